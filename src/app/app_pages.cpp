@@ -1,0 +1,17 @@
+#include "app/app_pages.h"
+
+#include "core/utils/app_routes.h"
+#include "features/home/bindings/home_binding.h"
+
+namespace {
+
+QUrl page(const char *path) { return QUrl(QStringLiteral("qrc:/Valdrin/") + QLatin1String(path)); }
+
+} // namespace
+
+std::vector<kit::Route> AppPages::routes() {
+    return {
+        {AppRoutes::loginView, page("Login/views/LoginView.qml"), {}},
+        {AppRoutes::dashboard, page("Home/views/HomeView.qml"), {&HomeBinding::dependencies}},
+    };
+}

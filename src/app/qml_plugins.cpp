@@ -1,0 +1,8 @@
+// Static QML modules register only when imported here; the app and the screen tests link this.
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Valdrin_LoginPlugin)
+Q_IMPORT_QML_PLUGIN(Valdrin_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Valdrin_AppPlugin)

@@ -1,0 +1,45 @@
+#include "app/valdrin_app.h"
+
+#include "app/app_pages.h"
+#include "core/localization/app_translations.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/platform/window/quick_window_ops.h"
+#include "core/services/currency_service.h"
+#include "core/utils/app_routes.h"
+#include "kit/navigator.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+QString ValdrinApp::savedLocale(const JsonFileStore &box) {
+    return box.string("current_locale") == QStringLiteral("ar") ? QStringLiteral("ar_SA") : QStringLiteral("en_US");
+}
+
+void ValdrinApp::install() {
+    auto *currency = kit::Registry::instance().find<CurrencyService>();
+    const QString code = currency ? currency->current() : QStringLiteral("KWD");
+    kit::Translator::instance().install(AppTranslations::keys(code), savedLocale(AppStorage::box()));
+    auto &navigator = kit::Navigator::instance();
+    navigator.setRoutes(AppPages::routes());
+    navigator.replaceAll(AppRoutes::loginView);
+}
+
+QString ValdrinApp::fontFamily() {
+    const QString poppins = QStringLiteral("Poppins");
+    return QFontDatabase::families().contains(poppins) ? poppins : QGuiApplication::font().family();
+}
+
+void ValdrinApp::start(QQmlApplicationEngine &engine, QuickWindowOps &window) {
+    install();
+    kit::Translator::instance().attach(&engine);
+    QFont font = QGuiApplication::font();
+    font.setFamily(fontFamily());
+    QGuiApplication::setFont(font);
+    engine.load(QUrl(QStringLiteral("qrc:/Valdrin/App/ValdrinApp.qml")));
+    const auto roots = engine.rootObjects();
+    window.setWindow(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
+}

@@ -1,0 +1,11 @@
+#include "core/platform/window/window_manager_service.h"
+
+#include <QTimer>
+
+void WindowManagerService::initialize(WindowOps &window, std::chrono::milliseconds delay) {
+    window.whenReadyToShow([&window, delay] {
+        window.show();
+        window.focus();
+        QTimer::singleShot(delay, [&window] { window.maximize(); });
+    });
+}

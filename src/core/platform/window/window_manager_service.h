@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/platform/window/window_ops.h"
+
+#include <chrono>
+
+// Desktop window start-up: show, focus, and maximise a moment later.
+class WindowManagerService {
+public:
+    static constexpr std::chrono::milliseconds maximizeDelay{500};
+    static void initialize(WindowOps &window, std::chrono::milliseconds delay = maximizeDelay);
+};

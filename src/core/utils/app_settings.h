@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Deployment settings: built-in defaults, each overridable by a VALDRIN_* environment variable.
+class AppSettings {
+public:
+    static QString backOfficeBaseUrl();
+    static QString defaultWebsiteUrl();
+    static QString myMemoryBaseUrl();
+    static QString libreTranslateBaseUrl();
+    static QString placeholderOrderId();
+    static QString downloadsDir();
+};

@@ -1,0 +1,13 @@
+#include "features/home/bindings/home_binding.h"
+
+#include "core/services/barcode_scanner_service.h"
+#include "core/services/connectivity_service.h"
+#include "kit/registry.h"
+
+void HomeBinding::dependencies() {
+    auto &registry = kit::Registry::instance();
+    if (!registry.isRegistered<ConnectivityService>())
+        registry.put(new ConnectivityService, true);
+    if (!registry.isRegistered<BarcodeScannerService>())
+        registry.put(new BarcodeScannerService, true);
+}

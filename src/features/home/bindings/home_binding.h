@@ -1,0 +1,7 @@
+#pragma once
+
+// Controllers of the dashboard route.
+class HomeBinding {
+public:
+    static void dependencies();
+};

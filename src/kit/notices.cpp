@@ -1,0 +1,59 @@
+#include "kit/notices.h"
+
+#include <QJSEngine>
+
+namespace kit {
+
+Notices::Notices(QObject *parent)
+    : QObject(parent) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &Notices::dismiss);
+}
+
+Notices &Notices::instance() {
+    static auto *notices = new Notices;
+    return *notices;
+}
+
+Notices *Notices::create(QQmlEngine *, QJSEngine *) {
+    auto *notices = &instance();
+    QJSEngine::setObjectOwnership(notices, QJSEngine::CppOwnership);
+    return notices;
+}
+
+void Notices::show(const Notice &notice) {
+    m_shown.push_back(notice);
+    emit noticeShown(notice.title, notice.message);
+    m_queue.push_back(notice);
+    if (!m_current)
+        showNext();
+}
+
+void Notices::showText(const QString &title, const QString &message) { show(Notice{title, message}); }
+
+void Notices::dismiss() {
+    m_timer.stop();
+    m_current.reset();
+    if (m_queue.empty()) {
+        emit currentChanged();
+        return;
+    }
+    showNext();
+}
+
+void Notices::showNext() {
+    m_current = m_queue.front();
+    m_queue.pop_front();
+    m_timer.start(m_current->durationMs);
+    emit currentChanged();
+}
+
+void Notices::reset() {
+    m_timer.stop();
+    m_queue.clear();
+    m_current.reset();
+    m_shown.clear();
+    emit currentChanged();
+}
+
+} // namespace kit

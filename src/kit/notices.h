@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kit/notice.h"
+
+#include <QColor>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace kit {
+
+// The snackbar queue: one notice at a time, each for its own duration. The QML overlay shows
+// `current*`; tests read `shown()`.
+class Notices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool visible READ visible NOTIFY currentChanged)
+    Q_PROPERTY(QString title READ title NOTIFY currentChanged)
+    Q_PROPERTY(QString message READ message NOTIFY currentChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY currentChanged)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY currentChanged)
+    Q_PROPERTY(bool atBottom READ atBottom NOTIFY currentChanged)
+public:
+    static Notices &instance();
+    static Notices *create(QQmlEngine *, QJSEngine *);
+
+    void show(const Notice &notice);
+    Q_INVOKABLE void showText(const QString &title, const QString &message);
+    Q_INVOKABLE void dismiss();
+
+    bool visible() const { return m_current.has_value(); }
+    QString title() const { return m_current ? m_current->title : QString(); }
+    QString message() const { return m_current ? m_current->message : QString(); }
+    QColor background() const { return m_current ? m_current->background : QColor(); }
+    QColor textColor() const { return m_current ? m_current->textColor : QColor(); }
+    bool atBottom() const { return m_current && m_current->position == Notice::Position::Bottom; }
+
+    // Every notice asked for since the last reset, in order.
+    const std::vector<Notice> &shown() const { return m_shown; }
+    void reset();
+
+signals:
+    void currentChanged();
+    void noticeShown(const QString &title, const QString &message);
+
+private:
+    explicit Notices(QObject *parent = nullptr);
+    void showNext();
+
+    std::deque<Notice> m_queue;
+    std::optional<Notice> m_current;
+    std::vector<Notice> m_shown;
+    QTimer m_timer;
+};
+
+} // namespace kit

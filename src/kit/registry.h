@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <typeindex>
+#include <unordered_map>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace kit {
+
+// Type-keyed home of the services and controllers of the run. Registrations made while a route's
+// bindings run belong to that route and go when it goes; permanent ones live for the whole run.
+class Registry : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using OwnerId = quint64;
+    static constexpr OwnerId NoOwner = 0;
+
+    struct LazyOptions {
+        bool permanent = false;
+        // The factory stays after the instance is removed, so the next find creates a fresh one.
+        bool recreateAfterRemoval = false;
+    };
+
+    // Registrations made inside the scope belong to `owner` (a route instance of the navigator).
+    class OwnerScope {
+    public:
+        OwnerScope(Registry &registry, OwnerId owner);
+        ~OwnerScope();
+        OwnerScope(const OwnerScope &) = delete;
+        OwnerScope &operator=(const OwnerScope &) = delete;
+
+    private:
+        Registry &m_registry;
+        OwnerId m_previous;
+    };
+
+    static Registry &instance();
+    static Registry *create(QQmlEngine *, QJSEngine *);
+
+    // First registration wins: putting a registered type again deletes the newcomer and returns
+    // the instance already registered.
+    template <class T> T *put(T *object, bool permanent = false) {
+        return static_cast<T *>(putObject(typeid(T), typeName<T>(), object, permanent));
+    }
+
+    template <class T> void lazyPut(std::function<T *()> factory, LazyOptions options = {}) {
+        lazyPutObject(typeid(T), typeName<T>(), [factory = std::move(factory)]() -> QObject * { return factory(); },
+                      options);
+    }
+
+    template <class T> T *find() { return static_cast<T *>(findObject(typeid(T))); }
+    template <class T> bool isRegistered() const { return m_entries.count(typeid(T)) != 0; }
+    // Whether an instance exists now (a lazy registration not looked up yet does not count).
+    template <class T> bool hasInstance() const { return instanceOf(typeid(T)) != nullptr; }
+    template <class T> bool remove(bool force = false) { return removeType(typeid(T), force); }
+
+    // For screens: the registered object of the class named `typeName`, created if lazy.
+    Q_INVOKABLE QObject *find(const QString &typeName);
+
+    // Type names in the order they were first registered.
+    QStringList registrationOrder() const;
+
+    void removeOwnedBy(OwnerId owner);
+    OwnerId currentOwner() const { return m_currentOwner; }
+    // Owner given to instances that are created again after removal outside any scope.
+    void setFallbackOwner(std::function<OwnerId()> provider) { m_fallbackOwner = std::move(provider); }
+
+    // Tests: forget every registration, closing live instances.
+    void reset();
+
+signals:
+    void registered(const QString &typeName);
+    void removed(const QString &typeName);
+
+private:
+    struct Entry {
+        QString name;
+        std::function<QObject *()> factory;
+        QPointer<QObject> instance;
+        OwnerId owner = NoOwner;
+        bool permanent = false;
+        bool recreateAfterRemoval = false;
+    };
+
+    explicit Registry(QObject *parent = nullptr);
+
+    template <class T> static QString typeName() {
+        QString name = QString::fromLatin1(T::staticMetaObject.className());
+        const auto colon = name.lastIndexOf(QLatin1Char(':'));
+        return colon < 0 ? name : name.mid(colon + 1);
+    }
+
+    QObject *putObject(std::type_index type, const QString &name, QObject *object, bool permanent);
+    void lazyPutObject(std::type_index type, const QString &name, std::function<QObject *()> factory,
+                       LazyOptions options);
+    QObject *findObject(std::type_index type);
+    QObject *instanceOf(std::type_index type) const;
+    bool removeType(std::type_index type, bool force);
+    void adopt(QObject *object);
+    void close(Entry &entry);
+    OwnerId ownerForNew() const;
+
+    std::unordered_map<std::type_index, Entry> m_entries;
+    QHash<QString, std::type_index> m_byName;
+    QStringList m_order;
+    OwnerId m_currentOwner = NoOwner;
+    std::function<OwnerId()> m_fallbackOwner;
+};
+
+} // namespace kit

@@ -1,0 +1,50 @@
+#include "kit/units.h"
+
+#include <QJSEngine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+Units::Units(QObject *parent)
+    : QObject(parent) {}
+
+Units &Units::instance() {
+    static auto *units = new Units;
+    return *units;
+}
+
+Units *Units::create(QQmlEngine *, QJSEngine *) {
+    auto *units = &instance();
+    QJSEngine::setObjectOwnership(units, QJSEngine::CppOwnership);
+    return units;
+}
+
+bool Units::isTabletSide(qreal shortestSide) { return !std::isnan(shortestSide) && shortestSide >= tabletShortestSide; }
+
+void Units::setWindowSize(qreal width, qreal height) {
+    const QSizeF window(width, height);
+    const bool tablet = isTabletSide(std::min(width, height));
+    if (window == m_window && tablet == m_tablet)
+        return;
+    m_window = window;
+    m_tablet = tablet;
+    emit changed();
+}
+
+qreal Units::widthRatio() const { return m_window.width() / design().width(); }
+
+qreal Units::heightRatio() const {
+    return std::max(m_window.height(), minimumScaledHeight) / design().height();
+}
+
+qreal Units::radiusRatio() const { return std::min(widthRatio(), heightRatio()); }
+
+Qt::ScreenOrientations Units::preferredOrientations() const {
+    if (m_tablet)
+        return Qt::LandscapeOrientation | Qt::InvertedLandscapeOrientation;
+    return Qt::PortraitOrientation | Qt::InvertedPortraitOrientation;
+}
+
+} // namespace kit
