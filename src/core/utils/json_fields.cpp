@@ -1,0 +1,107 @@
+#include "core/utils/json_fields.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace json_fields {
+
+namespace {
+
+const Json nullJson;
+
+} // namespace
+
+std::optional<Json> parse(const QByteArray &text) {
+    Json parsed = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+std::optional<Json> parse(const QString &text) { return parse(text.toUtf8()); }
+
+QString decimalText(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::abs(value) < 1e21 && text.contains(QLatin1Char('e'))) {
+        text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    }
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+QString textForm(const Json &value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return QStringLiteral("null");
+    case Json::value_t::string:
+        return toQString(value.get_ref<const std::string &>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_integer:
+        return QString::number(value.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(value.get<quint64>());
+    case Json::value_t::number_float:
+        return decimalText(value.get<double>());
+    default:
+        return toQString(value.dump());
+    }
+}
+
+const Json &member(const Json &object, const char *key) {
+    if (!object.is_object())
+        return nullJson;
+    auto found = object.find(key);
+    return found == object.end() ? nullJson : *found;
+}
+
+QString text(const Json &object, const char *key, const QString &fallback) {
+    const Json &value = member(object, key);
+    return value.is_null() ? fallback : textForm(value);
+}
+
+std::optional<qint64> wholeNumber(const Json &value) {
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 parsed = toQString(value.get_ref<const std::string &>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+qint64 integer(const Json &object, const char *key, qint64 fallback) {
+    return wholeNumber(member(object, key)).value_or(fallback);
+}
+
+std::optional<double> decimal(const Json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double parsed = toQString(value.get_ref<const std::string &>()).trimmed().toDouble(&ok);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+double number(const Json &object, const char *key, double fallback) {
+    return decimal(member(object, key)).value_or(fallback);
+}
+
+QString toQString(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::string toStd(const QString &text) { return text.toStdString(); }
+
+} // namespace json_fields
