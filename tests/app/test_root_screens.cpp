@@ -1,0 +1,94 @@
+#include "app/valdrin_app.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/platform/window/quick_window_ops.h"
+#include "kit/translator.h"
+#include "kit/units.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+// Renders the root window offscreen in both forms and both languages, and keeps the pictures.
+class TestRootScreens : public QObject {
+    Q_OBJECT
+
+    QQmlApplicationEngine *m_engine = nullptr;
+    QuickWindowOps m_window;
+    QQuickWindow *m_root = nullptr;
+    testing_support::LogCapture m_log;
+
+    static QString screenshotDir() {
+        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            dir = QDir::tempPath();
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    QQuickItem *item(const char *name) const { return m_root->findChild<QQuickItem *>(QLatin1String(name)); }
+
+private slots:
+    void initTestCase() {
+        AppStorage::box().setValue("current_locale", "en");
+        m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        ValdrinApp::start(*m_engine, m_window);
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_root);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root));
+    }
+
+    void rendersEachFormAndLanguage_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QString>("welcome");
+        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US" << true << "Welcome Back";
+        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA" << true << "مرحباً بعودتك";
+        QTest::newRow("phone-en") << QSize(360, 690) << "en_US" << false << "Welcome Back";
+        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA" << false << "مرحباً بعودتك";
+    }
+
+    void rendersEachFormAndLanguage() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(bool, tablet);
+        QFETCH(QString, welcome);
+        m_root->resize(size);
+        kit::Translator::instance().setLanguage(language);
+        QTRY_COMPARE(kit::Units::instance().tablet(), tablet);
+        QCOMPARE(kit::Units::instance().designWidth(), tablet ? 1280.0 : 360.0);
+
+        QQuickItem *login = item("loginView");
+        QVERIFY(login);
+        // The screen inherits the root's mirroring: the whole interface runs right to left in Arabic.
+        QCOMPARE(login->property("mirrored").toBool(), language == "ar_SA");
+        QStringList texts;
+        for (auto *label : login->findChildren<QQuickItem *>()) {
+            const QVariant text = label->property("text");
+            if (text.isValid())
+                texts.append(text.toString());
+        }
+        QVERIFY2(texts.contains(welcome), qPrintable(texts.join(" | ")));
+
+        const QImage picture = m_root->grabWindow();
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), size * m_root->devicePixelRatio());
+        const QString file = screenshotDir() + QStringLiteral("/root-%1.png").arg(QTest::currentDataTag());
+        QVERIFY(picture.save(file));
+    }
+
+    void noQmlWarnings() {
+        const QStringList qmlWarnings = m_log.lines().filter(QStringLiteral("qrc:/"));
+        QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join('\n')));
+    }
+
+};
+
+QTEST_MAIN(TestRootScreens)
+#include "test_root_screens.moc"

@@ -1,0 +1,133 @@
+#include "kit/controller.h"
+#include "kit/registry.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList lifecycle;
+
+class Alpha : public kit::Controller {
+    Q_OBJECT
+public:
+    void onInit() override { lifecycle.append("init Alpha"); }
+    void onClose() override { lifecycle.append("close Alpha"); }
+};
+
+class Beta : public kit::Controller {
+    Q_OBJECT
+public:
+    void onInit() override { lifecycle.append("init Beta"); }
+    void onClose() override { lifecycle.append("close Beta"); }
+};
+
+} // namespace
+
+using kit::Registry;
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        testing_support::resetKit();
+        lifecycle.clear();
+    }
+
+    void lazyRegistrationCreatesAtFirstFind() {
+        auto &registry = Registry::instance();
+        int made = 0;
+        registry.lazyPut<Alpha>([&] { ++made; return new Alpha; });
+        QVERIFY(registry.isRegistered<Alpha>());
+        QVERIFY(!registry.hasInstance<Alpha>());
+        QCOMPARE(made, 0);
+        Alpha *first = registry.find<Alpha>();
+        QVERIFY(first);
+        QCOMPARE(registry.find<Alpha>(), first);
+        QCOMPARE(made, 1);
+        QCOMPARE(lifecycle, QStringList{"init Alpha"});
+    }
+
+    void firstRegistrationWins() {
+        auto &registry = Registry::instance();
+        auto *kept = registry.put(new Alpha);
+        QPointer<Alpha> newcomer = new Alpha;
+        QCOMPARE(registry.put(newcomer.data()), kept);
+        QVERIFY(newcomer.isNull());
+        registry.lazyPut<Alpha>([] { return new Alpha; });
+        QCOMPARE(registry.find<Alpha>(), kept);
+    }
+
+    void findByNameServesScreens() {
+        auto &registry = Registry::instance();
+        registry.lazyPut<Beta>([] { return new Beta; });
+        QObject *found = registry.find(QStringLiteral("Beta"));
+        QVERIFY(qobject_cast<Beta *>(found));
+        QCOMPARE(registry.find(QStringLiteral("Missing")), nullptr);
+    }
+
+    void removingAnOwnerClosesItsControllersNewestFirst() {
+        auto &registry = Registry::instance();
+        {
+            Registry::OwnerScope scope(registry, 7);
+            registry.lazyPut<Alpha>([] { return new Alpha; });
+            registry.lazyPut<Beta>([] { return new Beta; });
+        }
+        QPointer<Alpha> alpha = registry.find<Alpha>();
+        registry.find<Beta>();
+        registry.removeOwnedBy(7);
+        QVERIFY(!registry.isRegistered<Alpha>());
+        QVERIFY(!registry.isRegistered<Beta>());
+        QCOMPARE(lifecycle, (QStringList{"init Alpha", "init Beta", "close Beta", "close Alpha"}));
+        QTRY_VERIFY(alpha.isNull());
+    }
+
+    void permanentRegistrationsOutliveTheirRoute() {
+        auto &registry = Registry::instance();
+        {
+            Registry::OwnerScope scope(registry, 3);
+            registry.put(new Alpha, true);
+        }
+        registry.removeOwnedBy(3);
+        QVERIFY(registry.hasInstance<Alpha>());
+        QVERIFY(!registry.remove<Alpha>());
+        QVERIFY(registry.remove<Alpha>(true));
+    }
+
+    void recreatableControllerComesBackFreshAfterRemoval() {
+        auto &registry = Registry::instance();
+        int made = 0;
+        auto factory = [&] { ++made; return new Alpha; };
+        {
+            Registry::OwnerScope scope(registry, 1);
+            registry.lazyPut<Alpha>(factory, {.recreateAfterRemoval = true});
+        }
+        QPointer<Alpha> first = registry.find<Alpha>();
+        registry.removeOwnedBy(1);
+        QVERIFY(registry.isRegistered<Alpha>());
+        QVERIFY(!registry.hasInstance<Alpha>());
+
+        // The next route that registers it again owns the new instance.
+        {
+            Registry::OwnerScope scope(registry, 2);
+            registry.lazyPut<Alpha>(factory, {.recreateAfterRemoval = true});
+        }
+        Alpha *second = registry.find<Alpha>();
+        QVERIFY(second);
+        QCOMPARE(made, 2);
+        QTRY_VERIFY(first.isNull());
+        registry.removeOwnedBy(2);
+        QVERIFY(!registry.hasInstance<Alpha>());
+    }
+
+    void registrationOrderIsKept() {
+        auto &registry = Registry::instance();
+        registry.put(new Beta, true);
+        registry.lazyPut<Alpha>([] { return new Alpha; });
+        QCOMPARE(registry.registrationOrder(), (QStringList{"Beta", "Alpha"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "test_registry.moc"
