@@ -1,0 +1,249 @@
+#include "core/platform/connectivity/network_information_source.h"
+#include "core/services/connection_restored_listener.h"
+#include "core/services/connectivity_service.h"
+#include "kit/registry.h"
+#include "support/fake_connectivity_source.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+using Kinds = ConnectivityResult;
+
+// Stands in for the cart engine's controller: counts the reconnections it is handed. A held one
+// stays inside its replay until released, like a long sync.
+class OrderController : public kit::Controller, public ConnectionRestoredListener {
+    Q_OBJECT
+public:
+    int started = 0;
+    int finished = 0;
+    bool hold = false;
+
+    QCoro::Task<void> onConnectionRestored() override {
+        ++started;
+        if (hold)
+            co_await qCoro(this, &OrderController::released);
+        ++finished;
+    }
+
+signals:
+    void released();
+};
+
+class TestConnectivityService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeConnectivitySource> m_source;
+
+    ConnectivityService *startService() {
+        return kit::Registry::instance().put(new ConnectivityService, true);
+    }
+    OrderController *registerOrderController() { return kit::Registry::instance().put(new OrderController); }
+
+private slots:
+    void init() {
+        testing_support::resetKit();
+        m_source = std::make_unique<FakeConnectivitySource>();
+        ConnectivitySource::setCurrent(m_source.get());
+    }
+
+    void cleanup() {
+        testing_support::resetKit();
+        ConnectivitySource::setCurrent(nullptr);
+        m_source.reset();
+    }
+
+    void resultCountsAsOnlineWhenSomeKindIsNotNone_data() {
+        QTest::addColumn<Kinds>("kinds");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("empty") << Kinds{} << false;
+        QTest::newRow("none") << Kinds{ConnectionKind::none} << false;
+        QTest::newRow("none twice") << Kinds{ConnectionKind::none, ConnectionKind::none} << false;
+        QTest::newRow("none and ethernet") << Kinds{ConnectionKind::none, ConnectionKind::ethernet} << true;
+        QTest::newRow("wifi") << Kinds{ConnectionKind::wifi} << true;
+        QTest::newRow("vpn") << Kinds{ConnectionKind::vpn} << true;
+        QTest::newRow("other") << Kinds{ConnectionKind::other} << true;
+    }
+
+    void resultCountsAsOnlineWhenSomeKindIsNotNone() {
+        QFETCH(Kinds, kinds);
+        QFETCH(bool, online);
+        QCOMPARE(ConnectivityService::countsAsOnline(kinds), online);
+        // The same rule through a change event of a running service.
+        auto *service = startService();
+        m_source->sendEvent(kinds);
+        QCOMPARE(service->isOnline(), online);
+    }
+
+    void flagIsTrueUntilTheFirstCheckAnswers() {
+        m_source->answer(Kinds{ConnectionKind::none});
+        m_source->holdChecks();
+        auto *service = startService();
+        QVERIFY(service->isOnline());
+        // Events before the first check has finished find no subscription.
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(service->isOnline());
+        QSignalSpy changed(service, &ConnectivityService::isOnlineChanged);
+        m_source->release();
+        QTRY_VERIFY(!service->isOnline());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void startingOfflineThenWifiStartsExactlyOneReplay() {
+        testing_support::LogCapture log;
+        auto *orders = registerOrderController();
+        m_source->answer(Kinds{ConnectionKind::none});
+        auto *service = startService();
+        QVERIFY(!service->isOnline());
+        QCOMPARE(orders->started, 0);
+
+        m_source->sendEvent({ConnectionKind::wifi});
+        QVERIFY(service->isOnline());
+        QCOMPARE(orders->started, 1);
+        QCOMPARE(orders->finished, 1);
+        QVERIFY(log.contains("📶 Connection restored — triggering sync"));
+    }
+
+    void goingOfflineAndBackStartsOneReplayAndTwoOnlineEventsStartOne() {
+        auto *orders = registerOrderController();
+        auto *service = startService();
+        QVERIFY(service->isOnline());
+
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(!service->isOnline());
+        QCOMPARE(orders->started, 0);
+        m_source->sendEvent({ConnectionKind::wifi});
+        m_source->sendEvent({ConnectionKind::ethernet});
+        QVERIFY(service->isOnline());
+        QCOMPARE(orders->started, 1);
+    }
+
+    void aLazilyRegisteredOrderControllerIsCreatedForTheReplay() {
+        OrderController *made = nullptr;
+        kit::Registry::instance().lazyPut<OrderController>([&made] { return made = new OrderController; });
+        m_source->answer(Kinds{});
+        startService();
+        m_source->sendEvent({ConnectionKind::mobile});
+        QVERIFY(made);
+        QCOMPARE(made->started, 1);
+    }
+
+    void reconnectionWithoutOrderControllerLogsTheSkipLine() {
+        testing_support::LogCapture log;
+        m_source->answer(Kinds{ConnectionKind::none});
+        auto *service = startService();
+        m_source->sendEvent({ConnectionKind::wifi});
+        QVERIFY(service->isOnline());
+        QVERIFY(log.contains("ConnectivityService: OrderController not yet registered, skipping sync. Error: "
+                             "OrderController is not registered"));
+    }
+
+    void aSecondReconnectionDuringALongReplayStartsASecondOne() {
+        auto *orders = registerOrderController();
+        orders->hold = true;
+        m_source->answer(Kinds{ConnectionKind::none});
+        startService();
+        m_source->sendEvent({ConnectionKind::wifi});
+        m_source->sendEvent({ConnectionKind::none});
+        m_source->sendEvent({ConnectionKind::wifi});
+        QCOMPARE(orders->started, 2);
+        QCOMPARE(orders->finished, 0);
+        emit orders->released();
+        QTRY_COMPARE(orders->finished, 2);
+    }
+
+    // Mended: a failed first check used to leave the service deaf to every later change.
+    void aFailedFirstCheckStillSubscribesSoAReconnectionReplays() {
+        testing_support::LogCapture log;
+        auto *orders = registerOrderController();
+        m_source->answer(std::nullopt);
+        auto *service = startService();
+        QVERIFY(service->isOnline());
+        QVERIFY(log.contains("⚠️ ConnectivityService: first connectivity check failed:"));
+
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(!service->isOnline());
+        m_source->sendEvent({ConnectionKind::wifi});
+        QCOMPARE(orders->started, 1);
+    }
+
+    void freshCheckUpdatesTheFlagAndTheLaterEventStartsNoReplay() {
+        auto *orders = registerOrderController();
+        m_source->answerInTurn({Kinds{ConnectionKind::none}, Kinds{ConnectionKind::wifi}});
+        auto *service = startService();
+        QVERIFY(!service->isOnline());
+
+        QVERIFY(QCoro::waitFor(ConnectivityService::isConnected()));
+        QVERIFY(service->isOnline());
+        QCOMPARE(orders->started, 0);
+        m_source->sendEvent({ConnectionKind::wifi});
+        QCOMPARE(orders->started, 0);
+    }
+
+    void failingFreshCheckFallsBackToTheFlag() {
+        m_source->answer(std::nullopt);
+        QVERIFY(!QCoro::waitFor(ConnectivityService::isConnected()));
+
+        auto *service = startService();
+        QVERIFY(QCoro::waitFor(ConnectivityService::isConnected()));
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(!service->isOnline());
+        QVERIFY(!QCoro::waitFor(ConnectivityService::isConnected()));
+    }
+
+    void freshCheckWithoutServiceAnswersTheCheck() {
+        m_source->answer(Kinds{ConnectionKind::none, ConnectionKind::ethernet});
+        QVERIFY(QCoro::waitFor(ConnectivityService::isConnected()));
+        m_source->answer(Kinds{});
+        QVERIFY(!QCoro::waitFor(ConnectivityService::isConnected()));
+    }
+
+    void closingCancelsTheSubscription() {
+        auto *orders = registerOrderController();
+        QPointer<ConnectivityService> service = startService();
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(kit::Registry::instance().remove<ConnectivityService>(true));
+        m_source->sendEvent({ConnectionKind::wifi});
+        QCOMPARE(orders->started, 0);
+        QTRY_VERIFY(service.isNull());
+        m_source->sendEvent({ConnectionKind::none});
+        m_source->sendEvent({ConnectionKind::wifi});
+        QCOMPARE(orders->started, 0);
+    }
+
+    void platformStatesMapToConnectionKinds_data() {
+        using R = QNetworkInformation::Reachability;
+        using M = QNetworkInformation::TransportMedium;
+        QTest::addColumn<R>("reachability");
+        QTest::addColumn<M>("medium");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<Kinds>("kinds");
+        QTest::newRow("unknown") << R::Unknown << M::WiFi << false << Kinds{};
+        QTest::newRow("disconnected")
+            << R::Disconnected << M::Ethernet << true << Kinds{ConnectionKind::none};
+        QTest::newRow("online wifi") << R::Online << M::WiFi << true << Kinds{ConnectionKind::wifi};
+        QTest::newRow("site ethernet") << R::Site << M::Ethernet << true << Kinds{ConnectionKind::ethernet};
+        QTest::newRow("local cellular") << R::Local << M::Cellular << true << Kinds{ConnectionKind::mobile};
+        QTest::newRow("online bluetooth")
+            << R::Online << M::Bluetooth << true << Kinds{ConnectionKind::bluetooth};
+        QTest::newRow("online unknown medium")
+            << R::Online << M::Unknown << true << Kinds{ConnectionKind::other};
+    }
+
+    void platformStatesMapToConnectionKinds() {
+        QFETCH(QNetworkInformation::Reachability, reachability);
+        QFETCH(QNetworkInformation::TransportMedium, medium);
+        QFETCH(bool, known);
+        QFETCH(Kinds, kinds);
+        const auto result = NetworkInformationSource::resultOf(reachability, medium);
+        QCOMPARE(result.has_value(), known);
+        if (known)
+            QCOMPARE(*result, kinds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectivityService)
+#include "test_connectivity_service.moc"
