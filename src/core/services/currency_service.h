@@ -8,11 +8,9 @@ class CurrencyService : public kit::Controller {
     Q_PROPERTY(QString current READ current NOTIFY currentChanged)
 public:
     using kit::Controller::Controller;
-    QString current() const { return m_current; }
+    // The code to show, also when no service is registered.
+    static QString current() { return QStringLiteral("KWD"); }
 
 signals:
     void currentChanged();
-
-private:
-    QString m_current = QStringLiteral("KWD");
 };

@@ -9,6 +9,7 @@ namespace json_fields {
 namespace {
 
 const Json nullJson;
+const Json emptyList = Json::array();
 
 } // namespace
 
@@ -20,6 +21,22 @@ std::optional<Json> parse(const QByteArray &text) {
 }
 
 std::optional<Json> parse(const QString &text) { return parse(text.toUtf8()); }
+
+std::optional<Json> parse(const std::string &text) {
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+Json decodeText(const Json &value) {
+    if (!value.is_string())
+        return value;
+    auto decoded = parse(value.get_ref<const std::string &>());
+    if (!decoded)
+        throw ReadError("text is not JSON");
+    return std::move(*decoded);
+}
 
 QString decimalText(double value) {
     if (std::isnan(value))
@@ -63,42 +80,98 @@ const Json &member(const Json &object, const char *key) {
     return found == object.end() ? nullJson : *found;
 }
 
+const Json &listMember(const Json &object, const char *key) {
+    const Json &value = member(object, key);
+    if (value.is_null())
+        return emptyList;
+    if (!value.is_array())
+        throw ReadError(std::string("\"") + key + "\" is not a list");
+    return value;
+}
+
+const Json &requireObject(const Json &value, const char *what) {
+    if (!value.is_object())
+        throw ReadError(std::string(what) + " is not an object");
+    return value;
+}
+
 QString text(const Json &object, const char *key, const QString &fallback) {
     const Json &value = member(object, key);
     return value.is_null() ? fallback : textForm(value);
 }
 
+std::optional<QString> optionalText(const Json &object, const char *key) {
+    const Json &value = member(object, key);
+    if (value.is_null())
+        return std::nullopt;
+    return textForm(value);
+}
+
+bool present(const Json &object, const char *key) {
+    return !member(object, key).is_null();
+}
+
+std::optional<qint64> parseWhole(const QString &text) {
+    bool ok = false;
+    const qint64 parsed = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return parsed;
+    return std::nullopt;
+}
+
 std::optional<qint64> wholeNumber(const Json &value) {
     if (value.is_number_integer())
         return value.get<qint64>();
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 parsed = toQString(value.get_ref<const std::string &>()).trimmed().toLongLong(&ok);
-        if (ok)
-            return parsed;
-    }
+    if (value.is_string())
+        return parseWhole(toQString(value.get_ref<const std::string &>()));
     return std::nullopt;
+}
+
+std::optional<qint64> strictInteger(const Json &object, const char *key) {
+    const Json &value = member(object, key);
+    if (value.is_null())
+        return std::nullopt;
+    if (!value.is_number_integer())
+        throw ReadError(std::string("\"") + key + "\" is not an integer");
+    return value.get<qint64>();
+}
+
+qint64 truncatedNumber(const Json &object, const char *key) {
+    const Json &value = member(object, key);
+    if (value.is_null())
+        return 0;
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float())
+        return qint64(std::trunc(value.get<double>()));
+    throw ReadError(std::string("\"") + key + "\" is not a number");
 }
 
 qint64 integer(const Json &object, const char *key, qint64 fallback) {
     return wholeNumber(member(object, key)).value_or(fallback);
 }
 
+std::optional<double> parseDecimal(const QString &text) {
+    bool ok = false;
+    const double parsed = text.trimmed().toDouble(&ok);
+    if (ok)
+        return parsed;
+    return std::nullopt;
+}
+
 std::optional<double> decimal(const Json &value) {
     if (value.is_number())
         return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double parsed = toQString(value.get_ref<const std::string &>()).trimmed().toDouble(&ok);
-        if (ok)
-            return parsed;
-    }
+    if (value.is_string())
+        return parseDecimal(toQString(value.get_ref<const std::string &>()));
     return std::nullopt;
 }
 
 double number(const Json &object, const char *key, double fallback) {
     return decimal(member(object, key)).value_or(fallback);
 }
+
+Json orNull(const std::optional<QString> &value) { return value ? Json(toStd(*value)) : Json(); }
 
 QString toQString(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 

@@ -6,30 +6,53 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <stdexcept>
 
 // Lenient readers of back-office JSON, shared by every record: numbers come as numbers or as their
-// text, texts come from any value, and nothing here throws.
+// text, texts come from any value, and none of them throws. The few strict readers, for the shapes a
+// record cannot do without, raise ReadError.
 namespace json_fields {
 
 using Json = nlohmann::ordered_json;
 
+// Raised by the strict readers below when a value has a kind a record cannot take.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Parses JSON text; none when it is not JSON.
 std::optional<Json> parse(const QByteArray &text);
 std::optional<Json> parse(const QString &text);
+std::optional<Json> parse(const std::string &text);
+// Text is replaced by its decoding; other values come back as they are. Raises on text that is not JSON.
+Json decodeText(const Json &value);
 
 // The value's text form: a text as it is, 5 as "5", 5.0 as "5.0", true as "true", null as "null",
 // lists and maps as their JSON text.
 QString textForm(const Json &value);
 // Text of a field: "" when absent or null, else its text form.
 QString text(const Json &object, const char *key, const QString &fallback = {});
+// Text of a field, or none when absent or null.
+std::optional<QString> optionalText(const Json &object, const char *key);
+// Whether the field is there and not null.
+bool present(const Json &object, const char *key);
 
 // A whole number from a JSON integer or from text holding one ("15"); a decimal such as 15.0 is not one.
 std::optional<qint64> wholeNumber(const Json &value);
 qint64 integer(const Json &object, const char *key, qint64 fallback = 0);
+// Text holding a whole number, blanks around it and a sign allowed.
+std::optional<qint64> parseWhole(const QString &text);
+// A JSON integer, or none when absent or null; raises on any other kind.
+std::optional<qint64> strictInteger(const Json &object, const char *key);
+// A JSON number cut to a whole number, 0 when absent or null; raises on any other kind.
+qint64 truncatedNumber(const Json &object, const char *key);
 
 // A decimal from any JSON number or from text holding one ("2.5").
 std::optional<double> decimal(const Json &value);
 double number(const Json &object, const char *key, double fallback = 0);
+// Text holding a decimal number ("1.250"; "1,250" is not one).
+std::optional<double> parseDecimal(const QString &text);
 
 // The shortest text that reads back as `value`, with ".0" on whole values (5.0 → "5.0").
 QString decimalText(double value);
@@ -38,6 +61,13 @@ QString fixed(double value, int decimals);
 
 // The member `key`, or null when `object` is not an object or lacks it.
 const Json &member(const Json &object, const char *key);
+// The list under `key`: an empty list when absent or null; raises when it is another kind.
+const Json &listMember(const Json &object, const char *key);
+// `value` itself when it is an object; raises otherwise.
+const Json &requireObject(const Json &value, const char *what);
+
+// A text as JSON text, none as null.
+Json orNull(const std::optional<QString> &value);
 
 QString toQString(const std::string &text);
 std::string toStd(const QString &text);

@@ -1,0 +1,126 @@
+#include "core/utils/json_fields.h"
+
+#include <QTest>
+
+using json_fields::Json;
+
+namespace {
+
+Json json(const char *text) {
+    return Json::parse(text);
+}
+
+} // namespace
+
+class TestJsonFields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textFormKeepsTheNumberForm_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("integer") << "5"
+                                 << "5";
+        QTest::newRow("decimal with zero fraction") << "5.0"
+                                                    << "5.0";
+        QTest::newRow("decimal") << "2.50"
+                                 << "2.5";
+        QTest::newRow("negative") << "-12"
+                                  << "-12";
+        QTest::newRow("text") << "\"abc\""
+                              << "abc";
+        QTest::newRow("true") << "true"
+                              << "true";
+        QTest::newRow("list") << "[1,\"a\"]"
+                              << "[1,\"a\"]";
+    }
+    void textFormKeepsTheNumberForm() {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(json_fields::textForm(json(value.toUtf8().constData())), expected);
+    }
+
+    void optionalTextIsNoneOnlyForAbsentOrNull() {
+        const Json object = json(R"({"a": null, "b": "", "c": 0})");
+        QVERIFY(!json_fields::optionalText(object, "a"));
+        QVERIFY(!json_fields::optionalText(object, "missing"));
+        QCOMPARE(json_fields::optionalText(object, "b"), std::optional<QString>(QString()));
+        QCOMPARE(json_fields::optionalText(object, "c"), std::optional<QString>(QStringLiteral("0")));
+        QVERIFY(!json_fields::present(object, "a"));
+        QVERIFY(json_fields::present(object, "b"));
+    }
+
+    void wholeNumbers_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("parses");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << "15" << true << qint64(15);
+        QTest::newRow("integer text") << "\"15\"" << true << qint64(15);
+        QTest::newRow("blanks and sign") << "\" +15 \"" << true << qint64(15);
+        QTest::newRow("negative text") << "\"-3\"" << true << qint64(-3);
+        QTest::newRow("decimal 15.0") << "15.0" << false << qint64(0);
+        QTest::newRow("decimal text") << "\"12.5\"" << false << qint64(0);
+        QTest::newRow("letters") << "\"abc\"" << false << qint64(0);
+        QTest::newRow("empty text") << "\"\"" << false << qint64(0);
+        QTest::newRow("boolean") << "true" << false << qint64(0);
+        QTest::newRow("null") << "null" << false << qint64(0);
+    }
+    void wholeNumbers() {
+        QFETCH(QString, value);
+        QFETCH(bool, parses);
+        QFETCH(qint64, expected);
+        const auto read = json_fields::wholeNumber(json(value.toUtf8().constData()));
+        QCOMPARE(read.has_value(), parses);
+        if (parses)
+            QCOMPARE(*read, expected);
+    }
+
+    void decimals_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("parses");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("decimal") << "2.5" << true << 2.5;
+        QTest::newRow("integer") << "3" << true << 3.0;
+        QTest::newRow("text") << "\"2.5\"" << true << 2.5;
+        QTest::newRow("text with zeros") << "\"1.250\"" << true << 1.25;
+        QTest::newRow("comma") << "\"1,250\"" << false << 0.0;
+        QTest::newRow("letters") << "\"abc\"" << false << 0.0;
+        QTest::newRow("amount and code") << "\"12.500 KWD\"" << false << 0.0;
+        QTest::newRow("boolean") << "false" << false << 0.0;
+    }
+    void decimals() {
+        QFETCH(QString, value);
+        QFETCH(bool, parses);
+        QFETCH(double, expected);
+        const auto read = json_fields::decimal(json(value.toUtf8().constData()));
+        QCOMPARE(read.has_value(), parses);
+        if (parses)
+            QCOMPARE(*read, expected);
+    }
+
+    void strictReadersRaiseOnAnotherKind() {
+        const Json object = json(R"({"int": 7, "float": 7.9, "text": "7", "list": [1], "null": null})");
+        QCOMPARE(json_fields::strictInteger(object, "int"), std::optional<qint64>(7));
+        QVERIFY(!json_fields::strictInteger(object, "null"));
+        QVERIFY(!json_fields::strictInteger(object, "missing"));
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::strictInteger(object, "text"));
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::strictInteger(object, "float"));
+
+        QCOMPARE(json_fields::truncatedNumber(object, "float"), qint64(7));
+        QCOMPARE(json_fields::truncatedNumber(object, "missing"), qint64(0));
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::truncatedNumber(object, "text"));
+
+        QCOMPARE(json_fields::listMember(object, "list").size(), size_t(1));
+        QVERIFY(json_fields::listMember(object, "null").empty());
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::listMember(object, "text"));
+    }
+
+    void decodeTextDecodesOnlyText() {
+        QVERIFY(json_fields::decodeText(Json("[1,2]")) == json("[1,2]"));
+        QVERIFY(json_fields::decodeText(Json(5)) == Json(5));
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::decodeText(Json("{oops}")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonFields)
+#include "test_json_fields.moc"
