@@ -1,0 +1,24 @@
+#include "core/platform/secure/token_vault.h"
+
+#include "core/platform/secure/sealed_token_vault.h"
+#include "core/platform/secure/token_key_source.h"
+
+namespace {
+
+std::unique_ptr<TokenVault> &current() {
+    static std::unique_ptr<TokenVault> vault;
+    return vault;
+}
+
+} // namespace
+
+TokenVault &TokenVault::instance() {
+    auto &vault = current();
+    if (!vault)
+        vault = std::make_unique<SealedTokenVault>(&TokenKeySource::platformKey);
+    return *vault;
+}
+
+void TokenVault::install(std::unique_ptr<TokenVault> vault) {
+    current() = std::move(vault);
+}
