@@ -13,7 +13,9 @@ Registry::OwnerScope::OwnerScope(Registry &registry, OwnerId owner)
     m_registry.m_currentOwner = owner;
 }
 
-Registry::OwnerScope::~OwnerScope() { m_registry.m_currentOwner = m_previous; }
+Registry::OwnerScope::~OwnerScope() {
+    m_registry.m_currentOwner = m_previous;
+}
 
 Registry::Registry(QObject *parent)
     : QObject(parent) {}
@@ -112,7 +114,14 @@ QObject *Registry::find(const QString &typeName) {
     return found == m_byName.end() ? nullptr : findObject(found.value());
 }
 
-QStringList Registry::registrationOrder() const { return m_order; }
+bool Registry::removeByName(const QString &typeName, bool force) {
+    auto found = m_byName.find(typeName);
+    return found != m_byName.end() && removeType(found.value(), force);
+}
+
+QStringList Registry::registrationOrder() const {
+    return m_order;
+}
 
 void Registry::close(Entry &entry) {
     if (!entry.instance)

@@ -54,8 +54,9 @@ public:
     }
 
     template <class T> void lazyPut(std::function<T *()> factory, LazyOptions options = {}) {
-        lazyPutObject(typeid(T), typeName<T>(), [factory = std::move(factory)]() -> QObject * { return factory(); },
-                      options);
+        lazyPutObject(
+            typeid(T), typeName<T>(), [factory = std::move(factory)]() -> QObject * { return factory(); },
+            options);
     }
 
     template <class T> T *find() { return static_cast<T *>(findObject(typeid(T))); }
@@ -63,6 +64,8 @@ public:
     // Whether an instance exists now (a lazy registration not looked up yet does not count).
     template <class T> bool hasInstance() const { return instanceOf(typeid(T)) != nullptr; }
     template <class T> bool remove(bool force = false) { return removeType(typeid(T), force); }
+    // The same by class name, for code that cannot see the class (core removing a feature's controller).
+    bool removeByName(const QString &typeName, bool force = false);
 
     // For screens: the registered object of the class named `typeName`, created if lazy.
     Q_INVOKABLE QObject *find(const QString &typeName);

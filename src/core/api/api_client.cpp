@@ -1,0 +1,412 @@
+#include "core/api/api_client.h"
+
+#include "core/api/log_mask.h"
+#include "core/api/logging_interceptor.h"
+#include "core/api/network_access.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/utils/json_fields.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+
+#include <QDebug>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::chrono::milliseconds currentDefaultTimeout = ApiClient::standardTimeout;
+
+struct DeleteLater {
+    void operator()(QObject *object) const {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+// What every request needs of the session.
+struct SessionValues {
+    QString token;
+    std::optional<QString> tenantSlug;
+    QString language;
+};
+
+QCoro::Task<SessionValues> readSession() {
+    SessionValues session;
+    session.token = co_await SharedPref::getSharedPreference(QStringLiteral("AuthToken"));
+    session.tenantSlug = co_await SharedPref::getTenantSlug();
+    session.language = AppStorage::box().string("current_locale").value_or(QString());
+    if (session.language.isEmpty())
+        session.language = QStringLiteral("en");
+    co_return session;
+}
+
+// A header value with its line breaks removed: a value taken from outside input must not be able
+// to start a header of its own.
+QString headerValue(const QString &value) {
+    QString clean = value;
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QLatin1Char('\n'));
+    return clean;
+}
+
+qsizetype headerIndex(const ApiClient::Headers &headers, const QString &name) {
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        if (headers[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A value for a name already present replaces that value where it stands.
+void setHeader(ApiClient::Headers &headers, const QString &name, const QString &value) {
+    const qsizetype at = headerIndex(headers, name);
+    if (at >= 0)
+        headers[at].second = value;
+    else
+        headers.append({name, value});
+}
+
+bool hasHeader(const ApiClient::Headers &headers, const QString &name) {
+    return headerIndex(headers, name) >= 0;
+}
+
+bool sendsTenant(const QString &url) {
+    return !url.contains(QLatin1String("/api/v1/")) && !url.contains(QLatin1String("check-store-slug")) &&
+           !url.contains(QLatin1String("login-by-master"));
+}
+
+QNetworkRequest networkRequest(const QString &url, const ApiClient::Headers &headers) {
+    QNetworkRequest request{QUrl(url)};
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name.toUtf8(), headerValue(value).toUtf8());
+    return request;
+}
+
+QByteArray verbOf(APIType type) {
+    switch (type) {
+    case APIType::post:
+        return "POST";
+    case APIType::put:
+        return "PUT";
+    case APIType::delete_:
+        return "DELETE";
+    case APIType::patch:
+        return "PATCH";
+    default:
+        return "GET";
+    }
+}
+
+QByteArray jsonBytes(const std::optional<nlohmann::ordered_json> &body) {
+    // An absent body is sent as the JSON text "null".
+    return body ? QByteArray::fromStdString(body->dump()) : QByteArrayLiteral("null");
+}
+
+// A text fit to stand inside the quotes of a Content-Disposition parameter.
+QString dispositionText(const QString &text) {
+    QString clean = headerValue(text);
+    clean.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return clean;
+}
+
+bool isHttpStatusError(QNetworkReply::NetworkError error) {
+    // Content and server errors are how the network layer reports a 4xx or 5xx answer; the answer
+    // itself arrived whole.
+    return error == QNetworkReply::NoError ||
+           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+} // namespace
+
+struct ApiClient::Reply {
+    int statusCode = 0;
+    QByteArray contentType;
+    QByteArray body;
+    bool timedOut = false;
+    // Set when no whole HTTP answer arrived.
+    std::optional<QString> error;
+};
+
+std::chrono::milliseconds ApiClient::defaultTimeout() {
+    return currentDefaultTimeout;
+}
+
+void ApiClient::setDefaultTimeout(std::chrono::milliseconds timeout) {
+    currentDefaultTimeout = timeout;
+}
+
+QHttpPart ApiClient::filePart(const QString &fieldName, const QString &fileName, const QByteArray &bytes,
+                              const QString &contentType) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                       .arg(dispositionText(fieldName), dispositionText(fileName)));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, headerValue(contentType));
+    part.setBody(bytes);
+    return part;
+}
+
+QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options options) {
+    try {
+        const SessionValues session = co_await readSession();
+
+        Headers headers{{QStringLiteral("Accept"), QStringLiteral("application/json")},
+                        {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+                        {QStringLiteral("lang"), session.language}};
+        for (const auto &[name, value] : std::as_const(options.headers))
+            setHeader(headers, name, value);
+        if (!hasHeader(headers, QStringLiteral("Authorization")) && !session.token.isEmpty())
+            headers.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + session.token});
+        if (session.tenantSlug && !session.tenantSlug->isEmpty() && sendsTenant(url) &&
+            !hasHeader(headers, QStringLiteral("x-tenant")))
+            headers.append({QStringLiteral("x-tenant"), *session.tenantSlug});
+
+        qInfo().noquote() << QStringLiteral("➡️ REQUEST [%1] → %2").arg(apiTypeText(type), url);
+        if (options.body)
+            qInfo().noquote() << QStringLiteral("📦 BODY → ") + LogMask::jsonText(*options.body);
+        qInfo().noquote() << QStringLiteral("🔖 HEADERS → ") + LogMask::headers(headers);
+
+        Reply reply;
+        if (type == APIType::multipart) {
+            reply = co_await _sendMultipart(options.body.value_or(Json::object()),
+                                            std::move(options.bodyFiles), headers, url);
+        } else {
+            std::optional<QByteArray> body;
+            if (type != APIType::get)
+                body = jsonBytes(options.body);
+            reply = co_await exchange(networkRequest(url, headers), verbOf(type), std::move(body),
+                                      options.timeout.value_or(currentDefaultTimeout));
+        }
+
+        if (reply.timedOut)
+            co_return ApiFailure::timedOut();
+        if (reply.error) {
+            qWarning().noquote() << QStringLiteral("❌ Unexpected Error: ") + *reply.error +
+                                        QLatin1Char('\n') + QStringLiteral("at ApiClient.request ") + url;
+            co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error};
+        }
+        const QString text = decodeBody(reply.body, reply.contentType);
+        qInfo().noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(reply.statusCode) +
+                                 LogMask::bodyText(text);
+        if (reply.statusCode >= 200 && reply.statusCode <= 299)
+            co_return ApiSuccess{reply.statusCode, text};
+        co_return ApiFailure{reply.statusCode, text};
+    } catch (const std::exception &error) {
+        const QString message = QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("❌ Unexpected Error: ") + message + QLatin1Char('\n') +
+                                    QStringLiteral("at ApiClient.request ") + url;
+        co_return ApiFailure{ApiFailure::clientErrorStatus, message};
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QString url,
+                                                               DownloadOptions options) {
+    try {
+        const SessionValues session = co_await readSession();
+
+        Headers headers{
+            {QStringLiteral("User-Agent"),
+             QStringLiteral("Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 "
+                            "(KHTML, like Gecko) Mobile/15E148")},
+            {QStringLiteral("lang"), session.language}};
+        for (const auto &[name, value] : std::as_const(options.headers))
+            setHeader(headers, name, value);
+        if (!session.token.isEmpty())
+            setHeader(headers, QStringLiteral("Authorization"), QStringLiteral("Bearer ") + session.token);
+        if (session.tenantSlug && !session.tenantSlug->isEmpty() &&
+            !hasHeader(headers, QStringLiteral("x-tenant")))
+            headers.append({QStringLiteral("x-tenant"), *session.tenantSlug});
+
+        Reply reply;
+        if (type == APIType::post) {
+            qInfo().noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [POST] → ") + url;
+            if (options.body)
+                qInfo().noquote() << QStringLiteral("📦 DOWNLOAD BODY → ") + LogMask::jsonText(*options.body);
+            setHeader(headers, QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+            std::optional<QByteArray> body;
+            if (options.body)
+                body = QByteArray::fromStdString(options.body->dump());
+            reply = co_await exchange(networkRequest(url, headers), "POST", body.value_or(QByteArray()),
+                                      std::nullopt);
+        } else {
+            qInfo().noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [GET] → ") + url;
+            reply = co_await exchange(networkRequest(url, headers), "GET", std::nullopt, std::nullopt);
+        }
+
+        if (reply.error) {
+            qWarning().noquote() << QStringLiteral("❌ Download Error: ") + *reply.error + QLatin1Char('\n') +
+                                        QStringLiteral("at ApiClient.downloadFile ") + url;
+            co_return std::nullopt;
+        }
+        qInfo().noquote() << QStringLiteral("⬅️ DOWNLOAD RESPONSE (%1)").arg(reply.statusCode);
+        if (reply.statusCode >= 200 && reply.statusCode <= 299)
+            co_return reply.body;
+        co_return std::nullopt;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Download Error: ") + QString::fromUtf8(error.what()) +
+                                    QLatin1Char('\n') + QStringLiteral("at ApiClient.downloadFile ") + url;
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByteArray verb,
+                                                  std::optional<QByteArray> body,
+                                                  std::optional<std::chrono::milliseconds> timeout) {
+    // Each call has its own client: a fresh watch, closed with the call.
+    std::vector<std::unique_ptr<HttpInterceptor>> interceptors;
+    interceptors.push_back(std::make_unique<LoggingInterceptor>());
+    for (const auto &interceptor : interceptors) {
+        if (interceptor->shouldInterceptRequest())
+            request = interceptor->interceptRequest(std::move(request));
+    }
+
+    auto &manager = NetworkAccess::manager();
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        verb == "GET" && !body ? manager.get(request)
+                               : (body ? manager.sendCustomRequest(request, verb, *body)
+                                       : manager.sendCustomRequest(request, verb)));
+
+    Reply result;
+    QTimer timer;
+    if (timeout) {
+        // The bound covers sending and the reply's head; the body may take as long as it takes.
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply.get(), [&result, raw = reply.get()] {
+            result.timedOut = true;
+            raw->abort();
+        });
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+        timer.start(*timeout);
+    }
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    timer.stop();
+    if (result.timedOut)
+        co_return result;
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !isHttpStatusError(reply->error())) {
+        result.error = reply->errorString();
+        co_return result;
+    }
+    result.statusCode = status.toInt();
+    result.contentType = reply->rawHeader("Content-Type");
+    result.body = reply->readAll();
+    for (const auto &interceptor : interceptors) {
+        if (interceptor->shouldInterceptResponse())
+            interceptor->interceptResponse(*reply);
+    }
+    co_return result;
+}
+
+QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::optional<FileParts> files,
+                                                        Headers headers, QString url) {
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QList<QPair<QString, QString>> formFields;
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            _populateMultipartFields(formFields, QString::fromStdString(it.key()), it.value());
+    }
+    for (const auto &[name, value] : std::as_const(formFields)) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(dispositionText(name)));
+        part.setBody(value.toUtf8());
+        form->append(part);
+    }
+    QStringList labels;
+    if (files) {
+        for (const auto &[label, part] : std::as_const(*files)) {
+            form->append(part);
+            labels.append(label);
+        }
+    }
+
+    // The form brings its own Content-Type with its boundary.
+    headers.removeIf([](const auto &header) {
+        return header.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+    });
+    qInfo().noquote() << QStringLiteral("📦 MULTIPART FIELDS: ") + LogMask::jsonText(fields);
+    qInfo().noquote() << QStringLiteral("📎 MULTIPART FILES: ") +
+                             (files ? QLatin1Char('[') + labels.join(QLatin1String(", ")) + QLatin1Char(']')
+                                    : QStringLiteral("null"));
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        NetworkAccess::manager().post(networkRequest(url, headers), form));
+    form->setParent(reply.get());
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+
+    Reply result;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !isHttpStatusError(reply->error())) {
+        result.error = reply->errorString();
+        co_return result;
+    }
+    result.statusCode = status.toInt();
+    result.contentType = reply->rawHeader("Content-Type");
+    result.body = reply->readAll();
+    qInfo().noquote() << QStringLiteral("⬅️ MULTIPART RESPONSE (%1): ").arg(result.statusCode) +
+                             LogMask::bodyText(decodeBody(result.body, result.contentType));
+    co_return result;
+}
+
+void ApiClient::_populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,
+                                         const Json &value) {
+    if (value.is_null())
+        return;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const QString key = QString::fromStdString(it.key());
+            _populateMultipartFields(
+                form, name.isEmpty() ? key : name + QLatin1Char('[') + key + QLatin1Char(']'), it.value());
+        }
+        return;
+    }
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            _populateMultipartFields(form, name + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'),
+                                     value[i]);
+        return;
+    }
+    // A later field of the same name replaces the earlier one.
+    const QString text = json_fields::textForm(value);
+    for (auto &field : form) {
+        if (field.first == name) {
+            field.second = text;
+            return;
+        }
+    }
+    form.append({name, text});
+}
+
+QString ApiClient::decodeBody(const QByteArray &body, const QByteArray &contentType) {
+    const QList<QByteArray> pieces = contentType.split(';');
+    const QByteArray mimeType = pieces.value(0).trimmed().toLower();
+    QByteArray charset;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QByteArray piece = pieces[i].trimmed();
+        if (piece.toLower().startsWith("charset=")) {
+            charset = piece.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty() && mimeType == "application/json")
+        charset = "utf-8";
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromLatin1(body);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/api/api_result.h"
+#include "core/api/api_type.h"
+
+#include <QByteArray>
+#include <QHttpPart>
+#include <QList>
+#include <QNetworkRequest>
+#include <QPair>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+// The one road to the back office. Every call adds the session's standard headers, runs under the
+// request watch, logs the exchange with its secrets masked and answers with an ApiResult; no network
+// or HTTP failure escapes as an exception.
+class ApiClient {
+public:
+    using Json = nlohmann::ordered_json;
+    // Header names compare regardless of letter case; the order is the order sent and logged.
+    using Headers = QList<QPair<QString, QString>>;
+    // Prepared file parts of a multipart form; the labels only serve the log.
+    using FileParts = QList<QPair<QString, QHttpPart>>;
+
+    static constexpr std::chrono::milliseconds standardTimeout{30000};
+
+    struct Options {
+        std::optional<Json> body;
+        std::optional<FileParts> bodyFiles;
+        Headers headers;
+        // Bounds the request until the reply's head arrives; the default timeout when none.
+        std::optional<std::chrono::milliseconds> timeout;
+    };
+
+    struct DownloadOptions {
+        std::optional<Json> body;
+        Headers headers;
+    };
+
+    static QCoro::Task<ApiResult> request(APIType type, QString url, Options options = {});
+    // The reply's bytes for a 2xx, none otherwise. `post` sends a JSON body; every other kind is a GET.
+    static QCoro::Task<std::optional<QByteArray>> downloadFile(APIType type, QString url,
+                                                               DownloadOptions options = {});
+
+    // A file part for `bodyFiles`; quotes and line breaks are kept out of the part's header.
+    static QHttpPart filePart(const QString &fieldName, const QString &fileName, const QByteArray &bytes,
+                              const QString &contentType);
+
+    // The time-out of requests that name none (30 seconds unless a test shortens it).
+    static std::chrono::milliseconds defaultTimeout();
+    static void setDefaultTimeout(std::chrono::milliseconds timeout);
+
+private:
+    struct Reply;
+
+    static QCoro::Task<Reply> exchange(QNetworkRequest request, QByteArray verb,
+                                       std::optional<QByteArray> body,
+                                       std::optional<std::chrono::milliseconds> timeout);
+    static QCoro::Task<Reply> _sendMultipart(Json fields, std::optional<FileParts> files, Headers headers,
+                                             QString url);
+    static void _populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,
+                                         const Json &value);
+    static QString decodeBody(const QByteArray &body, const QByteArray &contentType);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Every answer that is not a 2xx: the service's status and body text, or one of the two client-side
+// statuses below, which the service never sends.
+struct ApiFailure {
+    static constexpr int timedOutStatus = 700;
+    static constexpr int clientErrorStatus = 900;
+
+    int statusCode = 0;
+    QString message;
+
+    // The one time-out failure: 700 "Request timed out".
+    static const ApiFailure &timedOut();
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+// Saves downloaded or exported bytes in the user's Downloads folder and opens them with the
+// system's default application.
+class FileDownloader {
+public:
+    using Opener = std::function<bool(const QString &path)>;
+
+    // True when the file was written and its opening was started. The name is reduced to a plain
+    // base name inside the folder; an existing file of that name is overwritten.
+    static QCoro::Task<bool> saveAndOpenFile(QByteArray bytes, QString fileName);
+
+    // The file name as it is saved: no folders, no "..", none of the characters file systems refuse;
+    // empty when nothing usable is left.
+    static QString safeFileName(const QString &fileName);
+
+    // Tests replace the platform's open-file call; an empty opener restores it.
+    static void setOpener(Opener opener);
+};

@@ -1,0 +1,408 @@
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "support/fake_back_office.h"
+#include "support/test_support.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <qcoro/qcorotask.h>
+
+using namespace std::chrono_literals;
+using Reply = FakeBackOffice::Reply;
+using Json = FakeBackOffice::Json;
+
+namespace {
+
+QCoro::Task<void> store(std::optional<ApiResult> &into, QCoro::Task<ApiResult> task) {
+    into = co_await std::move(task);
+}
+
+ApiResult send(APIType type, const QString &url, ApiClient::Options options = {}) {
+    std::optional<ApiResult> result;
+    QCoro::waitFor(store(result, ApiClient::request(type, url, std::move(options))));
+    return *result;
+}
+
+void signIn(const QString &token, const std::optional<QString> &slug) {
+    QCoro::waitFor(SharedPref::setSharedPreference(QStringLiteral("AuthToken"), token));
+    if (slug)
+        QCoro::waitFor(SharedPref::setTenantSlug(*slug));
+}
+
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+
+    const FakeBackOffice::Request lastRequest() { return *m_office->lastRequest(); }
+
+private slots:
+    void init() {
+        testing_support::resetKit();
+        QCoro::waitFor(SharedPref::clearAll());
+        AppStorage::preferences().clearExcept();
+        AppStorage::box().clearExcept();
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
+        m_office = std::make_unique<FakeBackOffice>();
+        QVERIFY(m_office->port() != 0);
+    }
+
+    void cleanup() { m_office.reset(); }
+
+    void standardHeadersComeFirstInOrder() {
+        m_office->script("GET", "/pos/api/mobile/categoryAjax", Reply::json({{"categories", Json::array()}}));
+        QVERIFY(send(APIType::get, m_office->url("/pos/api/mobile/categoryAjax")).isSuccess());
+        const auto request = lastRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.header("lang"), QByteArray("en"));
+        QVERIFY(!request.hasHeader("Authorization"));
+        QVERIFY(request.body.isEmpty());
+        const auto names = request.headerNames();
+        QVERIFY(names.indexOf("Accept") < names.indexOf("Content-Type"));
+        QVERIFY(names.indexOf("Content-Type") < names.indexOf("lang"));
+    }
+
+    void theSavedLanguageTravelsAsLang() {
+        AppStorage::box().setValue("current_locale", "ar");
+        m_office->script("GET", "/x", Reply::status(200));
+        send(APIType::get, m_office->url("/x"));
+        QCOMPARE(lastRequest().header("lang"), QByteArray("ar"));
+    }
+
+    void theStoreTokenIsTheBearer() {
+        signIn(QStringLiteral("store-token"), std::nullopt);
+        m_office->script("GET", "/x", Reply::status(200));
+        send(APIType::get, m_office->url("/x"));
+        QCOMPARE(lastRequest().header("Authorization"), QByteArray("Bearer store-token"));
+        QVERIFY(!lastRequest().hasHeader("x-tenant"));
+    }
+
+    void aCallersAuthorizationStands() {
+        signIn(QStringLiteral("store-token"), std::nullopt);
+        m_office->script("POST", "/api/v1/me", Reply::status(200));
+        send(APIType::post, m_office->url("/api/v1/me"),
+             {.body = Json::object(),
+              .headers = {{QStringLiteral("Authorization"), QStringLiteral("Bearer master")}}});
+        QCOMPARE(lastRequest().header("Authorization"), QByteArray("Bearer master"));
+        QCOMPARE(lastRequest().headers.count({"Authorization", "Bearer master"}) +
+                     lastRequest().headers.count({"authorization", "Bearer master"}),
+                 1);
+    }
+
+    void tenantHeader_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QString>("callerTenant");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("store call") << "/pos/api/mobile/fetch-products"
+                                    << "shop1"
+                                    << "" << QByteArray("shop1");
+        QTest::newRow("account login") << "/api/v1/login"
+                                       << "shop1"
+                                       << "" << QByteArray();
+        QTest::newRow("account stores") << "/api/v1/me"
+                                        << "shop1"
+                                        << "" << QByteArray();
+        QTest::newRow("slug check") << "/pos/api/mobile/check-store-slug"
+                                    << "shop1"
+                                    << "" << QByteArray();
+        QTest::newRow("store sign-in") << "/pos/api/mobile/login-by-master"
+                                       << "shop1"
+                                       << "" << QByteArray();
+        QTest::newRow("empty slug") << "/pos/api/mobile/fetch-products"
+                                    << ""
+                                    << "" << QByteArray();
+        QTest::newRow("caller's own kept") << "/pos/api/mobile/sso-login"
+                                           << "shop1"
+                                           << "other" << QByteArray("other");
+    }
+
+    void tenantHeader() {
+        QFETCH(QString, path);
+        QFETCH(QString, slug);
+        QFETCH(QString, callerTenant);
+        QFETCH(QByteArray, expected);
+        signIn(QString(), slug);
+        m_office->script("POST", path, Reply::status(200));
+        ApiClient::Headers headers;
+        if (!callerTenant.isEmpty())
+            headers.append({QStringLiteral("x-tenant"), callerTenant});
+        send(APIType::post, m_office->url(path), {.headers = headers});
+        const auto request = lastRequest();
+        QCOMPARE(request.hasHeader("x-tenant"), !expected.isEmpty());
+        QCOMPARE(request.header("x-tenant"), expected);
+    }
+
+    void bodiesByKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("post without body")
+            << int(APIType::post) << QByteArray("POST") << false << QByteArray("null");
+        QTest::newRow("post") << int(APIType::post) << QByteArray("POST") << true
+                              << QByteArray("{\"id\":5,\"note\":\"ش\"}");
+        QTest::newRow("put") << int(APIType::put) << QByteArray("PUT") << true
+                             << QByteArray("{\"id\":5,\"note\":\"ش\"}");
+        QTest::newRow("patch") << int(APIType::patch) << QByteArray("PATCH") << true
+                               << QByteArray("{\"id\":5,\"note\":\"ش\"}");
+        QTest::newRow("delete with body") << int(APIType::delete_) << QByteArray("DELETE") << true
+                                          << QByteArray("{\"id\":5,\"note\":\"ش\"}");
+        QTest::newRow("get") << int(APIType::get) << QByteArray("GET") << true << QByteArray();
+    }
+
+    void bodiesByKind() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        QFETCH(QByteArray, sent);
+        m_office->script(method, "/pos/api/mobile/removecart", Reply::status(200));
+        ApiClient::Options options;
+        if (withBody)
+            options.body = Json{{"id", 5}, {"note", "ش"}};
+        QVERIFY(send(APIType(kind), m_office->url("/pos/api/mobile/removecart"), options).isSuccess());
+        QCOMPARE(lastRequest().method, method);
+        QCOMPARE(lastRequest().body, sent);
+        if (!sent.isEmpty())
+            QCOMPARE(lastRequest().header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void statusDecidesTheOutcome_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("299") << 299 << true;
+        QTest::newRow("300") << 300 << false;
+        QTest::newRow("401") << 401 << false;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("419") << 419 << false;
+        QTest::newRow("500") << 500 << false;
+    }
+
+    void statusDecidesTheOutcome() {
+        QFETCH(int, status);
+        QFETCH(bool, success);
+        const QByteArray body = "{\"message\":\"answer " + QByteArray::number(status) + "\"}";
+        m_office->script("POST", "/api/v1/login", Reply::text(body, "application/json", status));
+        const ApiResult result = send(APIType::post, m_office->url("/api/v1/login"));
+        QCOMPARE(result.isSuccess(), success);
+        QCOMPARE(result.statusCode(), status);
+        QCOMPARE(success ? result.success()->body : result.failure()->message, QString::fromUtf8(body));
+    }
+
+    void redirectsAreNotFollowed() {
+        m_office->script("GET", "/old",
+                         Reply::text("moved", "text/plain", 302).withHeader("Location", "/new"));
+        m_office->script("GET", "/new", Reply::status(200));
+        const ApiResult result = send(APIType::get, m_office->url("/old"));
+        QCOMPARE(result.statusCode(), 302);
+        QCOMPARE(result.failure()->message, QStringLiteral("moved"));
+        QVERIFY(m_office->requests(QStringLiteral("/new")).isEmpty());
+    }
+
+    void aReplyHeldPastTheTimeOutGives700() {
+        m_office->script("GET", "/slow", Reply::status(200).held());
+        const ApiResult result = send(APIType::get, m_office->url("/slow"), {.timeout = 150ms});
+        QCOMPARE(result.statusCode(), 700);
+        QCOMPARE(result.failure()->message, QStringLiteral("Request timed out"));
+        m_office->releaseAll();
+    }
+
+    void theDefaultTimeOutIsInjectable() {
+        ApiClient::setDefaultTimeout(150ms);
+        m_office->script("GET", "/slow", Reply::status(200).held());
+        QCOMPARE(send(APIType::get, m_office->url("/slow")).statusCode(), 700);
+        m_office->releaseAll();
+    }
+
+    void theTimeOutEndsWithTheHead() {
+        Reply slowBody = Reply::json({{"ok", true}});
+        slowBody.bodyDelayMs = 600;
+        m_office->script("GET", "/slow-body", slowBody);
+        const ApiResult result = send(APIType::get, m_office->url("/slow-body"), {.timeout = 200ms});
+        QVERIFY(result.isSuccess());
+        QCOMPARE(result.success()->body, QStringLiteral("{\"ok\":true}"));
+    }
+
+    void aClosedPortGives900() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        const ApiResult result = send(APIType::get, QStringLiteral("http://127.0.0.1:%1/x").arg(port));
+        QCOMPARE(result.statusCode(), 900);
+        QVERIFY(!result.failure()->message.isEmpty());
+    }
+
+    void aDroppedConnectionGives900() {
+        m_office->script("POST", "/drop", Reply::dropped());
+        QCOMPARE(send(APIType::post, m_office->url("/drop")).statusCode(), 900);
+    }
+
+    void bodiesAreDecodedByCharset_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray arabic = QStringLiteral("شاي").toUtf8();
+        QTest::newRow("json without charset is UTF-8")
+            << QByteArray("application/json") << arabic << QStringLiteral("شاي");
+        QTest::newRow("named charset")
+            << QByteArray("text/plain; charset=UTF-8") << arabic << QStringLiteral("شاي");
+        QTest::newRow("quoted charset")
+            << QByteArray("text/html; charset=\"utf-8\"") << arabic << QStringLiteral("شاي");
+        QTest::newRow("html without charset is Latin-1")
+            << QByteArray("text/html") << QByteArray("caf\xe9") << QStringLiteral("café");
+        QTest::newRow("unknown charset is Latin-1")
+            << QByteArray("text/plain; charset=x-nothing") << QByteArray("caf\xe9") << QStringLiteral("café");
+        QTest::newRow("no type is Latin-1")
+            << QByteArray() << QByteArray("caf\xe9") << QStringLiteral("café");
+    }
+
+    void bodiesAreDecodedByCharset() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        m_office->script("GET", "/text", Reply::text(bytes, contentType));
+        const ApiResult result = send(APIType::get, m_office->url("/text"));
+        QCOMPARE(result.success()->body, text);
+    }
+
+    void multipartFlattensTheBody() {
+        signIn(QStringLiteral("store-token"), QStringLiteral("shop1"));
+        m_office->script("POST", "/pos/api/mobile/product-save", Reply::status(200));
+        ApiClient::FileParts files{
+            {QStringLiteral("image"),
+             ApiClient::filePart(QStringLiteral("image"), QStringLiteral("tea\"\r\n.png"), "\x89PNG",
+                                 QStringLiteral("image/png"))}};
+        const Json body = {{"name", "Tea"},
+                           {"price", 1.5},
+                           {"addons", Json::array({Json{{"id", 3}}})},
+                           {"note", nullptr},
+                           {"items", Json::array({Json{{"id", 1}, {"tags", Json::array({"hot", true})}}})}};
+        QVERIFY(send(APIType::multipart, m_office->url("/pos/api/mobile/product-save"),
+                     {.body = body, .bodyFiles = files})
+                    .isSuccess());
+        const auto request = lastRequest();
+        QCOMPARE(request.formFields(), (QList<QPair<QString, QString>>{{"name", "Tea"},
+                                                                       {"price", "1.5"},
+                                                                       {"addons[0][id]", "3"},
+                                                                       {"items[0][id]", "1"},
+                                                                       {"items[0][tags][0]", "hot"},
+                                                                       {"items[0][tags][1]", "true"}}));
+        QVERIFY(request.header("Content-Type").startsWith("multipart/form-data"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer store-token"));
+        QCOMPARE(request.header("x-tenant"), QByteArray("shop1"));
+        const auto parts = request.formParts();
+        QCOMPARE(parts.last().fileName, QStringLiteral("tea'.png"));
+        QCOMPARE(parts.last().data, QByteArray("\x89PNG"));
+    }
+
+    void multipartHasNoTimeOut() {
+        m_office->script("POST", "/upload", Reply::status(200).delayed(400));
+        ApiClient::setDefaultTimeout(100ms);
+        QVERIFY(send(APIType::multipart, m_office->url("/upload"), {.body = Json{{"a", 1}}, .timeout = 100ms})
+                    .isSuccess());
+    }
+
+    void downloadsSendTheirOwnHeaders() {
+        signIn(QStringLiteral("store-token"), QStringLiteral("shop1"));
+        m_office->script("GET", "/api/v1/report.pdf", Reply::text("%PDF-1.4", "application/pdf"));
+        const auto bytes = QCoro::waitFor(ApiClient::downloadFile(
+            APIType::put, m_office->url("/api/v1/report.pdf"),
+            {.body = Json{{"id", 1}},
+             .headers = {{QStringLiteral("Authorization"), QStringLiteral("Bearer caller")}}}));
+        QCOMPARE(bytes, std::optional<QByteArray>("%PDF-1.4"));
+        const auto request = lastRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QVERIFY(request.body.isEmpty());
+        QVERIFY(request.header("User-Agent").startsWith("Mozilla/5.0 (iPhone"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer store-token"));
+        QCOMPARE(request.header("x-tenant"), QByteArray("shop1"));
+        QVERIFY(!request.hasHeader("Accept"));
+    }
+
+    void downloadPostsJson() {
+        m_office->script("POST", "/pos/api/mobile/order-receipt-pdf", Reply::text("%PDF", "application/pdf"));
+        const auto bytes = QCoro::waitFor(
+            ApiClient::downloadFile(APIType::post, m_office->url("/pos/api/mobile/order-receipt-pdf"),
+                                    {.body = Json{{"order_id", 81}}}));
+        QCOMPARE(bytes, std::optional<QByteArray>("%PDF"));
+        QCOMPARE(lastRequest().body, QByteArray("{\"order_id\":81}"));
+        QCOMPARE(lastRequest().header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void failedDownloadsGiveNone() {
+        m_office->script("GET", "/missing.pdf", Reply::status(404));
+        QVERIFY(!QCoro::waitFor(ApiClient::downloadFile(APIType::get, m_office->url("/missing.pdf"))));
+        m_office->script("GET", "/drop.pdf", Reply::dropped());
+        QVERIFY(!QCoro::waitFor(ApiClient::downloadFile(APIType::get, m_office->url("/drop.pdf"))));
+    }
+
+    void queryValuesArePercentEncoded() {
+        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8() + "/");
+        const QString search = QStringLiteral("tea & cake+1/2?page=9#x شاي");
+        const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/fetch-products"),
+                                       {{QStringLiteral("search"), search}});
+        QVERIFY(
+            url.startsWith(m_office->baseUrl() + QStringLiteral("/pos/api/mobile/fetch-products?search=")));
+        m_office->script("GET", "/pos/api/mobile/fetch-products", Reply::json({{"products", Json::array()}}));
+        QVERIFY(send(APIType::get, url).isSuccess());
+        const auto request = lastRequest();
+        QCOMPARE(request.query.queryItems(QUrl::FullyDecoded).size(), 1);
+        QCOMPARE(request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded), search);
+        QCOMPARE(ApiUrl::withQuery(QStringLiteral("http://h/p?page=1"),
+                                   {{QStringLiteral("id"), QStringLiteral("7")}}),
+                 QStringLiteral("http://h/p?page=1&id=7"));
+        qunsetenv("VALDRIN_BACKOFFICE_URL");
+    }
+
+    void headerValuesCannotStartNewHeaders() {
+        m_office->script("POST", "/pos/api/mobile/sso-login", Reply::status(200));
+        send(APIType::post, m_office->url("/pos/api/mobile/sso-login"),
+             {.headers = {{QStringLiteral("sso_token"), QStringLiteral("abc\r\nX-Injected: 1")}}});
+        QVERIFY(!lastRequest().hasHeader("X-Injected"));
+        QCOMPARE(lastRequest().header("sso_token"), QByteArray("abcX-Injected: 1"));
+    }
+
+    void logLinesHoldNoSecrets() {
+        testing_support::LogCapture log;
+        m_office->script("POST", "/api/v1/login",
+                         Reply::json({{"status", true},
+                                      {"master_token", "MASTER-SECRET"},
+                                      {"data", {{"token", "DATA-SECRET"}, {"user", {{"name", "Demo"}}}}}}));
+        send(APIType::post, m_office->url("/api/v1/login"),
+             {.body = Json{{"login_user", "demo"}, {"login_password", "PASSWORD-SECRET"}}});
+        signIn(QStringLiteral("STORE-SECRET"), QStringLiteral("shop1"));
+        m_office->script("POST", "/pos/api/mobile/sso-login",
+                         Reply::json({{"access_token", "ACCESS-SECRET"},
+                                      {"refresh_token", "REFRESH-SECRET"},
+                                      {"bearer_token", "BEARER-SECRET"},
+                                      {"list", Json::array({Json{{"device_token", "DEVICE-SECRET"}}})}}));
+        send(APIType::post, m_office->url("/pos/api/mobile/sso-login"),
+             {.body = Json{{"slug", "shop1"}, {"sso_token", "SSO-BODY-SECRET"}},
+              .headers = {{QStringLiteral("sso_token"), QStringLiteral("SSO-HEADER-SECRET")}}});
+        m_office->script("GET", "/html", Reply::text("<p>token=HTML-SECRET</p>", "text/html"));
+        send(APIType::get, m_office->url("/html"));
+        m_office->script("POST", "/upload", Reply::status(200));
+        send(APIType::multipart, m_office->url("/upload"), {.body = Json{{"token", "FORM-SECRET"}}});
+
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("➡️ REQUEST [APIType.post] → ")), qPrintable(all));
+        QVERIFY(all.contains(QStringLiteral("Authorization: Bearer ***")));
+        QVERIFY(all.contains(QStringLiteral("\"login_user\":\"demo\"")));
+        for (const char *secret : {"PASSWORD-SECRET", "MASTER-SECRET", "DATA-SECRET", "STORE-SECRET",
+                                   "ACCESS-SECRET", "REFRESH-SECRET", "BEARER-SECRET", "DEVICE-SECRET",
+                                   "SSO-BODY-SECRET", "SSO-HEADER-SECRET", "HTML-SECRET", "FORM-SECRET"})
+            QVERIFY2(!all.contains(QLatin1String(secret)), secret);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "test_api_client.moc"
