@@ -1,8 +1,10 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/platform/secure/token_vault.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "support/fake_back_office.h"
+#include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
 #include <QTcpServer>
@@ -42,6 +44,8 @@ class TestApiClient : public QObject {
     const FakeBackOffice::Request lastRequest() { return *m_office->lastRequest(); }
 
 private slots:
+    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+
     void init() {
         testing_support::resetKit();
         QCoro::waitFor(SharedPref::clearAll());

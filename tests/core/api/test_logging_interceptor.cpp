@@ -1,12 +1,14 @@
 #include "core/api/api_client.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/app_routes.h"
+#include "core/platform/secure/token_vault.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "support/fake_back_office.h"
+#include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -75,6 +77,8 @@ class TestLoggingInterceptor : public QObject {
     }
 
 private slots:
+    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+
     void init() {
         testing_support::resetKit();
         QCoro::waitFor(SharedPref::clearAll());
