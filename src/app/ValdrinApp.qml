@@ -34,6 +34,8 @@ ApplicationWindow {
             }
         }
 
+        DialogHost {}
+
         NoticeOverlay {}
     }
 }

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace json_fields {
 
@@ -157,6 +158,35 @@ std::optional<double> parseDecimal(const QString &text) {
     if (ok)
         return parsed;
     return std::nullopt;
+}
+
+std::optional<qint64> truncatedWhole(const Json &value) {
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<quint64>();
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(unsignedValue);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double truncated = std::trunc(value.get<double>());
+        // 2^63 itself is out of range; every double below it converts exactly.
+        if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 || truncated < -9223372036854775808.0)
+            return std::nullopt;
+        return qint64(truncated);
+    }
+    if (value.is_null())
+        return std::nullopt;
+    return parseWhole(textForm(value));
+}
+
+bool flag(const Json &value) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() == 1.0;
+    return value.is_string() && value.get_ref<const std::string &>() == "1";
 }
 
 std::optional<double> decimal(const Json &value) {

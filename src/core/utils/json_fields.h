@@ -47,6 +47,12 @@ std::optional<qint64> parseWhole(const QString &text);
 std::optional<qint64> strictInteger(const Json &object, const char *key);
 // A JSON number cut to a whole number, 0 when absent or null; raises on any other kind.
 qint64 truncatedNumber(const Json &object, const char *key);
+// A whole number from any JSON number, truncated toward zero (1.9 → 1), or from text holding a whole
+// number; none for anything else, and for numbers no 64-bit integer can hold.
+std::optional<qint64> truncatedWhole(const Json &value);
+
+// The back office's yes: the boolean true, the number 1 or the text "1"; anything else is no.
+bool flag(const Json &value);
 
 // A decimal from any JSON number or from text holding one ("2.5").
 std::optional<double> decimal(const Json &value);

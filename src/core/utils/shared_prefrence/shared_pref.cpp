@@ -2,6 +2,7 @@
 
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/utils/session_generation.h"
 
 #include <QDebug>
 
@@ -326,6 +327,8 @@ QCoro::Task<void> SharedPref::clearSession(QStringList keep) {
 }
 
 QCoro::Task<void> SharedPref::clearAll() {
+    // Before the first wait, so a flow that resumes after this point sees its session gone.
+    SessionGeneration::advance();
     auto &prefs = AppStorage::preferences();
     QStringList keep;
     if (kept(prefs.string(stdKey(tenantSlugKey))))
@@ -334,6 +337,7 @@ QCoro::Task<void> SharedPref::clearAll() {
 }
 
 QCoro::Task<void> SharedPref::clearStoreSession() {
+    SessionGeneration::advance();
     auto &prefs = AppStorage::preferences();
     QStringList keep;
     // The token is judged by its clear value; what stays is its sealed form, untouched.

@@ -1,0 +1,60 @@
+#include "features/home/models/branch_model.h"
+
+#include "core/utils/json_fields.h"
+
+using json_fields::optionalText;
+using json_fields::text;
+
+namespace {
+
+BranchModel::Json textOrNull(const std::optional<QString> &value) {
+    return value ? BranchModel::Json(value->toStdString()) : BranchModel::Json();
+}
+
+} // namespace
+
+BranchModel BranchModel::fromJson(const Json &map) {
+    BranchModel branch;
+    const Json &id = json_fields::member(map, "id");
+    if (!id.is_null()) {
+        if (!id.is_number())
+            throw json_fields::ReadError("branch id is not a number: " + id.dump());
+        const auto whole = json_fields::truncatedWhole(id);
+        if (!whole)
+            throw json_fields::ReadError("branch id is out of range: " + id.dump());
+        branch.id = *whole;
+    }
+    branch.storeName = text(map, "store_name");
+    branch.arabicName = text(map, "arabic_name");
+    branch.address = text(map, "address");
+    branch.lat = text(map, "lat");
+    branch.lng = text(map, "lng");
+    branch.seo = text(map, "seo");
+    branch.isActive = text(map, "is_active", QStringLiteral("yes"));
+    branch.isDelete = text(map, "is_delete", QStringLiteral("no"));
+    branch.createdDate = text(map, "created_date");
+    branch.deletedAt = optionalText(map, "deleted_at");
+    branch.createdAt = optionalText(map, "created_at");
+    branch.updatedAt = optionalText(map, "updated_at");
+    branch.modifiedDate = optionalText(map, "modified_date");
+    return branch;
+}
+
+BranchModel::Json BranchModel::toJson() const {
+    return Json{
+        {"id", id},
+        {"store_name", storeName.toStdString()},
+        {"arabic_name", arabicName.toStdString()},
+        {"address", address.toStdString()},
+        {"lat", lat.toStdString()},
+        {"lng", lng.toStdString()},
+        {"seo", seo.toStdString()},
+        {"is_active", isActive.toStdString()},
+        {"is_delete", isDelete.toStdString()},
+        {"created_date", createdDate.toStdString()},
+        {"deleted_at", textOrNull(deletedAt)},
+        {"created_at", textOrNull(createdAt)},
+        {"updated_at", textOrNull(updatedAt)},
+        {"modified_date", textOrNull(modifiedDate)},
+    };
+}

@@ -1,0 +1,42 @@
+#include "features/login/model/master_user_model.h"
+
+#include "core/utils/json_fields.h"
+
+using json_fields::optionalText;
+
+namespace {
+
+MasterUserModel::Json textOrNull(const std::optional<QString> &text) {
+    return text ? MasterUserModel::Json(text->toStdString()) : MasterUserModel::Json();
+}
+
+} // namespace
+
+MasterUserModel MasterUserModel::fromJson(const Json &map) {
+    MasterUserModel user;
+    user.id = json_fields::truncatedWhole(json_fields::member(map, "id"));
+    user.name = optionalText(map, "name");
+    user.name_ar = optionalText(map, "name_ar");
+    user.username = optionalText(map, "username");
+    user.email = optionalText(map, "email");
+    user.phone = optionalText(map, "phone");
+    user.mobile = optionalText(map, "mobile");
+    user.role = optionalText(map, "role");
+    user.usertype = optionalText(map, "usertype");
+    return user;
+}
+
+MasterUserModel::Json MasterUserModel::toJson() const {
+    return Json{
+        {"id", id ? Json(*id) : Json()},    {"name", textOrNull(name)},   {"name_ar", textOrNull(name_ar)},
+        {"username", textOrNull(username)}, {"email", textOrNull(email)}, {"phone", textOrNull(phone)},
+        {"mobile", textOrNull(mobile)},     {"role", textOrNull(role)},   {"usertype", textOrNull(usertype)},
+    };
+}
+
+QVariantMap MasterUserModel::toVariantMap() const {
+    return {
+        {QStringLiteral("name"), name.value_or(QString())},
+        {QStringLiteral("username"), username.value_or(QString())},
+    };
+}
