@@ -282,7 +282,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, reply.get(), [&result, raw = reply.get()] {
             result.timedOut = true;
-            raw->abort();
+            // Aborting finishes the reply on the spot; the call must not end inside its own timer's signal.
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
         });
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
         timer.start(*timeout);
