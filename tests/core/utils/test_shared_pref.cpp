@@ -1,3 +1,4 @@
+#include "core/database/database_helper.h"
 #include "core/platform/secure/sealed_token_vault.h"
 #include "core/platform/secure/token_key_source.h"
 #include "core/platform/storage/app_storage.h"
@@ -71,6 +72,8 @@ class TestSharedPref : public QObject {
 private slots:
     void init() {
         TokenVault::install(std::make_unique<MemoryTokenVault>());
+        awaitTask(DatabaseHelper::instance().clearOfflineCart());
+        awaitTask(DatabaseHelper::instance().clearOfflineOrders());
         QVERIFY(AppStorage::preferences().clearExcept());
         QVERIFY(AppStorage::box().clearExcept());
     }
@@ -226,6 +229,50 @@ private slots:
         awaitTask(SharedPref::setMasterUserInfo(QString()));
         awaitTask(SharedPref::clearStoreSession());
         QVERIFY(AppStorage::preferences().keys().empty());
+    }
+
+    void clearingKeepsQueuedSalesForTheirTenant() {
+        auto &db = DatabaseHelper::instance();
+        awaitTask(db.saveStaffList({SqlRow{{"id", 1}, {"username", "sara"}}}));
+        awaitTask(db.insertOfflineCartAction(SqlRow{{"action_type", "add"},
+                                                    {"product_id", 7},
+                                                    {"quantity", 1},
+                                                    {"created_at", "2026-01-01T10:00:00Z"}}));
+        awaitTask(db.insertOfflineOrder(SqlRow{{"action_type", "place_order"},
+                                               {"cart_snapshot", "[]"},
+                                               {"status", "pending"},
+                                               {"created_at", "2026-01-01T10:00:00Z"}}));
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop1")));
+        awaitTask(SharedPref::setSharedPreference(SharedPref::authTokenKey, secretAuth));
+
+        awaitTask(SharedPref::clearStoreSession());
+
+        QCOMPARE(keysOf(AppStorage::preferences()), std::vector<std::string>{"offline_queue_tenant"});
+        QCOMPARE(awaitTask(SharedPref::getOfflineQueueTenant()), std::optional<QString>("shop1"));
+        QCOMPARE(awaitTask(db.getOfflineCartActions()).size(), size_t(1));
+        QCOMPARE(awaitTask(db.getPendingOfflineOrders()).size(), size_t(1));
+        QVERIFY(awaitTask(db.getStaffList()).empty());
+
+        // Another store's session neither sends them nor takes them over, even through its own clearing.
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop2")));
+        QVERIFY(!awaitTask(SharedPref::offlineQueuesBelongToSession()));
+        awaitTask(SharedPref::clearAll());
+        QCOMPARE(awaitTask(SharedPref::getOfflineQueueTenant()), std::optional<QString>("shop1"));
+        QCOMPARE(awaitTask(SharedPref::getTenantSlug()), std::optional<QString>("shop2"));
+
+        // Their own store takes them back into its session.
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop1")));
+        QVERIFY(awaitTask(SharedPref::offlineQueuesBelongToSession()));
+        QCOMPARE(awaitTask(SharedPref::getOfflineQueueTenant()), std::nullopt);
+        QVERIFY(awaitTask(SharedPref::offlineQueuesBelongToSession()));
+
+        // Once the queues are empty, a clearing remembers no owner.
+        awaitTask(SharedPref::clearAll());
+        QCOMPARE(awaitTask(SharedPref::getOfflineQueueTenant()), std::optional<QString>("shop1"));
+        awaitTask(db.clearOfflineCart());
+        awaitTask(db.clearOfflineOrders());
+        awaitTask(SharedPref::clearAll());
+        QCOMPARE(keysOf(AppStorage::preferences()), std::vector<std::string>{"tenant_slug"});
     }
 
     void tokensAreSealedAtRestAndAFreshProcessReadsThemBack() {

@@ -1,5 +1,6 @@
 #include "core/utils/shared_prefrence/shared_pref.h"
 
+#include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/session_generation.h"
@@ -312,28 +313,61 @@ QCoro::Task<void> SharedPref::setPlanEvents(QString value) {
     return store("plan_events", value);
 }
 
-QCoro::Task<void> SharedPref::clearSession(QStringList keep) {
+QCoro::Task<std::optional<QString>> SharedPref::getOfflineQueueTenant() {
+    co_return AppStorage::preferences().string(stdKey(offlineQueueTenantKey));
+}
+
+QCoro::Task<bool> SharedPref::offlineQueuesBelongToSession() {
+    const auto owner = co_await getOfflineQueueTenant();
+    if (!owner)
+        co_return true;
+    if (co_await getTenantSlug() != owner)
+        co_return false;
+    drop(offlineQueueTenantKey);
+    co_return true;
+}
+
+QCoro::Task<void> SharedPref::clearSession(QStringList keep, std::optional<QString> tenant) {
+    auto &prefs = AppStorage::preferences();
+    // Queued sales outlive the session: their tenant is remembered so they go only to that store.
+    std::optional<bool> waiting;
+    try {
+        waiting = co_await DatabaseHelper::instance().hasPendingOfflineWork();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "⚠️ Could not check the offline queues before clearing the session:"
+                             << error.what();
+    }
+    const bool owned = prefs.contains(stdKey(offlineQueueTenantKey));
+    if (owned && waiting != false)
+        keep << offlineQueueTenantKey;
+    else if (!owned && waiting == true && kept(tenant)) {
+        put(offlineQueueTenantKey, tenant->toStdString());
+        keep << offlineQueueTenantKey;
+    }
+
     std::vector<std::string> names;
     for (const QString &key : keep)
         names.push_back(stdKey(key));
-    check(AppStorage::preferences().clearExcept(names), "preferences store");
+    check(prefs.clearExcept(names), "preferences store");
 
     auto &box = AppStorage::box();
     std::vector<std::string> boxKeep;
     if (kept(box.string(stdKey(currentLocaleKey))))
         boxKeep.push_back(stdKey(currentLocaleKey));
     check(box.clearExcept(boxKeep), "key-value box");
-    co_return;
+
+    co_await DatabaseHelper::instance().clearAllTables();
 }
 
 QCoro::Task<void> SharedPref::clearAll() {
     // Before the first wait, so a flow that resumes after this point sees its session gone.
     SessionGeneration::advance();
     auto &prefs = AppStorage::preferences();
+    const auto tenant = prefs.string(stdKey(tenantSlugKey));
     QStringList keep;
-    if (kept(prefs.string(stdKey(tenantSlugKey))))
+    if (kept(tenant))
         keep << tenantSlugKey;
-    co_await clearSession(keep);
+    co_await clearSession(keep, tenant);
 }
 
 QCoro::Task<void> SharedPref::clearStoreSession() {
@@ -347,5 +381,6 @@ QCoro::Task<void> SharedPref::clearStoreSession() {
         keep << masterUserInfoKey;
     if (prefs.integer(stdKey(storeCountKey)))
         keep << storeCountKey;
-    co_await clearSession(keep);
+    const auto tenant = prefs.string(stdKey(tenantSlugKey));
+    co_await clearSession(keep, tenant);
 }

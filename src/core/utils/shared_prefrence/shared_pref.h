@@ -21,6 +21,8 @@ public:
     static inline const QString masterTokenKey = QStringLiteral("master_token");
     static inline const QString masterUserInfoKey = QStringLiteral("master_user_info");
     static inline const QString storeCountKey = QStringLiteral("store_count");
+    // The tenant under which the offline queues' waiting rows were taken; kept by both clearings.
+    static inline const QString offlineQueueTenantKey = QStringLiteral("offline_queue_tenant");
     static inline const QString currentLocaleKey = QStringLiteral("current_locale");
 
     static bool isTokenKey(const QString &key);
@@ -109,11 +111,19 @@ public:
     static QCoro::Task<void> setPlanTableQr(QString value);
     static QCoro::Task<void> setPlanEvents(QString value);
 
+    // The tenant that owns the rows still waiting in the offline queues, when a clearing left some.
+    static QCoro::Task<std::optional<QString>> getOfflineQueueTenant();
+    // True when the waiting rows may be replayed now: no other tenant owns them. Rows left by the
+    // tenant now signed in are taken back into its session (the owner key goes).
+    static QCoro::Task<bool> offlineQueuesBelongToSession();
+
+    // Both clearings keep the queue rows that never reached the back office and remember their
+    // tenant; every other table of the local database is emptied.
     // Sign-out, session expiry, the sign-in screen: only "tenant_slug" stays.
     static QCoro::Task<void> clearAll();
     // Leaving a store but keeping the account: "master_token", "master_user_info", "store_count" stay.
     static QCoro::Task<void> clearStoreSession();
 
 private:
-    static QCoro::Task<void> clearSession(QStringList keep);
+    static QCoro::Task<void> clearSession(QStringList keep, std::optional<QString> tenant);
 };

@@ -1,0 +1,703 @@
+#include "core/database/database_helper.h"
+
+#include "core/platform/database/db_platform_service.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace {
+
+using json_fields::Json;
+
+const char *const createCategories = R"(CREATE TABLE categories (
+    id INTEGER PRIMARY KEY, name TEXT NOT NULL, name_ar TEXT NOT NULL, image TEXT, thumb TEXT,
+    encode_image TEXT, is_active TEXT NOT NULL, priority INTEGER NOT NULL, seo TEXT, created_date TEXT,
+    modified_date TEXT))";
+
+const char *const createProducts = R"(CREATE TABLE products (
+    id INTEGER PRIMARY KEY, item_code TEXT, sku_no TEXT, title TEXT NOT NULL, title_ar TEXT NOT NULL,
+    price REAL NOT NULL, is_offer TEXT NOT NULL, offer_price REAL NOT NULL, min INTEGER NOT NULL,
+    max INTEGER NOT NULL, image TEXT, thumb TEXT, category_id INTEGER NOT NULL,
+    main_recipe_id INTEGER NOT NULL, description TEXT, description_ar TEXT, seo TEXT,
+    is_active TEXT NOT NULL, is_delete TEXT NOT NULL, created_date TEXT, modified_date TEXT,
+    barcode_type TEXT, barcode_image TEXT, barcode_item TEXT, product_pos_type TEXT, quantity TEXT,
+    min_quantity TEXT, product_qty_type TEXT, all_quantity TEXT, num_sold INTEGER, description_en TEXT,
+    product_type TEXT, addon_available INTEGER NOT NULL DEFAULT 0, addons TEXT, product_item_type TEXT,
+    product_brand TEXT, product_attributes TEXT, variations_json TEXT, gallery_json TEXT,
+    brand_json TEXT, display_price TEXT))";
+
+const char *const createProductsIndex = "CREATE INDEX idx_products_category ON products (category_id)";
+
+// The tables below are written as "CREATE TABLE %s" so the upgrade and open steps can ask for them
+// only where missing.
+const char *const cartOfflineColumns = R"(cart_offline (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, action_type TEXT NOT NULL, product_id INTEGER NOT NULL,
+    quantity INTEGER NOT NULL, cart_item_id TEXT, order_id TEXT, addon_ids TEXT, addon_qtys TEXT,
+    special_request TEXT, payload TEXT, created_at TEXT NOT NULL, variation_id INTEGER,
+    variation_attributes TEXT, variation_sku TEXT, variation_image TEXT))";
+
+const char *const offlineOrdersColumns = R"(offline_orders (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, action_type TEXT NOT NULL, cart_snapshot TEXT NOT NULL,
+    payment_method TEXT, order_by TEXT, discount_type TEXT, discount_value REAL,
+    order_source_payload TEXT, status TEXT DEFAULT 'pending', created_at TEXT NOT NULL, branch_id TEXT))";
+
+const char *const checkoutSourcesColumns = R"(checkout_sources_cache (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL, data TEXT NOT NULL, cached_at TEXT NOT NULL))";
+
+const char *const staffColumns = "pos_staff (id INTEGER PRIMARY KEY, username TEXT NOT NULL)";
+
+const char *const tablesColumns =
+    "pos_tables (id INTEGER PRIMARY KEY, table_number TEXT NOT NULL, table_type TEXT, is_active TEXT)";
+
+const char *const optionsColumns = "pos_options (key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
+const char *const permissionsColumns = R"(user_permissions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, permission_id INTEGER, role_id INTEGER, role_name TEXT,
+    module_id INTEGER UNIQUE, module_name TEXT, can_view INTEGER NOT NULL DEFAULT 0,
+    can_add INTEGER NOT NULL DEFAULT 0, can_edit INTEGER NOT NULL DEFAULT 0,
+    can_delete INTEGER NOT NULL DEFAULT 0))";
+
+const char *const addonsColumns = R"(addons_cache (
+    id INTEGER PRIMARY KEY, addons_name TEXT, addons_name_ar TEXT, addons_description TEXT,
+    addons_description_ar TEXT, addons_amount TEXT, addons_min INTEGER, addons_max INTEGER,
+    addon_group_id INTEGER, status INTEGER, json_data TEXT))";
+
+const char *const historyColumns = R"(order_history_cache (
+    id INTEGER, unique_id TEXT, is_archived INTEGER DEFAULT 0, is_draft INTEGER DEFAULT 0,
+    json_data TEXT NOT NULL, created_at TEXT, PRIMARY KEY (id, is_archived, is_draft)))";
+
+const char *const reportsColumns =
+    "reports_cache (cache_key TEXT PRIMARY KEY, json_data TEXT NOT NULL, cached_at TEXT NOT NULL)";
+
+std::string create(const char *columns) {
+    return std::string("CREATE TABLE ") + columns;
+}
+std::string createIfMissing(const char *columns) {
+    return std::string("CREATE TABLE IF NOT EXISTS ") + columns;
+}
+
+// Upgrade and open steps: each statement on its own, its error dropped.
+void tryRun(SqlConnection &db, const std::string &sql) {
+    try {
+        db.execute(sql);
+    } catch (const std::exception &) {
+    }
+}
+
+std::string text(const QString &value) {
+    return value.toStdString();
+}
+
+// Local time, ISO-8601, as the caches stamp their rows.
+std::string localNow() {
+    return text(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+}
+
+SqlValue flag(bool value) {
+    return value ? 1 : 0;
+}
+
+SqlArgs one(SqlValue value) {
+    SqlArgs arguments;
+    arguments.push_back(std::move(value));
+    return arguments;
+}
+
+// Rows are built here rather than as JSON initialiser lists inside the coroutines, which GCC 12
+// miscompiles when they hold string literals.
+SqlRow row(std::initializer_list<std::pair<const char *, SqlValue>> columns) {
+    SqlRow result = SqlRow::object();
+    for (const auto &[key, value] : columns)
+        result[key] = value;
+    return result;
+}
+
+std::string likePattern(const QString &text) {
+    return "%" + text.toStdString() + "%";
+}
+
+QString columnText(const SqlRow &row, const char *key) {
+    const Json &value = json_fields::member(row, key);
+    return value.is_null() ? QString() : json_fields::textForm(value);
+}
+
+qint64 columnWhole(const SqlRow &row, const char *key, qint64 fallback) {
+    const Json &value = json_fields::member(row, key);
+    if (value.is_null())
+        return fallback;
+    return json_fields::wholeNumber(value).value_or(fallback);
+}
+
+AddonModel addonFromColumns(const SqlRow &row) {
+    AddonModel addon;
+    addon.id = columnWhole(row, "id", 0);
+    addon.title = columnText(row, "addons_name");
+    addon.title_ar = columnText(row, "addons_name_ar");
+    addon.description = columnText(row, "addons_description");
+    addon.description_ar = columnText(row, "addons_description_ar");
+    addon.price = json_fields::decimal(json_fields::member(row, "addons_amount")).value_or(0.0);
+    addon.min = columnWhole(row, "addons_min", 0);
+    addon.max = columnWhole(row, "addons_max", 5);
+    addon.addon_group_id = columnWhole(row, "addon_group_id", 1);
+    addon.status = columnWhole(row, "status", 1);
+    addon.qty = 1;
+    return addon;
+}
+
+AddonModel addonFromRow(const SqlRow &row) {
+    const QString stored = columnText(row, "json_data");
+    if (!stored.isEmpty()) {
+        const auto decoded = json_fields::parse(stored);
+        if (decoded && decoded->is_object()) {
+            try {
+                return AddonModel::fromJson(*decoded);
+            } catch (const std::exception &) {
+            }
+        }
+    }
+    return addonFromColumns(row);
+}
+
+} // namespace
+
+DatabaseHelper &DatabaseHelper::instance() {
+    static DatabaseHelper helper;
+    return helper;
+}
+
+QCoro::Task<SqlDatabase *> DatabaseHelper::database() {
+    if (m_database)
+        co_return m_database;
+    SqlDatabase *opened = co_await initDB();
+    m_database = opened;
+    co_return opened;
+}
+
+QCoro::Task<SqlDatabase *> DatabaseHelper::initDB() {
+    const QString path = co_await DbPlatformService::getDatabasePath();
+    SqlDatabase::OpenOptions options;
+    options.version = schemaVersion;
+    options.onCreate = &DatabaseHelper::createDB;
+    options.onUpgrade = &DatabaseHelper::onUpgrade;
+    options.onOpen = &DatabaseHelper::onOpen;
+    co_return co_await SqlDatabase::open(path, options);
+}
+
+QCoro::Task<void> DatabaseHelper::close() {
+    m_database = nullptr;
+    co_await SqlDatabase::close(DbPlatformService::databasePath());
+}
+
+void DatabaseHelper::createDB(SqlConnection &db, int) {
+    db.execute(createCategories);
+    db.execute(createProducts);
+    db.execute(createProductsIndex);
+    db.execute(create(cartOfflineColumns));
+    db.execute(create(offlineOrdersColumns));
+    db.execute(create(checkoutSourcesColumns));
+    db.execute(create(staffColumns));
+    db.execute(create(tablesColumns));
+    db.execute(create(optionsColumns));
+    db.execute(create(permissionsColumns));
+    db.execute(createIfMissing(addonsColumns));
+    db.execute(createIfMissing(historyColumns));
+    db.execute(createIfMissing(reportsColumns));
+}
+
+void DatabaseHelper::onUpgrade(SqlConnection &db, int oldVersion, int) {
+    if (oldVersion < 13) {
+        tryRun(db, createIfMissing(addonsColumns));
+        tryRun(db, createIfMissing(historyColumns));
+        tryRun(db, createIfMissing(reportsColumns));
+    }
+    if (oldVersion < 12)
+        tryRun(db, createIfMissing(permissionsColumns));
+    if (oldVersion < 11)
+        tryRun(db, "ALTER TABLE products ADD COLUMN product_qty_type TEXT");
+    if (oldVersion < 10)
+        tryRun(db, "DELETE FROM products");
+    if (oldVersion < 9) {
+        for (const char *column : {"product_item_type", "product_qty_type", "product_brand",
+                                   "product_attributes", "variations_json", "gallery_json", "brand_json"})
+            tryRun(db, std::string("ALTER TABLE products ADD COLUMN ") + column + " TEXT");
+        tryRun(db, "ALTER TABLE cart_offline ADD COLUMN variation_id INTEGER");
+        for (const char *column : {"variation_attributes", "variation_sku", "variation_image"})
+            tryRun(db, std::string("ALTER TABLE cart_offline ADD COLUMN ") + column + " TEXT");
+    }
+    if (oldVersion < 8) {
+        tryRun(db, createIfMissing(staffColumns));
+        tryRun(db, createIfMissing(tablesColumns));
+        tryRun(db, createIfMissing(optionsColumns));
+    }
+    if (oldVersion < 7) {
+        tryRun(db, createIfMissing(offlineOrdersColumns));
+        tryRun(db, createIfMissing(checkoutSourcesColumns));
+    }
+    if (oldVersion < 6)
+        tryRun(db, "ALTER TABLE cart_offline ADD COLUMN payload TEXT");
+    if (oldVersion < 5) {
+        tryRun(db, "ALTER TABLE products ADD COLUMN addon_available INTEGER");
+        tryRun(db, "ALTER TABLE products ADD COLUMN addons TEXT");
+    }
+    if (oldVersion < 4) {
+        tryRun(db, "ALTER TABLE products ADD COLUMN num_sold INTEGER");
+        tryRun(db, "ALTER TABLE products ADD COLUMN description_en TEXT");
+    }
+    if (oldVersion < 3)
+        tryRun(db, createIfMissing(cartOfflineColumns));
+}
+
+void DatabaseHelper::onOpen(SqlConnection &db) {
+    tryRun(db, "ALTER TABLE products ADD COLUMN product_qty_type TEXT");
+    tryRun(db, createIfMissing(permissionsColumns));
+    tryRun(db, createIfMissing(addonsColumns));
+    tryRun(db, createIfMissing(historyColumns));
+    tryRun(db, createIfMissing(reportsColumns));
+    tryRun(db, "ALTER TABLE products ADD COLUMN display_price TEXT");
+    tryRun(db, "ALTER TABLE offline_orders ADD COLUMN branch_id TEXT");
+}
+
+QCoro::Task<void> DatabaseHelper::clearAllTables() {
+    try {
+        SqlDatabase *db = co_await database();
+        auto wipe = db->run([](SqlConnection &connection) {
+            const SqlRows tables = connection.query("SELECT name FROM sqlite_master WHERE type='table'");
+            for (const SqlRow &table : tables) {
+                const std::string name = table.value("name", std::string());
+                if (name == "sqlite_sequence" || name == "android_metadata")
+                    continue;
+                try {
+                    // Sales that never reached the back office outlive the session; see SharedPref.
+                    if (name == "cart_offline")
+                        continue;
+                    if (name == "offline_orders")
+                        connection.execute(SqlStatement::remove(name, "status IS NULL OR status <> ?",
+                                                                SqlArgs{SqlValue("pending")}));
+                    else
+                        connection.execute(SqlStatement::remove(name));
+                } catch (const std::exception &error) {
+                    qWarning().noquote() << "⚠️ Error clearing table " + QString::fromStdString(name) +
+                                                ": " + QString::fromUtf8(error.what());
+                }
+            }
+            try {
+                connection.execute("DELETE FROM sqlite_sequence");
+            } catch (const std::exception &) {
+            }
+        });
+        co_await std::move(wipe);
+        qInfo().noquote() << "🧹 DatabaseHelper: All database tables successfully cleared.";
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "❌ DatabaseHelper clearAllTables failed: " + QString::fromUtf8(error.what());
+    }
+}
+
+QCoro::Task<bool> DatabaseHelper::hasPendingOfflineWork() {
+    SqlDatabase *db = co_await database();
+    std::string sql = "SELECT EXISTS (SELECT 1 FROM cart_offline) OR EXISTS "
+                      "(SELECT 1 FROM offline_orders WHERE status = ?) AS waiting";
+    auto request = db->rawQuery(std::move(sql), one(std::string("pending")));
+    const SqlRows rows = co_await std::move(request);
+    co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
+}
+
+QCoro::Task<void> DatabaseHelper::insertProducts(SqlRows products) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.reserve(products.size());
+    for (const SqlRow &product : products)
+        batch.insert("products", product, SqlConflict::Replace);
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<int> DatabaseHelper::deleteAllProducts() {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("products");
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> categoryId,
+                                                    std::optional<qint64> limit,
+                                                    std::optional<qint64> offset) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    if (categoryId && *categoryId > 0) {
+        query.where = "category_id = ?";
+        query.whereArgs = {*categoryId};
+    }
+    query.orderBy = "created_date DESC";
+    query.limit = limit;
+    query.offset = offset;
+    auto request = db->query("products", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::searchProducts(QString text) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.where = "title LIKE ? OR title_ar LIKE ?";
+    query.whereArgs = {likePattern(text), likePattern(text)};
+    query.orderBy = "created_date DESC";
+    auto request = db->query("products", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<std::optional<SqlRow>> DatabaseHelper::getProductById(qint64 id) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.where = "id = ?";
+    query.whereArgs = {id};
+    query.limit = 1;
+    auto request = db->query("products", query);
+    SqlRows rows = co_await std::move(request);
+    if (rows.empty())
+        co_return std::nullopt;
+    co_return std::move(rows.front());
+}
+
+QCoro::Task<int> DatabaseHelper::updateProductQuantity(qint64 id, qint64 stock) {
+    SqlDatabase *db = co_await database();
+    SqlRow values = row({{"quantity", std::to_string(stock)}});
+    auto request = db->update("products", std::move(values), "id = ?", one(id));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::insertCategories(SqlRows categories) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    for (const SqlRow &category : categories)
+        batch.insert("categories", category, SqlConflict::Replace);
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<int> DatabaseHelper::deleteAllCategories() {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("categories");
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getAllCategories() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = "priority ASC, name ASC";
+    auto request = db->query("categories", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertOfflineCartAction(SqlRow action) {
+    SqlDatabase *db = co_await database();
+    auto request = db->insert("cart_offline", action);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getOfflineCartActions() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = "created_at ASC";
+    auto request = db->query("cart_offline", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<int> DatabaseHelper::deleteOfflineCartAction(qint64 id) {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("cart_offline", "id = ?", one(id));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::clearOfflineCart() {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("cart_offline");
+    co_await std::move(request);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertOfflineOrder(SqlRow order) {
+    SqlDatabase *db = co_await database();
+    auto request = db->insert("offline_orders", order);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getPendingOfflineOrders() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.where = "status = 'pending'";
+    query.orderBy = "created_at ASC";
+    auto request = db->query("offline_orders", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::updateOfflineOrderStatus(qint64 id, QString status) {
+    SqlDatabase *db = co_await database();
+    SqlRow values = row({{"status", text(status)}});
+    auto request = db->update("offline_orders", std::move(values), "id = ?", one(id));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::deleteOfflineOrder(qint64 id) {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("offline_orders", "id = ?", one(id));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::clearOfflineOrders() {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("offline_orders");
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::saveCheckoutSources(QString type, SqlRows entries) {
+    SqlDatabase *db = co_await database();
+    const std::string kind = text(type);
+    const std::string now = localNow();
+    SqlBatch batch;
+    batch.remove("checkout_sources_cache", "type = ?", {kind});
+    for (const SqlRow &entry : entries)
+        batch.insert("checkout_sources_cache",
+                     row({{"type", kind}, {"data", json_fields::member(entry, "data")}, {"cached_at", now}}));
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<QStringList> DatabaseHelper::getCachedCheckoutSources(QString type) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.columns = {"data"};
+    query.where = "type = ?";
+    query.whereArgs = {text(type)};
+    query.orderBy = "id ASC";
+    auto request = db->query("checkout_sources_cache", query);
+    const SqlRows rows = co_await std::move(request);
+    QStringList data;
+    for (const SqlRow &row : rows)
+        data << columnText(row, "data");
+    co_return data;
+}
+
+QCoro::Task<void> DatabaseHelper::replaceAll(std::string table, SqlRows rows) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.remove(table);
+    for (const SqlRow &row : rows)
+        batch.insert(table, row, SqlConflict::Replace);
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::saveStaffList(SqlRows staff) {
+    return replaceAll("pos_staff", std::move(staff));
+}
+
+QCoro::Task<void> DatabaseHelper::saveTablesList(SqlRows tables) {
+    return replaceAll("pos_tables", std::move(tables));
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getStaffList() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = "username ASC";
+    auto request = db->query("pos_staff", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getTablesList() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = "table_number ASC";
+    auto request = db->query("pos_tables", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::savePosOption(QString key, QString value) {
+    SqlDatabase *db = co_await database();
+    SqlRow option = row({{"key", text(key)}, {"value", text(value)}});
+    auto request = db->insert("pos_options", std::move(option), SqlConflict::Replace);
+    co_await std::move(request);
+}
+
+QCoro::Task<std::optional<QString>> DatabaseHelper::getPosOption(QString key) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.where = "key = ?";
+    query.whereArgs = {text(key)};
+    auto request = db->query("pos_options", query);
+    const SqlRows rows = co_await std::move(request);
+    if (rows.empty() || json_fields::member(rows.front(), "value").is_null())
+        co_return std::nullopt;
+    co_return columnText(rows.front(), "value");
+}
+
+QCoro::Task<void> DatabaseHelper::saveUserPermissions(QList<RoleTabPermission> permissions) {
+    SqlDatabase *db = co_await database();
+    QList<RoleTabPermission> kept;
+    for (const RoleTabPermission &permission : permissions) {
+        if (permission.moduleId == 0)
+            continue;
+        auto same = std::find_if(kept.begin(), kept.end(), [&](const RoleTabPermission &held) {
+            return held.moduleId == permission.moduleId;
+        });
+        if (same == kept.end())
+            kept.append(permission);
+        else
+            *same = same->merge(permission);
+    }
+    SqlBatch batch;
+    batch.remove("user_permissions");
+    for (const RoleTabPermission &permission : kept)
+        batch.insert("user_permissions", permission.toJson(), SqlConflict::Replace);
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<QList<RoleTabPermission>> DatabaseHelper::getUserPermissions() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = "module_id ASC";
+    auto request = db->query("user_permissions", query);
+    const SqlRows rows = co_await std::move(request);
+    QList<RoleTabPermission> permissions;
+    for (const SqlRow &row : rows)
+        permissions.append(RoleTabPermission::fromMap(row));
+    co_return permissions;
+}
+
+QCoro::Task<void> DatabaseHelper::clearUserPermissions() {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("user_permissions");
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::saveAddons(QList<AddonModel> addons) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.remove("addons_cache");
+    for (const AddonModel &addon : addons) {
+        batch.insert("addons_cache",
+                     row({{"id", addon.id},
+                          {"addons_name", text(addon.title)},
+                          {"addons_name_ar", text(addon.title_ar)},
+                          {"addons_description", text(addon.description)},
+                          {"addons_description_ar", text(addon.description_ar)},
+                          {"addons_amount", text(json_fields::fixed(addon.price, 3))},
+                          {"addons_min", addon.min},
+                          {"addons_max", addon.max},
+                          {"addon_group_id", addon.addon_group_id},
+                          {"status", addon.status},
+                          {"json_data", addon.toJson().dump()}}),
+                     SqlConflict::Replace);
+    }
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<QList<AddonModel>> DatabaseHelper::getCachedAddons(std::optional<QString> search,
+                                                               std::optional<qint64> status) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    std::vector<std::string> conditions;
+    if (search && !search->trimmed().isEmpty()) {
+        conditions.push_back("(addons_name LIKE ? OR addons_name_ar LIKE ?)");
+        const std::string pattern = likePattern(search->trimmed());
+        query.whereArgs.push_back(pattern);
+        query.whereArgs.push_back(pattern);
+    }
+    if (status) {
+        conditions.push_back("status = ?");
+        query.whereArgs.push_back(*status);
+    }
+    for (size_t i = 0; i < conditions.size(); ++i)
+        query.where += (i ? " AND " : "") + conditions[i];
+    query.orderBy = "id ASC";
+    auto request = db->query("addons_cache", query);
+    const SqlRows rows = co_await std::move(request);
+    QList<AddonModel> addons;
+    for (const SqlRow &row : rows)
+        addons.append(addonFromRow(row));
+    co_return addons;
+}
+
+QCoro::Task<void> DatabaseHelper::saveOrderHistoryCache(QList<OrderHistoryItem> items, bool isArchived,
+                                                        bool isDraft) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.remove("order_history_cache", "is_archived = ? AND is_draft = ?",
+                 {flag(isArchived), flag(isDraft)});
+    for (const OrderHistoryItem &item : items) {
+        batch.insert("order_history_cache",
+                     row({{"id", item.id},
+                          {"unique_id", text(item.uniqueId)},
+                          {"is_archived", flag(isArchived)},
+                          {"is_draft", flag(isDraft)},
+                          {"json_data", item.toJson().dump()},
+                          {"created_at", text(item.createdAt)}}),
+                     SqlConflict::Replace);
+    }
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<QList<OrderHistoryItem>> DatabaseHelper::getCachedOrderHistory(bool isArchived, QString search,
+                                                                           bool isDraft) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.where = "is_archived = ? AND is_draft = ?";
+    query.whereArgs = {flag(isArchived), flag(isDraft)};
+    const QString trimmed = search.trimmed();
+    if (!trimmed.isEmpty()) {
+        query.where += " AND (unique_id LIKE ? OR json_data LIKE ?)";
+        query.whereArgs.push_back(likePattern(trimmed));
+        query.whereArgs.push_back(likePattern(trimmed));
+    }
+    query.orderBy = "id DESC";
+    auto request = db->query("order_history_cache", query);
+    const SqlRows rows = co_await std::move(request);
+    QList<OrderHistoryItem> items;
+    for (const SqlRow &row : rows) {
+        try {
+            const auto decoded = json_fields::parse(columnText(row, "json_data"));
+            if (!decoded)
+                throw json_fields::ReadError("the stored text is not JSON");
+            items.append(
+                OrderHistoryItem::fromJson(json_fields::requireObject(*decoded, "The stored order")));
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Error decoding cached order history item: " +
+                                        QString::fromUtf8(error.what());
+        }
+    }
+    co_return items;
+}
+
+QCoro::Task<void> DatabaseHelper::saveReportCache(QString cacheKey, QList<ReportGroupModel> groups) {
+    SqlDatabase *db = co_await database();
+    Json list = Json::array();
+    for (const ReportGroupModel &group : groups)
+        list.push_back(group.toJson());
+    SqlRow entry =
+        row({{"cache_key", text(cacheKey)}, {"json_data", list.dump()}, {"cached_at", localNow()}});
+    auto request = db->insert("reports_cache", std::move(entry), SqlConflict::Replace);
+    co_await std::move(request);
+}
+
+QCoro::Task<std::optional<QList<ReportGroupModel>>> DatabaseHelper::getCachedReport(QString cacheKey) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.where = "cache_key = ?";
+    query.whereArgs = {text(cacheKey)};
+    query.limit = 1;
+    auto request = db->query("reports_cache", query);
+    const SqlRows rows = co_await std::move(request);
+    if (rows.empty())
+        co_return std::nullopt;
+    try {
+        const auto decoded = json_fields::parse(columnText(rows.front(), "json_data"));
+        if (!decoded || !decoded->is_array())
+            throw json_fields::ReadError("the stored report is not a JSON list");
+        QList<ReportGroupModel> groups;
+        for (const Json &group : *decoded)
+            groups.append(ReportGroupModel::fromJson(json_fields::requireObject(group, "A report group")));
+        co_return groups;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error decoding cached report: " + QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/platform/database/sql_database.h"
+#include "core/services/permissions/role_tab_permission.h"
+#include "features/history/models/order_history_item.h"
+#include "features/order/models/addon_model.h"
+#include "features/report/models/report_group_model.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// The local database: its one file, schema, upgrades and one operation per use of each table.
+// Nothing outside writes SQL. Every operation waits for the file to be open; a failure of SQLite
+// or of the open reaches the caller, except where an operation says otherwise.
+class DatabaseHelper {
+public:
+    static constexpr int schemaVersion = 13;
+
+    static DatabaseHelper &instance();
+
+    // The open handle, opened on first use and kept for the run.
+    QCoro::Task<SqlDatabase *> database();
+    // Empties every table, except the offline queue rows still waiting to reach the back office.
+    // Never fails: problems are logged.
+    QCoro::Task<void> clearAllTables();
+    // Whether a cart action or a pending order is still queued.
+    QCoro::Task<bool> hasPendingOfflineWork();
+    // Closes the file and forgets the handle, so the next use opens it again (tests).
+    QCoro::Task<void> close();
+
+    QCoro::Task<void> insertProducts(SqlRows products);
+    QCoro::Task<int> deleteAllProducts();
+    QCoro::Task<SqlRows> getAllProducts(std::optional<qint64> categoryId = std::nullopt,
+                                        std::optional<qint64> limit = std::nullopt,
+                                        std::optional<qint64> offset = std::nullopt);
+    QCoro::Task<SqlRows> searchProducts(QString text);
+    QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);
+    QCoro::Task<int> updateProductQuantity(qint64 id, qint64 stock);
+
+    QCoro::Task<void> insertCategories(SqlRows categories);
+    QCoro::Task<int> deleteAllCategories();
+    QCoro::Task<SqlRows> getAllCategories();
+
+    QCoro::Task<qint64> insertOfflineCartAction(SqlRow action);
+    QCoro::Task<SqlRows> getOfflineCartActions();
+    QCoro::Task<int> deleteOfflineCartAction(qint64 id);
+    QCoro::Task<void> clearOfflineCart();
+
+    QCoro::Task<qint64> insertOfflineOrder(SqlRow order);
+    QCoro::Task<SqlRows> getPendingOfflineOrders();
+    QCoro::Task<void> updateOfflineOrderStatus(qint64 id, QString status);
+    QCoro::Task<void> deleteOfflineOrder(qint64 id);
+    QCoro::Task<void> clearOfflineOrders();
+
+    // `entries` are maps with the key "data" (the JSON text of one entry).
+    QCoro::Task<void> saveCheckoutSources(QString type, SqlRows entries);
+    QCoro::Task<QStringList> getCachedCheckoutSources(QString type);
+
+    QCoro::Task<void> saveStaffList(SqlRows staff);
+    QCoro::Task<void> saveTablesList(SqlRows tables);
+    QCoro::Task<SqlRows> getStaffList();
+    QCoro::Task<SqlRows> getTablesList();
+    QCoro::Task<void> savePosOption(QString key, QString value);
+    QCoro::Task<std::optional<QString>> getPosOption(QString key);
+
+    QCoro::Task<void> saveUserPermissions(QList<RoleTabPermission> permissions);
+    QCoro::Task<QList<RoleTabPermission>> getUserPermissions();
+    QCoro::Task<void> clearUserPermissions();
+
+    QCoro::Task<void> saveAddons(QList<AddonModel> addons);
+    QCoro::Task<QList<AddonModel>> getCachedAddons(std::optional<QString> search = std::nullopt,
+                                                   std::optional<qint64> status = std::nullopt);
+
+    QCoro::Task<void> saveOrderHistoryCache(QList<OrderHistoryItem> items, bool isArchived,
+                                            bool isDraft = false);
+    QCoro::Task<QList<OrderHistoryItem>> getCachedOrderHistory(bool isArchived, QString search,
+                                                               bool isDraft = false);
+
+    QCoro::Task<void> saveReportCache(QString cacheKey, QList<ReportGroupModel> groups);
+    QCoro::Task<std::optional<QList<ReportGroupModel>>> getCachedReport(QString cacheKey);
+
+private:
+    DatabaseHelper() = default;
+    QCoro::Task<SqlDatabase *> initDB();
+    static void createDB(SqlConnection &db, int version);
+    static void onUpgrade(SqlConnection &db, int oldVersion, int newVersion);
+    static void onOpen(SqlConnection &db);
+    QCoro::Task<void> replaceAll(std::string table, SqlRows rows);
+
+    SqlDatabase *m_database = nullptr;
+};

@@ -1,0 +1,193 @@
+#include "core/platform/database/sql_connection.h"
+
+#include "core/platform/database/database_exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Enough for every statement text of the program; past it the cache starts over.
+constexpr size_t statementCacheLimit = 200;
+
+struct StatementReset {
+    sqlite3_stmt *statement;
+    ~StatementReset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+SqlValue columnValue(sqlite3_stmt *statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return SqlValue(std::int64_t(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return SqlValue(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return SqlValue(std::string(text, size_t(sqlite3_column_bytes(statement, column))));
+    }
+    default:
+        return SqlValue();
+    }
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(sqlite3 *handle, QString path)
+    : m_handle(handle)
+    , m_path(std::move(path)) {}
+
+std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path) {
+    if (path != QLatin1String(":memory:"))
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    sqlite3 *handle = nullptr;
+    const int status =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (status != SQLITE_OK) {
+        const std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(status);
+        sqlite3_close(handle);
+        throw DatabaseException("Could not open " + path.toStdString() + ": " + message, status);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    // Another process (a second window, the sqlite3 tool) may hold the file for a moment.
+    sqlite3_busy_timeout(handle, 5000);
+    return std::unique_ptr<SqlConnection>(new SqlConnection(handle, path));
+}
+
+SqlConnection::~SqlConnection() {
+    for (auto &entry : m_statements)
+        sqlite3_finalize(entry.second);
+    sqlite3_close(m_handle);
+}
+
+void SqlConnection::fail(int code, const std::string &sql) const {
+    throw DatabaseException(std::string(sqlite3_errmsg(m_handle)) + " (code " + std::to_string(code) +
+                                ") while running: " + sql,
+                            code);
+}
+
+sqlite3_stmt *SqlConnection::prepared(const std::string &sql) {
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return found->second;
+    sqlite3_stmt *statement = nullptr;
+    const int status = sqlite3_prepare_v2(m_handle, sql.c_str(), int(sql.size()), &statement, nullptr);
+    if (status != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(status, sql);
+    }
+    if (m_statements.size() >= statementCacheLimit) {
+        for (auto &entry : m_statements)
+            sqlite3_finalize(entry.second);
+        m_statements.clear();
+    }
+    m_statements.emplace(sql, statement);
+    return statement;
+}
+
+void SqlConnection::bind(sqlite3_stmt *statement, const SqlArgs &arguments, const std::string &sql) {
+    if (int(arguments.size()) != sqlite3_bind_parameter_count(statement))
+        throw DatabaseException("Wrong number of values for: " + sql, SQLITE_RANGE);
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        const SqlValue &value = arguments[size_t(i)];
+        const int index = i + 1;
+        int status = SQLITE_OK;
+        switch (value.type()) {
+        case SqlValue::value_t::null:
+            status = sqlite3_bind_null(statement, index);
+            break;
+        case SqlValue::value_t::boolean:
+            status = sqlite3_bind_int64(statement, index, value.get<bool>() ? 1 : 0);
+            break;
+        case SqlValue::value_t::number_integer:
+        case SqlValue::value_t::number_unsigned:
+            status = sqlite3_bind_int64(statement, index, value.get<std::int64_t>());
+            break;
+        case SqlValue::value_t::number_float:
+            status = sqlite3_bind_double(statement, index, value.get<double>());
+            break;
+        case SqlValue::value_t::string: {
+            const auto &text = value.get_ref<const std::string &>();
+            status =
+                sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        }
+        default: {
+            const std::string text = value.dump();
+            status = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+            break;
+        }
+        }
+        if (status != SQLITE_OK)
+            fail(status, sql);
+    }
+}
+
+int SqlConnection::execute(const SqlStatement &statement) {
+    return execute(statement.sql, statement.arguments);
+}
+
+int SqlConnection::execute(const std::string &sql, const SqlArgs &arguments) {
+    sqlite3_stmt *statement = prepared(sql);
+    StatementReset reset{statement};
+    bind(statement, arguments, sql);
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (status != SQLITE_DONE)
+        fail(status, sql);
+    return sqlite3_changes(m_handle);
+}
+
+SqlRows SqlConnection::query(const SqlStatement &statement) {
+    return query(statement.sql, statement.arguments);
+}
+
+SqlRows SqlConnection::query(const std::string &sql, const SqlArgs &arguments) {
+    sqlite3_stmt *statement = prepared(sql);
+    StatementReset reset{statement};
+    bind(statement, arguments, sql);
+    const int columns = sqlite3_column_count(statement);
+    std::vector<std::string> names;
+    names.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        names.emplace_back(sqlite3_column_name(statement, c));
+    SqlRows rows;
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        SqlRow row = SqlRow::object();
+        for (int c = 0; c < columns; ++c)
+            row.emplace(names[size_t(c)], columnValue(statement, c));
+        rows.push_back(std::move(row));
+    }
+    if (status != SQLITE_DONE)
+        fail(status, sql);
+    return rows;
+}
+
+std::int64_t SqlConnection::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+void SqlConnection::rollback() noexcept {
+    if (!sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int SqlConnection::userVersion() {
+    const SqlRows rows = query("PRAGMA user_version");
+    return rows.empty() ? 0 : rows.front().begin()->get<int>();
+}
+
+void SqlConnection::setUserVersion(int version) {
+    // A pragma takes no bound value; the number is the program's own.
+    execute("PRAGMA user_version = " + std::to_string(version));
+}

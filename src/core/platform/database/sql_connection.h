@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/platform/database/sql_statement.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One open SQLite file, used only on the database worker. Every call runs at once and throws
+// DatabaseException on failure. Prepared statements are kept by their text, so a batch of the same
+// insert prepares it once.
+class SqlConnection {
+public:
+    static std::unique_ptr<SqlConnection> open(const QString &path);
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Runs a statement to its end; gives the number of rows it changed.
+    int execute(const SqlStatement &statement);
+    int execute(const std::string &sql, const SqlArgs &arguments = {});
+    SqlRows query(const SqlStatement &statement);
+    SqlRows query(const std::string &sql, const SqlArgs &arguments = {});
+    std::int64_t lastInsertId() const;
+
+    // Runs `body` inside one transaction: committed when it returns, rolled back when it throws.
+    template <typename F> void transaction(F body, const char *begin = "BEGIN IMMEDIATE") {
+        execute(begin);
+        try {
+            body();
+            execute("COMMIT");
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    void rollback() noexcept;
+
+    int userVersion();
+    void setUserVersion(int version);
+
+private:
+    SqlConnection(sqlite3 *handle, QString path);
+    sqlite3_stmt *prepared(const std::string &sql);
+    void bind(sqlite3_stmt *statement, const SqlArgs &arguments, const std::string &sql);
+    [[noreturn]] void fail(int code, const std::string &sql) const;
+
+    sqlite3 *m_handle;
+    QString m_path;
+    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+};

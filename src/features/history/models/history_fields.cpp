@@ -1,0 +1,32 @@
+#include "features/history/models/history_fields.h"
+
+namespace history_fields {
+
+const Json &first(const Json &object, std::initializer_list<const char *> keys) {
+    for (const char *key : keys) {
+        const Json &value = json_fields::member(object, key);
+        if (!value.is_null())
+            return value;
+    }
+    static const Json none;
+    return none;
+}
+
+double real(const Json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return json_fields::parseDecimal(json_fields::toQString(value.get_ref<const std::string &>()))
+            .value_or(0.0);
+    return 0.0;
+}
+
+QString strictText(const Json &value, const char *key, const QString &fallback) {
+    if (value.is_null())
+        return fallback;
+    if (!value.is_string())
+        throw json_fields::ReadError(std::string("\"") + key + "\" is not text");
+    return json_fields::toQString(value.get_ref<const std::string &>());
+}
+
+} // namespace history_fields

@@ -1,0 +1,123 @@
+#include "features/order/models/addon_model.h"
+
+#include "kit/translator.h"
+
+#include <QDebug>
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace {
+
+using json_fields::Json;
+
+// The first of `keys` whose value is there and not null.
+const Json &firstPresent(const Json &json, std::initializer_list<const char *> keys) {
+    for (const char *key : keys) {
+        const Json &value = json_fields::member(json, key);
+        if (!value.is_null())
+            return value;
+    }
+    static const Json none;
+    return none;
+}
+
+QString firstText(const Json &json, std::initializer_list<const char *> keys) {
+    const Json &value = firstPresent(json, keys);
+    return value.is_null() ? QString() : json_fields::textForm(value);
+}
+
+qint64 parsedOr(const Json &value, qint64 fallback) {
+    if (value.is_null())
+        return fallback;
+    return json_fields::parseWhole(json_fields::textForm(value)).value_or(fallback);
+}
+
+// A JSON integer as it is; any other value by its text form.
+qint64 limit(const Json &json, std::initializer_list<const char *> keys, qint64 fallback) {
+    const Json &value = firstPresent(json, keys);
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return parsedOr(value, fallback);
+}
+
+double readPrice(const Json &json) {
+    const Json &value = firstPresent(json, {"addons_amount", "price", "amount"});
+    if (value.is_null())
+        return 0.0;
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return json_fields::parseDecimal(json_fields::toQString(value.get_ref<const std::string &>()))
+            .value_or(0.0);
+    throw json_fields::ReadError("The add-on price is neither text nor a number");
+}
+
+bool has(const Json &json, const char *key) {
+    return json.is_object() && json.contains(key);
+}
+
+} // namespace
+
+AddonModel AddonModel::fromJson(const Json &json) {
+    QStringList keys;
+    QStringList values;
+    if (json.is_object()) {
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            keys << QString::fromStdString(it.key());
+            values << json_fields::textForm(it.value());
+        }
+    }
+    qDebug().noquote() << "DEBUG: AddonModel.fromJson raw json keys: " + keys.join(", ") +
+                              " | values: " + values.join(", ");
+
+    const bool cartLine = has(json, "total") || (has(json, "quantity") && !has(json, "min"));
+    AddonModel addon;
+    addon.id = parsedOr(
+        cartLine ? firstPresent(json, {"product_id", "addon_id", "addons_id", "product_addon_id", "id"})
+                 : firstPresent(json, {"addons_id", "id", "addon_id"}),
+        0);
+    addon.title = firstText(json, {"addons_name", "title", "name"});
+    addon.title_ar = firstText(json, {"addons_name_ar", "title_ar", "name_ar"});
+    addon.description = firstText(json, {"addons_description", "description"});
+    addon.description_ar = firstText(json, {"addons_description_ar", "description_ar"});
+    addon.price = readPrice(json);
+    addon.min = limit(json, {"addons_min", "min"}, 0);
+    addon.max = limit(json, {"addons_max", "max"}, 0);
+    addon.addon_group_id = limit(json, {"addon_group_id", "group_id"}, 1);
+    addon.status = limit(json, {"status"}, 1);
+    addon.qty = parsedOr(json_fields::member(json, "quantity"), 1);
+    return addon;
+}
+
+Json AddonModel::toJson() const {
+    const std::string name = title.toStdString();
+    const std::string nameAr = title_ar.toStdString();
+    const std::string text = description.toStdString();
+    const std::string textAr = description_ar.toStdString();
+    return Json{{"id", id},
+                {"addons_id", id},
+                {"title", name},
+                {"addons_name", name},
+                {"title_ar", nameAr},
+                {"addons_name_ar", nameAr},
+                {"description", text},
+                {"addons_description", text},
+                {"description_ar", textAr},
+                {"addons_description_ar", textAr},
+                {"price", price},
+                {"addons_amount", json_fields::fixed(price, 3).toStdString()},
+                {"min", min},
+                {"addons_min", min},
+                {"max", max},
+                {"addons_max", max},
+                {"addon_group_id", addon_group_id},
+                {"status", status},
+                {"qty", qty}};
+}
+
+QString AddonModel::localizedTitle() const {
+    if (kit::Translator::instance().languageCode() == QLatin1String("ar") && !title_ar.isEmpty())
+        return title_ar;
+    return title;
+}

@@ -1,0 +1,365 @@
+#include "core/database/database_helper.h"
+#include "database_test_support.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+using namespace database_testing;
+using json_fields::Json;
+
+namespace {
+
+DatabaseHelper &db() {
+    return DatabaseHelper::instance();
+}
+
+SqlRow product(qint64 id, qint64 category, const char *title, const char *created, const char *titleAr = "") {
+    return SqlRow{{"id", id},
+                  {"title", title},
+                  {"title_ar", titleAr},
+                  {"price", 1.5},
+                  {"is_offer", "no"},
+                  {"offer_price", 0.0},
+                  {"min", 0},
+                  {"max", 0},
+                  {"category_id", category},
+                  {"main_recipe_id", 0},
+                  {"is_active", "yes"},
+                  {"is_delete", "no"},
+                  {"created_date", created},
+                  {"addon_available", 0}};
+}
+
+std::vector<qint64> ids(const SqlRows &rows) {
+    std::vector<qint64> result;
+    for (const SqlRow &row : rows)
+        result.push_back(row.at("id").get<qint64>());
+    return result;
+}
+
+SqlRow cartAction(const char *createdAt, const char *type = "add") {
+    return SqlRow{{"action_type", type}, {"product_id", 7}, {"quantity", 1}, {"created_at", createdAt}};
+}
+
+SqlRow offlineOrder(const char *createdAt, const char *status = "pending") {
+    return SqlRow{{"action_type", "place_order"}, {"cart_snapshot", R"([{"price":1.5,"quantity":2}])"},
+                  {"payment_method", "cash"},     {"status", status},
+                  {"created_at", createdAt},      {"branch_id", "3"}};
+}
+
+OrderHistoryItem order(qint64 id, const char *uniqueId, const char *customer) {
+    OrderHistoryItem item;
+    item.id = id;
+    item.uniqueId = uniqueId;
+    item.name = customer;
+    item.total = 3.25;
+    item.createdAt = "2026-03-01 10:00";
+    item.splitPayments = {PaymentDetail{"Cash", 1.25}, PaymentDetail{"Knet", 2.0}};
+    return item;
+}
+
+RoleTabPermission permission(qint64 module, bool view, bool add, const char *role) {
+    RoleTabPermission p;
+    p.moduleId = module;
+    p.moduleName = "Orders";
+    p.roleName = role;
+    p.roleId = 2;
+    p.canView = view;
+    p.canAdd = add;
+    return p;
+}
+
+} // namespace
+
+class TestDatabaseHelper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { resetDatabase(); }
+    void cleanupTestCase() { resetDatabase(); }
+
+    void productsAreFilteredOrderedAndPaged_data() {
+        QTest::addColumn<std::optional<qint64>>("category");
+        QTest::addColumn<std::optional<qint64>>("limit");
+        QTest::addColumn<std::optional<qint64>>("offset");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        const std::optional<qint64> none;
+        QTest::newRow("no category") << none << none << none << std::vector<qint64>{3, 1, 2};
+        QTest::newRow("category 0") << std::optional<qint64>(0) << none << none
+                                    << std::vector<qint64>{3, 1, 2};
+        QTest::newRow("negative category")
+            << std::optional<qint64>(-4) << none << none << std::vector<qint64>{3, 1, 2};
+        QTest::newRow("category 2") << std::optional<qint64>(2) << none << none << std::vector<qint64>{3, 2};
+        QTest::newRow("first page") << none << std::optional<qint64>(2) << none << std::vector<qint64>{3, 1};
+        QTest::newRow("second page") << none << std::optional<qint64>(2) << std::optional<qint64>(2)
+                                     << std::vector<qint64>{2};
+    }
+
+    void productsAreFilteredOrderedAndPaged() {
+        QFETCH(std::optional<qint64>, category);
+        QFETCH(std::optional<qint64>, limit);
+        QFETCH(std::optional<qint64>, offset);
+        QFETCH(std::vector<qint64>, expected);
+        awaitTask(
+            db().insertProducts({product(1, 1, "Tea", "2026-02-01"), product(2, 2, "Latte", "2026-01-01"),
+                                 product(3, 2, "Mocha", "2026-03-01")}));
+        QCOMPARE(ids(awaitTask(db().getAllProducts(category, limit, offset))), expected);
+    }
+
+    void productSearchMatchesEitherTitleWithTheTextAsPattern_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        QTest::newRow("empty text finds all") << "" << std::vector<qint64>{3, 1, 2};
+        QTest::newRow("english title") << "att" << std::vector<qint64>{2};
+        QTest::newRow("arabic title") << "قهوة" << std::vector<qint64>{3};
+        QTest::newRow("underscore is a wildcard") << "T_a" << std::vector<qint64>{1};
+        QTest::newRow("text is not trimmed") << " Tea" << std::vector<qint64>{};
+        QTest::newRow("quotes are only text") << "'; DROP TABLE products; --" << std::vector<qint64>{};
+    }
+
+    void productSearchMatchesEitherTitleWithTheTextAsPattern() {
+        QFETCH(QString, text);
+        QFETCH(std::vector<qint64>, expected);
+        awaitTask(
+            db().insertProducts({product(1, 1, "Tea", "2026-02-01"), product(2, 2, "Latte", "2026-01-01"),
+                                 product(3, 2, "Mocha", "2026-03-01", "قهوة موكا")}));
+        QCOMPARE(ids(awaitTask(db().searchProducts(text))), expected);
+        QCOMPARE(awaitTask(db().getAllProducts()).size(), size_t(3));
+    }
+
+    void productsAreReplacedByIdAndUpdatedSingly() {
+        awaitTask(db().insertProducts({product(1, 1, "Tea", "2026-02-01")}));
+        awaitTask(db().insertProducts({product(1, 1, "Green tea", "2026-02-01")}));
+        const auto found = awaitTask(db().getProductById(1));
+        QVERIFY(found);
+        QCOMPARE(found->at("title").get<std::string>(), "Green tea");
+        QVERIFY(!awaitTask(db().getProductById(9)));
+        QCOMPARE(awaitTask(db().updateProductQuantity(1, 7)), 1);
+        QCOMPARE(awaitTask(db().getProductById(1))->at("quantity"), Json("7"));
+        QCOMPARE(awaitTask(db().updateProductQuantity(9, 7)), 0);
+        QCOMPARE(awaitTask(db().deleteAllProducts()), 1);
+    }
+
+    void categoriesComeByPriorityThenName() {
+        auto category = [](qint64 id, const char *name, qint64 priority) {
+            return SqlRow{
+                {"id", id}, {"name", name}, {"name_ar", ""}, {"is_active", "yes"}, {"priority", priority}};
+        };
+        awaitTask(db().insertCategories(
+            {category(1, "Tea", 2), category(2, "Coffee", 2), category(3, "Cakes", 1)}));
+        QCOMPARE(ids(awaitTask(db().getAllCategories())), (std::vector<qint64>{3, 2, 1}));
+        QCOMPARE(awaitTask(db().deleteAllCategories()), 3);
+    }
+
+    void theCartQueueKeepsItsOrderAndIds() {
+        const qint64 later = awaitTask(db().insertOfflineCartAction(cartAction("2026-01-01T10:00:02.000Z")));
+        const qint64 earlier =
+            awaitTask(db().insertOfflineCartAction(cartAction("2026-01-01T10:00:01.000Z")));
+        QCOMPARE(later, 1);
+        QCOMPARE(earlier, 2);
+        QCOMPARE(ids(awaitTask(db().getOfflineCartActions())), (std::vector<qint64>{2, 1}));
+        QCOMPARE(awaitTask(db().deleteOfflineCartAction(2)), 1);
+        QCOMPARE(ids(awaitTask(db().getOfflineCartActions())), std::vector<qint64>{1});
+        awaitTask(db().clearOfflineCart());
+        QVERIFY(awaitTask(db().getOfflineCartActions()).empty());
+        // A column the table lacks reaches the caller.
+        SqlRow wrong = cartAction("2026-01-01T10:00:00.000Z");
+        wrong["no_such_column"] = 1;
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(db().insertOfflineCartAction(wrong)));
+    }
+
+    void onlyPendingOfflineOrdersAreListedOldestFirst() {
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-02T00:00:00.000Z")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:00.000Z")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-03T00:00:00.000Z", "failed")));
+        QCOMPARE(ids(awaitTask(db().getPendingOfflineOrders())), (std::vector<qint64>{2, 1}));
+        awaitTask(db().updateOfflineOrderStatus(2, "syncing"));
+        const SqlRows pending = awaitTask(db().getPendingOfflineOrders());
+        QCOMPARE(ids(pending), std::vector<qint64>{1});
+        QCOMPARE(pending.front().at("branch_id"), Json("3"));
+        awaitTask(db().deleteOfflineOrder(1));
+        QVERIFY(awaitTask(db().getPendingOfflineOrders()).empty());
+        awaitTask(db().clearOfflineOrders());
+        QCOMPARE(sqliteTool("SELECT count(*) FROM offline_orders;").toInt(), 0);
+    }
+
+    void checkoutSourcesAreReplacedPerType() {
+        awaitTask(db().saveCheckoutSources(
+            "pay_mode", {SqlRow{{"data", R"({"name":"Cash"})"}}, SqlRow{{"data", R"({"name":"Knet"})"}}}));
+        awaitTask(db().saveCheckoutSources("order_source", {SqlRow{{"data", R"({"code":"dine_in"})"}}}));
+        QCOMPARE(awaitTask(db().getCachedCheckoutSources("pay_mode")),
+                 (QStringList{R"({"name":"Cash"})", R"({"name":"Knet"})"}));
+        awaitTask(db().saveCheckoutSources("pay_mode", {}));
+        QVERIFY(awaitTask(db().getCachedCheckoutSources("pay_mode")).isEmpty());
+        QCOMPARE(awaitTask(db().getCachedCheckoutSources("order_source")),
+                 QStringList{R"({"code":"dine_in"})"});
+        QVERIFY(!sqliteTool("SELECT cached_at FROM checkout_sources_cache;").contains('Z'));
+    }
+
+    void staffTablesAndOptions() {
+        awaitTask(db().saveStaffList(
+            {SqlRow{{"id", 1}, {"username", "sara"}}, SqlRow{{"id", 2}, {"username", "ali"}}}));
+        QCOMPARE(ids(awaitTask(db().getStaffList())), (std::vector<qint64>{2, 1}));
+        awaitTask(db().saveStaffList({SqlRow{{"id", 3}, {"username", "omar"}}}));
+        QCOMPARE(ids(awaitTask(db().getStaffList())), std::vector<qint64>{3});
+        awaitTask(db().saveTablesList(
+            {SqlRow{{"id", 1}, {"table_number", "2"}}, SqlRow{{"id", 2}, {"table_number", "10"}}}));
+        QCOMPARE(ids(awaitTask(db().getTablesList())), (std::vector<qint64>{2, 1}));
+        QCOMPARE(awaitTask(db().getPosOption("pos_staff_option")), std::nullopt);
+        awaitTask(db().savePosOption("pos_staff_option", "1"));
+        awaitTask(db().savePosOption("pos_staff_option", "0"));
+        QCOMPARE(awaitTask(db().getPosOption("pos_staff_option")), std::optional<QString>("0"));
+    }
+
+    void aFailingBatchLeavesThePreviousCacheWhole() {
+        awaitTask(db().saveStaffList({SqlRow{{"id", 1}, {"username", "sara"}}}));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 awaitTask(db().saveStaffList({SqlRow{{"id", 2}, {"username", "ali"}},
+                                                               SqlRow{{"id", 3}, {"username", nullptr}}})));
+        QCOMPARE(ids(awaitTask(db().getStaffList())), std::vector<qint64>{1});
+    }
+
+    void permissionsAreMergedPerModule() {
+        awaitTask(db().saveUserPermissions(
+            {permission(36, true, false, "Cashier"), permission(0, true, true, "X"),
+             permission(35, false, false, "Cashier"), permission(36, false, true, "Waiter")}));
+        QCOMPARE(
+            sqliteTool("SELECT module_id, can_view, can_add, role_name FROM user_permissions ORDER BY id;"),
+            QStringLiteral("36|1|1|Cashier, Waiter\n35|0|0|Cashier"));
+        const QList<RoleTabPermission> stored = awaitTask(db().getUserPermissions());
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[0].moduleId, 35);
+        QCOMPARE(stored[1],
+                 permission(36, true, false, "Cashier").merge(permission(36, false, true, "Waiter")));
+        awaitTask(db().clearUserPermissions());
+        QVERIFY(awaitTask(db().getUserPermissions()).isEmpty());
+    }
+
+    void addonsKeepThreeDecimalsAndFilter() {
+        AddonModel cheese{4, "Cheese", "جبن", "", "", 0, 2, 1.5, 1, 1, 1};
+        AddonModel shot{5, "Extra shot", "", "", "", 0, 1, 0.25, 2, 0, 1};
+        awaitTask(db().saveAddons({shot, cheese}));
+        QCOMPARE(sqliteTool("SELECT addons_amount FROM addons_cache ORDER BY id;"),
+                 QStringLiteral("1.500\n0.250"));
+        QCOMPARE(awaitTask(db().getCachedAddons()), (QList<AddonModel>{cheese, shot}));
+        QCOMPARE(awaitTask(db().getCachedAddons(QStringLiteral("  chee "))), QList<AddonModel>{cheese});
+        QCOMPARE(awaitTask(db().getCachedAddons(QStringLiteral("جبن"))), QList<AddonModel>{cheese});
+        QCOMPARE(awaitTask(db().getCachedAddons(QStringLiteral(" "), 0)), QList<AddonModel>{shot});
+        QCOMPARE(awaitTask(db().getCachedAddons(QStringLiteral("shot"), 1)), QList<AddonModel>{});
+    }
+
+    void anAddonWithoutUsableJsonIsReadFromItsColumns() {
+        awaitTask(db().database());
+        QCOMPARE(sqliteTool("INSERT INTO addons_cache (id, addons_name, addons_amount, json_data) VALUES "
+                            "(8, 'Honey', '0.300', ''), (9, 'Jam', 'abc', '{broken');"),
+                 QString());
+        const QList<AddonModel> addons = awaitTask(db().getCachedAddons());
+        QCOMPARE(addons.size(), 2);
+        QCOMPARE(addons[0], (AddonModel{8, "Honey", "", "", "", 0, 5, 0.3, 1, 1, 1}));
+        QCOMPARE(addons[1].price, 0.0);
+        QCOMPARE(addons[1].max, 5);
+    }
+
+    void historyIsCachedPerListAndSearchedInItsJson() {
+        const OrderHistoryItem first = order(11, "A-11", "Mariam");
+        const OrderHistoryItem second = order(12, "A-12", "Yousef");
+        awaitTask(db().saveOrderHistoryCache({first, second}, false));
+        awaitTask(db().saveOrderHistoryCache({first}, false, true));
+        QCOMPARE(sqliteTool("SELECT count(*) FROM order_history_cache WHERE id = 11;").toInt(), 2);
+        QCOMPARE(awaitTask(db().getCachedOrderHistory(false, "  ")),
+                 (QList<OrderHistoryItem>{second, first}));
+        QCOMPARE(awaitTask(db().getCachedOrderHistory(false, " yousef ")), QList<OrderHistoryItem>{second});
+        QCOMPARE(awaitTask(db().getCachedOrderHistory(false, "A-11")), QList<OrderHistoryItem>{first});
+        QCOMPARE(awaitTask(db().getCachedOrderHistory(false, "", true)), QList<OrderHistoryItem>{first});
+        QVERIFY(awaitTask(db().getCachedOrderHistory(true, "")).isEmpty());
+        // Saving one list leaves the others.
+        awaitTask(db().saveOrderHistoryCache({}, false));
+        QCOMPARE(awaitTask(db().getCachedOrderHistory(false, "", true)), QList<OrderHistoryItem>{first});
+    }
+
+    void aDamagedHistoryRowIsLeftOutAndLogged() {
+        awaitTask(db().saveOrderHistoryCache({order(11, "A-11", "Mariam")}, false));
+        QCOMPARE(sqliteTool("INSERT INTO order_history_cache (id, unique_id, json_data) VALUES "
+                            "(12, 'A-12', '{\"id\":\"twelve\"}'), (13, 'A-13', 'not json');"),
+                 QString());
+        testing_support::LogCapture log;
+        QCOMPARE(awaitTask(db().getCachedOrderHistory(false, "")).size(), 1);
+        QCOMPARE(log.lines().filter("Error decoding cached order history item: ").size(), 2);
+    }
+
+    void reportsRoundTripAndADamagedOneReadsAsNone() {
+        QVERIFY(!awaitTask(db().getCachedReport("today|all")));
+        const QList<ReportGroupModel> groups{{"Sales", {{"Cash", "12.500", 3}, {"Refunded", "1.000", 1}}},
+                                             {"Items", {}}};
+        awaitTask(db().saveReportCache("today|all", groups));
+        QCOMPARE(awaitTask(db().getCachedReport("today|all")), std::optional(groups));
+        awaitTask(db().saveReportCache("today|all", {}));
+        QCOMPARE(awaitTask(db().getCachedReport("today|all")), std::optional(QList<ReportGroupModel>{}));
+        QCOMPARE(sqliteTool("UPDATE reports_cache SET json_data = '{\"name\":1}';"), QString());
+        testing_support::LogCapture log;
+        QVERIFY(!awaitTask(db().getCachedReport("today|all")));
+        QVERIFY(log.contains("Error decoding cached report: "));
+    }
+
+    void anUpdateWithoutValuesIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 SqlStatement::update("products", SqlRow::object(), "id = ?", {1}));
+        const SqlStatement statement = SqlStatement::update(
+            "offline_orders", SqlRow{{"status", "failed"}, {"payload", nullptr}}, "id = ?", {4});
+        QCOMPARE(statement.sql,
+                 std::string("UPDATE offline_orders SET status = ?, payload = NULL WHERE id = ?"));
+        QCOMPARE(statement.arguments, (SqlArgs{"failed", 4}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 SqlStatement::insert("products; DROP", SqlRow{{"id", 1}}));
+    }
+
+    void operationsRunInTheOrderTheyStart() {
+        std::vector<QCoro::Task<qint64>> inserts;
+        for (int i = 0; i < 20; ++i)
+            inserts.push_back(db().insertOfflineCartAction(cartAction("2026-01-01T10:00:00.000Z")));
+        auto clear = db().clearOfflineCart();
+        auto last = db().insertOfflineCartAction(cartAction("2026-01-01T10:00:00.000Z"));
+        auto read = db().getOfflineCartActions();
+        for (size_t i = 0; i < inserts.size(); ++i)
+            QCOMPARE(awaitTask(std::move(inserts[i])), qint64(i + 1));
+        awaitTask(std::move(clear));
+        QCOMPARE(awaitTask(std::move(last)), 21);
+        QCOMPARE(ids(awaitTask(std::move(read))), std::vector<qint64>{21});
+    }
+
+    void clearingEmptiesEveryTableButKeepsWaitingQueueRows() {
+        awaitTask(db().insertProducts({product(1, 1, "Tea", "2026-02-01")}));
+        awaitTask(db().saveStaffList({SqlRow{{"id", 1}, {"username", "sara"}}}));
+        awaitTask(db().saveCheckoutSources("pay_mode", {SqlRow{{"data", "{}"}}, SqlRow{{"data", "{}"}}}));
+        awaitTask(db().saveUserPermissions({permission(36, true, false, "Cashier")}));
+        awaitTask(db().saveReportCache("k", {}));
+        awaitTask(db().savePosOption("pos_table_option", "1"));
+        awaitTask(db().insertOfflineCartAction(cartAction("2026-01-01T10:00:00.000Z")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:00.000Z")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:01.000Z", "failed")));
+        QVERIFY(awaitTask(db().hasPendingOfflineWork()));
+
+        testing_support::LogCapture log;
+        awaitTask(db().clearAllTables());
+        QVERIFY(log.contains("🧹 DatabaseHelper: All database tables successfully cleared."));
+
+        for (const QString &table : tables()) {
+            const int expected = table == "cart_offline" || table == "offline_orders" ? 1 : 0;
+            QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM %1;").arg(table)).toInt(), expected);
+        }
+        QCOMPARE(sqliteTool("SELECT status FROM offline_orders;"), QStringLiteral("pending"));
+        // Autoincrement starts again at 1 where nothing stayed.
+        awaitTask(db().saveCheckoutSources("pay_mode", {SqlRow{{"data", "{}"}}}));
+        QCOMPARE(sqliteTool("SELECT id FROM checkout_sources_cache;"), QStringLiteral("1"));
+        QCOMPARE(userVersion(), 13);
+
+        awaitTask(db().clearOfflineCart());
+        awaitTask(db().clearOfflineOrders());
+        QVERIFY(!awaitTask(db().hasPendingOfflineWork()));
+        awaitTask(db().clearAllTables());
+        QCOMPARE(awaitTask(db().insertOfflineCartAction(cartAction("2026-01-01T10:00:00.000Z"))), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseHelper)
+#include "test_database_helper.moc"
