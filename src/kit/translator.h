@@ -44,6 +44,8 @@ public:
     void setLanguage(const QString &locale);
     // Overwrites some texts of one locale, live.
     void patch(const QString &locale, const TextMap &texts);
+    // Whether a map of texts for `locale` is installed.
+    bool hasLocale(const QString &locale) const { return m_table.contains(locale); }
 
     QString language() const { return m_language; }
     QString languageCode() const { return m_language.section(QLatin1Char('_'), 0, 0); }
