@@ -305,8 +305,8 @@ QCoro::Task<void> DatabaseHelper::insertProducts(SqlRows products) {
     SqlDatabase *db = co_await database();
     SqlBatch batch;
     batch.reserve(products.size());
-    for (const SqlRow &product : products)
-        batch.insert("products", product, SqlConflict::Replace);
+    for (SqlRow &product : products)
+        batch.insert("products", std::move(product), SqlConflict::Replace);
     auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }
@@ -366,8 +366,8 @@ QCoro::Task<int> DatabaseHelper::updateProductQuantity(qint64 id, qint64 stock) 
 QCoro::Task<void> DatabaseHelper::insertCategories(SqlRows categories) {
     SqlDatabase *db = co_await database();
     SqlBatch batch;
-    for (const SqlRow &category : categories)
-        batch.insert("categories", category, SqlConflict::Replace);
+    for (SqlRow &category : categories)
+        batch.insert("categories", std::move(category), SqlConflict::Replace);
     auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }
@@ -478,8 +478,8 @@ QCoro::Task<void> DatabaseHelper::replaceAll(std::string table, SqlRows rows) {
     SqlDatabase *db = co_await database();
     SqlBatch batch;
     batch.remove(table);
-    for (const SqlRow &row : rows)
-        batch.insert(table, row, SqlConflict::Replace);
+    for (SqlRow &row : rows)
+        batch.insert(table, std::move(row), SqlConflict::Replace);
     auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }

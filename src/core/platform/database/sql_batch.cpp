@@ -1,7 +1,7 @@
 #include "core/platform/database/sql_batch.h"
 
-void SqlBatch::insert(const std::string &table, const SqlRow &values, SqlConflict conflict) {
-    m_statements.push_back(SqlStatement::insert(table, values, conflict));
+void SqlBatch::insert(const std::string &table, SqlRow values, SqlConflict conflict) {
+    m_statements.push_back(SqlStatement::insert(table, std::move(values), conflict));
 }
 
 void SqlBatch::update(const std::string &table, const SqlRow &values, const std::string &where,

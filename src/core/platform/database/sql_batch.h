@@ -5,7 +5,7 @@
 // Statements committed together as one transaction: all of them stay, or none does.
 class SqlBatch {
 public:
-    void insert(const std::string &table, const SqlRow &values, SqlConflict conflict = SqlConflict::None);
+    void insert(const std::string &table, SqlRow values, SqlConflict conflict = SqlConflict::None);
     void update(const std::string &table, const SqlRow &values, const std::string &where, SqlArgs whereArgs);
     void remove(const std::string &table, const std::string &where = {}, SqlArgs whereArgs = {});
     void execute(std::string sql, SqlArgs arguments = {});

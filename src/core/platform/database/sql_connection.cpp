@@ -58,6 +58,8 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path) {
     sqlite3_extended_result_codes(handle, 1);
     // Another process (a second window, the sqlite3 tool) may hold the file for a moment.
     sqlite3_busy_timeout(handle, 5000);
+    // Sorting a cached catalogue (products ordered by date) stays in memory instead of temporary files.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     return std::unique_ptr<SqlConnection>(new SqlConnection(handle, path));
 }
 

@@ -67,7 +67,7 @@ QCoro::Task<void> SqlDatabase::close(QString path) {
 }
 
 QCoro::Task<std::int64_t> SqlDatabase::insert(std::string table, SqlRow values, SqlConflict conflict) {
-    SqlStatement statement = SqlStatement::insert(table, values, conflict);
+    SqlStatement statement = SqlStatement::insert(table, std::move(values), conflict);
     return run([statement = std::move(statement)](SqlConnection &connection) {
         connection.execute(statement);
         return connection.lastInsertId();

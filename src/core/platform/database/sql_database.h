@@ -6,7 +6,9 @@
 
 #include <QString>
 
-#include <qcoro/qcorofuture.h>
+#include <QFutureWatcher>
+
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -53,13 +55,18 @@ public:
             [connection, work = std::move(work)]() mutable { return work(*connection); }));
     }
 
-    // The future's result, awaited on the caller's thread. Callers build everything before the
-    // await: GCC 12 destroys some temporaries of a co_await expression twice.
+    // The future's result, awaited on the caller's thread and moved out rather than copied. Callers
+    // build everything before the await: GCC 12 destroys some temporaries of a co_await expression twice.
     template <typename R> static QCoro::Task<R> awaited(QFuture<R> future) {
+        if (!future.isFinished()) {
+            QFutureWatcher<R> watcher;
+            watcher.setFuture(future);
+            co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+        }
         if constexpr (std::is_void_v<R>)
-            co_await future;
+            future.waitForFinished();
         else
-            co_return co_await future;
+            co_return future.takeResult();
     }
 
 private:

@@ -24,7 +24,7 @@ const std::string &SqlStatement::identifier(const std::string &name) {
     return name;
 }
 
-SqlStatement SqlStatement::insert(const std::string &table, const SqlRow &values, SqlConflict conflict) {
+SqlStatement SqlStatement::insert(const std::string &table, SqlRow values, SqlConflict conflict) {
     SqlStatement statement;
     std::string &sql = statement.sql;
     sql = conflict == SqlConflict::Replace  ? "INSERT OR REPLACE INTO "
@@ -45,7 +45,7 @@ SqlStatement SqlStatement::insert(const std::string &table, const SqlRow &values
         }
         sql += identifier(it.key());
         placeholders += '?';
-        statement.arguments.push_back(it.value());
+        statement.arguments.push_back(std::move(it.value()));
     }
     sql += ") VALUES (" + placeholders + ")";
     return statement;

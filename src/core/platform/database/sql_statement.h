@@ -31,7 +31,8 @@ struct SqlStatement {
     std::string sql;
     SqlArgs arguments;
 
-    static SqlStatement insert(const std::string &table, const SqlRow &values,
+    // Takes the values over: a row passed as an rvalue is moved, not copied.
+    static SqlStatement insert(const std::string &table, SqlRow values,
                                SqlConflict conflict = SqlConflict::None);
     // "UPDATE t SET a = ?, b = NULL WHERE ..." with the values in column order, then `whereArgs`.
     static SqlStatement update(const std::string &table, const SqlRow &values, const std::string &where,
