@@ -1,0 +1,30 @@
+#include "core/services/permissions/permission_repository.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/api/log_mask.h"
+#include "core/utils/json_fields.h"
+
+#include <QDebug>
+
+QCoro::Task<std::optional<UserPermissionResponse>> PermissionRepository::fetchUserPermissions() const {
+    const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/mypermission"));
+    try {
+        qInfo().noquote() << QStringLiteral("🔐 Fetching User Permissions from %1...").arg(url);
+        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        if (const ApiFailure *failure = result.failure()) {
+            qWarning().noquote() << QStringLiteral("❌ Failed to fetch permissions: ") + failure->message;
+            co_return std::nullopt;
+        }
+        const auto decoded = json_fields::parse(result.success()->body);
+        if (!decoded || !decoded->is_object())
+            throw std::runtime_error("the permission reply is not a JSON object");
+        qInfo().noquote() << QStringLiteral("✅ Permissions response received: ") +
+                                 LogMask::jsonText(*decoded);
+        co_return UserPermissionResponse::fromJson(*decoded);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Error in PermissionRepository.fetchUserPermissions: ") +
+                                    QString::fromUtf8(error.what());
+        co_return std::nullopt;
+    }
+}
