@@ -1,7 +1,8 @@
 #include "core/api/api_client.h"
+#include "core/database/database_helper.h"
+#include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/app_routes.h"
-#include "core/platform/secure/token_vault.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/controller.h"
 #include "kit/navigator.h"
@@ -55,6 +56,10 @@ class TestLoggingInterceptor : public QObject {
         AppStorage::box().setValue("current_locale", "ar");
         AppStorage::box().setValue("thermal_printer_address", "127.0.0.1");
         AppStorage::box().setValue("cached_user_permissions", "[]");
+        RoleTabPermission saved;
+        saved.moduleId = 35;
+        saved.canView = true;
+        QCoro::waitFor(DatabaseHelper::instance().saveUserPermissions({saved}));
         kit::Translator::instance().install(
             {{QStringLiteral("en_US"), {{QStringLiteral("k"), QStringLiteral("en")}}},
              {QStringLiteral("ar_SA"), {{QStringLiteral("k"), QStringLiteral("ar")}}}},
@@ -112,6 +117,7 @@ private slots:
         QCOMPARE(AppStorage::box().keys(), std::vector<std::string>{"current_locale"});
         QCOMPARE(AppStorage::box().string("current_locale"), std::optional<QString>(QStringLiteral("ar")));
         QCOMPARE(kit::Translator::instance().language(), QStringLiteral("en_US"));
+        QVERIFY(QCoro::waitFor(DatabaseHelper::instance().getUserPermissions()).isEmpty());
     }
 
     void theSignInControllerIsMadeAfresh() {
