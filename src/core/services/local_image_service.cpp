@@ -1,3 +1,215 @@
 #include "core/services/local_image_service.h"
 
-QCoro::Task<void> LocalImageService::init() { co_return; }
+#include "core/api/plain_http.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+QString extensionOf(const QString &address) {
+    const QString fallback = QStringLiteral(".jpg");
+    const QUrl uri(address);
+    if (!uri.isValid())
+        return fallback;
+    const QString path = uri.path(QUrl::FullyDecoded);
+    const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const auto dot = segment.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == segment.size() - 1)
+        return fallback;
+    const QString extension = segment.mid(dot).toLower();
+    static const QRegularExpression plain(QStringLiteral("^\\.[a-zA-Z0-9]+$"));
+    return extension.size() <= 5 && plain.match(extension).hasMatch() ? extension : fallback;
+}
+
+// Renames over an existing file in one step, so the final name never shows a partial file.
+bool replaceFile(const QString &from, const QString &to, QString &error) {
+    std::error_code failure;
+#ifdef Q_OS_WIN
+    std::filesystem::rename(from.toStdWString(), to.toStdWString(), failure);
+#else
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            failure);
+#endif
+    if (failure)
+        error = QString::fromStdString(failure.message());
+    return !failure;
+}
+
+} // namespace
+
+LocalImageService *LocalImageService::to() {
+    auto &registry = kit::Registry::instance();
+    if (auto *found = registry.find<LocalImageService>())
+        return found;
+    return registry.put(new LocalImageService, true);
+}
+
+QCoro::Task<void> LocalImageService::init() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty()) {
+        qWarning().noquote()
+            << "⚠️ LocalImageService.init error: no application support or documents folder";
+        co_return;
+    }
+    const QString folder = QDir(base).filePath(QStringLiteral("product_images"));
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        qWarning().noquote() << "⚠️ LocalImageService.init error: cannot create the folder " + folder;
+        co_return;
+    }
+    m_cacheFolder = folder;
+    qInfo().noquote() << "📁 LocalImageService: initialized at " + folder;
+}
+
+QString LocalImageService::resolveFullUrl(const QString &address, const QString &baseAddress) {
+    const QString a = address.trimmed();
+    if (a.startsWith(QLatin1String("http://")) || a.startsWith(QLatin1String("https://")) ||
+        baseAddress.isEmpty())
+        return a;
+    QString b = baseAddress;
+    while (!b.isEmpty() && b.back().isSpace())
+        b.chop(1);
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    QString path = a;
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return b + QLatin1Char('/') + path;
+}
+
+QString LocalImageService::getFileName(const QString &address) {
+    const QString trimmed = address.trimmed();
+    const QByteArray digest = QCryptographicHash::hash(trimmed.toUtf8(), QCryptographicHash::Md5).toHex();
+    return QStringLiteral("img_") + QString::fromLatin1(digest) + extensionOf(trimmed);
+}
+
+std::optional<QString> LocalImageService::getLocalFilePath(const QString &address) const {
+    if (address.trimmed().isEmpty() || m_cacheFolder.isEmpty())
+        return std::nullopt;
+    return QDir(m_cacheFolder).filePath(getFileName(address));
+}
+
+std::optional<QString> LocalImageService::getLocalFileIfExisting(const QString &address) const {
+    const auto path = getLocalFilePath(address);
+    if (!path)
+        return std::nullopt;
+    const QFileInfo file(*path);
+    if (!file.isFile() || file.size() <= 0)
+        return std::nullopt;
+    return path;
+}
+
+bool LocalImageService::isImageCachedLocally(const QString &address) const {
+    return getLocalFileIfExisting(address).has_value();
+}
+
+void LocalImageService::syncProductImages(const QStringList &addresses, const QString &baseAddress) {
+    for (const auto &address : addresses) {
+        if (!address.trimmed().isEmpty())
+            queueImageDownload(address, baseAddress);
+    }
+}
+
+void LocalImageService::queueImageDownload(const QString &address, const QString &baseAddress) {
+    if (m_closed || address.trimmed().isEmpty() || isImageCachedLocally(address))
+        return;
+    const QString name = getFileName(address);
+    if (m_pendingNames.contains(name))
+        return;
+    m_pendingNames.insert(name);
+    m_queue.append(DownloadTask{address, baseAddress});
+    processQueue();
+}
+
+void LocalImageService::processQueue() {
+    // A download that ends at once comes back here from inside the loop; the loop goes on instead.
+    if (m_processing)
+        return;
+    m_processing = true;
+    while (!m_closed && m_inFlight < maxParallelDownloads && !m_queue.isEmpty()) {
+        ++m_inFlight;
+        kit::spawn(runDownload(m_queue.takeFirst()), QStringLiteral("⚠️ LocalImageService:"));
+    }
+    m_processing = false;
+}
+
+QCoro::Task<void> LocalImageService::runDownload(DownloadTask task) {
+    const kit::Liveness alive(this);
+    co_await downloadAndSaveImage(task.address, task.baseAddress);
+    if (!alive)
+        co_return;
+    --m_inFlight;
+    m_pendingNames.remove(getFileName(task.address));
+    processQueue();
+}
+
+QCoro::Task<std::optional<QString>> LocalImageService::downloadAndSaveImage(QString address,
+                                                                            QString baseAddress) {
+    const auto finalPath = getLocalFilePath(address);
+    if (!finalPath)
+        co_return std::nullopt;
+    const QFileInfo existing(*finalPath);
+    if (existing.isFile() && existing.size() > 0)
+        co_return finalPath;
+    const QString url = resolveFullUrl(address, baseAddress);
+    if (!url.startsWith(QLatin1String("http")))
+        co_return std::nullopt;
+
+    const kit::Liveness alive(this);
+    const PlainHttp::Reply reply = co_await PlainHttp::get(QUrl(url), m_downloadTimeout);
+    // A closed service keeps nothing that arrives after it.
+    if (!alive || m_closed)
+        co_return std::nullopt;
+    QString error = reply.error;
+    if (reply.answered() && reply.statusCode == 200 && !reply.body.isEmpty()) {
+        if (auto saved = saveDownload(*finalPath, reply.body, error))
+            co_return saved;
+    }
+    if (!error.isEmpty())
+        qWarning().noquote() << "⚠️ LocalImageService download error for " + url + ": " + error;
+    co_return std::nullopt;
+}
+
+std::optional<QString> LocalImageService::saveDownload(const QString &finalPath, const QByteArray &body,
+                                                       QString &error) const {
+    QDir().mkpath(QFileInfo(finalPath).path());
+    const QString temporary =
+        finalPath + QStringLiteral(".tmp_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    std::optional<QString> saved;
+    {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly))
+            error = file.errorString();
+        else if (file.write(body) != body.size() || !file.flush())
+            error = file.errorString();
+        else
+            file.close();
+        // Only a complete write reaches the final name.
+        if (error.isEmpty() && file.error() == QFileDevice::NoError && QFile::exists(temporary) &&
+            replaceFile(temporary, finalPath, error))
+            saved = finalPath;
+    }
+    if (QFile::exists(temporary))
+        QFile::remove(temporary);
+    return saved;
+}
+
+void LocalImageService::onClose() {
+    m_closed = true;
+    m_queue.clear();
+    m_pendingNames.clear();
+}

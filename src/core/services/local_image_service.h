@@ -2,12 +2,66 @@
 
 #include "kit/controller.h"
 
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
 #include <qcoro/qcorotask.h>
 
-// Local copies of product images.
+#include <chrono>
+#include <optional>
+
+// Local copies of product images, so that the catalogue shows them without the network. Images are
+// fetched in the background, a few at a time and in the order asked, each into a file named after
+// its address.
 class LocalImageService : public kit::Controller {
     Q_OBJECT
 public:
+    static constexpr int maxParallelDownloads = 3;
+    static constexpr std::chrono::milliseconds defaultDownloadTimeout{15000};
+
     using kit::Controller::Controller;
+
+    // The registered service; one made here has no folder and caches nothing.
+    static LocalImageService *to();
+
     QCoro::Task<void> init();
+
+    void syncProductImages(const QStringList &addresses, const QString &baseAddress);
+    void queueImageDownload(const QString &address, const QString &baseAddress);
+    QCoro::Task<std::optional<QString>> downloadAndSaveImage(QString address, QString baseAddress);
+
+    static QString resolveFullUrl(const QString &address, const QString &baseAddress);
+    static QString getFileName(const QString &address);
+    std::optional<QString> getLocalFilePath(const QString &address) const;
+    std::optional<QString> getLocalFileIfExisting(const QString &address) const;
+    bool isImageCachedLocally(const QString &address) const;
+
+    // Empty until init has found or made the folder.
+    QString cacheFolder() const { return m_cacheFolder; }
+    int downloadsInFlight() const { return m_inFlight; }
+    int queuedDownloads() const { return int(m_queue.size()); }
+    void setDownloadTimeout(std::chrono::milliseconds timeout) { m_downloadTimeout = timeout; }
+
+    void onClose() override;
+
+private:
+    struct DownloadTask {
+        QString address;
+        QString baseAddress;
+    };
+
+    void processQueue();
+    QCoro::Task<void> runDownload(DownloadTask task);
+    std::optional<QString> saveDownload(const QString &finalPath, const QByteArray &body,
+                                        QString &error) const;
+
+    QString m_cacheFolder;
+    int m_inFlight = 0;
+    QList<DownloadTask> m_queue;
+    QSet<QString> m_pendingNames;
+    std::chrono::milliseconds m_downloadTimeout = defaultDownloadTimeout;
+    bool m_processing = false;
+    bool m_closed = false;
 };
