@@ -36,6 +36,10 @@ private slots:
             << R"({"quantity":"0","min":0})" << qint64(0) << 0.0 << qint64(0) << qint64(0);
         QTest::newRow("quantity unparsable")
             << R"({"quantity":"x","min":0})" << qint64(0) << 0.0 << qint64(1) << qint64(0);
+        QTest::newRow("the writer's qty") << R"({"addons_id":4,"qty":3,"min":0})" << qint64(4) << 0.0 << qint64(3)
+                                          << qint64(0);
+        QTest::newRow("quantity before qty")
+            << R"({"quantity":2,"qty":3,"min":0})" << qint64(0) << 0.0 << qint64(2) << qint64(0);
     }
 
     void readsBothShapes() {
@@ -67,7 +71,6 @@ private slots:
         QCOMPARE(QString::fromStdString(json.begin().key()), QStringLiteral("id"));
         AddonModel expected = addon;
         expected.price = 0.25;
-        expected.qty = 1;
         QCOMPARE(AddonModel::fromJson(json), expected);
     }
 

@@ -86,7 +86,8 @@ AddonModel AddonModel::fromJson(const Json &json) {
     addon.max = limit(json, {"addons_max", "max"}, 0);
     addon.addon_group_id = limit(json, {"addon_group_id", "group_id"}, 1);
     addon.status = limit(json, {"status"}, 1);
-    addon.qty = parsedOr(json_fields::member(json, "quantity"), 1);
+    // "qty" is the key the writer uses, so a written add-on reads back with its quantity.
+    addon.qty = parsedOr(firstPresent(json, {"quantity", "qty"}), 1);
     return addon;
 }
 

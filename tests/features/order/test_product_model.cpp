@@ -1,0 +1,544 @@
+#include "features/order/models/product_model.h"
+#include "kit/translator.h"
+
+#include <QTest>
+
+using json_fields::Json;
+
+namespace {
+
+// A quote inside a JSON text value is written ` so the fixtures stay readable.
+Json json(QString text) {
+    return Json::parse(text.replace(QLatin1Char('`'), QStringLiteral("\\\"")).toStdString());
+}
+
+ProductModel product(const QString &text) {
+    return ProductModel::fromJson(json(text));
+}
+
+QStringList keysOf(const Json &object) {
+    QStringList keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys.append(QString::fromStdString(it.key()));
+    return keys;
+}
+
+const char *fullProduct =
+    R"({"id": 7, "item_code": "IC7", "sku_no": "SKU7", "category_id": "3", "product_type": "variation", )"
+    R"("main_recipe_id": 2, "title": "Shirt", "title_ar": "قميص", "description": "Cotton", "description_ar": "قطن", )"
+    R"("image": "/up/s.png", "thumb": "up/t.png", "price": "2.5", "is_offer": "yes", "offer_price": 2, "min": 1, )"
+    R"("max": 4, "seo": "shirt", "is_active": "Yes", "is_delete": "no", "created_date": "2024-05-01 10:00:00", )"
+    R"("modified_date": "2024-05-02", "barcode_type": "C128", "barcode_image": "b.png", "barcode_item": "123456", )"
+    R"("product_pos_type": "pos", "quantity": 5, "min_quantity": "1", "product_qty_type": "yes", )"
+    R"("all_quantity": "9", "num_sold": 12, "description_en": "Cotton shirt", "addon_available": "1", )"
+    R"("addons": [{"addons_id": 4, "addons_name": "Box", "addons_amount": "0.250", "min": 0, "max": 2}], )"
+    R"("product_item_type": "variation", "display_price": "2.000 - 3.000", )"
+    R"("variations": [{"variation_id": 1, "sku": "S-R", "price": 2, "quantity": 3, "stock_status": "in_stock", )"
+    R"("attributes": [{"attribute_id": 1, "attribute_name": "Size", "attribute_value_id": 10, "attribute_value": "S"}]}], )"
+    R"("product_attributes": [{"attribute_id": 1, "attribute_name": "Size", "values": [{"id": 10, "name": "S", "label": "S"}]}], )"
+    R"("gallery": [{"id": 1, "recipe_id": 7, "image_path": "g1.png", "sort_order": 1}], )"
+    R"("brand": {"brand_id": 5, "brand_name": "Acme", "brand_name_ar": "أكمي"}})";
+
+} // namespace
+
+class TestProductModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { kit::Translator::instance().reset(); }
+
+    void scalarRules_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("isActive");
+        QTest::addColumn<QString>("isOffer");
+        QTest::newRow("id text") << R"({"id": "15", "price": "2.5"})" << qint64(15) << 2.5 << ""
+                                 << "yes"
+                                 << "no";
+        QTest::newRow("id 15.0") << R"({"id": 15.0, "price": "abc"})" << qint64(0) << 0.0 << ""
+                                 << "yes"
+                                 << "no";
+        QTest::newRow("id with blanks and sign") << R"({"id": " +15 "})" << qint64(15) << 0.0 << ""
+                                                 << "yes"
+                                                 << "no";
+        QTest::newRow("price 1,250") << R"({"price": "1,250"})" << qint64(0) << 0.0 << ""
+                                     << "yes"
+                                     << "no";
+        QTest::newRow("price 1.250") << R"({"price": "1.250", "title": 5.0})" << qint64(0) << 1.25 << "5.0"
+                                     << "yes"
+                                     << "no";
+        QTest::newRow("texts of other kinds")
+            << R"({"title": true, "is_active": "NO", "is_offer": 1})" << qint64(0) << 0.0 << "true"
+            << "NO"
+            << "1";
+    }
+    void scalarRules() {
+        QFETCH(QString, object);
+        const ProductModel read = product(object);
+        QTEST(read.id, "id");
+        QTEST(read.price, "price");
+        QTEST(read.title, "title");
+        QTEST(read.is_active, "isActive");
+        QTEST(read.is_offer, "isOffer");
+        QCOMPARE(read.cartQuantity, qint64(0));
+        QVERIFY(!read.cartItemId);
+    }
+
+    void numSold_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << R"({})"
+                                << "0";
+        QTest::newRow("integer") << R"({"num_sold": 12})"
+                                 << "12";
+        QTest::newRow("text") << R"({"num_sold": "7"})"
+                              << "7";
+        QTest::newRow("x") << R"({"num_sold": "x"})"
+                           << "none";
+        QTest::newRow("decimal") << R"({"num_sold": 3.0})"
+                                 << "none";
+    }
+    void numSold() {
+        QFETCH(QString, object);
+        const auto sold = product(object).num_sold;
+        QTEST(sold ? QString::number(*sold) : QStringLiteral("none"), "expected");
+    }
+
+    void addonFlag_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("hasAddons");
+        QTest::newRow("True text") << R"({"addon_available": "True"})" << true << true;
+        QTest::newRow("Yes text") << R"({"addon_available": "Yes"})" << false << false;
+        QTest::newRow("yes text") << R"({"addon_available": "yes"})" << true << true;
+        QTest::newRow("number 1") << R"({"addon_available": 1})" << true << true;
+        QTest::newRow("text 1") << R"({"addon_available": "1"})" << true << true;
+        QTest::newRow("number 0") << R"({"addon_available": 0})" << false << false;
+        QTest::newRow("Yes with an addon item type")
+            << R"({"addon_available": "Yes", "product_item_type": "addon"})" << true << true;
+        QTest::newRow("Yes with add-ons")
+            << R"({"addon_available": "Yes", "addons": [{"addons_id": 1, "min": 0}]})" << true << true;
+        QTest::newRow("false with add-ons")
+            << R"({"addon_available": false, "addons": [{"addons_id": 1, "min": 0}]})" << false << true;
+        QTest::newRow("absent with add-ons") << R"({"addons": [{"addons_id": 1, "min": 0}]})" << true << true;
+        QTest::newRow("absent") << R"({})" << false << false;
+    }
+    void addonFlag() {
+        QFETCH(QString, object);
+        const ProductModel read = product(object);
+        QTEST(read.addon_available, "available");
+        QTEST(read.hasAddons(), "hasAddons");
+    }
+
+    void malformedNestedDataRaises_data() {
+        QTest::addColumn<QString>("object");
+        QTest::newRow("addons not a list") << R"({"addons": {"addons_id": 1}})";
+        QTest::newRow("add-on not an object") << R"({"addons": [3]})";
+        QTest::newRow("add-on price of another kind") << R"({"addons": [{"addons_id": 1, "price": true}]})";
+        QTest::newRow("gallery not a list") << R"({"gallery": "g.png"})";
+        QTest::newRow("gallery entry without id") << R"({"gallery": [{"image_path": "g.png"}]})";
+        QTest::newRow("brand with a text id") << R"({"brand": {"brand_id": "5"}})";
+    }
+    void malformedNestedDataRaises() {
+        QFETCH(QString, object);
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, product(object));
+    }
+
+    void unreadableVariationDataNeverRaises() {
+        const ProductModel read = product(
+            R"({"variations": "not json", "product_attributes": [5], "brand": "not json", "product_type": "variation"})");
+        QVERIFY(read.variations.isEmpty());
+        QVERIFY(read.attributes.isEmpty());
+        QVERIFY(!read.brand);
+        QVERIFY(!read.isVariationProduct());
+    }
+
+    void effectivePrice_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<double>("effective");
+        QTest::newRow("offer in capitals")
+            << R"({"is_offer": "YES", "offer_price": 1.0, "price": 2.0})" << 2.0;
+        QTest::newRow("offer") << R"({"is_offer": "yes", "offer_price": 1.0, "price": 2.0})" << 1.0;
+        QTest::newRow("offer price 0") << R"({"is_offer": "yes", "offer_price": 0, "price": 2.0})" << 2.0;
+    }
+    void effectivePrice() {
+        QFETCH(QString, object);
+        QTEST(product(object).getEffectivePrice(), "effective");
+    }
+
+    void stock_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<bool>("notTracked");
+        QTest::addColumn<bool>("inStock");
+        QTest::newRow("inactive untracked")
+            << R"({"is_active": "no", "product_qty_type": "no"})" << false << false;
+        QTest::newRow("untracked") << R"({"is_active": "YES", "product_qty_type": "No", "quantity": "0"})"
+                                   << true << true;
+        QTest::newRow("tracked 0") << R"({"quantity": "0"})" << false << false;
+        QTest::newRow("tracked abc") << R"({"quantity": "abc"})" << false << false;
+        QTest::newRow("tracked 2.5") << R"({"quantity": "2.5"})" << false << true;
+        QTest::newRow("tracked empty") << R"({"quantity": ""})" << false << true;
+        QTest::newRow("tracked none") << R"({})" << false << true;
+        QTest::newRow("tracked number 3") << R"({"quantity": 3})" << false << true;
+        QTest::newRow("variations all out of stock")
+            << R"({"product_type": "variation", "quantity": "10", "variations": [{"variation_id": 1, "quantity": 4}, {"variation_id": 2, "stock_status": "in_stock", "quantity": 0}]})"
+            << false << false;
+        QTest::newRow("one variation in stock")
+            << R"({"product_item_type": "variation", "is_active": "no", "variations": [{"variation_id": 2, "stock_status": "in_stock", "quantity": 1}]})"
+            << false << true;
+        QTest::newRow("variation type with a blank price text is plain")
+            << R"({"product_type": "variation", "display_price": "  ", "quantity": "3"})" << false << true;
+    }
+    void stock() {
+        QFETCH(QString, object);
+        const ProductModel read = product(object);
+        QTEST(read.isQtyNotTracked(), "notTracked");
+        QTEST(read.isInStock(), "inStock");
+    }
+
+    void variationProduct_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<bool>("variation");
+        QTest::newRow("no variations no price")
+            << R"({"product_type": "variation", "display_price": "  "})" << false;
+        QTest::newRow("price text") << R"({"product_item_type": "variation", "display_price": "5"})" << true;
+        QTest::newRow("variations") << R"({"product_type": "variation", "variations": [{"variation_id": 1}]})"
+                                    << true;
+        QTest::newRow("capital type") << R"({"product_type": "Variation", "display_price": "5"})" << false;
+    }
+    void variationProduct() {
+        QFETCH(QString, object);
+        QTEST(product(object).isVariationProduct(), "variation");
+    }
+
+    void variationDisplayPrice_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("range") << "1.000 - 3.500"
+                               << "1.000 - 3.500 KWD";
+        QTest::newRow("reversed range") << "3.5-1"
+                                        << "1.000 - 3.500 KWD";
+        QTest::newRow("almost equal") << "2 - 2.00001"
+                                      << "2.000 KWD";
+        QTest::newRow("single") << "5"
+                                << "5.000 KWD";
+        QTest::newRow("with KD") << "10 KD"
+                                 << "10.000 KWD";
+        QTest::newRow("Free") << "Free"
+                              << "Free KWD";
+        QTest::newRow("the code alone") << "KWD"
+                                        << "KWD";
+        QTest::newRow("Arabic code") << "مجانا د.ك"
+                                     << "مجانا د.ك";
+        QTest::newRow("range with codes") << "1 KWD - 2 KWD"
+                                          << "1.000 - 2.000 KWD";
+        QTest::newRow("range with a word") << "from - 2"
+                                           << "2.000 KWD";
+        QTest::newRow("blanks around") << "  7.5 "
+                                       << "7.500 KWD";
+    }
+    void variationDisplayPrice() {
+        QFETCH(QString, display);
+        ProductModel model;
+        model.product_type = QStringLiteral("variation");
+        model.display_price = display;
+        QTEST(model.getVariationDisplayPrice(), "expected");
+        QTEST(model.getFormattedPrice(), "expected");
+    }
+
+    void variationPricesWithoutDisplayText_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("range of variations")
+            << R"({"product_type": "variation", "variations": [{"price": 0}, {"price": 2}, {"price": 5}]})"
+            << "2.000 - 5.000 KWD";
+        QTest::newRow("null text falls through")
+            << R"({"product_type": "variation", "display_price": "null", "variations": [{"price": 2}, {"price": 5}]})"
+            << "2.000 - 5.000 KWD";
+        QTest::newRow("one price")
+            << R"({"product_type": "variation", "variations": [{"price": 4}, {"price": 4}]})"
+            << "4.000 KWD";
+        QTest::newRow("all priced 0")
+            << R"({"product_type": "variation", "price": 1.5, "variations": [{"price": 0}, {"price": 0}]})"
+            << "1.500 KWD";
+    }
+    void variationPricesWithoutDisplayText() {
+        QFETCH(QString, object);
+        QTEST(product(object).getFormattedPrice(), "expected");
+    }
+
+    void cartLinePrices() {
+        const ProductModel range = product(
+            R"({"product_type": "variation", "price": 2, "display_price": "1 - 3", "variations": [{"variation_id": 9, "price": 3}]})");
+        QCOMPARE(range.getFormattedPrice(), QStringLiteral("1.000 - 3.000 KWD"));
+        QCOMPARE(range.copyWith({.cartItemId = 12}).getFormattedPrice(), QStringLiteral("2.000 KWD"));
+        QCOMPARE(range.copyWith({.cartItemId = -1}).getFormattedPrice(), QStringLiteral("1.000 - 3.000 KWD"));
+        QCOMPARE(range.copyWith({.selectedVariation = range.variations[0]}).getFormattedPrice(),
+                 QStringLiteral("3.000 KWD"));
+    }
+
+    void localizedTexts() {
+        const ProductModel read = product(R"({"title": "Tea", "title_ar": "", "description": "Hot"})");
+        QCOMPARE(read.localizedTitle(), QStringLiteral("Tea"));
+        QCOMPARE(read.localizedDescription(), std::optional<QString>(QStringLiteral("Hot")));
+        kit::Translator::instance().setLanguage(QStringLiteral("ar_SA"));
+        QCOMPARE(read.localizedTitle(), QString());
+        QVERIFY(!read.localizedDescription());
+    }
+
+    void pictureAddresses_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("thumb");
+        QTest::newRow("empty base") << R"({"image": "/uploads/a.png"})"
+                                    << ""
+                                    << "https://default.test/uploads/a.png"
+                                    << "https://default.test/uploads/a.png";
+        QTest::newRow("absolute") << R"({"image": "https://cdn.test/a.png", "thumb": "t.png"})"
+                                  << "https://shop.test"
+                                  << "https://cdn.test/a.png"
+                                  << "https://shop.test/t.png";
+        QTest::newRow("empty image takes the thumb") << R"({"image": "", "thumb": "t.png"})"
+                                                     << "https://shop.test/"
+                                                     << "https://shop.test//t.png"
+                                                     << "https://shop.test//t.png";
+        QTest::newRow("no picture") << R"({"image": ""})"
+                                    << "https://shop.test"
+                                    << "none"
+                                    << "none";
+    }
+    void pictureAddresses() {
+        qputenv("VALDRIN_WEBSITE_URL", "https://default.test");
+        QFETCH(QString, object);
+        QFETCH(QString, base);
+        const ProductModel read = product(object);
+        QTEST(read.getFullImageUrl(base).value_or(QStringLiteral("none")), "image");
+        QTEST(read.getFullThumbUrl(base).value_or(QStringLiteral("none")), "thumb");
+    }
+
+    void selectedVariationPictureComesFirst() {
+        const ProductModel read =
+            product(R"({"image": "p.png", "variations": [{"variation_id": 1, "image": "/v.png"}]})");
+        const ProductModel line = read.copyWith({.selectedVariation = read.variations[0]});
+        QCOMPARE(line.getFullImageUrl(QStringLiteral("B")),
+                 std::optional<QString>(QStringLiteral("B/v.png")));
+        QCOMPARE(line.getFullThumbUrl(QStringLiteral("B")),
+                 std::optional<QString>(QStringLiteral("B/v.png")));
+    }
+
+    void rowRoundTripKeepsTheCatalogueFields() {
+        const ProductModel read = product(fullProduct);
+        QCOMPARE(read.variations.size(), 1);
+        QCOMPARE(read.attributes.size(), 1);
+        QCOMPARE(read.gallery.size(), 1);
+        QVERIFY(read.brand);
+        const Json row = read.toMap();
+        QCOMPARE(keysOf(row), QStringList({"id",
+                                           "item_code",
+                                           "sku_no",
+                                           "category_id",
+                                           "product_type",
+                                           "main_recipe_id",
+                                           "title",
+                                           "title_ar",
+                                           "description",
+                                           "description_ar",
+                                           "image",
+                                           "thumb",
+                                           "price",
+                                           "is_offer",
+                                           "offer_price",
+                                           "min",
+                                           "max",
+                                           "seo",
+                                           "is_active",
+                                           "is_delete",
+                                           "created_date",
+                                           "modified_date",
+                                           "barcode_type",
+                                           "barcode_image",
+                                           "barcode_item",
+                                           "product_pos_type",
+                                           "quantity",
+                                           "min_quantity",
+                                           "product_qty_type",
+                                           "all_quantity",
+                                           "num_sold",
+                                           "description_en",
+                                           "addon_available",
+                                           "addons",
+                                           "product_item_type",
+                                           "product_brand",
+                                           "product_attributes",
+                                           "variations_json",
+                                           "gallery_json",
+                                           "brand_json",
+                                           "display_price"}));
+        QCOMPARE(row["addon_available"].get<int>(), 1);
+        QCOMPARE(row["product_brand"].get<std::string>(), std::string("5"));
+        QCOMPARE(row["quantity"].get<std::string>(), std::string("5"));
+        const ProductModel back = ProductModel::fromMap(row);
+        QCOMPARE(QString::fromStdString(back.toMap().dump()), QString::fromStdString(row.dump()));
+        QCOMPARE(back.variations, read.variations);
+        QCOMPARE(back.attributes, read.attributes);
+        QCOMPARE(back.gallery, read.gallery);
+        QCOMPARE(back.brand, read.brand);
+        QCOMPARE(back.addons.size(), 1);
+        QCOMPARE(back.addons[0].id, qint64(4));
+        QCOMPARE(back.addons[0].price, 0.25);
+    }
+
+    void addonsKeepTheirQuantityThroughTheRow() {
+        AddonModel chosen =
+            AddonModel::fromJson(json(R"({"addons_id": 4, "addons_amount": "0.250", "min": 0})"));
+        chosen.qty = 3;
+        const ProductModel line =
+            product(R"({"id": 3, "title": "Tea"})").copyWith({.addons = QList<AddonModel>{chosen}});
+        const ProductModel back = ProductModel::fromMap(line.toMap());
+        QCOMPARE(back.addons, QList<AddonModel>{chosen});
+    }
+
+    void rowOfAPlainProductReadsBack() {
+        const ProductModel read = product(R"({"id": 3, "title": "Tea"})");
+        const Json row = read.toMap();
+        QVERIFY(row["product_brand"].is_null());
+        QVERIFY(row["brand_json"].is_null());
+        QCOMPARE(row["addons"].get<std::string>(), std::string("[]"));
+        QCOMPARE(row["variations_json"].get<std::string>(), std::string("[]"));
+        const ProductModel back = ProductModel::fromMap(row);
+        QCOMPARE(QString::fromStdString(back.toMap().dump()), QString::fromStdString(row.dump()));
+        QCOMPARE(back.num_sold, std::optional<qint64>(0));
+    }
+
+    void rowsOfAnotherKindRaise_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("id as text") << "id"
+                                    << R"("3")";
+        QTest::newRow("title null") << "title"
+                                    << "null";
+        QTest::newRow("price as text") << "price"
+                                       << R"("2.5")";
+        QTest::newRow("quantity as a number") << "quantity"
+                                              << "5";
+        QTest::newRow("addons not a JSON list") << "addons"
+                                                << R"("{}")";
+        QTest::newRow("gallery not a JSON list") << "gallery_json"
+                                                 << R"("oops")";
+    }
+    void rowsOfAnotherKindRaise() {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        Json row = product(R"({"id": 3, "title": "Tea"})").toMap();
+        row[column.toStdString()] = json(value);
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, ProductModel::fromMap(row));
+    }
+
+    void unreadableBrandColumnGivesNoBrand() {
+        Json row = product(R"({"id": 3})").toMap();
+        row["brand_json"] = "not json";
+        QVERIFY(!ProductModel::fromMap(row).brand);
+    }
+
+    void jsonFormLosesTheRowOnlyFields() {
+        const ProductModel read = product(fullProduct);
+        const Json written = read.toJson();
+        QCOMPARE(keysOf(written).size(), 34);
+        QVERIFY(written["addon_available"].is_boolean());
+        QVERIFY(written["addons"].is_array());
+        const ProductModel back = ProductModel::fromJson(written);
+        QVERIFY(!back.product_qty_type);
+        QVERIFY(!back.product_item_type);
+        QVERIFY(back.variations.isEmpty());
+        QVERIFY(back.attributes.isEmpty());
+        QVERIFY(back.gallery.isEmpty());
+        QVERIFY(!back.brand);
+        QCOMPARE(back.title, read.title);
+        QCOMPARE(back.price, read.price);
+        QCOMPARE(back.quantity, read.quantity);
+    }
+
+    void copyWithKeepsOmittedFields() {
+        const ProductModel line =
+            product(R"({"id": 7, "title": "Latte", "price": 1.5})")
+                .copyWith({.cartItemId = -3, .cartQuantity = 2, .specialRequest = "hot"});
+        const ProductModel again = line.copyWith({.cartItemId = std::nullopt, .price = 2.0});
+        QCOMPARE(again.cartItemId, std::optional<qint64>(-3));
+        QCOMPARE(again.cartQuantity, qint64(2));
+        QCOMPARE(again.specialRequest, std::optional<QString>(QStringLiteral("hot")));
+        QCOMPARE(again.price, 2.0);
+        QCOMPARE(
+            line.toString(),
+            QStringLiteral("ProductModel(id: 7, title: Latte, price: 1.5, cartQuantity: 2, cartItemId: -3)"));
+        QCOMPARE(
+            ProductModel().toString(),
+            QStringLiteral("ProductModel(id: 0, title: , price: 0.0, cartQuantity: 0, cartItemId: null)"));
+    }
+
+    void variationsFromTheirForms_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QList<qint64>>("variationIds");
+        QTest::addColumn<QList<qint64>>("attributeIds");
+        QTest::newRow("text of an object with both lists")
+            << R"({"variations": "{`variations`: [{`variation_id`: 1}], `product_attributes`: [{`attribute_id`: 8}]}", "product_attributes": [{"attribute_id": 9}]})"
+            << QList<qint64>{1} << QList<qint64>{8};
+        QTest::newRow("nested attributes empty, top level used")
+            << R"({"variations": {"variations": [{"variation_id": 1}], "product_attributes": []}, "product_attributes": [{"attribute_id": 9}]})"
+            << QList<qint64>{1} << QList<qint64>{9};
+        QTest::newRow("a row reads variations_json")
+            << R"({"variations_json": "[{`variation_id`: 4}]", "product_attributes": "[]"})"
+            << QList<qint64>{4} << QList<qint64>{};
+        QTest::newRow("empty variations fall back to variations_json")
+            << R"({"variations": [], "variations_json": "[{`variation_id`: 5}]"})" << QList<qint64>{5}
+            << QList<qint64>{};
+        QTest::newRow("unreadable variations fall back to variations_json")
+            << R"({"variations": "oops", "variations_json": [{"variation_id": 6}]})" << QList<qint64>{6}
+            << QList<qint64>{};
+    }
+    void variationsFromTheirForms() {
+        QFETCH(QString, source);
+        QFETCH(QList<qint64>, variationIds);
+        QFETCH(QList<qint64>, attributeIds);
+        QList<qint64> variations;
+        for (const auto &variation : ProductModel::extractVariations(json(source)))
+            variations.append(variation.variationId);
+        QList<qint64> attributes;
+        for (const auto &attribute : ProductModel::extractAttributes(json(source)))
+            attributes.append(attribute.attribute_id);
+        QCOMPARE(variations, variationIds);
+        QCOMPARE(attributes, attributeIds);
+    }
+
+    void attributesRebuiltFromVariations() {
+        const auto attributes = ProductModel::extractAttributes(json(
+            R"({"variations": [{"attributes": [{"attribute_id": 1, "attribute_name": "Size", "attribute_value_id": 10, "attribute_value": "S"}]}, )"
+            R"({"attributes": [{"attribute_id": 1, "attribute_name": "Size", "attribute_value_id": 11, "attribute_value": "M"}]}, )"
+            R"({"attributes": [{"attribute_id": 1, "attribute_name": "Size", "attribute_value_id": 10, "attribute_value": "S"}]}]})"));
+        QCOMPARE(attributes,
+                 (QList<AttributeModel>{{1, "Size", 0, 1, {{10, "S", "S", 0, 1}, {11, "M", "M", 0, 1}}}}));
+    }
+
+    void attributesMergedWithVariations() {
+        const auto attributes = ProductModel::extractAttributes(json(
+            R"({"product_attributes": [{"attribute_id": 1, "attribute_name": "Size", "sorting": 3, "values": [{"id": 10, "name": "Small", "label": "S", "sorting": 5}]}], )"
+            R"("variations": [{"attributes": [{"attribute_id": 1, "attribute_name": "Size", "attribute_value_id": 12, "attribute_value": "XL"}, )"
+            R"({"attribute_id": 2, "attribute_name": "Colour", "attribute_value_id": 20, "attribute_value": "Red"}]}]})"));
+        QCOMPARE(attributes,
+                 (QList<AttributeModel>{{1, "Size", 0, 1, {{10, "Small", "S", 0, 1}, {12, "XL", "XL", 0, 1}}},
+                                        {2, "Colour", 0, 1, {{20, "Red", "Red", 0, 1}}}}));
+    }
+
+    void attributesWithoutVariationsStayAsGiven() {
+        const QList<AttributeModel> given{{1, "Size", 3, 0, {{10, "S", "S", 5, 0}}}, {1, "Again", 0, 1, {}}};
+        QCOMPARE(ProductModel::mergeMissingAttributes(given, {}), given);
+        GarmentVariationModel variation;
+        const auto merged = ProductModel::mergeMissingAttributes(given, {variation});
+        QCOMPARE(merged, (QList<AttributeModel>{{1, "Size", 0, 1, {{10, "S", "S", 0, 1}}}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProductModel)
+#include "test_product_model.moc"
