@@ -2,6 +2,7 @@
 
 #include "app/app_pages.h"
 #include "core/localization/app_translations.h"
+#include "core/platform/network_image/network_image_cache_factory.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/window/quick_window_ops.h"
 #include "core/services/currency_service.h"
@@ -16,7 +17,8 @@
 #include <QQuickWindow>
 
 QString ValdrinApp::savedLocale(const JsonFileStore &box) {
-    return box.string("current_locale") == QStringLiteral("ar") ? QStringLiteral("ar_SA") : QStringLiteral("en_US");
+    return box.string("current_locale") == QStringLiteral("ar") ? QStringLiteral("ar_SA")
+                                                                : QStringLiteral("en_US");
 }
 
 void ValdrinApp::install() {
@@ -35,6 +37,10 @@ QString ValdrinApp::fontFamily() {
 
 void ValdrinApp::start(QQmlApplicationEngine &engine, QuickWindowOps &window) {
     install();
+    // Pictures from the network are kept on disk between runs.
+    static NetworkImageCacheFactory networkImages;
+    if (!engine.networkAccessManagerFactory())
+        engine.setNetworkAccessManagerFactory(&networkImages);
     kit::Translator::instance().attach(&engine);
     QFont font = QGuiApplication::font();
     font.setFamily(fontFamily());
