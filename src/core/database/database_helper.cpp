@@ -121,6 +121,20 @@ QString columnText(const SqlRow &row, const char *key) {
     return value.is_null() ? QString() : json_fields::textForm(value);
 }
 
+// Placement notes live in pos_options under this prefix and the offline order's row id.
+const QString placementPrefix = QStringLiteral("offline_order_placement:");
+
+std::string placementKey(qint64 id) {
+    return text(placementPrefix + QString::number(id));
+}
+
+// The arguments of "substr(key, 1, ?) = ?" (or "<> ?") that pick the placement notes.
+SqlArgs placementArgs() {
+    SqlArgs arguments = one(qint64(placementPrefix.size()));
+    arguments.push_back(text(placementPrefix));
+    return arguments;
+}
+
 qint64 columnWhole(const SqlRow &row, const char *key, qint64 fallback) {
     const Json &value = json_fields::member(row, key);
     if (value.is_null())
@@ -267,12 +281,14 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
                 if (name == "sqlite_sequence" || name == "android_metadata")
                     continue;
                 try {
-                    // Sales that never reached the back office outlive the session; see SharedPref.
-                    if (name == "cart_offline")
+                    // Sales that never reached the back office outlive the session, whatever their
+                    // status, and so do the notes of placements still waiting for an answer; see
+                    // SharedPref.
+                    if (name == "cart_offline" || name == "offline_orders")
                         continue;
-                    if (name == "offline_orders")
-                        connection.execute(SqlStatement::remove(name, "status IS NULL OR status <> ?",
-                                                                SqlArgs{SqlValue("pending")}));
+                    if (name == "pos_options")
+                        connection.execute(
+                            SqlStatement::remove(name, "substr(key, 1, ?) <> ?", placementArgs()));
                     else
                         connection.execute(SqlStatement::remove(name));
                 } catch (const std::exception &error) {
@@ -295,8 +311,10 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
 QCoro::Task<bool> DatabaseHelper::hasPendingOfflineWork() {
     SqlDatabase *db = co_await database();
     std::string sql = "SELECT EXISTS (SELECT 1 FROM cart_offline) OR EXISTS "
-                      "(SELECT 1 FROM offline_orders WHERE status = ?) AS waiting";
-    auto request = db->rawQuery(std::move(sql), one(std::string("pending")));
+                      "(SELECT 1 FROM offline_orders WHERE status IN (?, ?)) AS waiting";
+    SqlArgs statuses = one(std::string("pending"));
+    statuses.push_back(std::string("syncing"));
+    auto request = db->rawQuery(std::move(sql), std::move(statuses));
     const SqlRows rows = co_await std::move(request);
     co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
 }
@@ -440,9 +458,55 @@ QCoro::Task<void> DatabaseHelper::deleteOfflineOrder(qint64 id) {
     co_await std::move(request);
 }
 
+QCoro::Task<bool> DatabaseHelper::claimOfflineOrder(qint64 id) {
+    SqlDatabase *db = co_await database();
+    SqlArgs where = one(id);
+    where.push_back(std::string("pending"));
+    auto request = db->update("offline_orders", row({{"status", std::string("syncing")}}),
+                              "id = ? AND status = ?", std::move(where));
+    co_return co_await std::move(request) == 1;
+}
+
+QCoro::Task<int> DatabaseHelper::resetSyncingOfflineOrders() {
+    SqlDatabase *db = co_await database();
+    auto request = db->update("offline_orders", row({{"status", std::string("pending")}}), "status = ?",
+                              one(std::string("syncing")));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getUnsentOfflineOrders() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = "created_at ASC";
+    auto request = db->query("offline_orders", query);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::setOfflineOrderPlacement(qint64 id, QString orderId) {
+    SqlDatabase *db = co_await database();
+    SqlRow option = row({{"key", placementKey(id)}, {"value", text(orderId)}});
+    auto request = db->insert("pos_options", std::move(option), SqlConflict::Replace);
+    co_await std::move(request);
+}
+
+QCoro::Task<std::optional<QString>> DatabaseHelper::getOfflineOrderPlacement(qint64 id) {
+    co_return co_await getPosOption(QString::fromStdString(placementKey(id)));
+}
+
+QCoro::Task<void> DatabaseHelper::clearOfflineOrderPlacement(qint64 id) {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("pos_options", "key = ?", one(placementKey(id)));
+    co_await std::move(request);
+}
+
 QCoro::Task<void> DatabaseHelper::clearOfflineOrders() {
     SqlDatabase *db = co_await database();
-    auto request = db->remove("offline_orders");
+    // The placement notes go with their orders: a later order given a freed row id must not
+    // inherit one.
+    SqlBatch batch;
+    batch.remove("offline_orders");
+    batch.remove("pos_options", "substr(key, 1, ?) = ?", placementArgs());
+    auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }
 

@@ -56,6 +56,18 @@ public:
     QCoro::Task<void> updateOfflineOrderStatus(qint64 id, QString status);
     QCoro::Task<void> deleteOfflineOrder(qint64 id);
     QCoro::Task<void> clearOfflineOrders();
+    // Moves the row from "pending" to "syncing" in one statement; false when it was not pending, so
+    // that of two replays only one ever works on an order.
+    QCoro::Task<bool> claimOfflineOrder(qint64 id);
+    // Rows left "syncing" by a replay that was cut short go back to "pending"; gives their number.
+    QCoro::Task<int> resetSyncingOfflineOrders();
+    // Every order that has not reached the back office, whatever its status, oldest first.
+    QCoro::Task<SqlRows> getUnsentOfflineOrders();
+    // The back-office order an offline order was sent to be placed as, while that placement waits
+    // for its answer; kept with the queue through the session's clearing.
+    QCoro::Task<void> setOfflineOrderPlacement(qint64 id, QString orderId);
+    QCoro::Task<std::optional<QString>> getOfflineOrderPlacement(qint64 id);
+    QCoro::Task<void> clearOfflineOrderPlacement(qint64 id);
 
     // `entries` are maps with the key "data" (the JSON text of one entry).
     QCoro::Task<void> saveCheckoutSources(QString type, SqlRows entries);

@@ -183,6 +183,37 @@ private slots:
         QCOMPARE(sqliteTool("SELECT count(*) FROM offline_orders;").toInt(), 0);
     }
 
+    void anOfflineOrderIsClaimedByOneRunOnly() {
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:00.000Z")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-02T00:00:00.000Z", "failed")));
+        QVERIFY(awaitTask(db().claimOfflineOrder(1)));
+        QVERIFY(!awaitTask(db().claimOfflineOrder(1)));
+        QVERIFY(!awaitTask(db().claimOfflineOrder(2)));
+        QVERIFY(!awaitTask(db().claimOfflineOrder(99)));
+        QCOMPARE(sqliteTool("SELECT status FROM offline_orders ORDER BY id;"),
+                 QStringLiteral("syncing\nfailed"));
+        QVERIFY(awaitTask(db().hasPendingOfflineWork()));
+
+        QCOMPARE(awaitTask(db().resetSyncingOfflineOrders()), 1);
+        QCOMPARE(sqliteTool("SELECT status FROM offline_orders ORDER BY id;"),
+                 QStringLiteral("pending\nfailed"));
+        QCOMPARE(ids(awaitTask(db().getUnsentOfflineOrders())), (std::vector<qint64>{1, 2}));
+    }
+
+    void placementNotesGoWithTheirOrders() {
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::nullopt);
+        awaitTask(db().setOfflineOrderPlacement(1, "5012"));
+        awaitTask(db().setOfflineOrderPlacement(2, "5013"));
+        awaitTask(db().savePosOption("pos_staff_option", "1"));
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::optional<QString>("5012"));
+        awaitTask(db().clearOfflineOrderPlacement(1));
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::nullopt);
+
+        awaitTask(db().clearOfflineOrders());
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(2)), std::nullopt);
+        QCOMPARE(awaitTask(db().getPosOption("pos_staff_option")), std::optional<QString>("1"));
+    }
+
     void checkoutSourcesAreReplacedPerType() {
         awaitTask(db().saveCheckoutSources(
             "pay_mode", {SqlRow{{"data", R"({"name":"Cash"})"}}, SqlRow{{"data", R"({"name":"Knet"})"}}}));
@@ -337,6 +368,8 @@ private slots:
         awaitTask(db().insertOfflineCartAction(cartAction("2026-01-01T10:00:00.000Z")));
         awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:00.000Z")));
         awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:01.000Z", "failed")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:02.000Z", "syncing")));
+        awaitTask(db().setOfflineOrderPlacement(3, "5012"));
         QVERIFY(awaitTask(db().hasPendingOfflineWork()));
 
         testing_support::LogCapture log;
@@ -344,10 +377,14 @@ private slots:
         QVERIFY(log.contains("🧹 DatabaseHelper: All database tables successfully cleared."));
 
         for (const QString &table : tables()) {
-            const int expected = table == "cart_offline" || table == "offline_orders" ? 1 : 0;
+            const int expected =
+                table == "offline_orders" ? 3 : table == "cart_offline" || table == "pos_options";
             QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM %1;").arg(table)).toInt(), expected);
         }
-        QCOMPARE(sqliteTool("SELECT status FROM offline_orders;"), QStringLiteral("pending"));
+        // An order that failed stays to be seen, one being synced goes back to pending later.
+        QCOMPARE(sqliteTool("SELECT status FROM offline_orders ORDER BY id;"),
+                 QStringLiteral("pending\nfailed\nsyncing"));
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(3)), std::optional<QString>("5012"));
         // Autoincrement starts again at 1 where nothing stayed.
         awaitTask(db().saveCheckoutSources("pay_mode", {SqlRow{{"data", "{}"}}}));
         QCOMPARE(sqliteTool("SELECT id FROM checkout_sources_cache;"), QStringLiteral("1"));
