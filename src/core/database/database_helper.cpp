@@ -404,6 +404,10 @@ QCoro::Task<SqlRows> DatabaseHelper::getAllCategories() {
     co_return co_await std::move(request);
 }
 
+QCoro::Task<void> DatabaseHelper::replaceCategories(SqlRows categories) {
+    return replaceAll("categories", std::move(categories));
+}
+
 QCoro::Task<qint64> DatabaseHelper::insertOfflineCartAction(SqlRow action) {
     SqlDatabase *db = co_await database();
     auto request = db->insert("cart_offline", action);

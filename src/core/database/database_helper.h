@@ -45,6 +45,8 @@ public:
     QCoro::Task<void> insertCategories(SqlRows categories);
     QCoro::Task<int> deleteAllCategories();
     QCoro::Task<SqlRows> getAllCategories();
+    // The whole list in one transaction, so a failed insert leaves the previous rows.
+    QCoro::Task<void> replaceCategories(SqlRows categories);
 
     QCoro::Task<qint64> insertOfflineCartAction(SqlRow action);
     QCoro::Task<SqlRows> getOfflineCartActions();

@@ -1,0 +1,334 @@
+#include "features/order/repository/order_repository_impl.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/database/database_helper.h"
+#include "core/services/currency_service.h"
+#include "core/services/permission_service.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+
+#include <QDebug>
+
+using namespace json_fields;
+
+namespace {
+
+const QString productsPath = QStringLiteral("/pos/api/mobile/fetch-products");
+
+QString errorText(const std::exception &error) {
+    return QString::fromUtf8(error.what());
+}
+
+// The decoded body of a 2xx reply; raises when it is not JSON.
+Json decodedBody(const ApiSuccess &success) {
+    std::optional<Json> body = parse(success.body);
+    if (!body)
+        throw ReadError("the reply is not JSON");
+    return std::move(*body);
+}
+
+QList<ProductModel> readProducts(const Json &body) {
+    const Json &list = member(body, "products");
+    if (!list.is_array())
+        throw ReadError("\"products\" is not a list");
+    QList<ProductModel> products;
+    products.reserve(qsizetype(list.size()));
+    for (const Json &element : list)
+        products.append(ProductModel::fromJson(element));
+    return products;
+}
+
+QList<ProductModel> readRows(const SqlRows &rows) {
+    QList<ProductModel> products;
+    products.reserve(qsizetype(rows.size()));
+    for (const SqlRow &row : rows)
+        products.append(ProductModel::fromMap(row));
+    return products;
+}
+
+bool hasProducts(const Json &body) {
+    return body.is_object() && body.contains("products");
+}
+
+bool statusIs200(const Json &status) {
+    return (status.is_number() && status.get<double>() == 200) ||
+           (status.is_string() && status.get<std::string>() == "200");
+}
+
+QString optionFlag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+OrderRepositoryImpl::OrderRepositoryImpl(DatabaseHelper &database, QObject *parent)
+    : OrderRepository(parent)
+    , m_database(database) {}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optional<qint64>, qint64 page) {
+    kit::Liveness alive(this);
+    try {
+        // Built outside the await: GCC cannot keep a braced list alive across one.
+        const QString url = ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
+        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        if (!alive)
+            co_return {};
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(*success);
+            if (!hasProducts(body)) {
+                qWarning().noquote()
+                    << "⚠️ fetch-products reply has no \"products\" — returning cached products";
+                m_usedCacheFallback = true;
+            } else {
+                QList<ProductModel> products = readProducts(body);
+                m_hasMore = !member(member(body, "pagination"), "next_page_url").is_null();
+                m_usedCacheFallback = false;
+                co_await _cacheProducts(products);
+                if (alive)
+                    qInfo().noquote()
+                        << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
+                               .arg(products.size())
+                               .arg(page)
+                               .arg(m_hasMore ? QStringLiteral("true") : QStringLiteral("false"));
+                co_return products;
+            }
+        } else {
+            const ApiFailure *failure = result.failure();
+            qWarning().noquote() << QStringLiteral("API failed (%1): %2 — returning cached products")
+                                        .arg(failure->statusCode)
+                                        .arg(failure->message);
+            m_hasMore = false;
+            m_usedCacheFallback = true;
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching products: " + errorText(error);
+        if (alive) {
+            m_hasMore = false;
+            m_usedCacheFallback = true;
+        }
+    }
+    if (!alive)
+        co_return {};
+    co_return co_await getCachedProducts(std::nullopt, page);
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::optional<qint64> categoryId,
+                                                                        std::optional<qint64> page) {
+    DatabaseHelper &database = m_database;
+    try {
+        std::optional<qint64> limit;
+        std::optional<qint64> offset;
+        if (page) {
+            limit = localPageSize;
+            offset = localPageSize * (*page - 1);
+        }
+        co_return readRows(co_await database.getAllProducts(categoryId, limit, offset));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error getting cached products: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<void> OrderRepositoryImpl::_cacheProducts(QList<ProductModel> products) {
+    DatabaseHelper &database = m_database;
+    try {
+        SqlRows rows;
+        rows.reserve(size_t(products.size()));
+        for (const ProductModel &product : products)
+            rows.push_back(product.toMap());
+        co_await database.insertProducts(std::move(rows));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error caching products: " + errorText(error);
+    }
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
+    kit::Liveness alive(this);
+    try {
+        const QString url = ApiUrl::of(productsPath, {{QStringLiteral("search"), text}});
+        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        if (!alive)
+            co_return {};
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(*success);
+            if (hasProducts(body)) {
+                QList<ProductModel> products = readProducts(body);
+                co_await _cacheProducts(products);
+                co_return products;
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error searching products from API: " + errorText(error) +
+                                    ". Falling back to local DB.";
+    }
+    if (!alive)
+        co_return {};
+    co_return co_await _localSearch(text);
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::_localSearch(QString text) {
+    DatabaseHelper &database = m_database;
+    try {
+        co_return readRows(co_await database.searchProducts(text));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error searching products locally: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchMostSellingProducts() {
+    kit::Liveness alive(this);
+    try {
+        const ApiResult result = co_await ApiClient::request(
+            APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/slider-most-selling")));
+        if (!alive)
+            co_return {};
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(*success);
+            if (hasProducts(body)) {
+                QList<ProductModel> products = readProducts(body);
+                co_await _cacheProducts(products);
+                co_return products;
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching most selling products: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<std::optional<ProductModel>> OrderRepositoryImpl::getProductById(qint64 productId) {
+    DatabaseHelper &database = m_database;
+    try {
+        const std::optional<SqlRow> row = co_await database.getProductById(productId);
+        if (row)
+            co_return ProductModel::fromMap(*row);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error getting product by id from cache: " + errorText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::fetchPaymentSources() {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
+    try {
+        ApiClient::Options options;
+        options.headers = {{QStringLiteral("Accept"), QStringLiteral("application/json")}};
+        const ApiResult result = co_await ApiClient::request(
+            APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/peyment-sources")), std::move(options));
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(*success);
+            qInfo().noquote() << "Payment Sources Response: " + toQString(body.dump());
+            if (statusIs200(member(body, "status"))) {
+                CheckoutSourcesResponse response = CheckoutSourcesResponse::fromJson(member(body, "data"));
+                try {
+                    SqlRows payModes;
+                    for (const PayModeModel &payMode : response.orderspaymode)
+                        payModes.push_back(SqlRow{{"data", payMode.toJson().dump()}});
+                    co_await database.saveCheckoutSources(QStringLiteral("pay_mode"), std::move(payModes));
+                    SqlRows sources;
+                    for (const OrderSourceModel &source : response.ordersource)
+                        sources.push_back(SqlRow{{"data", source.toJson().dump()}});
+                    co_await database.saveCheckoutSources(QStringLiteral("order_source"), std::move(sources));
+                } catch (const std::exception &error) {
+                    qWarning().noquote() << "Checkout sources cache write error: " + errorText(error);
+                }
+                co_return response;
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching payment sources: " + errorText(error);
+    }
+    if (!alive)
+        co_return std::nullopt;
+    co_return co_await _getCheckoutSourcesFromCache();
+}
+
+QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::_getCheckoutSourcesFromCache() {
+    DatabaseHelper &database = m_database;
+    try {
+        const QStringList payModes = co_await database.getCachedCheckoutSources(QStringLiteral("pay_mode"));
+        const QStringList sources =
+            co_await database.getCachedCheckoutSources(QStringLiteral("order_source"));
+        if (payModes.isEmpty() && sources.isEmpty())
+            co_return std::nullopt;
+        CheckoutSourcesResponse response;
+        for (const QString &text : payModes)
+            response.orderspaymode.append(PayModeModel::fromJson(decodeText(Json(toStd(text)))));
+        for (const QString &text : sources)
+            response.ordersource.append(OrderSourceModel::fromJson(decodeText(Json(toStd(text)))));
+        co_return response;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error reading checkout sources from cache: " + errorText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StaffTablesResponse>> OrderRepositoryImpl::fetchStaffTables() {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
+    try {
+        const ApiResult result = co_await ApiClient::request(
+            APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/get_staff_tables")));
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = requireObject(decodedBody(*success), "the staff and tables reply");
+            StaffTablesResponse response = StaffTablesResponse::fromJson(body);
+            co_await database.savePosOption(QStringLiteral("pos_staff_option"),
+                                            optionFlag(response.pos_staff_option));
+            co_await database.savePosOption(QStringLiteral("pos_table_option"),
+                                            optionFlag(response.pos_table_option));
+            SqlRows staff;
+            for (const StaffModel &person : response.staff)
+                staff.push_back(person.toMap());
+            co_await database.saveStaffList(std::move(staff));
+            SqlRows tables;
+            for (const TableModel &table : response.tables)
+                tables.push_back(table.toMap());
+            co_await database.saveTablesList(std::move(tables));
+
+            try {
+                const Json &options = member(body, "get_options");
+                if (options.is_object()) {
+                    // A reply that does not speak of the admin panel leaves the stored right alone.
+                    if (options.contains("admin_panel")) {
+                        const int admin = PermissionService::parseAdminPanelFlag(options["admin_panel"]);
+                        co_await SharedPref::setAdminAccess(admin);
+                        if (PermissionService *permissions = PermissionService::to())
+                            co_await permissions->setAdminAccess(admin);
+                    }
+                    if (options.contains("currency"))
+                        co_await CurrencyService::applyCurrency(options["currency"]);
+                }
+            } catch (const std::exception &error) {
+                qWarning().noquote() << "Staff tables get_options sync check error: " + errorText(error);
+            }
+            co_return response;
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "fetchStaffTables error: " + errorText(error) + " — falling back to cache";
+    }
+    if (!alive)
+        co_return std::nullopt;
+    co_return co_await _loadStaffTablesFromCache();
+}
+
+QCoro::Task<std::optional<StaffTablesResponse>> OrderRepositoryImpl::_loadStaffTablesFromCache() {
+    DatabaseHelper &database = m_database;
+    try {
+        StaffTablesResponse response;
+        for (const SqlRow &row : co_await database.getStaffList())
+            response.staff.append(StaffModel::fromMap(row));
+        for (const SqlRow &row : co_await database.getTablesList())
+            response.tables.append(TableModel::fromMap(row));
+        response.pos_staff_option = co_await database.getPosOption(QStringLiteral("pos_staff_option")) ==
+                                    std::optional<QString>(QStringLiteral("1"));
+        response.pos_table_option = co_await database.getPosOption(QStringLiteral("pos_table_option")) ==
+                                    std::optional<QString>(QStringLiteral("1"));
+        co_return response;
+    } catch (const std::exception &) {
+    }
+    co_return std::nullopt;
+}

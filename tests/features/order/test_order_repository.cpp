@@ -1,0 +1,381 @@
+#include "core/database/database_test_support.h"
+#include "core/platform/secure/token_vault.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/services/currency_service.h"
+#include "core/services/permission_service.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "kit/registry.h"
+#include "support/fake_back_office.h"
+#include "support/memory_token_vault.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+using Reply = FakeBackOffice::Reply;
+using Json = FakeBackOffice::Json;
+using database_testing::awaitTask;
+using database_testing::sqliteTool;
+
+namespace {
+
+const QString productsPath = QStringLiteral("/pos/api/mobile/fetch-products");
+const QString sourcesPath = QStringLiteral("/pos/api/mobile/peyment-sources");
+const QString staffPath = QStringLiteral("/pos/api/mobile/get_staff_tables");
+
+// Product `id`, newer the higher its id, so the local table's order (newest first) is by id, descending.
+Json productJson(int id, const QString &title = {}) {
+    return Json{
+        {"id", id},
+        {"title", (title.isEmpty() ? QStringLiteral("Product %1").arg(id) : title).toStdString()},
+        {"title_ar", "منتج"},
+        {"category_id", 1 + id % 3},
+        {"price", "1.500"},
+        {"quantity", id % 4},
+        {"created_date",
+         QStringLiteral("2024-01-01 00:%1:00").arg(id, 4, 10, QLatin1Char('0')).toStdString()},
+        {"addons", Json::array({Json{
+                       {"addons_id", 3}, {"addons_name", "Milk"}, {"addons_amount", "0.100"}, {"min", 0}}})},
+        {"variations",
+         Json::array({Json{{"variation_id", id * 10}, {"price", 2}, {"stock_status", "in_stock"}}})},
+        {"product_type", "variation"}};
+}
+
+Json productList(int from, int to) {
+    Json list = Json::array();
+    for (int id = to; id >= from; --id)
+        list.push_back(productJson(id));
+    return list;
+}
+
+Json page(const Json &products, const Json &nextPage) {
+    return Json{{"products", products},
+                {"pagination", Json{{"current_page", 1}, {"next_page_url", nextPage}}}};
+}
+
+QList<qint64> idsOf(const QList<ProductModel> &products) {
+    QList<qint64> ids;
+    for (const ProductModel &product : products)
+        ids.append(product.id);
+    return ids;
+}
+
+// `from` to `to`, both included, in either direction.
+QList<qint64> idRange(qint64 from, qint64 to) {
+    QList<qint64> ids;
+    const qint64 step = from <= to ? 1 : -1;
+    for (qint64 id = from; id != to + step; id += step)
+        ids.append(id);
+    return ids;
+}
+
+QStringList rowsOf(const QList<ProductModel> &products) {
+    QStringList rows;
+    for (const ProductModel &product : products)
+        rows.append(QString::fromStdString(product.toMap().dump()));
+    return rows;
+}
+
+void seedProducts(int from, int to) {
+    SqlRows rows;
+    for (int id = from; id <= to; ++id)
+        rows.push_back(ProductModel::fromJson(productJson(id)).toMap());
+    awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+}
+
+int rowCount(const QString &table, const QString &where = {}) {
+    return sqliteTool(QStringLiteral("SELECT count(*) FROM %1%2;")
+                          .arg(table, where.isEmpty() ? QString() : " WHERE " + where))
+        .toInt();
+}
+
+Json sourcesReply(const Json &status) {
+    return Json{
+        {"status", status},
+        {"data", Json{{"orderspaymode", Json::array({Json{{"id", 1}, {"name", "Cash"}, {"name_ar", "نقد"}},
+                                                     Json{{"id", "2"}, {"name", "Card"}}})},
+                      {"ordersource",
+                       Json::array({Json{{"id", 5}, {"name", "Dine in"}, {"sources_type", "POS"}}})}}}};
+}
+
+Json staffReply(const Json &options = nullptr) {
+    Json reply{
+        {"pos_staff_option", 1},
+        {"pos_table_option", "0"},
+        {"staff",
+         Json::array({Json{{"id", 2}, {"username", "zaid"}}, Json{{"id", 1}, {"username", "amal"}}})},
+        {"tables", Json::array({Json{
+                       {"restaurant_tables_id", 7.0}, {"table_number", "12"}, {"table_type", "indoor"}}})}};
+    if (!options.is_null())
+        reply["get_options"] = options;
+    return reply;
+}
+
+} // namespace
+
+class TestOrderRepository : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<OrderRepositoryImpl> m_repository;
+
+    template <typename T> T run(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
+
+private slots:
+    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+
+    void init() {
+        testing_support::resetKit();
+        AppStorage::preferences().clearExcept();
+        AppStorage::box().clearExcept();
+        awaitTask(CurrencyService::resetCurrency());
+        database_testing::resetDatabase();
+        m_office = std::make_unique<FakeBackOffice>();
+        QVERIFY(m_office->port() != 0);
+        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
+        m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
+    }
+
+    void cleanup() {
+        m_repository.reset();
+        m_office.reset();
+    }
+
+    void aPageWithANextPage() {
+        m_office->script("GET", productsPath,
+                         Reply::json(page(productList(41, 60), "https://bo.test/x?page=4")));
+        const auto products = run(m_repository->fetchProducts(std::nullopt, 3));
+        QCOMPARE(products.size(), 20);
+        QVERIFY(m_repository->hasMore());
+        QVERIFY(!m_repository->usedCacheFallback());
+        QCOMPARE(rowCount("products"), 20);
+        const auto request = m_office->lastRequest(productsPath);
+        QCOMPARE(request->query.query(), QStringLiteral("page=3"));
+    }
+
+    void theLastPageHasNoNextPage_data() {
+        QTest::addColumn<bool>("withPagination");
+        QTest::newRow("next page null") << true;
+        QTest::newRow("no pagination") << false;
+    }
+    void theLastPageHasNoNextPage() {
+        QFETCH(bool, withPagination);
+        m_office->enqueue("GET", productsPath, Reply::json(page(productList(1, 2), "next")));
+        QVERIFY(!run(m_repository->fetchProducts(std::nullopt, 1)).isEmpty());
+        QVERIFY(m_repository->hasMore());
+        const Json last =
+            withPagination ? page(productList(3, 4), nullptr) : Json{{"products", productList(3, 4)}};
+        m_office->enqueue("GET", productsPath, Reply::json(last));
+        QCOMPARE(run(m_repository->fetchProducts(std::nullopt, 2)).size(), 2);
+        QVERIFY(!m_repository->hasMore());
+        QVERIFY(!m_repository->usedCacheFallback());
+    }
+
+    void anEmptyPageIsASuccessfulPage() {
+        m_office->script("GET", productsPath, Reply::json(page(Json::array(), nullptr)));
+        seedProducts(1, 3);
+        QVERIFY(run(m_repository->fetchProducts(std::nullopt, 1)).isEmpty());
+        QVERIFY(!m_repository->usedCacheFallback());
+    }
+
+    void aFailedPageAnswersWithTheLocalRowsOfThatPage_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("status 500") << QByteArray(R"({"message": "Server error"})") << 500;
+        QTest::newRow("no products") << QByteArray(R"({"status": 200, "pagination": {"next_page_url": "x"}})")
+                                     << 200;
+        QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << 200;
+        QTest::newRow("products not a list") << QByteArray(R"({"products": {"id": 1}})") << 200;
+        QTest::newRow("an unreadable product")
+            << QByteArray(R"({"products": [{"id": 1, "gallery": [{"image_path": "g.png"}]}]})") << 200;
+    }
+    void aFailedPageAnswersWithTheLocalRowsOfThatPage() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        seedProducts(1, 65);
+        m_office->script("GET", productsPath, Reply::text(body, "application/json", status));
+        testing_support::LogCapture log;
+        const auto products = run(m_repository->fetchProducts(std::nullopt, 3));
+        // Newest first: 65 … 1, so rows 41 to 60 are the ids 25 down to 6.
+        QCOMPARE(idsOf(products), idRange(25, 6));
+        QVERIFY(m_repository->usedCacheFallback());
+        QVERIFY(!m_repository->hasMore());
+        QCOMPARE(rowCount("products"), 65);
+        if (status == 500)
+            QVERIFY(log.contains(QStringLiteral("API failed (500):")));
+    }
+
+    void aPageWrittenThenReadOfflineGivesTheSameProducts() {
+        m_office->enqueue("GET", productsPath, Reply::json(page(productList(1, 20), "next")));
+        const auto online = run(m_repository->fetchProducts(std::nullopt, 1));
+        QCOMPARE(online.size(), 20);
+        m_office->enqueue("GET", productsPath, Reply::dropped());
+        const auto offline = run(m_repository->fetchProducts(std::nullopt, 1));
+        QVERIFY(m_repository->usedCacheFallback());
+        QCOMPARE(rowsOf(offline), rowsOf(online));
+        QCOMPARE(offline[0].variations, online[0].variations);
+        QCOMPARE(offline[0].addons, online[0].addons);
+    }
+
+    void searchSendsTheTextAsOneParameter() {
+        m_office->script("GET", productsPath,
+                         Reply::json(Json{{"products", Json::array({productJson(5, "tea & milk")})}}));
+        const auto found = run(m_repository->searchProducts(QStringLiteral("tea & milk")));
+        QCOMPARE(idsOf(found), QList<qint64>{5});
+        const auto request = m_office->lastRequest(productsPath);
+        const auto items = request->query.queryItems(QUrl::FullyDecoded);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].first, QStringLiteral("search"));
+        QCOMPARE(items[0].second, QStringLiteral("tea & milk"));
+        QCOMPARE(rowCount("products"), 1);
+    }
+
+    void searchFallsBackToTheLocalSearch_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("status 500") << QByteArray("{}") << 500;
+        QTest::newRow("no products") << QByteArray(R"({"data": []})") << 200;
+        QTest::newRow("not JSON") << QByteArray("oops") << 200;
+    }
+    void searchFallsBackToTheLocalSearch() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        SqlRows rows;
+        rows.push_back(ProductModel::fromJson(productJson(1, "Green tea")).toMap());
+        rows.push_back(ProductModel::fromJson(productJson(2, "Coffee")).toMap());
+        rows.push_back(ProductModel::fromJson(productJson(3, "Iced tea")).toMap());
+        awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+        m_office->script("GET", productsPath, Reply::text(body, "application/json", status));
+        QCOMPARE(idsOf(run(m_repository->searchProducts(QStringLiteral("tea")))), (QList<qint64>{3, 1}));
+    }
+
+    void mostSellingHasNoLocalFallback() {
+        const QString path = QStringLiteral("/pos/api/mobile/slider-most-selling");
+        m_office->enqueue("GET", path, Reply::json(Json{{"products", productList(7, 8)}}));
+        QCOMPARE(idsOf(run(m_repository->fetchMostSellingProducts())), (QList<qint64>{8, 7}));
+        QCOMPARE(rowCount("products"), 2);
+        m_office->enqueue("GET", path, Reply::status(500));
+        QVERIFY(run(m_repository->fetchMostSellingProducts()).isEmpty());
+        m_office->enqueue("GET", path, Reply::json(Json{{"items", Json::array()}}));
+        QVERIFY(run(m_repository->fetchMostSellingProducts()).isEmpty());
+    }
+
+    void cachedProductsByCategoryAndPage() {
+        seedProducts(1, 30);
+        QCOMPARE(idsOf(run(m_repository->getCachedProducts(0, std::nullopt))), idRange(30, 1));
+        QCOMPARE(idsOf(run(m_repository->getCachedProducts(std::nullopt, 2))), idRange(10, 1));
+        QCOMPARE(idsOf(run(m_repository->getCachedProducts(2, std::nullopt))),
+                 (QList<qint64>{28, 25, 22, 19, 16, 13, 10, 7, 4, 1}));
+        QVERIFY(run(m_repository->getCachedProducts(std::nullopt, 3)).isEmpty());
+    }
+
+    void oneProductFromTheLocalTable() {
+        seedProducts(4, 5);
+        const auto found = run(m_repository->getProductById(5));
+        QVERIFY(found);
+        QCOMPARE(found->title, QStringLiteral("Product 5"));
+        QVERIFY(!run(m_repository->getProductById(6)));
+    }
+
+    void checkoutListsAcceptTheStatusAsText() {
+        m_office->script("GET", sourcesPath, Reply::json(sourcesReply("200")));
+        const auto sources = run(m_repository->fetchPaymentSources());
+        QVERIFY(sources);
+        QCOMPARE(sources->orderspaymode.size(), 2);
+        QCOMPARE(sources->orderspaymode[1].id, qint64(2));
+        QCOMPARE(sources->ordersource[0].sources_type, std::optional<QString>(QStringLiteral("pos")));
+        QCOMPARE(m_office->lastRequest(sourcesPath)->header("Accept"), QByteArray("application/json"));
+        QCOMPARE(rowCount("checkout_sources_cache", "type = 'pay_mode'"), 2);
+        QCOMPARE(rowCount("checkout_sources_cache", "type = 'order_source'"), 1);
+    }
+
+    void checkoutListsFallBackToTheCache_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("status 500 in a 2xx")
+            << QByteArray(R"({"status": 500, "data": {"orderspaymode": []}})") << 200;
+        QTest::newRow("a failure") << QByteArray("{}") << 503;
+        QTest::newRow("data not an object") << QByteArray(R"({"status": 200, "data": []})") << 200;
+        QTest::newRow("not JSON") << QByteArray("oops") << 200;
+    }
+    void checkoutListsFallBackToTheCache() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        m_office->enqueue("GET", sourcesPath, Reply::json(sourcesReply(200)));
+        const auto fresh = run(m_repository->fetchPaymentSources());
+        QVERIFY(fresh);
+        m_office->enqueue("GET", sourcesPath, Reply::text(body, "application/json", status));
+        QCOMPARE(run(m_repository->fetchPaymentSources()), fresh);
+    }
+
+    void checkoutListsWithNothingCachedGiveNone() {
+        m_office->script("GET", sourcesPath, Reply::status(500));
+        QVERIFY(!run(m_repository->fetchPaymentSources()));
+    }
+
+    void staffAndTablesAreCached() {
+        m_office->script("GET", staffPath, Reply::json(staffReply()));
+        const auto fresh = run(m_repository->fetchStaffTables());
+        QVERIFY(fresh);
+        QVERIFY(fresh->pos_staff_option);
+        QVERIFY(!fresh->pos_table_option);
+        QCOMPARE(sqliteTool("SELECT key || '=' || value FROM pos_options ORDER BY key;"),
+                 QStringLiteral("pos_staff_option=1\npos_table_option=0"));
+        QCOMPARE(sqliteTool("SELECT id || ' ' || table_number FROM pos_tables;"), QStringLiteral("7 12"));
+        m_office->script("GET", staffPath, Reply::dropped());
+        const auto cached = run(m_repository->fetchStaffTables());
+        QVERIFY(cached);
+        QCOMPARE(cached->staff, (QList<StaffModel>{{1, "amal"}, {2, "zaid"}}));
+        QCOMPARE(cached->tables, fresh->tables);
+        QVERIFY(cached->pos_staff_option);
+        QVERIFY(!cached->pos_table_option);
+    }
+
+    void aFailedStaffFetchWithNothingCachedIsEmptyNotNone() {
+        m_office->script("GET", staffPath, Reply::status(500));
+        const auto cached = run(m_repository->fetchStaffTables());
+        QVERIFY(cached);
+        QVERIFY(!cached->pos_staff_option);
+        QVERIFY(!cached->pos_table_option);
+        QVERIFY(cached->staff.isEmpty());
+        QVERIFY(cached->tables.isEmpty());
+    }
+
+    void anUnreadableStaffReplyFallsBackToTheCache() {
+        m_office->enqueue("GET", staffPath, Reply::json(staffReply()));
+        QVERIFY(run(m_repository->fetchStaffTables()));
+        m_office->enqueue("GET", staffPath, Reply::json(Json{{"staff", Json::array({Json{{"id", "9"}}})}}));
+        testing_support::LogCapture log;
+        const auto cached = run(m_repository->fetchStaffTables());
+        QCOMPARE(cached->staff.size(), 2);
+        QVERIFY(log.contains(QStringLiteral("fetchStaffTables error:")));
+    }
+
+    void theAdminFlagFollowsOnlyARepliesThatNameIt() {
+        PermissionService *permissions = kit::Registry::instance().put(new PermissionService);
+        m_office->enqueue("GET", staffPath, Reply::json(staffReply(Json{{"admin_panel", 1}})));
+        QVERIFY(run(m_repository->fetchStaffTables()));
+        QCOMPARE(awaitTask(SharedPref::getAdminAccess()), 1);
+        QVERIFY(permissions->hasAdminAccess());
+        m_office->enqueue("GET", staffPath, Reply::json(staffReply(Json{{"other", 1}})));
+        QVERIFY(run(m_repository->fetchStaffTables()));
+        QCOMPARE(awaitTask(SharedPref::getAdminAccess()), 1);
+        QVERIFY(permissions->hasAdminAccess());
+        m_office->enqueue("GET", staffPath, Reply::json(staffReply(Json{{"admin_panel", "0"}})));
+        QVERIFY(run(m_repository->fetchStaffTables()));
+        QCOMPARE(awaitTask(SharedPref::getAdminAccess()), 0);
+        QVERIFY(!permissions->hasAdminAccess());
+    }
+
+    void theCurrencyFollowsARepliesThatCarryIt() {
+        m_office->enqueue("GET", staffPath, Reply::json(staffReply(Json{{"currency", "SAR"}})));
+        QVERIFY(run(m_repository->fetchStaffTables()));
+        QCOMPARE(CurrencyService::current(), QStringLiteral("SAR"));
+        m_office->enqueue("GET", staffPath, Reply::json(staffReply(Json{{"admin_panel", 0}})));
+        QVERIFY(run(m_repository->fetchStaffTables()));
+        QCOMPARE(CurrencyService::current(), QStringLiteral("SAR"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderRepository)
+#include "test_order_repository.moc"
