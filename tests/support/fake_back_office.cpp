@@ -261,9 +261,14 @@ void FakeBackOffice::enqueue(const QByteArray &method, const QString &path, Repl
     m_queued[routeKey(method, path)].append(std::move(reply));
 }
 
+void FakeBackOffice::respond(const QByteArray &method, const QString &path, Responder responder) {
+    m_responders.insert(routeKey(method, path), std::move(responder));
+}
+
 void FakeBackOffice::clearScript() {
     m_rules.clear();
     m_queued.clear();
+    m_responders.clear();
 }
 
 bool FakeBackOffice::loadFixtures(const QString &directory) {
@@ -399,6 +404,9 @@ void FakeBackOffice::missingHandler(const QHttpServerRequest &, QTcpSocket *sock
 }
 
 FakeBackOffice::Reply FakeBackOffice::answerFor(const Request &request) {
+    const auto responder = m_responders.constFind(routeKey(request.method, request.path));
+    if (responder != m_responders.constEnd())
+        return (*responder)(request);
     const auto queued = m_queued.find(routeKey(request.method, request.path));
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->takeFirst();

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,10 @@ public:
     void script(const QByteArray &method, const QString &path, Reply reply, const QUrlQuery &query = {});
     // One-shot answers, served in order before the standing one.
     void enqueue(const QByteArray &method, const QString &path, Reply reply);
+    // Answers every request of (method, path) with what `responder` makes of it, ahead of scripted
+    // and queued answers: a back office with state of its own, for tests that need one.
+    using Responder = std::function<Reply(const Request &)>;
+    void respond(const QByteArray &method, const QString &path, Responder responder);
     void clearScript();
 
     // Scripts the routes of a fixture folder (its routes.json); false with a log line when unreadable.
@@ -135,6 +140,7 @@ private:
     quint16 m_port = 0;
     std::vector<Rule> m_rules;
     QHash<QString, QList<Reply>> m_queued;
+    QHash<QString, Responder> m_responders;
     QList<Request> m_requests;
     std::vector<Pending> m_held;
 };

@@ -96,6 +96,21 @@ private slots:
         QCOMPARE(call("GET", office.url("/x")).status, 200);
     }
 
+    void aResponderAnswersFromTheRequestAheadOfTheScript() {
+        FakeBackOffice office;
+        office.script("POST", "/count", Reply::status(500));
+        office.enqueue("POST", "/count", Reply::status(500));
+        int seen = 0;
+        office.respond("POST", "/count", [&seen](const FakeBackOffice::Request &request) {
+            ++seen;
+            return Reply::json({{"echo", request.json()->at("n")}, {"seen", seen}});
+        });
+        QCOMPARE(call("POST", office.url("/count"), R"({"n":7})").body, QByteArray(R"({"echo":7,"seen":1})"));
+        QCOMPARE(call("POST", office.url("/count"), R"({"n":8})").body, QByteArray(R"({"echo":8,"seen":2})"));
+        office.clearScript();
+        QCOMPARE(call("POST", office.url("/count"), "{}").status, 404);
+    }
+
     void theMostSpecificQueryMatchWins() {
         FakeBackOffice office;
         office.script("GET", "/p", Reply::json({{"page", "any"}}));

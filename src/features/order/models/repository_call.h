@@ -1,0 +1,10 @@
+#pragma once
+
+#include "features/order/models/cart_api_outcome.h"
+
+// What one call of the order repository hands its own caller: the call's result together with its
+// outcome, so that a caller never reads the outcome of a call that ran beside its own.
+template <typename T> struct RepositoryCall {
+    T result{};
+    CartApiOutcome outcome;
+};

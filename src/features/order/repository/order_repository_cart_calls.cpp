@@ -1,0 +1,212 @@
+#include "features/order/repository/order_repository_impl.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/database/database_helper.h"
+#include "features/order/repository/order_repository_support.h"
+
+#include <QDebug>
+
+using namespace order_repository_support;
+
+namespace {
+
+const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
+const QString addToCartPath = QStringLiteral("/pos/api/mobile/add-to-cart");
+const QString updateQtyPath = QStringLiteral("/pos/api/mobile/updatecartqty");
+const QString removeCartPath = QStringLiteral("/pos/api/mobile/removecart");
+
+// The back-office row of an added line: the first of the keys that is there, as a whole number.
+std::optional<qint64> lineIdOf(const Json &reply) {
+    for (const char *key : {"cart_id", "list_id", "cart_item_id"}) {
+        if (json_fields::present(reply, key))
+            return json_fields::parseWhole(json_fields::textForm(json_fields::member(reply, key)));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> OrderRepositoryImpl::_extractBodyMessage(const QString &text) {
+    const auto decoded = json_fields::parse(text);
+    if (!decoded || !decoded->is_object() || !json_fields::present(*decoded, "message"))
+        return std::nullopt;
+    const QString message = json_fields::textForm(decoded->at("message")).trimmed();
+    if (message.isEmpty())
+        return std::nullopt;
+    return message;
+}
+
+bool OrderRepositoryImpl::_hasExplicitJsonError(const Json &decoded) {
+    if (!decoded.is_object() || !json_fields::present(decoded, "status"))
+        return false;
+    const Json &status = decoded.at("status");
+    if (status.is_number_integer()) {
+        const qint64 code = status.get<qint64>();
+        return code < 200 || code > 299;
+    }
+    const QString text = json_fields::textForm(status).trimmed().toLower();
+    return !(text == QLatin1String("200") || text == QLatin1String("201") || text == QLatin1String("success") ||
+             text == QLatin1String("true"));
+}
+
+CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure, std::optional<QString> orderId) {
+    std::optional<QString> message = _extractBodyMessage(failure.message);
+    if (!message && !failure.message.isEmpty())
+        message = failure.message;
+    return {false, isNetworkFailure(failure), std::move(orderId), std::nullopt, std::move(message)};
+}
+
+QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(QString actionType, std::optional<QString> orderId,
+                                                          qint64 productId, qint64 quantity,
+                                                          OfflineActionDetails details) {
+    const Json row = {
+        {"action_type", json_fields::toStd(actionType)},
+        {"product_id", productId},
+        {"quantity", quantity},
+        {"cart_item_id", textOrNone(details.listId)},
+        {"order_id", textOrNone(orderId)},
+        {"addon_ids", textOrNone(details.addonIds)},
+        {"addon_qtys", textOrNone(details.addonQtys)},
+        {"special_request", textOrNone(details.specialRequest)},
+        {"payload", textOrNone(details.payload)},
+        {"variation_id", details.variationId ? Json(*details.variationId) : Json()},
+        {"variation_sku", textOrNone(details.sku)},
+        {"created_at", json_fields::toStd(utcNow())},
+    };
+    co_await m_database.insertOfflineCartAction(row);
+}
+
+QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QString orderId) {
+    try {
+        const ApiResult result =
+            co_await ApiClient::request(APIType::get, ApiUrl::of(loadCartPath, {{QStringLiteral("order_id"), orderId}}));
+        const ApiSuccess *success = result.success();
+        if (!success)
+            co_return std::nullopt;
+        const Json reply = decodeBody(success->body);
+        co_return CartResponseModel::fromJson(json_fields::requireObject(reply, "the cart reply"));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Error loading cart: ") + QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<RepositoryCall<std::optional<QString>>>
+OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
+                               qint64 quantity, std::optional<QString> specialRequest, AddToCartOptions options) {
+    m_lastCartOutcome.reset();
+    Json body = {
+        {"product_id", productId},
+        {"quantity", quantity},
+        {"order_id", textOrNull(options.orderId)},
+        {"list_id", textOrNull(options.listId)},
+        {"addonids", json_fields::toStd(addonIds.value_or(QString()))},
+        {"addonqtys", json_fields::toStd(addonQtys.value_or(QString()))},
+        {"special_request", json_fields::toStd(specialRequest.value_or(QString()))},
+    };
+    if (options.variationId && *options.variationId > 0)
+        body["variation_id"] = *options.variationId;
+    if (nonEmpty(options.sku))
+        body["sku"] = json_fields::toStd(*options.sku);
+    if (nonEmpty(options.barcode))
+        body["barcode"] = json_fields::toStd(*options.barcode);
+
+    const OfflineActionDetails queued{options.listId, addonIds,    addonQtys, specialRequest,
+                                      std::nullopt,   options.sku, options.variationId};
+    RepositoryCall<std::optional<QString>> call{std::nullopt, {false, false, options.orderId}};
+    std::exception_ptr thrown;
+    try {
+        const ApiResult result =
+            co_await ApiClient::request(APIType::post, ApiUrl::of(addToCartPath), {.body = body});
+        if (const ApiSuccess *success = result.success()) {
+            const Json reply = decodeBody(success->body);
+            if (_hasExplicitJsonError(reply)) {
+                call.outcome.message = _extractBodyMessage(success->body);
+            } else {
+                // A reply without an order id leaves the cart's id as the caller knew it: no
+                // stand-in text ever takes the place of an order id.
+                std::optional<QString> newOrderId = nonEmpty(json_fields::optionalText(reply, "order_id"));
+                if (!newOrderId)
+                    newOrderId = nonEmpty(options.orderId);
+                call.outcome = {true, false, newOrderId, lineIdOf(reply), std::nullopt};
+                call.result = newOrderId;
+            }
+        } else {
+            call.outcome = _failureOutcome(*result.failure(), options.orderId);
+            if (call.outcome.isNetworkError && !options.isSync) {
+                co_await _saveOfflineAction(QStringLiteral("add"), options.orderId, productId, quantity, queued);
+                call.result = options.orderId;
+            }
+        }
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown) {
+        const QString text = errorText(thrown);
+        qWarning().noquote() << QStringLiteral("Error adding to cart: ") + text;
+        call.outcome = {false, true, options.orderId, std::nullopt, text};
+        m_lastCartOutcome = call.outcome;
+        if (options.isSync)
+            std::rethrow_exception(thrown);
+        co_await _saveOfflineAction(QStringLiteral("add"), options.orderId, productId, quantity, queued);
+        call.result = options.orderId;
+    }
+    m_lastCartOutcome = call.outcome;
+    co_return call;
+}
+
+QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::updateCartQty(QString cartItemId, QString orderId,
+                                                                     QString quantity, bool isSync) {
+    const Json body = {{"id", json_fields::toStd(cartItemId)},
+                       {"qty", json_fields::toStd(quantity)},
+                       {"order_id", json_fields::toStd(orderId)}};
+    const qint64 rowQuantity = json_fields::parseWhole(quantity).value_or(0);
+    co_return co_await _editCart(QStringLiteral("update"), APIType::post, updateQtyPath, body, cartItemId, orderId,
+                                 rowQuantity, isSync, QStringLiteral("Error updating cart quantity: "));
+}
+
+QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::removeCartItem(QString cartItemId, QString orderId,
+                                                                      bool isSync) {
+    const Json body = {{"id", json_fields::toStd(cartItemId)}, {"order_id", json_fields::toStd(orderId)}};
+    co_return co_await _editCart(QStringLiteral("remove"), APIType::delete_, removeCartPath, body, cartItemId,
+                                 orderId, 0, isSync, QStringLiteral("Error removing cart item: "));
+}
+
+QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionType, APIType type, QString path,
+                                                                 Json body, QString cartItemId, QString orderId,
+                                                                 qint64 rowQuantity, bool isSync,
+                                                                 QString errorLabel) {
+    m_lastCartOutcome.reset();
+    const OfflineActionDetails queued{.listId = cartItemId};
+    RepositoryCall<bool> call{false, {false, false, orderId}};
+    std::exception_ptr thrown;
+    try {
+        const ApiResult result = co_await ApiClient::request(type, ApiUrl::of(path), {.body = body});
+        if (const ApiSuccess *success = result.success()) {
+            if (_hasExplicitJsonError(decodeBody(success->body))) {
+                call.outcome.message = _extractBodyMessage(success->body);
+            } else {
+                call.outcome.success = true;
+                call.result = true;
+            }
+        } else {
+            call.outcome = _failureOutcome(*result.failure(), orderId);
+            if (call.outcome.isNetworkError && !isSync)
+                co_await _saveOfflineAction(actionType, orderId, 0, rowQuantity, queued);
+        }
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown) {
+        const QString text = errorText(thrown);
+        qWarning().noquote() << errorLabel + text;
+        call.outcome = {false, true, orderId, std::nullopt, text};
+        m_lastCartOutcome = call.outcome;
+        if (isSync)
+            std::rethrow_exception(thrown);
+        co_await _saveOfflineAction(actionType, orderId, 0, rowQuantity, queued);
+    }
+    m_lastCartOutcome = call.outcome;
+    co_return call;
+}

@@ -1,0 +1,273 @@
+#include "features/order/repository/order_repository_impl.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/database/database_helper.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/repository/order_repository_support.h"
+
+#include <QDebug>
+
+using namespace order_repository_support;
+
+namespace {
+
+const QString orderSourcePath = QStringLiteral("/pos/api/mobile/order_by");
+const QString staffDetailsPath = QStringLiteral("/pos/api/mobile/applystaffdetails");
+const QString deliveryPath = QStringLiteral("/pos/api/mobile/applydelivery");
+const QString applyDiscountPath = QStringLiteral("/pos/api/mobile/apply-discount");
+const QString removeDiscountPath = QStringLiteral("/pos/api/mobile/remove-discount");
+const QString getDiscountPath = QStringLiteral("/pos/api/mobile/get-discount");
+const QString splitPaymentPath = QStringLiteral("/pos/api/mobile/applypaymethod");
+const QString removeSplitPath = QStringLiteral("/pos/api/mobile/removemethod");
+const QString placeOrderPath = QStringLiteral("/pos/api/mobile/paidamountbtn");
+const QString deleteOrderPath = QStringLiteral("/pos/api/mobile/deleteorder");
+const QString receiptPath = QStringLiteral("/pos/api/mobile/order-receipt-pdf");
+
+const ApiClient::Headers acceptJson{{QStringLiteral("Accept"), QStringLiteral("application/json")}};
+
+// What the order source and its details answer while the back office is out of reach, so that
+// checkout goes on; the call waits in the queue meanwhile.
+Json savedOffline() { return {{"status", 200}, {"message", "Saved Offline"}}; }
+
+Json failureReply(int status, const QString &message) {
+    return {{"status", status}, {"message", json_fields::toStd(message)}};
+}
+
+Json orderIdBody(const QString &orderId) { return {{"order_id", json_fields::toStd(orderId)}}; }
+
+} // namespace
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::setOrderSource(qint64 orderBy, QString orderId, bool isSync) {
+    const auto call = co_await _orderSourceCall(orderBy, orderId, isSync);
+    co_return call.result;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyStaffDetails(qint64 orderBy, QString orderId,
+                                                                        QString staffName,
+                                                                        std::optional<QString> tableNumber,
+                                                                        bool isSync) {
+    const auto call = co_await _staffDetailsCall(orderBy, orderId, staffName, tableNumber, isSync);
+    co_return call.result;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyDeliveryDetails(QString deliveryAddress,
+                                                                           QString deliveryAmount, qint64 orderBy,
+                                                                           QString orderId, bool isSync) {
+    const auto call = co_await _deliveryDetailsCall(deliveryAddress, deliveryAmount, orderBy, orderId, isSync);
+    co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>> OrderRepositoryImpl::_orderSourceCall(qint64 orderBy,
+                                                                                      QString orderId,
+                                                                                      bool isSync) {
+    const Json body = {{"order_id", json_fields::toStd(orderId)}, {"order_by", orderBy}};
+    co_return co_await _sendCheckoutDetails(QStringLiteral("order_source"), orderSourcePath, body, orderId, isSync,
+                                            QStringLiteral("Error setting order source: "));
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_staffDetailsCall(qint64 orderBy, QString orderId, QString staffName,
+                                       std::optional<QString> tableNumber, bool isSync) {
+    Json body = {{"order_id", json_fields::toStd(orderId)},
+                 {"order_by", orderBy},
+                 {"staff_name", json_fields::toStd(staffName)}};
+    if (nonEmpty(tableNumber))
+        body["table_number"] = json_fields::toStd(*tableNumber);
+    co_return co_await _sendCheckoutDetails(QStringLiteral("apply_staff"), staffDetailsPath, body, orderId, isSync,
+                                            QStringLiteral("Error applying staff details: "));
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_deliveryDetailsCall(QString deliveryAddress, QString deliveryAmount, qint64 orderBy,
+                                          QString orderId, bool isSync) {
+    const Json body = {{"order_id", json_fields::toStd(orderId)},
+                       {"order_by", orderBy},
+                       {"delivery_address", json_fields::toStd(deliveryAddress)},
+                       {"delivery_amount", json_fields::toStd(deliveryAmount)}};
+    co_return co_await _sendCheckoutDetails(QStringLiteral("apply_delivery"), deliveryPath, body, orderId, isSync,
+                                            QStringLiteral("Error applying delivery details: "));
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_sendCheckoutDetails(QString actionType, QString path, Json body, QString orderId, bool isSync,
+                                          QString errorLabel) {
+    const OfflineActionDetails queued{.payload = json_fields::toQString(body.dump())};
+    RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
+    std::exception_ptr thrown;
+    try {
+        const ApiResult result = co_await ApiClient::request(APIType::post, ApiUrl::of(path), {.body = body});
+        if (const ApiSuccess *success = result.success()) {
+            call.result = decodeBody(success->body);
+            if (_hasExplicitJsonError(*call.result))
+                call.outcome.message = _extractBodyMessage(success->body);
+            else
+                call.outcome.success = true;
+        } else {
+            const ApiFailure &failure = *result.failure();
+            call.outcome = _failureOutcome(failure, orderId);
+            // Only a call that never reached the back office waits in the queue; a refusal goes
+            // back to the caller with its message, as queueing it would only refuse it again later.
+            if (!isSync && call.outcome.isNetworkError) {
+                co_await _saveOfflineAction(actionType, orderId, 0, 0, queued);
+                call.result = savedOffline();
+            } else if (!isSync) {
+                call.result = failureReply(failure.statusCode, call.outcome.message.value_or(QString()));
+            }
+        }
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown) {
+        const QString text = errorText(thrown);
+        qWarning().noquote() << errorLabel + text;
+        call.outcome = {false, true, orderId, std::nullopt, text};
+        if (isSync)
+            std::rethrow_exception(thrown);
+        co_await _saveOfflineAction(actionType, orderId, 0, 0, queued);
+        call.result = savedOffline();
+    }
+    co_return call;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyDiscount(QString discountType, QString discount,
+                                                                    QString orderId) {
+    const auto call = co_await _applyDiscountCall(discountType, discount, orderId);
+    co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_applyDiscountCall(QString discountType, QString discount, QString orderId) {
+    const Json body = {{"order_id", json_fields::toStd(orderId)},
+                       {"discount_type", json_fields::toStd(discountType)},
+                       {"discount", json_fields::toStd(discount)}};
+    co_return co_await _sendForReply(APIType::post, ApiUrl::of(applyDiscountPath), body, {}, orderId,
+                                     QStringLiteral("Error applying discount: "));
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::removeDiscount(QString orderId) {
+    const auto call = co_await _sendForReply(APIType::post, ApiUrl::of(removeDiscountPath), orderIdBody(orderId), {},
+                                             orderId, QStringLiteral("Error removing discount: "));
+    co_return call.result;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getDiscount(QString orderId) {
+    const auto call =
+        co_await _sendForReply(APIType::get, ApiUrl::of(getDiscountPath, {{QStringLiteral("order_id"), orderId}}),
+                               std::nullopt, {}, orderId, QStringLiteral("Error getting discount: "));
+    co_return call.result;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::deleteOrder(QString orderId) {
+    const auto call = co_await _sendForReply(APIType::post, ApiUrl::of(deleteOrderPath), orderIdBody(orderId),
+                                             acceptJson, orderId, QStringLiteral("Error deleting order: "));
+    co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json> body, ApiClient::Headers headers,
+                                   QString orderId, QString errorLabel) {
+    RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
+    try {
+        const ApiResult result =
+            co_await ApiClient::request(type, url, {.body = std::move(body), .headers = std::move(headers)});
+        if (const ApiSuccess *success = result.success()) {
+            call.result = decodeBody(success->body);
+            call.outcome.success = !_hasExplicitJsonError(*call.result);
+            if (!call.outcome.success)
+                call.outcome.message = _extractBodyMessage(success->body);
+        } else {
+            call.outcome = _failureOutcome(*result.failure(), orderId);
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << errorLabel + QString::fromUtf8(error.what());
+        call.result.reset();
+        call.outcome = {false, true, orderId, std::nullopt, QString::fromUtf8(error.what())};
+    }
+    co_return call;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applySplitPayment(QString orderId, PaymentAmounts amounts,
+                                                                        double totalAmount) {
+    Json body = {{"order_id", json_fields::toStd(orderId)}, {"amount", json_fields::toStd(json_fields::fixed(totalAmount, 3))}};
+    // A later method whose lower-case name is already a key replaces that key's amount in place.
+    for (const auto &[method, amount] : amounts)
+        body[json_fields::toStd(method.toLower())] = amount;
+    const auto call = co_await _sendPayment(splitPaymentPath, body, orderId, QStringLiteral("Apply split payment failed: "),
+                                            QStringLiteral("Error applying split payment: "),
+                                            QStringLiteral("Internal Error: "));
+    co_return call.result;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::removeSplitPayment(QString orderId) {
+    const auto call = co_await _sendPayment(removeSplitPath, orderIdBody(orderId), orderId,
+                                            QStringLiteral("Remove split payment failed: "),
+                                            QStringLiteral("Error removing split payment: "),
+                                            QStringLiteral("Internal Error: "));
+    co_return call.result;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::placeOrder(int isDraft, QString orderBy, QString orderId,
+                                                                 QString paymentMethod, double amountToBePaid,
+                                                                 double paidAmount, std::optional<QString> branchId) {
+    const auto call =
+        co_await _placeOrderCall(isDraft, orderBy, orderId, paymentMethod, amountToBePaid, paidAmount, branchId);
+    co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString orderId, QString paymentMethod,
+                                     double amountToBePaid, double paidAmount, std::optional<QString> branchId) {
+    const QString branch = branchId ? *branchId : co_await SharedPref::getActiveBranchId();
+    const Json body = {{"order_id", json_fields::toStd(orderId)},
+                       {"PaymentMethod", json_fields::toStd(paymentMethod)},
+                       {"order_by", json_fields::toStd(orderBy)},
+                       {"amount_tobe_pay_x", amountToBePaid},
+                       {"paidamount", paidAmount},
+                       {"isDraft", isDraft},
+                       {"branch_id", json_fields::toStd(branch)}};
+    co_return co_await _sendPayment(placeOrderPath, body, orderId, QStringLiteral("Place order failed: "),
+                                    QStringLiteral("Error placing order: "), QStringLiteral("Internal Server Error: "));
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QString failedLabel, QString errorLabel,
+                                  QString internalPrefix) {
+    RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
+    try {
+        const ApiResult result =
+            co_await ApiClient::request(APIType::post, ApiUrl::of(path), {.body = body, .headers = acceptJson});
+        if (const ApiSuccess *success = result.success()) {
+            Json reply = decodeBody(success->body);
+            if (!reply.is_null())
+                call.result = json_fields::requireObject(reply, "the reply");
+            call.outcome.success = !_hasExplicitJsonError(reply);
+            if (!call.outcome.success)
+                call.outcome.message = _extractBodyMessage(success->body);
+        } else {
+            const ApiFailure &failure = *result.failure();
+            qWarning().noquote() << failedLabel + QString::number(failure.statusCode) + QLatin1Char(' ') +
+                                        failure.message;
+            call.outcome = _failureOutcome(failure, orderId);
+            call.result = failureReply(failure.statusCode, failure.message);
+        }
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qWarning().noquote() << errorLabel + text;
+        call.outcome = {false, true, orderId, std::nullopt, text};
+        call.result = failureReply(500, internalPrefix + text);
+    }
+    co_return call;
+}
+
+QCoro::Task<std::optional<QByteArray>> OrderRepositoryImpl::getOrderReceiptPdf(QString orderId) {
+    try {
+        const QString url =
+            ApiUrl::of(receiptPath + QLatin1Char('/') + ApiUrl::encode(orderId), {{QStringLiteral("neworder"), QStringLiteral("1")}});
+        co_return co_await ApiClient::downloadFile(APIType::get, url);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Error downloading order receipt PDF: ") +
+                                    QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}

@@ -1,0 +1,473 @@
+#include "features/order/repository/order_repository_impl.h"
+
+#include "core/database/database_helper.h"
+#include "core/database/offline_replay_gate.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/repository/order_repository_support.h"
+
+#include <QDebug>
+
+#include <qcoro/qcorotimer.h>
+
+#include <vector>
+
+using namespace order_repository_support;
+using Kind = OfflineReplayStep::Kind;
+
+namespace {
+
+constexpr int attemptsPerRow = 3;
+
+// The pos option that holds, while an offline order's placement waits for an answer, the
+// back-office order it was placed as: the next run places that order again instead of building a
+// second one.
+QString placingKey(qint64 rowId) { return QStringLiteral("offline_order_placing_") + QString::number(rowId); }
+
+// One line of an offline order's cart snapshot, read whole before anything is sent.
+struct SnapshotLine {
+    qint64 productId = 0;
+    qint64 quantity = 0;
+    std::optional<QString> addonIds;
+    std::optional<QString> addonQtys;
+    std::optional<QString> specialRequest;
+    std::optional<qint64> variationId;
+    std::optional<QString> sku;
+};
+
+qint64 requiredInteger(const Json &object, const char *key) {
+    const auto value = json_fields::strictInteger(object, key);
+    if (!value)
+        throw json_fields::ReadError(std::string("\"") + key + "\" is missing");
+    return *value;
+}
+
+std::vector<SnapshotLine> readSnapshot(const Json &lines) {
+    std::vector<SnapshotLine> read;
+    for (const Json &line : lines) {
+        json_fields::requireObject(line, "a cart line");
+        read.push_back({requiredInteger(line, "product_id"), requiredInteger(line, "quantity"),
+                        json_fields::optionalText(line, "addon_ids"), json_fields::optionalText(line, "addon_qtys"),
+                        json_fields::optionalText(line, "special_request"),
+                        json_fields::strictInteger(line, "variation_id"),
+                        json_fields::optionalText(line, "variation_sku")});
+    }
+    return read;
+}
+
+// The replay's test of a checkout reply: "status" is the number 200.
+bool statusIsNumber200(const std::optional<Json> &reply) {
+    if (!reply || !reply->is_object())
+        return false;
+    const Json &status = json_fields::member(*reply, "status");
+    return status.is_number() && status.get<double>() == 200;
+}
+
+// The rebuild's test of the final payment: "status" is the number 200 or the text "200".
+bool statusIs200(const std::optional<Json> &reply) {
+    if (statusIsNumber200(reply))
+        return true;
+    return reply && reply->is_object() && json_fields::member(*reply, "status") == Json("200");
+}
+
+QString statusText(const std::optional<Json> &reply) {
+    if (!reply)
+        return QStringLiteral("no reply");
+    return QStringLiteral("status ") + json_fields::textForm(json_fields::member(*reply, "status"));
+}
+
+OfflineReplayStep stepOf(const CartApiOutcome &outcome, const QString &what) {
+    const QString reason = what + QStringLiteral(": ") + outcome.message.value_or(QStringLiteral("no message"));
+    return outcome.isNetworkError ? OfflineReplayStep::networkFailure(reason) : OfflineReplayStep::refused(reason);
+}
+
+QString logId(qint64 id) { return QString::number(id); }
+
+} // namespace
+
+void OrderRepositoryImpl::setReplayPause(ReplayPause pause) { m_replayPause = std::move(pause); }
+
+QCoro::Task<void> OrderRepositoryImpl::defaultReplayPause(int failedAttempts) {
+    co_await QCoro::sleepFor(std::chrono::seconds(failedAttempts));
+}
+
+QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row) {
+    row["status"] = "pending";
+    row["created_at"] = json_fields::toStd(utcNow());
+    co_await m_database.insertOfflineOrder(row);
+    qInfo().noquote() << QStringLiteral("💾 Saved offline order: ") + json_fields::text(row, "action_type");
+}
+
+QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
+    const OfflineReplayGate::Pass pass = co_await OfflineReplayGate::cartActions().enter();
+    SqlRows rows;
+    QString currentOrderId;
+    try {
+        rows = co_await m_database.getOfflineCartActions();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Could not fetch offline cart actions (possibly DB issue): ") +
+                                    QString::fromUtf8(error.what());
+        co_return;
+    }
+    if (rows.empty())
+        co_return;
+    qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline cart actions...").arg(rows.size());
+    currentOrderId = co_await SharedPref::getCurrentOrderId();
+
+    int synced = 0;
+    for (const SqlRow &row : rows) {
+        const qint64 id = json_fields::integer(row, "id");
+        OfflineReplayStep step;
+        for (int attempt = 1; attempt <= attemptsPerRow; ++attempt) {
+            if (attempt > 1)
+                co_await m_replayPause(attempt - 1);
+            step = co_await _replayCartAction(row, currentOrderId);
+            if (step.kind == Kind::done || step.kind == Kind::notReplayed)
+                break;
+            qWarning().noquote() << QStringLiteral("Failed to sync action %1 (attempt %2/%3): ")
+                                            .arg(logId(id))
+                                            .arg(attempt)
+                                            .arg(attemptsPerRow) +
+                                        step.reason;
+        }
+        if (step.kind == Kind::notReplayed)
+            continue;
+        if (step.kind == Kind::networkFailure) {
+            // Later rows may build on this one (an add opens the cart the next rows change), so the
+            // run ends here and the row waits, in its place, for the next reconnect.
+            qWarning().noquote() << QStringLiteral("⏸ Offline cart sync stopped at action %1: the back office is "
+                                                   "out of reach")
+                                        .arg(logId(id));
+            break;
+        }
+        if (step.newOrderId && currentOrderId.isEmpty()) {
+            currentOrderId = *step.newOrderId;
+            try {
+                co_await SharedPref::setCurrentOrderId(currentOrderId);
+            } catch (const std::exception &error) {
+                qWarning().noquote() << QStringLiteral("Could not keep the synced cart's order id: ") +
+                                            QString::fromUtf8(error.what());
+            }
+        }
+        try {
+            co_await m_database.deleteOfflineCartAction(id);
+        } catch (const std::exception &error) {
+            // A row that stays would be sent a second time by the next run.
+            qWarning().noquote() << QStringLiteral("Could not remove offline cart action %1: ").arg(logId(id)) +
+                                        QString::fromUtf8(error.what());
+            break;
+        }
+        if (step.kind == Kind::done)
+            ++synced;
+        else
+            qWarning().noquote() << QStringLiteral("🗑 Dropped offline cart action %1, refused by the back office: ")
+                                            .arg(logId(id)) +
+                                        step.reason;
+    }
+    qInfo().noquote() << QStringLiteral("✅ Synced %1 actions").arg(synced);
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row, QString currentOrderId) {
+    const QString actionType = json_fields::text(row, "action_type");
+    const QString orderId = nonEmpty(json_fields::optionalText(row, "order_id")).value_or(currentOrderId);
+    const bool isCartEdit = actionType == QLatin1String("update") || actionType == QLatin1String("remove");
+    const bool isCheckoutCall = actionType == QLatin1String("order_source") ||
+                                actionType == QLatin1String("apply_staff") ||
+                                actionType == QLatin1String("apply_delivery");
+    if (actionType != QLatin1String("add") && !isCartEdit && !isCheckoutCall)
+        co_return OfflineReplayStep{};
+
+    // The row is read whole first: a row that cannot be read is dropped, while an error thrown by a
+    // call means the call did not get through.
+    qint64 productId = 0;
+    qint64 quantity = 0;
+    std::optional<qint64> variationId;
+    Json payload;
+    try {
+        productId = requiredInteger(row, "product_id");
+        quantity = requiredInteger(row, "quantity");
+        variationId = json_fields::strictInteger(row, "variation_id");
+        const auto payloadText = nonEmpty(json_fields::optionalText(row, "payload"));
+        if (isCheckoutCall && payloadText)
+            payload = json_fields::requireObject(decodeBody(*payloadText), "the stored request");
+    } catch (const std::exception &error) {
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable row: ") + QString::fromUtf8(error.what()));
+    }
+
+    try {
+        if (actionType == QLatin1String("add")) {
+            const auto call = co_await addToCart(
+                json_fields::optionalText(row, "addon_ids"), json_fields::optionalText(row, "addon_qtys"), productId,
+                quantity, json_fields::optionalText(row, "special_request"),
+                {.orderId = nonEmpty(orderId),
+                 .listId = json_fields::optionalText(row, "cart_item_id"),
+                 .variationId = variationId,
+                 .sku = json_fields::optionalText(row, "variation_sku"),
+                 .isSync = true});
+            if (call.outcome.success)
+                co_return OfflineReplayStep::done(call.result);
+            co_return stepOf(call.outcome, QStringLiteral("add"));
+        }
+        if (isCartEdit) {
+            const auto cartItemId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
+            if (!cartItemId)
+                co_return OfflineReplayStep::done();
+            RepositoryCall<bool> call;
+            if (actionType == QLatin1String("update"))
+                call = co_await updateCartQty(*cartItemId, orderId, QString::number(quantity), true);
+            else
+                call = co_await removeCartItem(*cartItemId, orderId, true);
+            if (call.outcome.success)
+                co_return OfflineReplayStep::done();
+            co_return stepOf(call.outcome, actionType);
+        }
+        if (payload.is_null())
+            co_return OfflineReplayStep::done();
+        const qint64 orderBy = json_fields::strictInteger(payload, "order_by").value_or(0);
+        RepositoryCall<std::optional<Json>> call;
+        if (actionType == QLatin1String("order_source"))
+            call = co_await _orderSourceCall(orderBy, orderId, true);
+        else if (actionType == QLatin1String("apply_staff"))
+            call = co_await _staffDetailsCall(orderBy, orderId, json_fields::text(payload, "staff_name"),
+                                              json_fields::optionalText(payload, "table_number"), true);
+        else
+            call = co_await _deliveryDetailsCall(json_fields::text(payload, "delivery_address"),
+                                                 json_fields::text(payload, "delivery_amount"), orderBy, orderId,
+                                                 true);
+        if (statusIsNumber200(call.result))
+            co_return OfflineReplayStep::done();
+        if (call.outcome.isNetworkError)
+            co_return stepOf(call.outcome, actionType);
+        co_return OfflineReplayStep::refused(actionType + QStringLiteral(": ") +
+                                             call.outcome.message.value_or(statusText(call.result)));
+    } catch (...) {
+        co_return OfflineReplayStep::networkFailure(errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
+    const OfflineReplayGate::Pass pass = co_await OfflineReplayGate::offlineOrders().enter();
+    // No other run is under way: rows still marked "syncing" were left by a run that was cut short.
+    try {
+        co_await m_database.resetSyncingOfflineOrders();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Could not return interrupted offline orders to pending: ") +
+                                    QString::fromUtf8(error.what());
+    }
+    SqlRows rows;
+    try {
+        rows = co_await m_database.getPendingOfflineOrders();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") + QString::fromUtf8(error.what());
+        co_return;
+    }
+    if (rows.empty())
+        co_return;
+    qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
+
+    for (const SqlRow &row : rows) {
+        const qint64 id = json_fields::integer(row, "id");
+        const QString actionType = json_fields::text(row, "action_type");
+        if (actionType == QLatin1String("cancel")) {
+            try {
+                co_await m_database.deleteOfflineOrder(id);
+                qInfo().noquote() << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
+            } catch (const std::exception &error) {
+                qWarning().noquote() << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
+                                            QString::fromUtf8(error.what());
+            }
+            continue;
+        }
+        // Only the run that moves the row from "pending" to "syncing" works on it.
+        bool claimed = false;
+        try {
+            claimed = co_await m_database.claimOfflineOrder(id);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << QStringLiteral("Could not claim offline order #%1: ").arg(logId(id)) +
+                                        QString::fromUtf8(error.what());
+            break;
+        }
+        if (!claimed)
+            continue;
+        OfflineReplayStep step;
+        bool emptied = false;
+        try {
+            const Json lines = decodeBody(json_fields::text(row, "cart_snapshot"));
+            if (!lines.is_array())
+                throw json_fields::ReadError("the cart snapshot is not a list");
+            emptied = lines.empty();
+            if (!emptied)
+                step = co_await _rebuildOfflineOrder(row, lines);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << QStringLiteral("Error syncing offline order #%1: ").arg(logId(id)) +
+                                        QString::fromUtf8(error.what());
+            step = OfflineReplayStep::refused(QString::fromUtf8(error.what()));
+        }
+        if (emptied) {
+            try {
+                co_await m_database.deleteOfflineOrder(id);
+            } catch (const std::exception &error) {
+                qWarning().noquote() << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
+                                            QString::fromUtf8(error.what());
+            }
+            continue;
+        }
+        if (!co_await _settleOfflineOrder(id, actionType, step))
+            break;
+    }
+}
+
+QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString actionType, OfflineReplayStep step) {
+    try {
+        switch (step.kind) {
+        case Kind::done:
+            co_await m_database.deleteOfflineOrder(id);
+            co_await m_database.deletePosOption(placingKey(id));
+            co_await SharedPref::setCurrentOrderId(QString());
+            qInfo().noquote() << QStringLiteral("✅ Synced offline order #%1 (%2)").arg(logId(id), actionType);
+            co_return true;
+        case Kind::refused:
+        case Kind::notReplayed:
+            co_await m_database.updateOfflineOrderStatus(id, QStringLiteral("failed"));
+            co_await m_database.deletePosOption(placingKey(id));
+            qWarning().noquote() << QStringLiteral("❌ Sync failed for offline order #%1: ").arg(logId(id)) +
+                                        step.reason;
+            co_return true;
+        case Kind::networkFailure:
+            co_await m_database.updateOfflineOrderStatus(id, QStringLiteral("pending"));
+            qWarning().noquote() << QStringLiteral("⏸ Offline order #%1 waits for the network: ").arg(logId(id)) +
+                                        step.reason;
+            co_return false;
+        }
+    } catch (const std::exception &error) {
+        // The row stays "syncing" and goes back to pending when the next run starts.
+        qWarning().noquote() << QStringLiteral("Could not record the sync of offline order #%1: ").arg(logId(id)) +
+                                    QString::fromUtf8(error.what());
+    }
+    co_return false;
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow row, Json snapshot) {
+    const qint64 id = json_fields::integer(row, "id");
+    std::vector<SnapshotLine> lines;
+    try {
+        lines = readSnapshot(snapshot);
+    } catch (const std::exception &error) {
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") + QString::fromUtf8(error.what()));
+    }
+    std::optional<QString> orderId;
+    try {
+        orderId = nonEmpty(co_await m_database.getPosOption(placingKey(id)));
+    } catch (const std::exception &error) {
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + QString::fromUtf8(error.what()));
+    }
+
+    if (!orderId) {
+        // Each try opens a cart of its own, so a try whose answer was lost leaves at most an
+        // unplaced cart behind, never a line added twice.
+        const SnapshotLine &first = lines.front();
+        OfflineReplayStep failure;
+        for (int attempt = 1; attempt <= attemptsPerRow && !orderId; ++attempt) {
+            if (attempt > 1)
+                co_await m_replayPause(attempt - 1);
+            try {
+                const auto call = co_await addToCart(
+                    first.addonIds, first.addonQtys, first.productId, first.quantity, first.specialRequest,
+                    {.variationId = first.variationId, .sku = first.sku, .isSync = true});
+                if (call.outcome.success && call.result)
+                    orderId = call.result;
+                else if (call.outcome.success)
+                    failure = OfflineReplayStep::refused(QStringLiteral("the back office named no order for the cart"));
+                else
+                    failure = stepOf(call.outcome, QStringLiteral("first line"));
+            } catch (...) {
+                failure = OfflineReplayStep::networkFailure(errorText(std::current_exception()));
+            }
+        }
+        if (!orderId) {
+            qWarning().noquote() << QStringLiteral("❌ Could not create cart for offline order #") + logId(id);
+            co_return failure;
+        }
+
+        // A line is not tried twice: a lost answer may hide a line that did get added.
+        for (std::size_t at = 1; at < lines.size(); ++at) {
+            const SnapshotLine &line = lines[at];
+            const QString what = QStringLiteral("item %1").arg(line.productId);
+            try {
+                const auto call = co_await addToCart(
+                    line.addonIds, line.addonQtys, line.productId, line.quantity, line.specialRequest,
+                    {.orderId = orderId, .variationId = line.variationId, .sku = line.sku, .isSync = true});
+                if (!call.outcome.success)
+                    co_return stepOf(call.outcome, what);
+            } catch (...) {
+                const QString text = errorText(std::current_exception());
+                qWarning().noquote() << QStringLiteral("Warning: could not add item %1 to synced cart: ")
+                                                .arg(line.productId) +
+                                            text;
+                co_return OfflineReplayStep::networkFailure(what + QStringLiteral(": ") + text);
+            }
+        }
+
+        const auto orderBy = json_fields::parseWhole(json_fields::text(row, "order_by"));
+        if (orderBy) {
+            try {
+                const auto call = co_await _orderSourceCall(*orderBy, *orderId, true);
+                if (call.outcome.isNetworkError)
+                    co_return stepOf(call.outcome, QStringLiteral("order source"));
+            } catch (const std::exception &) {
+                // The call got an answer that could not be read; the order goes on as it would
+                // have with any answer.
+            }
+        }
+
+        const double discount = json_fields::number(row, "discount_value");
+        if (discount > 0) {
+            const QString type = json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
+            const auto call = co_await _applyDiscountCall(type, json_fields::fixed(discount, 3), *orderId);
+            if (call.outcome.isNetworkError)
+                co_return stepOf(call.outcome, QStringLiteral("discount"));
+        }
+
+        if (const auto payloadText = json_fields::optionalText(row, "order_source_payload")) {
+            try {
+                const Json details = decodeBody(*payloadText);
+                const QString type = json_fields::text(details, "type");
+                const qint64 code = json_fields::strictInteger(details, "order_by").value_or(0);
+                std::optional<RepositoryCall<std::optional<Json>>> call;
+                if (type == QLatin1String("staff"))
+                    call = co_await _staffDetailsCall(code, *orderId, json_fields::text(details, "staff_name"),
+                                                      json_fields::optionalText(details, "table_number"), true);
+                else if (type == QLatin1String("delivery"))
+                    call = co_await _deliveryDetailsCall(json_fields::text(details, "delivery_address"),
+                                                         json_fields::text(details, "delivery_amount"), code,
+                                                         *orderId, true);
+                if (call && call->outcome.isNetworkError)
+                    co_return stepOf(call->outcome, QStringLiteral("order details"));
+            } catch (const std::exception &error) {
+                qWarning().noquote() << QStringLiteral("Warning: order details of offline order #%1 not sent: ")
+                                                .arg(logId(id)) +
+                                            QString::fromUtf8(error.what());
+            }
+        }
+
+        // Noted before the order goes out: should its answer be lost, the next run places this
+        // same order again rather than a copy of it.
+        try {
+            co_await m_database.savePosOption(placingKey(id), *orderId);
+        } catch (const std::exception &error) {
+            co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
+                                                        QString::fromUtf8(error.what()));
+        }
+    }
+
+    const bool isDraft = json_fields::text(row, "action_type") == QLatin1String("draft");
+    const auto call = co_await _placeOrderCall(
+        isDraft ? 1 : 0, json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4")), *orderId,
+        json_fields::optionalText(row, "payment_method").value_or(QStringLiteral("cash")), 0, 0,
+        json_fields::optionalText(row, "branch_id"));
+    if (statusIs200(call.result))
+        co_return OfflineReplayStep::done();
+    if (call.outcome.isNetworkError)
+        co_return stepOf(call.outcome, QStringLiteral("placing order ") + *orderId);
+    co_return OfflineReplayStep::refused(QStringLiteral("placing order %1: ").arg(*orderId) +
+                                         call.outcome.message.value_or(statusText(call.result)));
+}

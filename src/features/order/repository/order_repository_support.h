@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/api/api_failure.h"
+#include "core/utils/json_fields.h"
+#include "features/order/models/cart_api_outcome.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// Small pieces shared by the order repository's cart, checkout and replay calls.
+namespace order_repository_support {
+
+using json_fields::Json;
+
+// A time-out (700) or a failure on this side of the wire (900): the back office never answered.
+inline bool isNetworkFailure(const ApiFailure &failure) {
+    return failure.statusCode == ApiFailure::timedOutStatus || failure.statusCode == ApiFailure::clientErrorStatus;
+}
+
+inline std::optional<QString> nonEmpty(const std::optional<QString> &text) {
+    if (text && !text->isEmpty())
+        return text;
+    return std::nullopt;
+}
+
+// A text for a JSON body: null when none or empty.
+inline Json textOrNull(const std::optional<QString> &text) { return json_fields::orNull(nonEmpty(text)); }
+
+inline Json textOrNone(const std::optional<QString> &text) { return json_fields::orNull(text); }
+
+// The queue times: UTC, with fractional seconds and a final "Z", so that their text order is their order.
+inline QString utcNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+// The text of an error caught as an exception.
+inline QString errorText(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return QString::fromUtf8(caught.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// A reply body as JSON; raises when it is not JSON.
+inline Json decodeBody(const QString &body) { return Json::parse(json_fields::toStd(body)); }
+
+} // namespace order_repository_support

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "support/fake_back_office.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// A back office with carts of its own over the fake: adds open and fill carts, the checkout calls
+// land on them and placing an order marks its cart placed. Tests read what it holds afterwards,
+// and may put a fault in the way of any request.
+class FakeOrderBackOffice {
+public:
+    using Json = FakeBackOffice::Json;
+    using Request = FakeBackOffice::Request;
+
+    struct Line {
+        qint64 productId = 0;
+        qint64 quantity = 0;
+        std::optional<qint64> variationId;
+        std::optional<QString> sku;
+    };
+
+    struct Cart {
+        std::vector<Line> lines;
+        std::optional<qint64> orderBy;
+        std::optional<QString> discount;
+        std::optional<QString> discountType;
+        std::optional<QString> staffName;
+        std::optional<QString> deliveryAddress;
+        // Placing a placed cart again changes nothing and answers as the first placement did.
+        bool placed = false;
+        std::optional<int> isDraft;
+        QString paymentMethod;
+        QString placedOrderBy;
+    };
+
+    enum class Fault {
+        none,
+        // The request is lost on the way: nothing happens and the connection closes.
+        lostRequest,
+        // The request is carried out but its answer comes only after the client gave up.
+        lateAnswer,
+    };
+    // Decides the fate of each request before it is carried out.
+    using FaultPlan = std::function<Fault(const Request &)>;
+
+    explicit FakeOrderBackOffice(FakeBackOffice &office);
+    ~FakeOrderBackOffice();
+    FakeOrderBackOffice(const FakeOrderBackOffice &) = delete;
+    FakeOrderBackOffice &operator=(const FakeOrderBackOffice &) = delete;
+
+    void setFaultPlan(FaultPlan plan) { m_plan = std::move(plan); }
+    // How long a late answer waits; longer than the client's time-out.
+    void setLateAnswerDelay(int milliseconds) { m_lateDelayMs = milliseconds; }
+    // Answers the adds of this product with this refusal.
+    void refuseProduct(qint64 productId, Json reply) { m_refusedProducts[productId] = std::move(reply); }
+    // Answers adds with no "order_id" in their reply.
+    void setAnswerWithoutOrderId(bool on) { m_withoutOrderId = on; }
+
+    const std::map<qint64, Cart> &carts() const { return m_carts; }
+    std::vector<qint64> placedOrders() const;
+
+private:
+    FakeBackOffice::Reply handle(const Request &request, const std::function<Json(const Json &)> &work);
+    Json add(const Json &body);
+    Json onCart(const Json &body, const std::function<void(Cart &)> &change);
+    Json place(const Json &body);
+
+    FakeBackOffice &m_office;
+    FaultPlan m_plan;
+    int m_lateDelayMs = 400;
+    qint64 m_nextOrderId = 5000;
+    qint64 m_nextLineId = 1;
+    bool m_withoutOrderId = false;
+    std::map<qint64, Json> m_refusedProducts;
+    std::map<qint64, Cart> m_carts;
+};

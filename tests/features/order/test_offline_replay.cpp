@@ -1,0 +1,607 @@
+#include "core/api/api_client.h"
+#include "core/database/database_helper.h"
+#include "core/platform/secure/token_vault.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "fake_order_back_office.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "support/await_task.h"
+#include "support/fake_back_office.h"
+#include "support/memory_token_vault.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+#include <random>
+#include <set>
+
+using namespace std::chrono_literals;
+using testing_support::awaitTask;
+using Reply = FakeBackOffice::Reply;
+using Json = FakeBackOffice::Json;
+using Fault = FakeOrderBackOffice::Fault;
+
+namespace {
+
+const QString addPath = QStringLiteral("/pos/api/mobile/add-to-cart");
+const QString updatePath = QStringLiteral("/pos/api/mobile/updatecartqty");
+const QString removePath = QStringLiteral("/pos/api/mobile/removecart");
+const QString orderSourcePath = QStringLiteral("/pos/api/mobile/order_by");
+const QString deliveryPath = QStringLiteral("/pos/api/mobile/applydelivery");
+const QString staffPath = QStringLiteral("/pos/api/mobile/applystaffdetails");
+const QString discountPath = QStringLiteral("/pos/api/mobile/apply-discount");
+const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
+
+DatabaseHelper &db() { return DatabaseHelper::instance(); }
+
+SqlRows cartRows() { return awaitTask(db().getOfflineCartActions()); }
+
+// Every row of the offline orders, whatever its status.
+SqlRows orderRows() {
+    SqlDatabase *database = awaitTask(db().database());
+    return awaitTask(database->query("offline_orders", SqlQuery{.orderBy = "id ASC"}));
+}
+
+qint64 queueAction(Json row) {
+    if (!row.contains("created_at"))
+        row["created_at"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    return awaitTask(db().insertOfflineCartAction(row));
+}
+
+Json action(const char *type, Json columns = Json::object()) {
+    Json row = {{"action_type", type}, {"product_id", 0}, {"quantity", 0}};
+    for (const auto &[key, value] : columns.items())
+        row[key] = value;
+    return row;
+}
+
+Json line(qint64 productId, qint64 quantity, Json extra = Json::object()) {
+    Json object = {{"product_id", productId}, {"quantity", quantity},    {"price", 1.5},
+                   {"title", "Item"},         {"addon_ids", nullptr},    {"addon_qtys", nullptr},
+                   {"special_request", nullptr}};
+    for (const auto &[key, value] : extra.items())
+        object[key] = value;
+    return object;
+}
+
+Json offlineOrder(const Json &lines, Json columns = Json::object()) {
+    Json row = {{"action_type", "place_order"}, {"cart_snapshot", lines.dump()}, {"payment_method", "cash"},
+                {"order_by", "4"},              {"discount_type", ""},           {"discount_value", 0},
+                {"order_source_payload", nullptr}, {"branch_id", "3"}};
+    for (const auto &[key, value] : columns.items())
+        row[key] = value;
+    return row;
+}
+
+QList<FakeBackOffice::Request> requestsTo(const FakeBackOffice &office, const QString &path) {
+    return office.requests(path);
+}
+
+std::multiset<qint64> productsOf(const FakeOrderBackOffice::Cart &cart) {
+    std::multiset<qint64> products;
+    for (const auto &cartLine : cart.lines)
+        products.insert(cartLine.productId);
+    return products;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Json)
+
+// The two replays against the fake back office, with both queues in a real SQLite file.
+class TestOfflineReplay : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<OrderRepositoryImpl> m_repository;
+    // The failed attempts counted by each pause between two tries.
+    QList<int> m_pauses;
+
+    void sync() { awaitTask(m_repository->syncOfflineCart()); }
+    void syncOrders() { awaitTask(m_repository->syncOfflineOrders()); }
+    void save(const Json &row) { awaitTask(m_repository->saveOfflineOrder(row)); }
+    QString currentOrderId() { return awaitTask(SharedPref::getCurrentOrderId()); }
+
+private slots:
+    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+
+    void init() {
+        testing_support::resetKit();
+        AppStorage::preferences().clearExcept();
+        m_office = std::make_unique<FakeBackOffice>();
+        QVERIFY(m_office->port() != 0);
+        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
+        ApiClient::setDefaultTimeout(150ms);
+        awaitTask(db().clearOfflineCart());
+        awaitTask(db().clearOfflineOrders());
+        m_repository = std::make_unique<OrderRepositoryImpl>(db());
+        m_pauses.clear();
+        m_repository->setReplayPause([this](int failedAttempts) -> QCoro::Task<void> {
+            m_pauses.append(failedAttempts);
+            co_return;
+        });
+    }
+
+    void cleanup() {
+        m_repository.reset();
+        m_office.reset();
+    }
+
+    // --- cart_offline ---
+
+    void queuedCallsWithoutAnOrderFollowTheCartTheFirstAddOpens() {
+        FakeOrderBackOffice shop(*m_office);
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 2}, {"variation_id", 7}, {"variation_sku", "TS-M"}}));
+        queueAction(action("update", {{"quantity", 3}, {"cart_item_id", "1"}}));
+        queueAction(action("remove", {{"cart_item_id", "1"}}));
+        testing_support::LogCapture log;
+        sync();
+
+        QCOMPARE(currentOrderId(), QStringLiteral("5000"));
+        const auto added = m_office->lastRequest(addPath)->json();
+        QCOMPARE((*added)["order_id"], Json());
+        QCOMPARE((*added)["variation_id"], Json(7));
+        QCOMPARE((*added)["sku"], Json("TS-M"));
+        QCOMPARE(m_office->lastRequest(updatePath)->json(),
+                 std::optional<Json>(Json{{"id", "1"}, {"qty", "3"}, {"order_id", "5000"}}));
+        QCOMPARE(m_office->lastRequest(removePath)->json(),
+                 std::optional<Json>(Json{{"id", "1"}, {"order_id", "5000"}}));
+        QVERIFY(cartRows().empty());
+        QVERIFY(log.contains(QStringLiteral("✅ Synced 3 actions")));
+    }
+
+    void aRowWithItsOwnOrderIdKeepsIt() {
+        FakeOrderBackOffice shop(*m_office);
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("42")));
+        queueAction(action("update", {{"quantity", 1}, {"cart_item_id", "9"}, {"order_id", "77"}}));
+        queueAction(action("remove", {{"cart_item_id", "9"}}));
+        sync();
+        QCOMPARE((*m_office->lastRequest(updatePath)->json())["order_id"], Json("77"));
+        QCOMPARE((*m_office->lastRequest(removePath)->json())["order_id"], Json("42"));
+        QCOMPARE(currentOrderId(), QStringLiteral("42"));
+    }
+
+    void aNetworkFailureKeepsTheRowAndEndsTheRun() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == updatePath ? Fault::lostRequest : Fault::none;
+        });
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 2}}));
+        const qint64 update = queueAction(action("update", {{"quantity", 3}, {"cart_item_id", "1"}}));
+        const qint64 remove = queueAction(action("remove", {{"cart_item_id", "1"}}));
+        sync();
+
+        QCOMPARE(requestsTo(*m_office, updatePath).size(), 3);
+        QCOMPARE(m_pauses, (QList<int>{1, 2}));
+        QVERIFY(requestsTo(*m_office, removePath).isEmpty());
+        SqlRows rows = cartRows();
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["id"], Json(update));
+        QCOMPARE(rows[1]["id"], Json(remove));
+        QCOMPARE(currentOrderId(), QStringLiteral("5000"));
+
+        // The network is back: the run picks up where the last one stopped, for the same cart.
+        shop.setFaultPlan({});
+        sync();
+        QVERIFY(cartRows().empty());
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 1);
+        QCOMPARE((*m_office->lastRequest(removePath)->json())["order_id"], Json("5000"));
+    }
+
+    void aRetriedRowIsNotSentBeforeThePause() {
+        int sentWhenPaused = -1;
+        m_repository->setReplayPause([&](int) -> QCoro::Task<void> {
+            sentWhenPaused = int(m_office->requests(updatePath).size());
+            co_return;
+        });
+        m_office->enqueue("POST", updatePath, Reply::dropped());
+        m_office->script("POST", updatePath, Reply::json({{"status", 200}}));
+        queueAction(action("update", {{"quantity", 3}, {"cart_item_id", "1"}, {"order_id", "7"}}));
+        sync();
+        QCOMPARE(sentWhenPaused, 1);
+        QCOMPARE(requestsTo(*m_office, updatePath).size(), 2);
+        QVERIFY(cartRows().empty());
+    }
+
+    void aRefusedRowIsDroppedAfterItsAttempts_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<Json>("columns");
+        QTest::addColumn<Json>("reply");
+        const Json staff{{"order_id", "7"}, {"order_by", 6}, {"staff_name", "Sara"}};
+        const Json delivery{{"order_id", "7"}, {"order_by", 8}, {"delivery_address", "A"}, {"delivery_amount", "1"}};
+        QTest::newRow("add refused") << QStringLiteral("add") << addPath << QByteArray("POST")
+                                     << Json{{"product_id", 12}, {"quantity", 1}, {"order_id", "7"}}
+                                     << Json{{"status", "error"}, {"message", "Out of stock"}};
+        QTest::newRow("order source 422")
+            << QStringLiteral("order_source") << orderSourcePath << QByteArray("POST")
+            << Json{{"order_id", "7"}, {"payload", Json{{"order_id", "7"}, {"order_by", 6}}.dump()}}
+            << Json{{"status", 422}};
+        QTest::newRow("staff answered 201") << QStringLiteral("apply_staff") << staffPath << QByteArray("POST")
+                                            << Json{{"order_id", "7"}, {"payload", staff.dump()}}
+                                            << Json{{"status", 201}};
+        QTest::newRow("delivery answered text 200")
+            << QStringLiteral("apply_delivery") << deliveryPath << QByteArray("POST")
+            << Json{{"order_id", "7"}, {"payload", delivery.dump()}} << Json{{"status", "200"}};
+    }
+
+    void aRefusedRowIsDroppedAfterItsAttempts() {
+        QFETCH(QString, type);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, method);
+        QFETCH(Json, columns);
+        QFETCH(Json, reply);
+        m_office->script(method, path, Reply::json(reply));
+        queueAction(action(type.toStdString().c_str(), columns));
+        testing_support::LogCapture log;
+        sync();
+        QCOMPARE(requestsTo(*m_office, path).size(), 3);
+        QCOMPARE(m_pauses, (QList<int>{1, 2}));
+        QVERIFY(cartRows().empty());
+        QVERIFY(log.contains(QStringLiteral("✅ Synced 0 actions")));
+        QVERIFY(log.contains(QStringLiteral("(attempt 3/3)")));
+    }
+
+    void aStoredCheckoutCallIsSentAgainFromItsPayload() {
+        m_office->script("POST", staffPath, Reply::json({{"status", 200}}));
+        const Json stored{{"order_id", "7"}, {"order_by", 6}, {"staff_name", "Sara"}, {"table_number", "12"}};
+        queueAction(action("apply_staff", {{"order_id", "7"}, {"payload", stored.dump()}}));
+        sync();
+        QCOMPARE(m_office->lastRequest(staffPath)->body, QByteArray::fromStdString(stored.dump()));
+        QVERIFY(cartRows().empty());
+    }
+
+    void rowsWithNothingToSendAreCompletedUnsent() {
+        queueAction(action("update", {{"quantity", 2}, {"order_id", "7"}}));
+        queueAction(action("remove", {{"cart_item_id", ""}, {"order_id", "7"}}));
+        queueAction(action("order_source", {{"order_id", "7"}}));
+        testing_support::LogCapture log;
+        sync();
+        QVERIFY(m_office->requests().isEmpty());
+        QVERIFY(cartRows().empty());
+        QVERIFY(log.contains(QStringLiteral("✅ Synced 3 actions")));
+    }
+
+    void aRowThatCannotBeReadIsDroppedUnsent() {
+        queueAction(action("apply_delivery", {{"order_id", "7"}, {"payload", "{not json"}}));
+        queueAction(action("add", {{"product_id", "twelve"}, {"order_id", "7"}}));
+        sync();
+        QVERIFY(m_office->requests().isEmpty());
+        QVERIFY(cartRows().empty());
+    }
+
+    void aRowOfAnotherKindStaysUntouched() {
+        const qint64 id = queueAction(action("garment_note", {{"order_id", "7"}}));
+        testing_support::LogCapture log;
+        sync();
+        QVERIFY(m_office->requests().isEmpty());
+        QCOMPARE(cartRows().size(), std::size_t(1));
+        QCOMPARE(cartRows().front()["id"], Json(id));
+        QVERIFY(log.contains(QStringLiteral("✅ Synced 0 actions")));
+    }
+
+    void aReplayQueuesNothingOfItsOwn_data() {
+        QTest::addColumn<Json>("row");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("order source dropped")
+            << action("order_source", {{"order_id", "7"}, {"payload", R"({"order_id":"7","order_by":6})"}})
+            << orderSourcePath << QByteArray("POST") << true;
+        QTest::newRow("add answered unreadably")
+            << action("add", {{"product_id", 12}, {"quantity", 1}}) << addPath << QByteArray("POST") << false;
+        QTest::newRow("removal dropped") << action("remove", {{"cart_item_id", "4"}, {"order_id", "7"}})
+                                         << removePath << QByteArray("DELETE") << true;
+    }
+
+    void aReplayQueuesNothingOfItsOwn() {
+        QFETCH(Json, row);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, drop);
+        // An answer that cannot be read counts as no answer: the row waits, like one that was dropped.
+        m_office->script(method, path, drop ? Reply::dropped() : Reply::text("<html/>", "text/html"));
+        const qint64 id = queueAction(row);
+        sync();
+        const SqlRows rows = cartRows();
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0]["id"], Json(id));
+        QVERIFY(!requestsTo(*m_office, path).isEmpty());
+    }
+
+    void twoCartReplaysStartedTogetherSendEachRowOnce() {
+        FakeOrderBackOffice shop(*m_office);
+        for (int i = 0; i < 5; ++i)
+            queueAction(action("update", {{"quantity", i + 1}, {"cart_item_id", std::to_string(i)}, {"order_id", "7"}}));
+        bool firstDone = false;
+        bool secondDone = false;
+        auto run = [](OrderRepositoryImpl &repository, bool &done) -> QCoro::Task<void> {
+            co_await repository.syncOfflineCart();
+            done = true;
+        };
+        OrderRepositoryImpl other(db());
+        auto first = run(*m_repository, firstDone);
+        auto second = run(other, secondDone);
+        QTRY_VERIFY(firstDone && secondDone);
+        QCOMPARE(requestsTo(*m_office, updatePath).size(), 5);
+        QVERIFY(cartRows().empty());
+    }
+
+    // --- offline_orders ---
+
+    void anOfflineOrderIsSavedPendingWithItsUtcTime() {
+        testing_support::LogCapture log;
+        save(offlineOrder(Json::array({line(1, 1)}), {{"status", "failed"}}));
+        const SqlRows rows = orderRows();
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0]["status"], Json("pending"));
+        QVERIFY(QString::fromStdString(rows[0]["created_at"].get<std::string>()).endsWith(QLatin1Char('Z')));
+        QCOMPARE(rows[0]["branch_id"], Json("3"));
+        QVERIFY(log.contains(QStringLiteral("💾 Saved offline order: place_order")));
+    }
+
+    void anOfflineOrderIsRebuiltAsANewCartAndPlaced() {
+        FakeOrderBackOffice shop(*m_office);
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("42")));
+        const Json staff{{"type", "staff"}, {"order_by", 8}, {"staff_name", "Sara"}, {"table_number", nullptr}};
+        save(offlineOrder(Json::array({line(11, 2, {{"addon_ids", "3,4"}, {"addon_qtys", "1,1"}}),
+                                       line(12, 1, {{"variation_id", 7}, {"variation_sku", "TS-M"}}),
+                                       line(13, 4, {{"special_request", "no ice"}})}),
+                          {{"order_by", "8"},
+                           {"discount_type", nullptr},
+                           {"discount_value", 2.5},
+                           {"payment_method", "card"},
+                           {"order_source_payload", staff.dump()}}));
+        testing_support::LogCapture log;
+        syncOrders();
+
+        QStringList paths;
+        for (const auto &request : m_office->requests())
+            paths << request.path;
+        QCOMPARE(paths, (QStringList{addPath, addPath, addPath, orderSourcePath, discountPath, staffPath, placePath}));
+        const auto adds = requestsTo(*m_office, addPath);
+        QCOMPARE((*adds[0].json())["order_id"], Json());
+        QCOMPARE((*adds[0].json())["addonids"], Json("3,4"));
+        QCOMPARE((*adds[1].json())["order_id"], Json("5000"));
+        QCOMPARE((*adds[1].json())["variation_id"], Json(7));
+        QCOMPARE((*adds[1].json())["sku"], Json("TS-M"));
+        QCOMPARE((*adds[2].json())["special_request"], Json("no ice"));
+        QCOMPARE(*m_office->lastRequest(orderSourcePath)->json(), (Json{{"order_id", "5000"}, {"order_by", 8}}));
+        QCOMPARE(*m_office->lastRequest(discountPath)->json(),
+                 (Json{{"order_id", "5000"}, {"discount_type", "amount"}, {"discount", "2.500"}}));
+        QCOMPARE(*m_office->lastRequest(staffPath)->json(),
+                 (Json{{"order_id", "5000"}, {"order_by", 8}, {"staff_name", "Sara"}}));
+        QCOMPARE(*m_office->lastRequest(placePath)->json(), (Json{{"order_id", "5000"},
+                                                                 {"PaymentMethod", "card"},
+                                                                 {"order_by", "8"},
+                                                                 {"amount_tobe_pay_x", 0},
+                                                                 {"paidamount", 0},
+                                                                 {"isDraft", 0},
+                                                                 {"branch_id", "3"}}));
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
+        QVERIFY(orderRows().empty());
+        QVERIFY(cartRows().empty());
+        QCOMPARE(currentOrderId(), QString());
+        QVERIFY(log.contains(QStringLiteral("✅ Synced offline order #")));
+    }
+
+    void aDraftIsPlacedAsADraftWithTheDefaults() {
+        FakeOrderBackOffice shop(*m_office);
+        save(offlineOrder(Json::array({line(11, 1)}),
+                          {{"action_type", "draft"}, {"order_by", nullptr}, {"payment_method", nullptr}, {"branch_id", nullptr}}));
+        awaitTask(SharedPref::setActiveBranchId(QStringLiteral("5")));
+        syncOrders();
+        QVERIFY(requestsTo(*m_office, orderSourcePath).isEmpty());
+        QVERIFY(requestsTo(*m_office, discountPath).isEmpty());
+        const Json placed = *m_office->lastRequest(placePath)->json();
+        QCOMPARE(placed["isDraft"], Json(1));
+        QCOMPARE(placed["order_by"], Json("4"));
+        QCOMPARE(placed["PaymentMethod"], Json("cash"));
+        QCOMPARE(placed["branch_id"], Json("5"));
+        QVERIFY(orderRows().empty());
+    }
+
+    void cancelledAndEmptyOrdersAreDeletedUnsent() {
+        save(offlineOrder(Json::array({line(11, 1)}), {{"action_type", "cancel"}}));
+        save(offlineOrder(Json::array()));
+        syncOrders();
+        QVERIFY(m_office->requests().isEmpty());
+        QVERIFY(orderRows().empty());
+    }
+
+    void anOrderWhoseFirstLineIsRefusedIsMarkedFailedAndStaysListed() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.refuseProduct(11, {{"status", "error"}, {"message", "Discontinued"}});
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
+        save(offlineOrder(Json::array({line(21, 1)})));
+        testing_support::LogCapture log;
+        syncOrders();
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 4);
+        QCOMPARE(m_pauses, (QList<int>{1, 2}));
+        const SqlRows rows = orderRows();
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0]["status"], Json("failed"));
+        QVERIFY(log.contains(QStringLiteral("❌ Could not create cart for offline order #")));
+        QVERIFY(log.contains(QStringLiteral("Discontinued")));
+        QCOMPARE(shop.placedOrders().size(), std::size_t(1));
+
+        // A failed order is not tried again.
+        m_office->clearRequests();
+        syncOrders();
+        QVERIFY(m_office->requests().isEmpty());
+        QCOMPARE(orderRows().size(), std::size_t(1));
+    }
+
+    void anOrderWithARefusedLineIsNotPlaced() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.refuseProduct(12, {{"status", 422}, {"message", "Out of stock"}});
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1), line(13, 1)})));
+        testing_support::LogCapture log;
+        syncOrders();
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 2);
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+        QCOMPARE(orderRows()[0]["status"], Json("failed"));
+        QVERIFY(log.contains(QStringLiteral("item 12")));
+        QVERIFY(log.contains(QStringLiteral("Out of stock")));
+    }
+
+    void anAddThatNamesNoOrderCannotOpenTheRebuiltCart() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setAnswerWithoutOrderId(true);
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
+        syncOrders();
+        QCOMPARE(orderRows()[0]["status"], Json("failed"));
+        for (const auto &request : requestsTo(*m_office, addPath))
+            QCOMPARE((*request.json())["order_id"], Json());
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+    }
+
+    void aNetworkFailureMidOrderPutsItBackToPendingAndEndsTheRun() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == addPath && request.json()->at("product_id") == 12 ? Fault::lostRequest
+                                                                                      : Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
+        save(offlineOrder(Json::array({line(21, 1)})));
+        syncOrders();
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+        SqlRows rows = orderRows();
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["status"], Json("pending"));
+        QCOMPARE(rows[1]["status"], Json("pending"));
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 2);
+
+        shop.setFaultPlan({});
+        syncOrders();
+        QVERIFY(orderRows().empty());
+        QCOMPARE(shop.placedOrders().size(), std::size_t(2));
+        for (qint64 id : shop.placedOrders())
+            QVERIFY(id != 5000);
+    }
+
+    void aPlacementWhoseAnswerIsLostIsPlacedAgainAsTheSameOrder() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setLateAnswerDelay(450);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == placePath ? Fault::lateAnswer : Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1), line(12, 2)})));
+        syncOrders();
+        QCOMPARE(orderRows()[0]["status"], Json("pending"));
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
+
+        shop.setFaultPlan({});
+        m_office->clearRequests();
+        syncOrders();
+        QVERIFY(requestsTo(*m_office, addPath).isEmpty());
+        QCOMPARE(requestsTo(*m_office, placePath).size(), 1);
+        QCOMPARE((*m_office->lastRequest(placePath)->json())["order_id"], Json("5000"));
+        QVERIFY(orderRows().empty());
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
+        QCOMPARE(shop.carts().size(), std::size_t(1));
+    }
+
+    void anOrderLeftSyncingByAnInterruptedRunIsReplayed() {
+        FakeOrderBackOffice shop(*m_office);
+        save(offlineOrder(Json::array({line(11, 1)})));
+        const qint64 id = orderRows()[0]["id"].get<qint64>();
+        awaitTask(db().updateOfflineOrderStatus(id, QStringLiteral("syncing")));
+        syncOrders();
+        QCOMPARE(shop.placedOrders().size(), std::size_t(1));
+        QVERIFY(orderRows().empty());
+    }
+
+    void twoOrderReplaysStartedTogetherPlaceEachOrderOnce() {
+        FakeOrderBackOffice shop(*m_office);
+        for (int i = 1; i <= 4; ++i)
+            save(offlineOrder(Json::array({line(i * 10 + 1, 1), line(i * 10 + 2, 1)})));
+        bool firstDone = false;
+        bool secondDone = false;
+        auto run = [](OrderRepositoryImpl &repository, bool &done) -> QCoro::Task<void> {
+            co_await repository.syncOfflineOrders();
+            done = true;
+        };
+        OrderRepositoryImpl other(db());
+        auto first = run(*m_repository, firstDone);
+        auto second = run(other, secondDone);
+        QTRY_VERIFY(firstDone && secondDone);
+        QCOMPARE(requestsTo(*m_office, placePath).size(), 4);
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 8);
+        QCOMPARE(shop.placedOrders().size(), std::size_t(4));
+        QVERIFY(orderRows().empty());
+    }
+
+    void noOrderIsLostOrPlacedTwiceOnAFaultyNetwork() {
+        constexpr int orderCount = 50;
+        FakeOrderBackOffice shop(*m_office);
+        ApiClient::setDefaultTimeout(100ms);
+        shop.setLateAnswerDelay(300);
+        std::mt19937 random(20240611);
+        bool faulty = true;
+        int faults = 0;
+        shop.setFaultPlan([&](const FakeBackOffice::Request &) {
+            if (!faulty)
+                return Fault::none;
+            const int roll = std::uniform_int_distribution<int>(0, 5)(random);
+            if (roll > 1)
+                return Fault::none;
+            ++faults;
+            return roll == 0 ? Fault::lostRequest : Fault::lateAnswer;
+        });
+
+        // Order n sells products n*100+1 ... n*100+k, so every cart tells whose lines it holds.
+        std::map<qint64, std::multiset<qint64>> expected;
+        for (int n = 1; n <= orderCount; ++n) {
+            Json lines = Json::array();
+            const int count = 1 + n % 3;
+            for (int k = 1; k <= count; ++k) {
+                lines.push_back(line(n * 100 + k, k, k == 2 ? Json{{"variation_id", n}} : Json::object()));
+                expected[n].insert(n * 100 + k);
+            }
+            Json columns = {{"order_by", n % 2 ? "8" : "6"}};
+            if (n % 5 == 0) {
+                columns["discount_type"] = "percentage";
+                columns["discount_value"] = 10;
+            }
+            if (n % 7 == 0)
+                columns["order_source_payload"] =
+                    Json{{"type", "delivery"}, {"order_by", 8}, {"delivery_address", "Street " + std::to_string(n)},
+                         {"delivery_amount", "1.000"}}
+                        .dump();
+            save(offlineOrder(lines, columns));
+        }
+
+        for (int run = 0; run < 40; ++run)
+            syncOrders();
+        QVERIFY(faults > 0);
+        const std::size_t placedWhileFaulty = shop.placedOrders().size();
+
+        faulty = false;
+        syncOrders();
+
+        QVERIFY(orderRows().empty());
+        QVERIFY(cartRows().empty());
+        QCOMPARE(shop.placedOrders().size(), std::size_t(orderCount));
+        QVERIFY(placedWhileFaulty < std::size_t(orderCount));
+        std::set<qint64> ordersSeen;
+        for (qint64 id : shop.placedOrders()) {
+            const auto &cart = shop.carts().at(id);
+            const qint64 order = cart.lines.front().productId / 100;
+            QVERIFY2(ordersSeen.insert(order).second, qPrintable(QStringLiteral("order %1 placed twice").arg(order)));
+            QCOMPARE(productsOf(cart), expected[order]);
+            for (const auto &cartLine : cart.lines) {
+                QCOMPARE(cartLine.quantity, cartLine.productId % 100);
+                if (cartLine.productId % 100 == 2)
+                    QCOMPARE(cartLine.variationId, std::optional<qint64>(order));
+            }
+            QCOMPARE(cart.placedOrderBy, QString(order % 2 ? "8" : "6"));
+            QCOMPARE(cart.discount.has_value(), order % 5 == 0);
+            QCOMPARE(cart.deliveryAddress.has_value(), order % 7 == 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOfflineReplay)
+#include "test_offline_replay.moc"
