@@ -4,8 +4,12 @@ namespace {
 
 using Json = FakeOrderBackOffice::Json;
 
-Json ok() { return {{"status", 200}}; }
-Json refusal(const char *message) { return {{"status", 422}, {"message", message}}; }
+Json ok() {
+    return {{"status", 200}};
+}
+Json refusal(const char *message) {
+    return {{"status", 422}, {"message", message}};
+}
 
 std::optional<qint64> orderIdOf(const Json &body) {
     const Json &id = body.contains("order_id") ? body["order_id"] : Json();
@@ -53,7 +57,9 @@ FakeOrderBackOffice::FakeOrderBackOffice(FakeBackOffice &office)
     route("POST", "/pos/api/mobile/paidamountbtn", [this](const Json &body) { return place(body); });
 }
 
-FakeOrderBackOffice::~FakeOrderBackOffice() { m_office.clearScript(); }
+FakeOrderBackOffice::~FakeOrderBackOffice() {
+    m_office.clearScript();
+}
 
 std::vector<qint64> FakeOrderBackOffice::placedOrders() const {
     std::vector<qint64> placed;

@@ -24,7 +24,9 @@ const QString updatePath = QStringLiteral("/pos/api/mobile/updatecartqty");
 const QString removePath = QStringLiteral("/pos/api/mobile/removecart");
 const QString loadPath = QStringLiteral("/pos/api/mobile/loadcart");
 
-SqlRows queuedActions() { return awaitTask(DatabaseHelper::instance().getOfflineCartActions()); }
+SqlRows queuedActions() {
+    return awaitTask(DatabaseHelper::instance().getOfflineCartActions());
+}
 
 CartApiOutcome outcome(bool success, bool isNetworkError, std::optional<QString> orderId,
                        std::optional<qint64> cartItemId = std::nullopt,
@@ -45,7 +47,8 @@ class TestOrderRepositoryCartCalls : public QObject {
     std::unique_ptr<FakeBackOffice> m_office;
     std::unique_ptr<OrderRepositoryImpl> m_repository;
 
-    RepositoryCall<std::optional<QString>> add(qint64 productId, qint64 quantity, AddToCartOptions options = {},
+    RepositoryCall<std::optional<QString>> add(qint64 productId, qint64 quantity,
+                                               AddToCartOptions options = {},
                                                std::optional<QString> addonIds = std::nullopt,
                                                std::optional<QString> addonQtys = std::nullopt,
                                                std::optional<QString> note = std::nullopt) {
@@ -74,11 +77,13 @@ private slots:
     }
 
     void anAddWithoutOrderIdOpensACartAndGivesItsId() {
-        m_office->script("POST", addPath, Reply::json({{"status", 200}, {"order_id", 5012}, {"cart_id", 88}}));
+        m_office->script("POST", addPath,
+                         Reply::json({{"status", 200}, {"order_id", 5012}, {"cart_id", 88}}));
         QVERIFY(!m_repository->lastCartOutcome());
         const auto call = add(12, 2);
-        QCOMPARE(lastBody(addPath), QByteArray(R"({"product_id":12,"quantity":2,"order_id":null,"list_id":null,)"
-                                               R"("addonids":"","addonqtys":"","special_request":""})"));
+        QCOMPARE(lastBody(addPath),
+                 QByteArray(R"({"product_id":12,"quantity":2,"order_id":null,"list_id":null,)"
+                            R"("addonids":"","addonqtys":"","special_request":""})"));
         QCOMPARE(call.result, std::optional<QString>(QStringLiteral("5012")));
         QCOMPARE(call.outcome, outcome(true, false, QStringLiteral("5012"), 88));
         QCOMPARE(m_repository->lastCartOutcome(), std::optional<CartApiOutcome>(call.outcome));
@@ -94,23 +99,34 @@ private slots:
              .sku = QStringLiteral("TS-RED-M"),
              .barcode = QStringLiteral("6291")},
             QStringLiteral("3,4"), QStringLiteral("1,2"), QStringLiteral("no ice"));
-        QCOMPARE(lastBody(addPath),
-                 QByteArray(R"({"product_id":12,"quantity":1,"order_id":"5012","list_id":"301","addonids":"3,4",)"
-                            R"("addonqtys":"1,2","special_request":"no ice","variation_id":7,"sku":"TS-RED-M",)"
-                            R"("barcode":"6291"})"));
+        QCOMPARE(
+            lastBody(addPath),
+            QByteArray(R"({"product_id":12,"quantity":1,"order_id":"5012","list_id":"301","addonids":"3,4",)"
+                       R"("addonqtys":"1,2","special_request":"no ice","variation_id":7,"sku":"TS-RED-M",)"
+                       R"("barcode":"6291"})"));
 
-        add(12, 1, {.orderId = QString(), .listId = QString(), .variationId = 0, .sku = QString(), .barcode = QString()});
-        QCOMPARE(lastBody(addPath), QByteArray(R"({"product_id":12,"quantity":1,"order_id":null,"list_id":null,)"
-                                               R"("addonids":"","addonqtys":"","special_request":""})"));
+        add(12, 1,
+            {.orderId = QString(),
+             .listId = QString(),
+             .variationId = 0,
+             .sku = QString(),
+             .barcode = QString()});
+        QCOMPARE(lastBody(addPath),
+                 QByteArray(R"({"product_id":12,"quantity":1,"order_id":null,"list_id":null,)"
+                            R"("addonids":"","addonqtys":"","special_request":""})"));
     }
 
     void theLineIdComesFromTheFirstKeyPresent_data() {
         QTest::addColumn<Json>("reply");
         QTest::addColumn<std::optional<qint64>>("lineId");
-        QTest::newRow("cart_id") << Json{{"order_id", 1}, {"cart_id", "88"}, {"list_id", 5}} << std::optional<qint64>(88);
-        QTest::newRow("list_id") << Json{{"order_id", 1}, {"list_id", 5}, {"cart_item_id", 6}} << std::optional<qint64>(5);
-        QTest::newRow("cart_item_id") << Json{{"order_id", 1}, {"cart_item_id", 6}} << std::optional<qint64>(6);
-        QTest::newRow("unparsable") << Json{{"order_id", 1}, {"cart_id", "x"}, {"list_id", 5}} << std::optional<qint64>();
+        QTest::newRow("cart_id") << Json{{"order_id", 1}, {"cart_id", "88"}, {"list_id", 5}}
+                                 << std::optional<qint64>(88);
+        QTest::newRow("list_id") << Json{{"order_id", 1}, {"list_id", 5}, {"cart_item_id", 6}}
+                                 << std::optional<qint64>(5);
+        QTest::newRow("cart_item_id")
+            << Json{{"order_id", 1}, {"cart_item_id", 6}} << std::optional<qint64>(6);
+        QTest::newRow("unparsable") << Json{{"order_id", 1}, {"cart_id", "x"}, {"list_id", 5}}
+                                    << std::optional<qint64>();
         QTest::newRow("none") << Json{{"order_id", 1}} << std::optional<qint64>();
     }
 
@@ -148,7 +164,7 @@ private slots:
         QTest::newRow("text 200") << Json{{"status", "200"}} << true << none;
         QTest::newRow("true") << Json{{"status", true}} << true << none;
         QTest::newRow("null status") << Json{{"status", nullptr}} << true << none;
-        QTest::newRow("no status") << Json{{"order_id", 1}} << true << none;
+        QTest::newRow("no status") << Json{{"cart_id", 1}} << true << none;
         QTest::newRow("a list") << Json::array({1, 2}) << true << none;
     }
 
@@ -168,12 +184,14 @@ private slots:
         if (!accepted)
             QCOMPARE(added.outcome.message, message);
 
-        const auto updated =
-            awaitTask(m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("77"), QStringLiteral("3")));
+        const auto updated = awaitTask(
+            m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("77"), QStringLiteral("3")));
         QCOMPARE(updated.result, accepted);
-        QCOMPARE(updated.outcome, accepted ? outcome(true, false, QStringLiteral("77"))
-                                           : outcome(false, false, QStringLiteral("77"), std::nullopt, message));
-        const auto removed = awaitTask(m_repository->removeCartItem(QStringLiteral("5"), QStringLiteral("77")));
+        QCOMPARE(updated.outcome, accepted
+                                      ? outcome(true, false, QStringLiteral("77"))
+                                      : outcome(false, false, QStringLiteral("77"), std::nullopt, message));
+        const auto removed =
+            awaitTask(m_repository->removeCartItem(QStringLiteral("5"), QStringLiteral("77")));
         QCOMPARE(removed.result, accepted);
         QCOMPARE(m_repository->lastCartOutcome(), std::optional<CartApiOutcome>(removed.outcome));
         QVERIFY(queuedActions().empty());
@@ -199,8 +217,8 @@ private slots:
         const auto added = add(12, 1, {.orderId = QStringLiteral("77")});
         QCOMPARE(added.result, std::optional<QString>());
         QCOMPARE(added.outcome, outcome(false, false, QStringLiteral("77"), std::nullopt, message));
-        const auto updated =
-            awaitTask(m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("77"), QStringLiteral("3")));
+        const auto updated = awaitTask(
+            m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("77"), QStringLiteral("3")));
         QCOMPARE(updated.outcome, outcome(false, false, QStringLiteral("77"), std::nullopt, message));
         QVERIFY(queuedActions().empty());
     }
@@ -217,8 +235,8 @@ private slots:
                                .barcode = QStringLiteral("6291")},
                               QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("hot"));
         QCOMPARE(call.result, std::optional<QString>(QStringLiteral("5012")));
-        QCOMPARE(call.outcome,
-                 outcome(false, true, QStringLiteral("5012"), std::nullopt, QStringLiteral("Request timed out")));
+        QCOMPARE(call.outcome, outcome(false, true, QStringLiteral("5012"), std::nullopt,
+                                       QStringLiteral("Request timed out")));
         QCOMPARE(m_repository->lastCartOutcome(), std::optional<CartApiOutcome>(call.outcome));
 
         const SqlRows rows = queuedActions();
@@ -281,13 +299,16 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(qint64, queued);
         m_office->enqueue("POST", updatePath, Reply::json({{"status", 200}}));
-        QVERIFY(awaitTask(m_repository->updateCartQty(QStringLiteral("41"), QStringLiteral("5012"), quantity)).result);
-        QCOMPARE(m_office->lastRequest(updatePath)->json(),
-                 std::optional<Json>(Json{{"id", "41"}, {"qty", quantity.toStdString()}, {"order_id", "5012"}}));
+        QVERIFY(awaitTask(m_repository->updateCartQty(QStringLiteral("41"), QStringLiteral("5012"), quantity))
+                    .result);
+        QCOMPARE(
+            m_office->lastRequest(updatePath)->json(),
+            std::optional<Json>(Json{{"id", "41"}, {"qty", quantity.toStdString()}, {"order_id", "5012"}}));
 
         ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", updatePath, Reply::json({{"status", 200}}).held());
-        const auto call = awaitTask(m_repository->updateCartQty(QStringLiteral("41"), QStringLiteral("5012"), quantity));
+        const auto call =
+            awaitTask(m_repository->updateCartQty(QStringLiteral("41"), QStringLiteral("5012"), quantity));
         QVERIFY(!call.result);
         QVERIFY(call.outcome.isNetworkError);
         const SqlRows rows = queuedActions();
@@ -305,10 +326,12 @@ private slots:
         m_office->enqueue("DELETE", removePath, Reply::json({{"status", 200}}));
         QVERIFY(awaitTask(m_repository->removeCartItem(QStringLiteral("41"), QStringLiteral("5012"))).result);
         QCOMPARE(m_office->lastRequest(removePath)->method, QByteArray("DELETE"));
-        QCOMPARE(m_office->lastRequest(removePath)->json(), std::optional<Json>(Json{{"id", "41"}, {"order_id", "5012"}}));
+        QCOMPARE(m_office->lastRequest(removePath)->json(),
+                 std::optional<Json>(Json{{"id", "41"}, {"order_id", "5012"}}));
 
         m_office->script("DELETE", removePath, Reply::dropped());
-        const auto call = awaitTask(m_repository->removeCartItem(QStringLiteral("41"), QStringLiteral("5012")));
+        const auto call =
+            awaitTask(m_repository->removeCartItem(QStringLiteral("41"), QStringLiteral("5012")));
         QVERIFY(call.outcome.isNetworkError);
         const SqlRows rows = queuedActions();
         QCOMPARE(rows.size(), std::size_t(1));
@@ -335,7 +358,8 @@ private slots:
         QVERIFY(queuedActions().empty());
 
         testing_support::LogCapture log;
-        const auto call = awaitTask(m_repository->removeCartItem(QStringLiteral("41"), QStringLiteral("5012")));
+        const auto call =
+            awaitTask(m_repository->removeCartItem(QStringLiteral("41"), QStringLiteral("5012")));
         QVERIFY(call.outcome.isNetworkError);
         QVERIFY(log.contains(QStringLiteral("Error removing cart item: ")));
         QCOMPARE(queuedActions().size(), std::size_t(1));
@@ -343,7 +367,8 @@ private slots:
 
     void eachCallHandsItsOwnOutcomeToItsOwnCaller() {
         // Two adds side by side whose answers come back in the opposite order.
-        m_office->enqueue("POST", addPath, Reply::json({{"status", 200}, {"order_id", 1}, {"cart_id", 11}}).held());
+        m_office->enqueue("POST", addPath,
+                          Reply::json({{"status", 200}, {"order_id", 1}, {"cart_id", 11}}).held());
         m_office->enqueue("POST", addPath, Reply::json({{"status", "error"}, {"message", "Out of stock"}}));
         std::optional<RepositoryCall<std::optional<QString>>> first;
         std::optional<RepositoryCall<std::optional<QString>>> second;
@@ -395,7 +420,8 @@ private slots:
         m_office->script("GET", loadPath, Reply::json({{"order_id", 1}}));
         awaitTask(m_repository->loadCart(QStringLiteral("5&page=2")));
         const auto request = m_office->lastRequest(loadPath);
-        QCOMPARE(request->query.queryItemValue(QStringLiteral("order_id"), QUrl::FullyDecoded), QStringLiteral("5&page=2"));
+        QCOMPARE(request->query.queryItemValue(QStringLiteral("order_id"), QUrl::FullyDecoded),
+                 QStringLiteral("5&page=2"));
         QVERIFY(!request->query.hasQueryItem(QStringLiteral("page")));
     }
 };

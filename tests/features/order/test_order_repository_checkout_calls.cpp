@@ -31,7 +31,9 @@ const QString deletePath = QStringLiteral("/pos/api/mobile/deleteorder");
 
 const Json savedOffline{{"status", 200}, {"message", "Saved Offline"}};
 
-SqlRows queuedActions() { return awaitTask(DatabaseHelper::instance().getOfflineCartActions()); }
+SqlRows queuedActions() {
+    return awaitTask(DatabaseHelper::instance().getOfflineCartActions());
+}
 
 } // namespace
 
@@ -70,8 +72,9 @@ class TestOrderRepositoryCheckoutCalls : public QObject {
              Json{{"order_id", "5012"}, {"order_by", 7}, {"staff_name", "Sara"}, {"table_number", "12"}}},
             {deliveryPath, QStringLiteral("apply_delivery"),
              [](OrderRepositoryImpl &repository, bool isSync) {
-                 return repository.applyDeliveryDetails(QStringLiteral("Block 4, Salmiya"), QStringLiteral("1.500"),
-                                                        8, QStringLiteral("5012"), isSync);
+                 return repository.applyDeliveryDetails(QStringLiteral("Block 4, Salmiya"),
+                                                        QStringLiteral("1.500"), 8, QStringLiteral("5012"),
+                                                        isSync);
              },
              Json{{"order_id", "5012"},
                   {"order_by", 8},
@@ -111,9 +114,12 @@ private slots:
 
     void anEmptyTableNumberIsNotSent() {
         m_office->script("POST", staffPath, Reply::json({{"status", 200}}));
-        awaitTask(m_repository->applyStaffDetails(6, QStringLiteral("5012"), QStringLiteral("Sara"), QString()));
-        QCOMPARE(sentJson(staffPath), std::optional<Json>(Json{{"order_id", "5012"}, {"order_by", 6}, {"staff_name", "Sara"}}));
-        awaitTask(m_repository->applyStaffDetails(6, QStringLiteral("5012"), QStringLiteral("Sara"), std::nullopt));
+        awaitTask(
+            m_repository->applyStaffDetails(6, QStringLiteral("5012"), QStringLiteral("Sara"), QString()));
+        QCOMPARE(sentJson(staffPath),
+                 std::optional<Json>(Json{{"order_id", "5012"}, {"order_by", 6}, {"staff_name", "Sara"}}));
+        awaitTask(
+            m_repository->applyStaffDetails(6, QStringLiteral("5012"), QStringLiteral("Sara"), std::nullopt));
         QVERIFY(!sentJson(staffPath)->contains("table_number"));
     }
 
@@ -150,7 +156,8 @@ private slots:
         QFETCH(bool, drop);
         const auto calls = detailsCalls();
         for (const DetailsCall &call : calls) {
-            m_office->script("POST", call.path, drop ? Reply::dropped() : Reply::json({{"status", 200}}).held());
+            m_office->script("POST", call.path,
+                             drop ? Reply::dropped() : Reply::json({{"status", 200}}).held());
             QCOMPARE(awaitTask(call.send(*m_repository, false)), std::optional<Json>(savedOffline));
         }
         const SqlRows rows = queuedActions();
@@ -181,7 +188,8 @@ private slots:
     void anUnreadableAnswerToTheDetailsIsQueued() {
         testing_support::LogCapture log;
         m_office->script("POST", orderSourcePath, Reply::text("<html/>", "text/html"));
-        QCOMPARE(awaitTask(m_repository->setOrderSource(6, QStringLiteral("5012"))), std::optional<Json>(savedOffline));
+        QCOMPARE(awaitTask(m_repository->setOrderSource(6, QStringLiteral("5012"))),
+                 std::optional<Json>(savedOffline));
         QVERIFY(log.contains(QStringLiteral("Error setting order source: ")));
         QCOMPARE(queuedActions().size(), std::size_t(1));
     }
@@ -189,7 +197,7 @@ private slots:
     void theDiscountCallsAnswerTheirReplyOrNone() {
         m_office->script("POST", applyDiscountPath, Reply::json({{"status", 200}, {"total", 9.5}}));
         QCOMPARE(awaitTask(m_repository->applyDiscount(QStringLiteral("percentage"), QStringLiteral("5.000"),
-                                                      QStringLiteral("5012"))),
+                                                       QStringLiteral("5012"))),
                  std::optional<Json>(Json{{"status", 200}, {"total", 9.5}}));
         QCOMPARE(m_office->lastRequest(applyDiscountPath)->body,
                  QByteArray(R"({"order_id":"5012","discount_type":"percentage","discount":"5.000"})"));
@@ -200,8 +208,8 @@ private slots:
 
         m_office->script("GET", getDiscountPath, Reply::json({{"status", 200}, {"discount", "1.000"}}));
         QVERIFY(awaitTask(m_repository->getDiscount(QStringLiteral("50 12"))));
-        QCOMPARE(m_office->lastRequest(getDiscountPath)->query.queryItemValue(QStringLiteral("order_id"),
-                                                                              QUrl::FullyDecoded),
+        QCOMPARE(m_office->lastRequest(getDiscountPath)
+                     ->query.queryItemValue(QStringLiteral("order_id"), QUrl::FullyDecoded),
                  QStringLiteral("50 12"));
 
         m_office->script("POST", applyDiscountPath, Reply::status(422));
@@ -233,11 +241,10 @@ private slots:
         QVERIFY(body["cash"].is_number() && body["card"].is_number());
         QCOMPARE(sent->header("Accept"), QByteArray("application/json"));
 
-        awaitTask(m_repository->applySplitPayment(QStringLiteral("5012"),
-                                                  {{QStringLiteral("Cash"), 4.0},
-                                                   {QStringLiteral("Card"), 6.0},
-                                                   {QStringLiteral("CASH"), 2.5}},
-                                                  12.5));
+        awaitTask(m_repository->applySplitPayment(
+            QStringLiteral("5012"),
+            {{QStringLiteral("Cash"), 4.0}, {QStringLiteral("Card"), 6.0}, {QStringLiteral("CASH"), 2.5}},
+            12.5));
         QCOMPARE(*m_office->lastRequest(splitPath)->json(),
                  (Json{{"order_id", "5012"}, {"amount", "12.500"}, {"cash", 2.5}, {"card", 6}}));
     }
@@ -283,21 +290,24 @@ private slots:
 
     void placingAnOrderSendsItsFieldsWithTheirKinds() {
         m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5012}}));
-        QVERIFY(awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"), QStringLiteral("cash"),
-                                                   12.5, 20, QStringLiteral("3"))));
-        QCOMPARE(m_office->lastRequest(placePath)->body,
-                 QByteArray(R"({"order_id":"5012","PaymentMethod":"cash","order_by":"4","amount_tobe_pay_x":12.5,)"
-                            R"("paidamount":20.0,"isDraft":0,"branch_id":"3"})"));
+        QVERIFY(awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"),
+                                                   QStringLiteral("cash"), 12.5, 20, QStringLiteral("3"))));
+        QCOMPARE(
+            m_office->lastRequest(placePath)->body,
+            QByteArray(R"({"order_id":"5012","PaymentMethod":"cash","order_by":"4","amount_tobe_pay_x":12.5,)"
+                       R"("paidamount":20.0,"isDraft":0,"branch_id":"3"})"));
         QCOMPARE(m_office->lastRequest(placePath)->header("Accept"), QByteArray("application/json"));
     }
 
     void placingAnOrderTakesTheActiveBranchWhenNoneIsGiven() {
         m_office->script("POST", placePath, Reply::json({{"status", 200}}));
-        awaitTask(m_repository->placeOrder(1, QStringLiteral("6"), QStringLiteral("5012"), QStringLiteral("card"), 0, 0));
+        awaitTask(m_repository->placeOrder(1, QStringLiteral("6"), QStringLiteral("5012"),
+                                           QStringLiteral("card"), 0, 0));
         QCOMPARE((*sentJson(placePath))["branch_id"], Json(""));
         QCOMPARE((*sentJson(placePath))["isDraft"], Json(1));
         awaitTask(SharedPref::setActiveBranchId(QStringLiteral("9")));
-        awaitTask(m_repository->placeOrder(1, QStringLiteral("6"), QStringLiteral("5012"), QStringLiteral("card"), 0, 0));
+        awaitTask(m_repository->placeOrder(1, QStringLiteral("6"), QStringLiteral("5012"),
+                                           QStringLiteral("card"), 0, 0));
         QCOMPARE((*sentJson(placePath))["branch_id"], Json("9"));
     }
 
@@ -312,8 +322,9 @@ private slots:
                  std::optional<Json>(Json{{"status", 700}, {"message", "Request timed out"}}));
         m_office->releaseAll();
         m_office->script("POST", placePath, Reply::text("<html/>", "text/html"));
-        const auto thrown = awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"),
-                                                               QStringLiteral("cash"), 1, 1, QStringLiteral("3")));
+        const auto thrown =
+            awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"),
+                                               QStringLiteral("cash"), 1, 1, QStringLiteral("3")));
         QCOMPARE((*thrown)["status"], Json(500));
         QVERIFY((*thrown)["message"].get<std::string>().starts_with("Internal Server Error: "));
     }
@@ -322,21 +333,23 @@ private slots:
         const QByteArray pdf("%PDF-1.4\n%fake receipt\n");
         m_office->script("GET", QStringLiteral("/pos/api/mobile/order-receipt-pdf/77"),
                          Reply::text(pdf, "application/pdf"));
-        QCOMPARE(awaitTask(m_repository->getOrderReceiptPdf(QStringLiteral("77"))), std::optional<QByteArray>(pdf));
+        QCOMPARE(awaitTask(m_repository->getOrderReceiptPdf(QStringLiteral("77"))),
+                 std::optional<QByteArray>(pdf));
         const auto request = m_office->lastRequest(QStringLiteral("/pos/api/mobile/order-receipt-pdf/77"));
         QCOMPARE(request->method, QByteArray("GET"));
         QCOMPARE(request->query.toString(), QStringLiteral("neworder=1"));
         QVERIFY(request->header("User-Agent").startsWith("Mozilla/5.0 (iPhone"));
         QVERIFY(!request->hasHeader("Accept"));
 
-        QCOMPARE(awaitTask(m_repository->getOrderReceiptPdf(QStringLiteral("78"))), std::optional<QByteArray>());
+        QCOMPARE(awaitTask(m_repository->getOrderReceiptPdf(QStringLiteral("78"))),
+                 std::optional<QByteArray>());
     }
 
     void anOrderIdStaysOneSegmentOfTheReceiptAddress() {
-        awaitTask(m_repository->getOrderReceiptPdf(QStringLiteral("../77")));
+        awaitTask(m_repository->getOrderReceiptPdf(QStringLiteral("77?neworder=0&copy=2")));
         const auto request = m_office->lastRequest();
-        QVERIFY(request->path.startsWith(QStringLiteral("/pos/api/mobile/order-receipt-pdf/")));
-        QCOMPARE(request->path.count(QLatin1Char('/')), 5);
+        QCOMPARE(request->path, QStringLiteral("/pos/api/mobile/order-receipt-pdf/77?neworder=0&copy=2"));
+        QCOMPARE(request->query.toString(), QStringLiteral("neworder=1"));
     }
 };
 

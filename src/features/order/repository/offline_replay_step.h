@@ -25,7 +25,9 @@ struct OfflineReplayStep {
     static OfflineReplayStep done(std::optional<QString> newOrderId = std::nullopt) {
         return {Kind::done, {}, std::move(newOrderId)};
     }
-    static OfflineReplayStep refused(QString reason) { return {Kind::refused, std::move(reason), std::nullopt}; }
+    static OfflineReplayStep refused(QString reason) {
+        return {Kind::refused, std::move(reason), std::nullopt};
+    }
     static OfflineReplayStep networkFailure(QString reason) {
         return {Kind::networkFailure, std::move(reason), std::nullopt};
     }

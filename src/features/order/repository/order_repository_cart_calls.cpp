@@ -16,6 +16,10 @@ const QString addToCartPath = QStringLiteral("/pos/api/mobile/add-to-cart");
 const QString updateQtyPath = QStringLiteral("/pos/api/mobile/updatecartqty");
 const QString removeCartPath = QStringLiteral("/pos/api/mobile/removecart");
 
+QString cartUrl(const QString &orderId) {
+    return ApiUrl::of(loadCartPath, {{QStringLiteral("order_id"), orderId}});
+}
+
 // The back-office row of an added line: the first of the keys that is there, as a whole number.
 std::optional<qint64> lineIdOf(const Json &reply) {
     for (const char *key : {"cart_id", "list_id", "cart_item_id"}) {
@@ -46,11 +50,12 @@ bool OrderRepositoryImpl::_hasExplicitJsonError(const Json &decoded) {
         return code < 200 || code > 299;
     }
     const QString text = json_fields::textForm(status).trimmed().toLower();
-    return !(text == QLatin1String("200") || text == QLatin1String("201") || text == QLatin1String("success") ||
-             text == QLatin1String("true"));
+    return !(text == QLatin1String("200") || text == QLatin1String("201") ||
+             text == QLatin1String("success") || text == QLatin1String("true"));
 }
 
-CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure, std::optional<QString> orderId) {
+CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
+                                                    std::optional<QString> orderId) {
     std::optional<QString> message = _extractBodyMessage(failure.message);
     if (!message && !failure.message.isEmpty())
         message = failure.message;
@@ -79,8 +84,7 @@ QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(QString actionType, st
 
 QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QString orderId) {
     try {
-        const ApiResult result =
-            co_await ApiClient::request(APIType::get, ApiUrl::of(loadCartPath, {{QStringLiteral("order_id"), orderId}}));
+        const ApiResult result = co_await ApiClient::request(APIType::get, cartUrl(orderId));
         const ApiSuccess *success = result.success();
         if (!success)
             co_return std::nullopt;
@@ -93,8 +97,9 @@ QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QStr
 }
 
 QCoro::Task<RepositoryCall<std::optional<QString>>>
-OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
-                               qint64 quantity, std::optional<QString> specialRequest, AddToCartOptions options) {
+OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys,
+                               qint64 productId, qint64 quantity, std::optional<QString> specialRequest,
+                               AddToCartOptions options) {
     m_lastCartOutcome.reset();
     Json body = {
         {"product_id", productId},
@@ -112,13 +117,15 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
     if (nonEmpty(options.barcode))
         body["barcode"] = json_fields::toStd(*options.barcode);
 
-    const OfflineActionDetails queued{options.listId, addonIds,    addonQtys, specialRequest,
+    const OfflineActionDetails queued{options.listId, addonIds,    addonQtys,          specialRequest,
                                       std::nullopt,   options.sku, options.variationId};
     RepositoryCall<std::optional<QString>> call{std::nullopt, {false, false, options.orderId}};
     std::exception_ptr thrown;
     try {
+        ApiClient::Options request;
+        request.body = body;
         const ApiResult result =
-            co_await ApiClient::request(APIType::post, ApiUrl::of(addToCartPath), {.body = body});
+            co_await ApiClient::request(APIType::post, ApiUrl::of(addToCartPath), std::move(request));
         if (const ApiSuccess *success = result.success()) {
             const Json reply = decodeBody(success->body);
             if (_hasExplicitJsonError(reply)) {
@@ -135,7 +142,8 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
         } else {
             call.outcome = _failureOutcome(*result.failure(), options.orderId);
             if (call.outcome.isNetworkError && !options.isSync) {
-                co_await _saveOfflineAction(QStringLiteral("add"), options.orderId, productId, quantity, queued);
+                co_await _saveOfflineAction(QStringLiteral("add"), options.orderId, productId, quantity,
+                                            queued);
                 call.result = options.orderId;
             }
         }
@@ -162,8 +170,9 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::updateCartQty(QString car
                        {"qty", json_fields::toStd(quantity)},
                        {"order_id", json_fields::toStd(orderId)}};
     const qint64 rowQuantity = json_fields::parseWhole(quantity).value_or(0);
-    co_return co_await _editCart(QStringLiteral("update"), APIType::post, updateQtyPath, body, cartItemId, orderId,
-                                 rowQuantity, isSync, QStringLiteral("Error updating cart quantity: "));
+    co_return co_await _editCart(QStringLiteral("update"), APIType::post, updateQtyPath, body, cartItemId,
+                                 orderId, rowQuantity, isSync,
+                                 QStringLiteral("Error updating cart quantity: "));
 }
 
 QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::removeCartItem(QString cartItemId, QString orderId,
@@ -173,16 +182,18 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::removeCartItem(QString ca
                                  orderId, 0, isSync, QStringLiteral("Error removing cart item: "));
 }
 
-QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionType, APIType type, QString path,
-                                                                 Json body, QString cartItemId, QString orderId,
-                                                                 qint64 rowQuantity, bool isSync,
-                                                                 QString errorLabel) {
+QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionType, APIType type,
+                                                                 QString path, Json body, QString cartItemId,
+                                                                 QString orderId, qint64 rowQuantity,
+                                                                 bool isSync, QString errorLabel) {
     m_lastCartOutcome.reset();
     const OfflineActionDetails queued{.listId = cartItemId};
     RepositoryCall<bool> call{false, {false, false, orderId}};
     std::exception_ptr thrown;
     try {
-        const ApiResult result = co_await ApiClient::request(type, ApiUrl::of(path), {.body = body});
+        ApiClient::Options request;
+        request.body = body;
+        const ApiResult result = co_await ApiClient::request(type, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {
             if (_hasExplicitJsonError(decodeBody(success->body))) {
                 call.outcome.message = _extractBodyMessage(success->body);

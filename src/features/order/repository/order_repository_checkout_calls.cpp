@@ -28,17 +28,32 @@ const ApiClient::Headers acceptJson{{QStringLiteral("Accept"), QStringLiteral("a
 
 // What the order source and its details answer while the back office is out of reach, so that
 // checkout goes on; the call waits in the queue meanwhile.
-Json savedOffline() { return {{"status", 200}, {"message", "Saved Offline"}}; }
+Json savedOffline() {
+    return {{"status", 200}, {"message", "Saved Offline"}};
+}
 
 Json failureReply(int status, const QString &message) {
     return {{"status", status}, {"message", json_fields::toStd(message)}};
 }
 
-Json orderIdBody(const QString &orderId) { return {{"order_id", json_fields::toStd(orderId)}}; }
+Json orderIdBody(const QString &orderId) {
+    return {{"order_id", json_fields::toStd(orderId)}};
+}
+
+QString discountUrl(const QString &orderId) {
+    return ApiUrl::of(getDiscountPath, {{QStringLiteral("order_id"), orderId}});
+}
+
+// The order id is one segment of the address, whatever it holds.
+QString receiptUrl(const QString &orderId) {
+    return ApiUrl::of(receiptPath + QLatin1Char('/') + ApiUrl::encode(orderId),
+                      {{QStringLiteral("neworder"), QStringLiteral("1")}});
+}
 
 } // namespace
 
-QCoro::Task<std::optional<Json>> OrderRepositoryImpl::setOrderSource(qint64 orderBy, QString orderId, bool isSync) {
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::setOrderSource(qint64 orderBy, QString orderId,
+                                                                     bool isSync) {
     const auto call = co_await _orderSourceCall(orderBy, orderId, isSync);
     co_return call.result;
 }
@@ -52,18 +67,19 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyStaffDetails(qint64 o
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyDeliveryDetails(QString deliveryAddress,
-                                                                           QString deliveryAmount, qint64 orderBy,
-                                                                           QString orderId, bool isSync) {
-    const auto call = co_await _deliveryDetailsCall(deliveryAddress, deliveryAmount, orderBy, orderId, isSync);
+                                                                           QString deliveryAmount,
+                                                                           qint64 orderBy, QString orderId,
+                                                                           bool isSync) {
+    const auto call =
+        co_await _deliveryDetailsCall(deliveryAddress, deliveryAmount, orderBy, orderId, isSync);
     co_return call.result;
 }
 
-QCoro::Task<RepositoryCall<std::optional<Json>>> OrderRepositoryImpl::_orderSourceCall(qint64 orderBy,
-                                                                                      QString orderId,
-                                                                                      bool isSync) {
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_orderSourceCall(qint64 orderBy, QString orderId, bool isSync) {
     const Json body = {{"order_id", json_fields::toStd(orderId)}, {"order_by", orderBy}};
-    co_return co_await _sendCheckoutDetails(QStringLiteral("order_source"), orderSourcePath, body, orderId, isSync,
-                                            QStringLiteral("Error setting order source: "));
+    co_return co_await _sendCheckoutDetails(QStringLiteral("order_source"), orderSourcePath, body, orderId,
+                                            isSync, QStringLiteral("Error setting order source: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
@@ -74,8 +90,8 @@ OrderRepositoryImpl::_staffDetailsCall(qint64 orderBy, QString orderId, QString 
                  {"staff_name", json_fields::toStd(staffName)}};
     if (nonEmpty(tableNumber))
         body["table_number"] = json_fields::toStd(*tableNumber);
-    co_return co_await _sendCheckoutDetails(QStringLiteral("apply_staff"), staffDetailsPath, body, orderId, isSync,
-                                            QStringLiteral("Error applying staff details: "));
+    co_return co_await _sendCheckoutDetails(QStringLiteral("apply_staff"), staffDetailsPath, body, orderId,
+                                            isSync, QStringLiteral("Error applying staff details: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
@@ -85,18 +101,21 @@ OrderRepositoryImpl::_deliveryDetailsCall(QString deliveryAddress, QString deliv
                        {"order_by", orderBy},
                        {"delivery_address", json_fields::toStd(deliveryAddress)},
                        {"delivery_amount", json_fields::toStd(deliveryAmount)}};
-    co_return co_await _sendCheckoutDetails(QStringLiteral("apply_delivery"), deliveryPath, body, orderId, isSync,
-                                            QStringLiteral("Error applying delivery details: "));
+    co_return co_await _sendCheckoutDetails(QStringLiteral("apply_delivery"), deliveryPath, body, orderId,
+                                            isSync, QStringLiteral("Error applying delivery details: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
-OrderRepositoryImpl::_sendCheckoutDetails(QString actionType, QString path, Json body, QString orderId, bool isSync,
-                                          QString errorLabel) {
+OrderRepositoryImpl::_sendCheckoutDetails(QString actionType, QString path, Json body, QString orderId,
+                                          bool isSync, QString errorLabel) {
     const OfflineActionDetails queued{.payload = json_fields::toQString(body.dump())};
     RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
     std::exception_ptr thrown;
     try {
-        const ApiResult result = co_await ApiClient::request(APIType::post, ApiUrl::of(path), {.body = body});
+        ApiClient::Options request;
+        request.body = body;
+        const ApiResult result =
+            co_await ApiClient::request(APIType::post, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {
             call.result = decodeBody(success->body);
             if (_hasExplicitJsonError(*call.result))
@@ -141,36 +160,39 @@ OrderRepositoryImpl::_applyDiscountCall(QString discountType, QString discount, 
     const Json body = {{"order_id", json_fields::toStd(orderId)},
                        {"discount_type", json_fields::toStd(discountType)},
                        {"discount", json_fields::toStd(discount)}};
-    co_return co_await _sendForReply(APIType::post, ApiUrl::of(applyDiscountPath), body, {}, orderId,
+    co_return co_await _sendForReply(APIType::post, ApiUrl::of(applyDiscountPath), body, false, orderId,
                                      QStringLiteral("Error applying discount: "));
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::removeDiscount(QString orderId) {
-    const auto call = co_await _sendForReply(APIType::post, ApiUrl::of(removeDiscountPath), orderIdBody(orderId), {},
-                                             orderId, QStringLiteral("Error removing discount: "));
+    const auto call =
+        co_await _sendForReply(APIType::post, ApiUrl::of(removeDiscountPath), orderIdBody(orderId), false,
+                               orderId, QStringLiteral("Error removing discount: "));
     co_return call.result;
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getDiscount(QString orderId) {
-    const auto call =
-        co_await _sendForReply(APIType::get, ApiUrl::of(getDiscountPath, {{QStringLiteral("order_id"), orderId}}),
-                               std::nullopt, {}, orderId, QStringLiteral("Error getting discount: "));
+    const auto call = co_await _sendForReply(APIType::get, discountUrl(orderId), std::nullopt, false, orderId,
+                                             QStringLiteral("Error getting discount: "));
     co_return call.result;
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::deleteOrder(QString orderId) {
     const auto call = co_await _sendForReply(APIType::post, ApiUrl::of(deleteOrderPath), orderIdBody(orderId),
-                                             acceptJson, orderId, QStringLiteral("Error deleting order: "));
+                                             true, orderId, QStringLiteral("Error deleting order: "));
     co_return call.result;
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
-OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json> body, ApiClient::Headers headers,
+OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json> body, bool acceptsJson,
                                    QString orderId, QString errorLabel) {
     RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
     try {
-        const ApiResult result =
-            co_await ApiClient::request(type, url, {.body = std::move(body), .headers = std::move(headers)});
+        ApiClient::Options request;
+        request.body = std::move(body);
+        if (acceptsJson)
+            request.headers = acceptJson;
+        const ApiResult result = co_await ApiClient::request(type, url, std::move(request));
         if (const ApiSuccess *success = result.success()) {
             call.result = decodeBody(success->body);
             call.outcome.success = !_hasExplicitJsonError(*call.result);
@@ -187,38 +209,44 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
     co_return call;
 }
 
-QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applySplitPayment(QString orderId, PaymentAmounts amounts,
-                                                                        double totalAmount) {
-    Json body = {{"order_id", json_fields::toStd(orderId)}, {"amount", json_fields::toStd(json_fields::fixed(totalAmount, 3))}};
+QCoro::Task<std::optional<Json>>
+OrderRepositoryImpl::applySplitPayment(QString orderId, PaymentAmounts amounts, double totalAmount) {
+    Json body = {{"order_id", json_fields::toStd(orderId)},
+                 {"amount", json_fields::toStd(json_fields::fixed(totalAmount, 3))}};
     // A later method whose lower-case name is already a key replaces that key's amount in place.
     for (const auto &[method, amount] : amounts)
         body[json_fields::toStd(method.toLower())] = amount;
-    const auto call = co_await _sendPayment(splitPaymentPath, body, orderId, QStringLiteral("Apply split payment failed: "),
-                                            QStringLiteral("Error applying split payment: "),
-                                            QStringLiteral("Internal Error: "));
+    const auto call = co_await _sendPayment(
+        splitPaymentPath, body, orderId, QStringLiteral("Apply split payment failed: "),
+        QStringLiteral("Error applying split payment: "), QStringLiteral("Internal Error: "));
     co_return call.result;
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::removeSplitPayment(QString orderId) {
-    const auto call = co_await _sendPayment(removeSplitPath, orderIdBody(orderId), orderId,
-                                            QStringLiteral("Remove split payment failed: "),
-                                            QStringLiteral("Error removing split payment: "),
-                                            QStringLiteral("Internal Error: "));
+    const auto call = co_await _sendPayment(
+        removeSplitPath, orderIdBody(orderId), orderId, QStringLiteral("Remove split payment failed: "),
+        QStringLiteral("Error removing split payment: "), QStringLiteral("Internal Error: "));
     co_return call.result;
 }
 
-QCoro::Task<std::optional<Json>> OrderRepositoryImpl::placeOrder(int isDraft, QString orderBy, QString orderId,
-                                                                 QString paymentMethod, double amountToBePaid,
-                                                                 double paidAmount, std::optional<QString> branchId) {
-    const auto call =
-        co_await _placeOrderCall(isDraft, orderBy, orderId, paymentMethod, amountToBePaid, paidAmount, branchId);
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::placeOrder(int isDraft, QString orderBy,
+                                                                 QString orderId, QString paymentMethod,
+                                                                 double amountToBePaid, double paidAmount,
+                                                                 std::optional<QString> branchId) {
+    const auto call = co_await _placeOrderCall(isDraft, orderBy, orderId, paymentMethod, amountToBePaid,
+                                               paidAmount, branchId);
     co_return call.result;
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString orderId, QString paymentMethod,
-                                     double amountToBePaid, double paidAmount, std::optional<QString> branchId) {
-    const QString branch = branchId ? *branchId : co_await SharedPref::getActiveBranchId();
+                                     double amountToBePaid, double paidAmount,
+                                     std::optional<QString> branchId) {
+    QString branch;
+    if (branchId)
+        branch = *branchId;
+    else
+        branch = co_await SharedPref::getActiveBranchId();
     const Json body = {{"order_id", json_fields::toStd(orderId)},
                        {"PaymentMethod", json_fields::toStd(paymentMethod)},
                        {"order_by", json_fields::toStd(orderBy)},
@@ -227,16 +255,20 @@ OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString order
                        {"isDraft", isDraft},
                        {"branch_id", json_fields::toStd(branch)}};
     co_return co_await _sendPayment(placeOrderPath, body, orderId, QStringLiteral("Place order failed: "),
-                                    QStringLiteral("Error placing order: "), QStringLiteral("Internal Server Error: "));
+                                    QStringLiteral("Error placing order: "),
+                                    QStringLiteral("Internal Server Error: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
-OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QString failedLabel, QString errorLabel,
-                                  QString internalPrefix) {
+OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QString failedLabel,
+                                  QString errorLabel, QString internalPrefix) {
     RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
     try {
+        ApiClient::Options request;
+        request.body = body;
+        request.headers = acceptJson;
         const ApiResult result =
-            co_await ApiClient::request(APIType::post, ApiUrl::of(path), {.body = body, .headers = acceptJson});
+            co_await ApiClient::request(APIType::post, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {
             Json reply = decodeBody(success->body);
             if (!reply.is_null())
@@ -262,9 +294,7 @@ OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QStr
 
 QCoro::Task<std::optional<QByteArray>> OrderRepositoryImpl::getOrderReceiptPdf(QString orderId) {
     try {
-        const QString url =
-            ApiUrl::of(receiptPath + QLatin1Char('/') + ApiUrl::encode(orderId), {{QStringLiteral("neworder"), QStringLiteral("1")}});
-        co_return co_await ApiClient::downloadFile(APIType::get, url);
+        co_return co_await ApiClient::downloadFile(APIType::get, receiptUrl(orderId));
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Error downloading order receipt PDF: ") +
                                     QString::fromUtf8(error.what());

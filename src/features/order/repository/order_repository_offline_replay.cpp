@@ -21,7 +21,9 @@ constexpr int attemptsPerRow = 3;
 // The pos option that holds, while an offline order's placement waits for an answer, the
 // back-office order it was placed as: the next run places that order again instead of building a
 // second one.
-QString placingKey(qint64 rowId) { return QStringLiteral("offline_order_placing_") + QString::number(rowId); }
+QString placingKey(qint64 rowId) {
+    return QStringLiteral("offline_order_placing_") + QString::number(rowId);
+}
 
 // One line of an offline order's cart snapshot, read whole before anything is sent.
 struct SnapshotLine {
@@ -33,6 +35,16 @@ struct SnapshotLine {
     std::optional<qint64> variationId;
     std::optional<QString> sku;
 };
+
+// A line of a rebuilt order goes to the cart as it was taken, variation included, in replay mode.
+AddToCartOptions replayOptions(const SnapshotLine &line, const std::optional<QString> &orderId) {
+    AddToCartOptions options;
+    options.orderId = orderId;
+    options.variationId = line.variationId;
+    options.sku = line.sku;
+    options.isSync = true;
+    return options;
+}
 
 qint64 requiredInteger(const Json &object, const char *key) {
     const auto value = json_fields::strictInteger(object, key);
@@ -46,7 +58,8 @@ std::vector<SnapshotLine> readSnapshot(const Json &lines) {
     for (const Json &line : lines) {
         json_fields::requireObject(line, "a cart line");
         read.push_back({requiredInteger(line, "product_id"), requiredInteger(line, "quantity"),
-                        json_fields::optionalText(line, "addon_ids"), json_fields::optionalText(line, "addon_qtys"),
+                        json_fields::optionalText(line, "addon_ids"),
+                        json_fields::optionalText(line, "addon_qtys"),
                         json_fields::optionalText(line, "special_request"),
                         json_fields::strictInteger(line, "variation_id"),
                         json_fields::optionalText(line, "variation_sku")});
@@ -76,15 +89,21 @@ QString statusText(const std::optional<Json> &reply) {
 }
 
 OfflineReplayStep stepOf(const CartApiOutcome &outcome, const QString &what) {
-    const QString reason = what + QStringLiteral(": ") + outcome.message.value_or(QStringLiteral("no message"));
-    return outcome.isNetworkError ? OfflineReplayStep::networkFailure(reason) : OfflineReplayStep::refused(reason);
+    const QString reason =
+        what + QStringLiteral(": ") + outcome.message.value_or(QStringLiteral("no message"));
+    return outcome.isNetworkError ? OfflineReplayStep::networkFailure(reason)
+                                  : OfflineReplayStep::refused(reason);
 }
 
-QString logId(qint64 id) { return QString::number(id); }
+QString logId(qint64 id) {
+    return QString::number(id);
+}
 
 } // namespace
 
-void OrderRepositoryImpl::setReplayPause(ReplayPause pause) { m_replayPause = std::move(pause); }
+void OrderRepositoryImpl::setReplayPause(ReplayPause pause) {
+    m_replayPause = std::move(pause);
+}
 
 QCoro::Task<void> OrderRepositoryImpl::defaultReplayPause(int failedAttempts) {
     co_await QCoro::sleepFor(std::chrono::seconds(failedAttempts));
@@ -134,8 +153,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
         if (step.kind == Kind::networkFailure) {
             // Later rows may build on this one (an add opens the cart the next rows change), so the
             // run ends here and the row waits, in its place, for the next reconnect.
-            qWarning().noquote() << QStringLiteral("⏸ Offline cart sync stopped at action %1: the back office is "
-                                                   "out of reach")
+            qWarning().noquote() << QStringLiteral(
+                                        "⏸ Offline cart sync stopped at action %1: the back office is "
+                                        "out of reach")
                                         .arg(logId(id));
             break;
         }
@@ -152,14 +172,16 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             co_await m_database.deleteOfflineCartAction(id);
         } catch (const std::exception &error) {
             // A row that stays would be sent a second time by the next run.
-            qWarning().noquote() << QStringLiteral("Could not remove offline cart action %1: ").arg(logId(id)) +
-                                        QString::fromUtf8(error.what());
+            qWarning().noquote()
+                << QStringLiteral("Could not remove offline cart action %1: ").arg(logId(id)) +
+                       QString::fromUtf8(error.what());
             break;
         }
         if (step.kind == Kind::done)
             ++synced;
         else
-            qWarning().noquote() << QStringLiteral("🗑 Dropped offline cart action %1, refused by the back office: ")
+            qWarning().noquote() << QStringLiteral(
+                                        "🗑 Dropped offline cart action %1, refused by the back office: ")
                                             .arg(logId(id)) +
                                         step.reason;
     }
@@ -190,19 +212,21 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
         if (isCheckoutCall && payloadText)
             payload = json_fields::requireObject(decodeBody(*payloadText), "the stored request");
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::refused(QStringLiteral("unreadable row: ") + QString::fromUtf8(error.what()));
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable row: ") +
+                                             QString::fromUtf8(error.what()));
     }
 
     try {
         if (actionType == QLatin1String("add")) {
+            AddToCartOptions options;
+            options.orderId = nonEmpty(orderId);
+            options.listId = json_fields::optionalText(row, "cart_item_id");
+            options.variationId = variationId;
+            options.sku = json_fields::optionalText(row, "variation_sku");
+            options.isSync = true;
             const auto call = co_await addToCart(
-                json_fields::optionalText(row, "addon_ids"), json_fields::optionalText(row, "addon_qtys"), productId,
-                quantity, json_fields::optionalText(row, "special_request"),
-                {.orderId = nonEmpty(orderId),
-                 .listId = json_fields::optionalText(row, "cart_item_id"),
-                 .variationId = variationId,
-                 .sku = json_fields::optionalText(row, "variation_sku"),
-                 .isSync = true});
+                json_fields::optionalText(row, "addon_ids"), json_fields::optionalText(row, "addon_qtys"),
+                productId, quantity, json_fields::optionalText(row, "special_request"), options);
             if (call.outcome.success)
                 co_return OfflineReplayStep::done(call.result);
             co_return stepOf(call.outcome, QStringLiteral("add"));
@@ -231,8 +255,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
                                               json_fields::optionalText(payload, "table_number"), true);
         else
             call = co_await _deliveryDetailsCall(json_fields::text(payload, "delivery_address"),
-                                                 json_fields::text(payload, "delivery_amount"), orderBy, orderId,
-                                                 true);
+                                                 json_fields::text(payload, "delivery_amount"), orderBy,
+                                                 orderId, true);
         if (statusIsNumber200(call.result))
             co_return OfflineReplayStep::done();
         if (call.outcome.isNetworkError)
@@ -257,7 +281,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     try {
         rows = co_await m_database.getPendingOfflineOrders();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") + QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") +
+                                    QString::fromUtf8(error.what());
         co_return;
     }
     if (rows.empty())
@@ -272,8 +297,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
                 co_await m_database.deleteOfflineOrder(id);
                 qInfo().noquote() << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
-                                            QString::fromUtf8(error.what());
+                qWarning().noquote()
+                    << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
+                           QString::fromUtf8(error.what());
             }
             continue;
         }
@@ -306,8 +332,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             try {
                 co_await m_database.deleteOfflineOrder(id);
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
-                                            QString::fromUtf8(error.what());
+                qWarning().noquote()
+                    << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
+                           QString::fromUtf8(error.what());
             }
             continue;
         }
@@ -316,7 +343,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     }
 }
 
-QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString actionType, OfflineReplayStep step) {
+QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString actionType,
+                                                           OfflineReplayStep step) {
     try {
         switch (step.kind) {
         case Kind::done:
@@ -334,14 +362,16 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString ac
             co_return true;
         case Kind::networkFailure:
             co_await m_database.updateOfflineOrderStatus(id, QStringLiteral("pending"));
-            qWarning().noquote() << QStringLiteral("⏸ Offline order #%1 waits for the network: ").arg(logId(id)) +
-                                        step.reason;
+            qWarning().noquote()
+                << QStringLiteral("⏸ Offline order #%1 waits for the network: ").arg(logId(id)) +
+                       step.reason;
             co_return false;
         }
     } catch (const std::exception &error) {
         // The row stays "syncing" and goes back to pending when the next run starts.
-        qWarning().noquote() << QStringLiteral("Could not record the sync of offline order #%1: ").arg(logId(id)) +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote()
+            << QStringLiteral("Could not record the sync of offline order #%1: ").arg(logId(id)) +
+                   QString::fromUtf8(error.what());
     }
     co_return false;
 }
@@ -352,13 +382,15 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     try {
         lines = readSnapshot(snapshot);
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") + QString::fromUtf8(error.what()));
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") +
+                                             QString::fromUtf8(error.what()));
     }
     std::optional<QString> orderId;
     try {
         orderId = nonEmpty(co_await m_database.getPosOption(placingKey(id)));
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + QString::fromUtf8(error.what()));
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
+                                                    QString::fromUtf8(error.what()));
     }
 
     if (!orderId) {
@@ -370,13 +402,14 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             if (attempt > 1)
                 co_await m_replayPause(attempt - 1);
             try {
-                const auto call = co_await addToCart(
-                    first.addonIds, first.addonQtys, first.productId, first.quantity, first.specialRequest,
-                    {.variationId = first.variationId, .sku = first.sku, .isSync = true});
+                const auto call =
+                    co_await addToCart(first.addonIds, first.addonQtys, first.productId, first.quantity,
+                                       first.specialRequest, replayOptions(first, {}));
                 if (call.outcome.success && call.result)
                     orderId = call.result;
                 else if (call.outcome.success)
-                    failure = OfflineReplayStep::refused(QStringLiteral("the back office named no order for the cart"));
+                    failure = OfflineReplayStep::refused(
+                        QStringLiteral("the back office named no order for the cart"));
                 else
                     failure = stepOf(call.outcome, QStringLiteral("first line"));
             } catch (...) {
@@ -393,16 +426,16 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             const SnapshotLine &line = lines[at];
             const QString what = QStringLiteral("item %1").arg(line.productId);
             try {
-                const auto call = co_await addToCart(
-                    line.addonIds, line.addonQtys, line.productId, line.quantity, line.specialRequest,
-                    {.orderId = orderId, .variationId = line.variationId, .sku = line.sku, .isSync = true});
+                const auto call =
+                    co_await addToCart(line.addonIds, line.addonQtys, line.productId, line.quantity,
+                                       line.specialRequest, replayOptions(line, orderId));
                 if (!call.outcome.success)
                     co_return stepOf(call.outcome, what);
             } catch (...) {
                 const QString text = errorText(std::current_exception());
-                qWarning().noquote() << QStringLiteral("Warning: could not add item %1 to synced cart: ")
-                                                .arg(line.productId) +
-                                            text;
+                qWarning().noquote()
+                    << QStringLiteral("Warning: could not add item %1 to synced cart: ").arg(line.productId) +
+                           text;
                 co_return OfflineReplayStep::networkFailure(what + QStringLiteral(": ") + text);
             }
         }
@@ -421,7 +454,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
 
         const double discount = json_fields::number(row, "discount_value");
         if (discount > 0) {
-            const QString type = json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
+            const QString type =
+                json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
             const auto call = co_await _applyDiscountCall(type, json_fields::fixed(discount, 3), *orderId);
             if (call.outcome.isNetworkError)
                 co_return stepOf(call.outcome, QStringLiteral("discount"));
@@ -434,8 +468,9 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                 const qint64 code = json_fields::strictInteger(details, "order_by").value_or(0);
                 std::optional<RepositoryCall<std::optional<Json>>> call;
                 if (type == QLatin1String("staff"))
-                    call = co_await _staffDetailsCall(code, *orderId, json_fields::text(details, "staff_name"),
-                                                      json_fields::optionalText(details, "table_number"), true);
+                    call =
+                        co_await _staffDetailsCall(code, *orderId, json_fields::text(details, "staff_name"),
+                                                   json_fields::optionalText(details, "table_number"), true);
                 else if (type == QLatin1String("delivery"))
                     call = co_await _deliveryDetailsCall(json_fields::text(details, "delivery_address"),
                                                          json_fields::text(details, "delivery_amount"), code,
@@ -443,7 +478,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                 if (call && call->outcome.isNetworkError)
                     co_return stepOf(call->outcome, QStringLiteral("order details"));
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Warning: order details of offline order #%1 not sent: ")
+                qWarning().noquote() << QStringLiteral(
+                                            "Warning: order details of offline order #%1 not sent: ")
                                                 .arg(logId(id)) +
                                             QString::fromUtf8(error.what());
             }

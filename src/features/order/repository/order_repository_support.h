@@ -17,7 +17,8 @@ using json_fields::Json;
 
 // A time-out (700) or a failure on this side of the wire (900): the back office never answered.
 inline bool isNetworkFailure(const ApiFailure &failure) {
-    return failure.statusCode == ApiFailure::timedOutStatus || failure.statusCode == ApiFailure::clientErrorStatus;
+    return failure.statusCode == ApiFailure::timedOutStatus ||
+           failure.statusCode == ApiFailure::clientErrorStatus;
 }
 
 inline std::optional<QString> nonEmpty(const std::optional<QString> &text) {
@@ -27,12 +28,18 @@ inline std::optional<QString> nonEmpty(const std::optional<QString> &text) {
 }
 
 // A text for a JSON body: null when none or empty.
-inline Json textOrNull(const std::optional<QString> &text) { return json_fields::orNull(nonEmpty(text)); }
+inline Json textOrNull(const std::optional<QString> &text) {
+    return json_fields::orNull(nonEmpty(text));
+}
 
-inline Json textOrNone(const std::optional<QString> &text) { return json_fields::orNull(text); }
+inline Json textOrNone(const std::optional<QString> &text) {
+    return json_fields::orNull(text);
+}
 
 // The queue times: UTC, with fractional seconds and a final "Z", so that their text order is their order.
-inline QString utcNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+inline QString utcNow() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
 
 // The text of an error caught as an exception.
 inline QString errorText(const std::exception_ptr &error) {
@@ -46,6 +53,8 @@ inline QString errorText(const std::exception_ptr &error) {
 }
 
 // A reply body as JSON; raises when it is not JSON.
-inline Json decodeBody(const QString &body) { return Json::parse(json_fields::toStd(body)); }
+inline Json decodeBody(const QString &body) {
+    return Json::parse(json_fields::toStd(body));
+}
 
 } // namespace order_repository_support
