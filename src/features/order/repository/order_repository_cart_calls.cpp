@@ -29,6 +29,57 @@ std::optional<qint64> lineIdOf(const Json &reply) {
     return std::nullopt;
 }
 
+// JSON is built in plain functions, outside the coroutines: GCC 12 miscompiles JSON initialiser
+// lists that hold string literals inside a coroutine.
+
+Json addBody(const std::optional<QString> &addonIds, const std::optional<QString> &addonQtys,
+             qint64 productId, qint64 quantity, const std::optional<QString> &specialRequest,
+             const AddToCartOptions &options) {
+    Json body = {
+        {"product_id", productId},
+        {"quantity", quantity},
+        {"order_id", textOrNull(options.orderId)},
+        {"list_id", textOrNull(options.listId)},
+        {"addonids", json_fields::toStd(addonIds.value_or(QString()))},
+        {"addonqtys", json_fields::toStd(addonQtys.value_or(QString()))},
+        {"special_request", json_fields::toStd(specialRequest.value_or(QString()))},
+    };
+    if (options.variationId && *options.variationId > 0)
+        body["variation_id"] = *options.variationId;
+    if (nonEmpty(options.sku))
+        body["sku"] = json_fields::toStd(*options.sku);
+    if (nonEmpty(options.barcode))
+        body["barcode"] = json_fields::toStd(*options.barcode);
+    return body;
+}
+
+// A quantity change ("id", "qty", "order_id") or, without a quantity, a removal ("id", "order_id").
+Json cartEditBody(const QString &cartItemId, const std::optional<QString> &quantity, const QString &orderId) {
+    Json body = {{"id", json_fields::toStd(cartItemId)}};
+    if (quantity)
+        body["qty"] = json_fields::toStd(*quantity);
+    body["order_id"] = json_fields::toStd(orderId);
+    return body;
+}
+
+Json offlineActionRow(const QString &actionType, const std::optional<QString> &orderId, qint64 productId,
+                      qint64 quantity, const OfflineActionDetails &details) {
+    return {
+        {"action_type", json_fields::toStd(actionType)},
+        {"product_id", productId},
+        {"quantity", quantity},
+        {"cart_item_id", textOrNone(details.listId)},
+        {"order_id", textOrNone(orderId)},
+        {"addon_ids", textOrNone(details.addonIds)},
+        {"addon_qtys", textOrNone(details.addonQtys)},
+        {"special_request", textOrNone(details.specialRequest)},
+        {"payload", textOrNone(details.payload)},
+        {"variation_id", details.variationId ? Json(*details.variationId) : Json()},
+        {"variation_sku", textOrNone(details.sku)},
+        {"created_at", json_fields::toStd(utcNow())},
+    };
+}
+
 } // namespace
 
 std::optional<QString> OrderRepositoryImpl::_extractBodyMessage(const QString &text) {
@@ -65,20 +116,7 @@ CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
 QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(QString actionType, std::optional<QString> orderId,
                                                           qint64 productId, qint64 quantity,
                                                           OfflineActionDetails details) {
-    const Json row = {
-        {"action_type", json_fields::toStd(actionType)},
-        {"product_id", productId},
-        {"quantity", quantity},
-        {"cart_item_id", textOrNone(details.listId)},
-        {"order_id", textOrNone(orderId)},
-        {"addon_ids", textOrNone(details.addonIds)},
-        {"addon_qtys", textOrNone(details.addonQtys)},
-        {"special_request", textOrNone(details.specialRequest)},
-        {"payload", textOrNone(details.payload)},
-        {"variation_id", details.variationId ? Json(*details.variationId) : Json()},
-        {"variation_sku", textOrNone(details.sku)},
-        {"created_at", json_fields::toStd(utcNow())},
-    };
+    const Json row = offlineActionRow(actionType, orderId, productId, quantity, details);
     co_await m_database.insertOfflineCartAction(row);
 }
 
@@ -101,21 +139,7 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
                                qint64 productId, qint64 quantity, std::optional<QString> specialRequest,
                                AddToCartOptions options) {
     m_lastCartOutcome.reset();
-    Json body = {
-        {"product_id", productId},
-        {"quantity", quantity},
-        {"order_id", textOrNull(options.orderId)},
-        {"list_id", textOrNull(options.listId)},
-        {"addonids", json_fields::toStd(addonIds.value_or(QString()))},
-        {"addonqtys", json_fields::toStd(addonQtys.value_or(QString()))},
-        {"special_request", json_fields::toStd(specialRequest.value_or(QString()))},
-    };
-    if (options.variationId && *options.variationId > 0)
-        body["variation_id"] = *options.variationId;
-    if (nonEmpty(options.sku))
-        body["sku"] = json_fields::toStd(*options.sku);
-    if (nonEmpty(options.barcode))
-        body["barcode"] = json_fields::toStd(*options.barcode);
+    const Json body = addBody(addonIds, addonQtys, productId, quantity, specialRequest, options);
 
     const OfflineActionDetails queued{options.listId, addonIds,    addonQtys,          specialRequest,
                                       std::nullopt,   options.sku, options.variationId};
@@ -166,9 +190,7 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
 
 QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::updateCartQty(QString cartItemId, QString orderId,
                                                                      QString quantity, bool isSync) {
-    const Json body = {{"id", json_fields::toStd(cartItemId)},
-                       {"qty", json_fields::toStd(quantity)},
-                       {"order_id", json_fields::toStd(orderId)}};
+    const Json body = cartEditBody(cartItemId, quantity, orderId);
     const qint64 rowQuantity = json_fields::parseWhole(quantity).value_or(0);
     co_return co_await _editCart(QStringLiteral("update"), APIType::post, updateQtyPath, body, cartItemId,
                                  orderId, rowQuantity, isSync,
@@ -177,7 +199,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::updateCartQty(QString car
 
 QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::removeCartItem(QString cartItemId, QString orderId,
                                                                       bool isSync) {
-    const Json body = {{"id", json_fields::toStd(cartItemId)}, {"order_id", json_fields::toStd(orderId)}};
+    const Json body = cartEditBody(cartItemId, std::nullopt, orderId);
     co_return co_await _editCart(QStringLiteral("remove"), APIType::delete_, removeCartPath, body, cartItemId,
                                  orderId, 0, isSync, QStringLiteral("Error removing cart item: "));
 }

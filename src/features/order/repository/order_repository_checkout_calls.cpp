@@ -77,7 +77,7 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyDeliveryDetails(QStri
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_orderSourceCall(qint64 orderBy, QString orderId, bool isSync) {
-    const Json body = {{"order_id", json_fields::toStd(orderId)}, {"order_by", orderBy}};
+    const Json body = orderSourceBody(orderId, orderBy);
     co_return co_await _sendCheckoutDetails(QStringLiteral("order_source"), orderSourcePath, body, orderId,
                                             isSync, QStringLiteral("Error setting order source: "));
 }
@@ -85,11 +85,7 @@ OrderRepositoryImpl::_orderSourceCall(qint64 orderBy, QString orderId, bool isSy
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_staffDetailsCall(qint64 orderBy, QString orderId, QString staffName,
                                        std::optional<QString> tableNumber, bool isSync) {
-    Json body = {{"order_id", json_fields::toStd(orderId)},
-                 {"order_by", orderBy},
-                 {"staff_name", json_fields::toStd(staffName)}};
-    if (nonEmpty(tableNumber))
-        body["table_number"] = json_fields::toStd(*tableNumber);
+    const Json body = staffDetailsBody(orderBy, orderId, staffName, tableNumber);
     co_return co_await _sendCheckoutDetails(QStringLiteral("apply_staff"), staffDetailsPath, body, orderId,
                                             isSync, QStringLiteral("Error applying staff details: "));
 }
@@ -97,10 +93,7 @@ OrderRepositoryImpl::_staffDetailsCall(qint64 orderBy, QString orderId, QString 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_deliveryDetailsCall(QString deliveryAddress, QString deliveryAmount, qint64 orderBy,
                                           QString orderId, bool isSync) {
-    const Json body = {{"order_id", json_fields::toStd(orderId)},
-                       {"order_by", orderBy},
-                       {"delivery_address", json_fields::toStd(deliveryAddress)},
-                       {"delivery_amount", json_fields::toStd(deliveryAmount)}};
+    const Json body = deliveryDetailsBody(deliveryAddress, deliveryAmount, orderBy, orderId);
     co_return co_await _sendCheckoutDetails(QStringLiteral("apply_delivery"), deliveryPath, body, orderId,
                                             isSync, QStringLiteral("Error applying delivery details: "));
 }
@@ -157,9 +150,7 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyDiscount(QString disc
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_applyDiscountCall(QString discountType, QString discount, QString orderId) {
-    const Json body = {{"order_id", json_fields::toStd(orderId)},
-                       {"discount_type", json_fields::toStd(discountType)},
-                       {"discount", json_fields::toStd(discount)}};
+    const Json body = discountBody(discountType, discount, orderId);
     co_return co_await _sendForReply(APIType::post, ApiUrl::of(applyDiscountPath), body, false, orderId,
                                      QStringLiteral("Error applying discount: "));
 }
@@ -211,11 +202,7 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
 
 QCoro::Task<std::optional<Json>>
 OrderRepositoryImpl::applySplitPayment(QString orderId, PaymentAmounts amounts, double totalAmount) {
-    Json body = {{"order_id", json_fields::toStd(orderId)},
-                 {"amount", json_fields::toStd(json_fields::fixed(totalAmount, 3))}};
-    // A later method whose lower-case name is already a key replaces that key's amount in place.
-    for (const auto &[method, amount] : amounts)
-        body[json_fields::toStd(method.toLower())] = amount;
+    const Json body = splitPaymentBody(orderId, amounts, totalAmount);
     const auto call = co_await _sendPayment(
         splitPaymentPath, body, orderId, QStringLiteral("Apply split payment failed: "),
         QStringLiteral("Error applying split payment: "), QStringLiteral("Internal Error: "));
@@ -247,13 +234,8 @@ OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString order
         branch = *branchId;
     else
         branch = co_await SharedPref::getActiveBranchId();
-    const Json body = {{"order_id", json_fields::toStd(orderId)},
-                       {"PaymentMethod", json_fields::toStd(paymentMethod)},
-                       {"order_by", json_fields::toStd(orderBy)},
-                       {"amount_tobe_pay_x", amountToBePaid},
-                       {"paidamount", paidAmount},
-                       {"isDraft", isDraft},
-                       {"branch_id", json_fields::toStd(branch)}};
+    const Json body =
+        placeOrderBody(isDraft, orderBy, orderId, paymentMethod, amountToBePaid, paidAmount, branch);
     co_return co_await _sendPayment(placeOrderPath, body, orderId, QStringLiteral("Place order failed: "),
                                     QStringLiteral("Error placing order: "),
                                     QStringLiteral("Internal Server Error: "));

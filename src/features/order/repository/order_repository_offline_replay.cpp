@@ -18,13 +18,6 @@ namespace {
 
 constexpr int attemptsPerRow = 3;
 
-// The pos option that holds, while an offline order's placement waits for an answer, the
-// back-office order it was placed as: the next run places that order again instead of building a
-// second one.
-QString placingKey(qint64 rowId) {
-    return QStringLiteral("offline_order_placing_") + QString::number(rowId);
-}
-
 // One line of an offline order's cart snapshot, read whole before anything is sent.
 struct SnapshotLine {
     qint64 productId = 0;
@@ -349,14 +342,14 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString ac
         switch (step.kind) {
         case Kind::done:
             co_await m_database.deleteOfflineOrder(id);
-            co_await m_database.deletePosOption(placingKey(id));
+            co_await m_database.clearOfflineOrderPlacement(id);
             co_await SharedPref::setCurrentOrderId(QString());
             qInfo().noquote() << QStringLiteral("✅ Synced offline order #%1 (%2)").arg(logId(id), actionType);
             co_return true;
         case Kind::refused:
         case Kind::notReplayed:
             co_await m_database.updateOfflineOrderStatus(id, QStringLiteral("failed"));
-            co_await m_database.deletePosOption(placingKey(id));
+            co_await m_database.clearOfflineOrderPlacement(id);
             qWarning().noquote() << QStringLiteral("❌ Sync failed for offline order #%1: ").arg(logId(id)) +
                                         step.reason;
             co_return true;
@@ -387,7 +380,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     }
     std::optional<QString> orderId;
     try {
-        orderId = nonEmpty(co_await m_database.getPosOption(placingKey(id)));
+        orderId = nonEmpty(co_await m_database.getOfflineOrderPlacement(id));
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
                                                     QString::fromUtf8(error.what()));
@@ -488,7 +481,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         // Noted before the order goes out: should its answer be lost, the next run places this
         // same order again rather than a copy of it.
         try {
-            co_await m_database.savePosOption(placingKey(id), *orderId);
+            co_await m_database.setOfflineOrderPlacement(id, *orderId);
         } catch (const std::exception &error) {
             co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
                                                         QString::fromUtf8(error.what()));
