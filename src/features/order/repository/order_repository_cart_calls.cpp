@@ -4,6 +4,7 @@
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "features/order/repository/order_repository_support.h"
+#include "kit/task.h"
 
 #include <QDebug>
 
@@ -113,11 +114,11 @@ CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
     return {false, isNetworkFailure(failure), std::move(orderId), std::nullopt, std::move(message)};
 }
 
-QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(QString actionType, std::optional<QString> orderId,
-                                                          qint64 productId, qint64 quantity,
-                                                          OfflineActionDetails details) {
+QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &database, QString actionType,
+                                                          std::optional<QString> orderId, qint64 productId,
+                                                          qint64 quantity, OfflineActionDetails details) {
     const Json row = offlineActionRow(actionType, orderId, productId, quantity, details);
-    co_await m_database.insertOfflineCartAction(row);
+    co_await database.insertOfflineCartAction(row);
 }
 
 QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QString orderId) {
@@ -138,6 +139,9 @@ QCoro::Task<RepositoryCall<std::optional<QString>>>
 OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys,
                                qint64 productId, qint64 quantity, std::optional<QString> specialRequest,
                                AddToCartOptions options) {
+    // The queue lives in the database, which outlives this repository; only the outcome slot needs it.
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
     m_lastCartOutcome.reset();
     const Json body = addBody(addonIds, addonQtys, productId, quantity, specialRequest, options);
 
@@ -166,8 +170,8 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
         } else {
             call.outcome = _failureOutcome(*result.failure(), options.orderId);
             if (call.outcome.isNetworkError && !options.isSync) {
-                co_await _saveOfflineAction(QStringLiteral("add"), options.orderId, productId, quantity,
-                                            queued);
+                co_await _saveOfflineAction(database, QStringLiteral("add"), options.orderId, productId,
+                                            quantity, queued);
                 call.result = options.orderId;
             }
         }
@@ -178,13 +182,16 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
         const QString text = errorText(thrown);
         qWarning().noquote() << QStringLiteral("Error adding to cart: ") + text;
         call.outcome = {false, true, options.orderId, std::nullopt, text};
-        m_lastCartOutcome = call.outcome;
+        if (alive)
+            m_lastCartOutcome = call.outcome;
         if (options.isSync)
             std::rethrow_exception(thrown);
-        co_await _saveOfflineAction(QStringLiteral("add"), options.orderId, productId, quantity, queued);
+        co_await _saveOfflineAction(database, QStringLiteral("add"), options.orderId, productId, quantity,
+                                    queued);
         call.result = options.orderId;
     }
-    m_lastCartOutcome = call.outcome;
+    if (alive)
+        m_lastCartOutcome = call.outcome;
     co_return call;
 }
 
@@ -208,6 +215,8 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
                                                                  QString path, Json body, QString cartItemId,
                                                                  QString orderId, qint64 rowQuantity,
                                                                  bool isSync, QString errorLabel) {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
     m_lastCartOutcome.reset();
     const OfflineActionDetails queued{.listId = cartItemId};
     RepositoryCall<bool> call{false, {false, false, orderId}};
@@ -226,7 +235,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
         } else {
             call.outcome = _failureOutcome(*result.failure(), orderId);
             if (call.outcome.isNetworkError && !isSync)
-                co_await _saveOfflineAction(actionType, orderId, 0, rowQuantity, queued);
+                co_await _saveOfflineAction(database, actionType, orderId, 0, rowQuantity, queued);
         }
     } catch (...) {
         thrown = std::current_exception();
@@ -235,11 +244,13 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
         const QString text = errorText(thrown);
         qWarning().noquote() << errorLabel + text;
         call.outcome = {false, true, orderId, std::nullopt, text};
-        m_lastCartOutcome = call.outcome;
+        if (alive)
+            m_lastCartOutcome = call.outcome;
         if (isSync)
             std::rethrow_exception(thrown);
-        co_await _saveOfflineAction(actionType, orderId, 0, rowQuantity, queued);
+        co_await _saveOfflineAction(database, actionType, orderId, 0, rowQuantity, queued);
     }
-    m_lastCartOutcome = call.outcome;
+    if (alive)
+        m_lastCartOutcome = call.outcome;
     co_return call;
 }

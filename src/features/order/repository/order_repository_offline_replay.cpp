@@ -4,6 +4,7 @@
 #include "core/database/offline_replay_gate.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_support.h"
+#include "kit/task.h"
 
 #include <QDebug>
 
@@ -110,11 +111,14 @@ QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row) {
 }
 
 QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
+    // A repository that goes away mid-run ends the run; the rows not yet done stay queued.
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
     const OfflineReplayGate::Pass pass = co_await OfflineReplayGate::cartActions().enter();
     SqlRows rows;
     QString currentOrderId;
     try {
-        rows = co_await m_database.getOfflineCartActions();
+        rows = co_await database.getOfflineCartActions();
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Could not fetch offline cart actions (possibly DB issue): ") +
                                     QString::fromUtf8(error.what());
@@ -127,11 +131,15 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
 
     int synced = 0;
     for (const SqlRow &row : rows) {
+        if (!alive)
+            co_return;
         const qint64 id = json_fields::integer(row, "id");
         OfflineReplayStep step;
         for (int attempt = 1; attempt <= attemptsPerRow; ++attempt) {
-            if (attempt > 1)
+            if (attempt > 1 && alive)
                 co_await m_replayPause(attempt - 1);
+            if (!alive)
+                co_return;
             step = co_await _replayCartAction(row, currentOrderId);
             if (step.kind == Kind::done || step.kind == Kind::notReplayed)
                 break;
@@ -162,7 +170,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             }
         }
         try {
-            co_await m_database.deleteOfflineCartAction(id);
+            co_await database.deleteOfflineCartAction(id);
         } catch (const std::exception &error) {
             // A row that stays would be sent a second time by the next run.
             qWarning().noquote()
@@ -262,17 +270,21 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
 }
 
 QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
+    // A repository that goes away mid-run ends the run; an order it was on stays "syncing" and goes
+    // back to pending when the next run starts.
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
     const OfflineReplayGate::Pass pass = co_await OfflineReplayGate::offlineOrders().enter();
     // No other run is under way: rows still marked "syncing" were left by a run that was cut short.
     try {
-        co_await m_database.resetSyncingOfflineOrders();
+        co_await database.resetSyncingOfflineOrders();
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Could not return interrupted offline orders to pending: ") +
                                     QString::fromUtf8(error.what());
     }
     SqlRows rows;
     try {
-        rows = co_await m_database.getPendingOfflineOrders();
+        rows = co_await database.getPendingOfflineOrders();
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") +
                                     QString::fromUtf8(error.what());
@@ -283,11 +295,13 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
 
     for (const SqlRow &row : rows) {
+        if (!alive)
+            co_return;
         const qint64 id = json_fields::integer(row, "id");
         const QString actionType = json_fields::text(row, "action_type");
         if (actionType == QLatin1String("cancel")) {
             try {
-                co_await m_database.deleteOfflineOrder(id);
+                co_await database.deleteOfflineOrder(id);
                 qInfo().noquote() << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
             } catch (const std::exception &error) {
                 qWarning().noquote()
@@ -299,7 +313,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         // Only the run that moves the row from "pending" to "syncing" works on it.
         bool claimed = false;
         try {
-            claimed = co_await m_database.claimOfflineOrder(id);
+            claimed = co_await database.claimOfflineOrder(id);
         } catch (const std::exception &error) {
             qWarning().noquote() << QStringLiteral("Could not claim offline order #%1: ").arg(logId(id)) +
                                         QString::fromUtf8(error.what());
@@ -307,6 +321,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         }
         if (!claimed)
             continue;
+        if (!alive)
+            co_return;
         OfflineReplayStep step;
         bool emptied = false;
         try {
@@ -323,7 +339,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         }
         if (emptied) {
             try {
-                co_await m_database.deleteOfflineOrder(id);
+                co_await database.deleteOfflineOrder(id);
             } catch (const std::exception &error) {
                 qWarning().noquote()
                     << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
@@ -331,30 +347,30 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             }
             continue;
         }
-        if (!co_await _settleOfflineOrder(id, actionType, step))
+        if (!co_await _settleOfflineOrder(database, id, actionType, step))
             break;
     }
 }
 
-QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString actionType,
-                                                           OfflineReplayStep step) {
+QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &database, qint64 id,
+                                                           QString actionType, OfflineReplayStep step) {
     try {
         switch (step.kind) {
         case Kind::done:
-            co_await m_database.deleteOfflineOrder(id);
-            co_await m_database.clearOfflineOrderPlacement(id);
+            co_await database.deleteOfflineOrder(id);
+            co_await database.clearOfflineOrderPlacement(id);
             co_await SharedPref::setCurrentOrderId(QString());
             qInfo().noquote() << QStringLiteral("✅ Synced offline order #%1 (%2)").arg(logId(id), actionType);
             co_return true;
         case Kind::refused:
         case Kind::notReplayed:
-            co_await m_database.updateOfflineOrderStatus(id, QStringLiteral("failed"));
-            co_await m_database.clearOfflineOrderPlacement(id);
+            co_await database.updateOfflineOrderStatus(id, QStringLiteral("failed"));
+            co_await database.clearOfflineOrderPlacement(id);
             qWarning().noquote() << QStringLiteral("❌ Sync failed for offline order #%1: ").arg(logId(id)) +
                                         step.reason;
             co_return true;
         case Kind::networkFailure:
-            co_await m_database.updateOfflineOrderStatus(id, QStringLiteral("pending"));
+            co_await database.updateOfflineOrderStatus(id, QStringLiteral("pending"));
             qWarning().noquote()
                 << QStringLiteral("⏸ Offline order #%1 waits for the network: ").arg(logId(id)) +
                        step.reason;
@@ -370,6 +386,12 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(qint64 id, QString ac
 }
 
 QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow row, Json snapshot) {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
+    // What a run that lost its repository leaves the order as: waiting, to be built afresh.
+    const auto stopped = [] {
+        return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
+    };
     const qint64 id = json_fields::integer(row, "id");
     std::vector<SnapshotLine> lines;
     try {
@@ -380,7 +402,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     }
     std::optional<QString> orderId;
     try {
-        orderId = nonEmpty(co_await m_database.getOfflineOrderPlacement(id));
+        orderId = nonEmpty(co_await database.getOfflineOrderPlacement(id));
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
                                                     QString::fromUtf8(error.what()));
@@ -392,8 +414,10 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         const SnapshotLine &first = lines.front();
         OfflineReplayStep failure;
         for (int attempt = 1; attempt <= attemptsPerRow && !orderId; ++attempt) {
-            if (attempt > 1)
+            if (attempt > 1 && alive)
                 co_await m_replayPause(attempt - 1);
+            if (!alive)
+                co_return stopped();
             try {
                 const auto call =
                     co_await addToCart(first.addonIds, first.addonQtys, first.productId, first.quantity,
@@ -416,6 +440,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
 
         // A line is not tried twice: a lost answer may hide a line that did get added.
         for (std::size_t at = 1; at < lines.size(); ++at) {
+            if (!alive)
+                co_return stopped();
             const SnapshotLine &line = lines[at];
             const QString what = QStringLiteral("item %1").arg(line.productId);
             try {
@@ -433,6 +459,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             }
         }
 
+        if (!alive)
+            co_return stopped();
         const auto orderBy = json_fields::parseWhole(json_fields::text(row, "order_by"));
         if (orderBy) {
             try {
@@ -445,6 +473,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             }
         }
 
+        if (!alive)
+            co_return stopped();
         const double discount = json_fields::number(row, "discount_value");
         if (discount > 0) {
             const QString type =
@@ -454,6 +484,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                 co_return stepOf(call.outcome, QStringLiteral("discount"));
         }
 
+        if (!alive)
+            co_return stopped();
         if (const auto payloadText = json_fields::optionalText(row, "order_source_payload")) {
             try {
                 const Json details = decodeBody(*payloadText);
@@ -481,13 +513,15 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         // Noted before the order goes out: should its answer be lost, the next run places this
         // same order again rather than a copy of it.
         try {
-            co_await m_database.setOfflineOrderPlacement(id, *orderId);
+            co_await database.setOfflineOrderPlacement(id, *orderId);
         } catch (const std::exception &error) {
             co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
                                                         QString::fromUtf8(error.what()));
         }
     }
 
+    if (!alive)
+        co_return stopped();
     const bool isDraft = json_fields::text(row, "action_type") == QLatin1String("draft");
     const auto call = co_await _placeOrderCall(
         isDraft ? 1 : 0, json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4")), *orderId,
