@@ -36,8 +36,60 @@ Json failureReply(int status, const QString &message) {
     return {{"status", status}, {"message", json_fields::toStd(message)}};
 }
 
+// JSON is built in plain functions, outside the coroutines: GCC 12 miscompiles JSON initialiser
+// lists that hold string literals inside a coroutine.
+
 Json orderIdBody(const QString &orderId) {
     return {{"order_id", json_fields::toStd(orderId)}};
+}
+
+Json orderSourceBody(const QString &orderId, qint64 orderBy) {
+    return {{"order_id", json_fields::toStd(orderId)}, {"order_by", orderBy}};
+}
+
+Json staffDetailsBody(qint64 orderBy, const QString &orderId, const QString &staffName,
+                      const std::optional<QString> &tableNumber) {
+    Json body = {{"order_id", json_fields::toStd(orderId)},
+                 {"order_by", orderBy},
+                 {"staff_name", json_fields::toStd(staffName)}};
+    if (nonEmpty(tableNumber))
+        body["table_number"] = json_fields::toStd(*tableNumber);
+    return body;
+}
+
+Json deliveryDetailsBody(const QString &address, const QString &amount, qint64 orderBy,
+                         const QString &orderId) {
+    return {{"order_id", json_fields::toStd(orderId)},
+            {"order_by", orderBy},
+            {"delivery_address", json_fields::toStd(address)},
+            {"delivery_amount", json_fields::toStd(amount)}};
+}
+
+Json discountBody(const QString &discountType, const QString &discount, const QString &orderId) {
+    return {{"order_id", json_fields::toStd(orderId)},
+            {"discount_type", json_fields::toStd(discountType)},
+            {"discount", json_fields::toStd(discount)}};
+}
+
+Json splitPaymentBody(const QString &orderId, const OrderRepositoryImpl::PaymentAmounts &amounts,
+                      double total) {
+    Json body = {{"order_id", json_fields::toStd(orderId)},
+                 {"amount", json_fields::toStd(json_fields::fixed(total, 3))}};
+    // A later method whose lower-case name is already a key replaces that key's amount in place.
+    for (const auto &[method, amount] : amounts)
+        body[json_fields::toStd(method.toLower())] = amount;
+    return body;
+}
+
+Json placeOrderBody(int isDraft, const QString &orderBy, const QString &orderId, const QString &paymentMethod,
+                    double amountToBePaid, double paidAmount, const QString &branch) {
+    return {{"order_id", json_fields::toStd(orderId)},
+            {"PaymentMethod", json_fields::toStd(paymentMethod)},
+            {"order_by", json_fields::toStd(orderBy)},
+            {"amount_tobe_pay_x", amountToBePaid},
+            {"paidamount", paidAmount},
+            {"isDraft", isDraft},
+            {"branch_id", json_fields::toStd(branch)}};
 }
 
 QString discountUrl(const QString &orderId) {
