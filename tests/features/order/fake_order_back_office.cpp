@@ -79,6 +79,8 @@ FakeBackOffice::Reply FakeOrderBackOffice::handle(const Request &request,
     FakeBackOffice::Reply reply = FakeBackOffice::Reply::json(work(body));
     if (fault == Fault::lateAnswer)
         reply.delayed(m_lateDelayMs);
+    if (fault == Fault::heldAnswer)
+        reply.held();
     return reply;
 }
 

@@ -44,6 +44,8 @@ public:
         lostRequest,
         // The request is carried out but its answer comes only after the client gave up.
         lateAnswer,
+        // The request is carried out and its answer waits for FakeBackOffice::release.
+        heldAnswer,
     };
     // Decides the fate of each request before it is carried out.
     using FaultPlan = std::function<Fault(const Request &)>;

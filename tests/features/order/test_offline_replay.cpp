@@ -530,6 +530,32 @@ private slots:
         QVERIFY(orderRows().empty());
     }
 
+    void aReplayWhoseRepositoryGoesAwayLeavesTheOrderWaiting() {
+        FakeOrderBackOffice shop(*m_office);
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == discountPath ? Fault::heldAnswer : Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1)}), {{"discount_type", "amount"}, {"discount_value", 1}}));
+        save(offlineOrder(Json::array({line(21, 1)})));
+        bool done = false;
+        auto run = [](QCoro::Task<void> task, bool &finished) -> QCoro::Task<void> {
+            co_await std::move(task);
+            finished = true;
+        };
+        auto running = run(m_repository->syncOfflineOrders(), done);
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        m_repository.reset();
+        m_office->releaseAll();
+        QTRY_VERIFY(done);
+        const SqlRows rows = orderRows();
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["status"], Json("pending"));
+        QCOMPARE(rows[1]["status"], Json("pending"));
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+        m_office->releaseAll();
+    }
+
     void twoOrderReplaysStartedTogetherPlaceEachOrderOnce() {
         FakeOrderBackOffice shop(*m_office);
         for (int i = 1; i <= 4; ++i)

@@ -387,6 +387,22 @@ private slots:
                  outcome(false, false, QStringLiteral("9"), std::nullopt, QStringLiteral("Out of stock")));
     }
 
+    void aCallWhoseRepositoryGoesAwayStillQueuesItself() {
+        ApiClient::setDefaultTimeout(150ms);
+        m_office->script("POST", addPath, Reply::json({{"status", 200}}).held());
+        bool done = false;
+        auto run = [](QCoro::Task<RepositoryCall<std::optional<QString>>> task, bool &finished) -> QCoro::Task<void> {
+            co_await std::move(task);
+            finished = true;
+        };
+        auto running = run(m_repository->addToCart({}, {}, 12, 1, {}, {.orderId = QStringLiteral("5012")}), done);
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        m_repository.reset();
+        QTRY_VERIFY(done);
+        QCOMPARE(queuedActions().size(), std::size_t(1));
+        m_office->releaseAll();
+    }
+
     void theCartIsLoadedForItsOrderId() {
         m_office->script("GET", loadPath,
                          Reply::json({{"status", 200}, {"order_id", 5012}, {"cart", Json::array()}}));
