@@ -1,22 +1,36 @@
 #pragma once
 
+#include "core/platform/database/sql_statement.h"
+#include "features/order/models/cart_api_outcome.h"
+#include "features/order/models/cart_response_model.h"
 #include "features/order/models/checkout_sources_response.h"
 #include "features/order/models/product_model.h"
+#include "features/order/models/repository_call.h"
 #include "features/order/models/staff_tables_response.h"
+#include "features/order/repository/add_to_cart_options.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
+#include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 // What the order path asks of the back office and of the local database. No call raises: a failure
-// is answered from the local copy where there is one, and logged.
+// is answered from the local copy where there is one, queued, or returned, and logged. The exceptions:
+// a call in replay mode (isSync) passes a thrown error on, and a failed write to a local queue reaches
+// the caller.
 class OrderRepository : public QObject {
     Q_OBJECT
 public:
+    using Json = nlohmann::ordered_json;
+    // Payment method name and amount, in the order the cashier split them.
+    using PaymentAmounts = QList<QPair<QString, double>>;
+
     using QObject::QObject;
 
     // One page (from 1) of the catalogue; see hasMore() and usedCacheFallback().
@@ -29,6 +43,53 @@ public:
     virtual QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) = 0;
     virtual QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() = 0;
     virtual QCoro::Task<std::optional<StaffTablesResponse>> fetchStaffTables() = 0;
+
+    // --- cart: each call hands its own outcome back with its result; lastCartOutcome() is only the
+    // latest of them.
+    virtual QCoro::Task<std::optional<CartResponseModel>> loadCart(QString orderId) = 0;
+    // The result is the cart's order id: the one the back office gave, else the one the caller gave.
+    virtual QCoro::Task<RepositoryCall<std::optional<QString>>>
+    addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
+              qint64 quantity, std::optional<QString> specialRequest, AddToCartOptions options = {}) = 0;
+    virtual QCoro::Task<RepositoryCall<bool>> updateCartQty(QString cartItemId, QString orderId,
+                                                            QString quantity, bool isSync = false) = 0;
+    virtual QCoro::Task<RepositoryCall<bool>> removeCartItem(QString cartItemId, QString orderId,
+                                                             bool isSync = false) = 0;
+    virtual std::optional<CartApiOutcome> lastCartOutcome() const = 0;
+
+    // --- checkout. The order source and its details answer {"status": 200, "message": "Saved
+    // Offline"} when the call was queued for want of network; a refusal comes back as the reply, or
+    // as {"status", "message"} of the failure. With isSync nothing is queued and a failure is none.
+    virtual QCoro::Task<std::optional<Json>> setOrderSource(qint64 orderBy, QString orderId,
+                                                            bool isSync = false) = 0;
+    virtual QCoro::Task<std::optional<Json>> applyStaffDetails(qint64 orderBy, QString orderId,
+                                                               QString staffName,
+                                                               std::optional<QString> tableNumber,
+                                                               bool isSync = false) = 0;
+    virtual QCoro::Task<std::optional<Json>> applyDeliveryDetails(QString deliveryAddress,
+                                                                  QString deliveryAmount, qint64 orderBy,
+                                                                  QString orderId, bool isSync = false) = 0;
+    // The decoded reply, or none for any failure.
+    virtual QCoro::Task<std::optional<Json>> applyDiscount(QString discountType, QString discount,
+                                                           QString orderId) = 0;
+    virtual QCoro::Task<std::optional<Json>> removeDiscount(QString orderId) = 0;
+    virtual QCoro::Task<std::optional<Json>> getDiscount(QString orderId) = 0;
+    virtual QCoro::Task<std::optional<Json>> deleteOrder(QString orderId) = 0;
+    // The reply object, or {"status", "message"} made from the failure; none only for a reply of null.
+    virtual QCoro::Task<std::optional<Json>> applySplitPayment(QString orderId, PaymentAmounts amounts,
+                                                               double totalAmount) = 0;
+    virtual QCoro::Task<std::optional<Json>> removeSplitPayment(QString orderId) = 0;
+    // Without a branch, the active branch of the session.
+    virtual QCoro::Task<std::optional<Json>> placeOrder(int isDraft, QString orderBy, QString orderId,
+                                                        QString paymentMethod, double amountToBePaid,
+                                                        double paidAmount,
+                                                        std::optional<QString> branchId = std::nullopt) = 0;
+    virtual QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) = 0;
+
+    // --- offline queues. saveOfflineOrder raises when the row cannot be written; the replays never raise.
+    virtual QCoro::Task<void> saveOfflineOrder(SqlRow row) = 0;
+    virtual QCoro::Task<void> syncOfflineCart() = 0;
+    virtual QCoro::Task<void> syncOfflineOrders() = 0;
 
     // The last product page announced a next one.
     virtual bool hasMore() const = 0;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "core/api/api_failure.h"
+#include "core/api/api_type.h"
+#include "features/order/repository/offline_action_details.h"
+#include "features/order/repository/offline_replay_step.h"
 #include "features/order/repository/order_repository.h"
+
+#include <functional>
 
 class DatabaseHelper;
 
@@ -22,9 +28,102 @@ public:
     bool hasMore() const override { return m_hasMore; }
     bool usedCacheFallback() const override { return m_usedCacheFallback; }
 
+    QCoro::Task<std::optional<CartResponseModel>> loadCart(QString orderId) override;
+    QCoro::Task<RepositoryCall<std::optional<QString>>>
+    addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
+              qint64 quantity, std::optional<QString> specialRequest, AddToCartOptions options = {}) override;
+    QCoro::Task<RepositoryCall<bool>> updateCartQty(QString cartItemId, QString orderId, QString quantity,
+                                                    bool isSync = false) override;
+    QCoro::Task<RepositoryCall<bool>> removeCartItem(QString cartItemId, QString orderId,
+                                                     bool isSync = false) override;
+    std::optional<CartApiOutcome> lastCartOutcome() const override { return m_lastCartOutcome; }
+
+    QCoro::Task<std::optional<Json>> setOrderSource(qint64 orderBy, QString orderId,
+                                                    bool isSync = false) override;
+    QCoro::Task<std::optional<Json>> applyStaffDetails(qint64 orderBy, QString orderId, QString staffName,
+                                                       std::optional<QString> tableNumber,
+                                                       bool isSync = false) override;
+    QCoro::Task<std::optional<Json>> applyDeliveryDetails(QString deliveryAddress, QString deliveryAmount,
+                                                          qint64 orderBy, QString orderId,
+                                                          bool isSync = false) override;
+    QCoro::Task<std::optional<Json>> applyDiscount(QString discountType, QString discount,
+                                                   QString orderId) override;
+    QCoro::Task<std::optional<Json>> removeDiscount(QString orderId) override;
+    QCoro::Task<std::optional<Json>> getDiscount(QString orderId) override;
+    QCoro::Task<std::optional<Json>> deleteOrder(QString orderId) override;
+    QCoro::Task<std::optional<Json>> applySplitPayment(QString orderId, PaymentAmounts amounts,
+                                                       double totalAmount) override;
+    QCoro::Task<std::optional<Json>> removeSplitPayment(QString orderId) override;
+    QCoro::Task<std::optional<Json>> placeOrder(int isDraft, QString orderBy, QString orderId,
+                                                QString paymentMethod, double amountToBePaid,
+                                                double paidAmount,
+                                                std::optional<QString> branchId = std::nullopt) override;
+    QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
+
+    QCoro::Task<void> saveOfflineOrder(SqlRow row) override;
+    QCoro::Task<void> syncOfflineCart() override;
+    QCoro::Task<void> syncOfflineOrders() override;
+
+    // The wait between two tries at one queued row, given the failed tries so far.
+    using ReplayPause = std::function<QCoro::Task<void>(int failedAttempts)>;
+    // Tests replace the pause; by default it grows by a second per failed try.
+    void setReplayPause(ReplayPause pause);
+    static QCoro::Task<void> defaultReplayPause(int failedAttempts);
+
     static constexpr qint64 localPageSize = 20;
 
 private:
+    static std::optional<QString> _extractBodyMessage(const QString &text);
+    static bool _hasExplicitJsonError(const Json &decoded);
+    static CartApiOutcome _failureOutcome(const ApiFailure &failure, std::optional<QString> orderId);
+    // Writes one row of the offline action queue; a failed insert reaches the caller. It takes the
+    // database, not the repository, so that a call whose repository went away still queues itself.
+    static QCoro::Task<void> _saveOfflineAction(DatabaseHelper &database, QString actionType,
+                                                std::optional<QString> orderId, qint64 productId,
+                                                qint64 quantity, OfflineActionDetails details);
+
+    QCoro::Task<RepositoryCall<bool>> _editCart(QString actionType, APIType type, QString path, Json body,
+                                                QString cartItemId, QString orderId, qint64 rowQuantity,
+                                                bool isSync, QString errorLabel);
+
+    QCoro::Task<RepositoryCall<std::optional<Json>>> _orderSourceCall(qint64 orderBy, QString orderId,
+                                                                      bool isSync);
+    QCoro::Task<RepositoryCall<std::optional<Json>>> _staffDetailsCall(qint64 orderBy, QString orderId,
+                                                                       QString staffName,
+                                                                       std::optional<QString> tableNumber,
+                                                                       bool isSync);
+    QCoro::Task<RepositoryCall<std::optional<Json>>> _deliveryDetailsCall(QString deliveryAddress,
+                                                                          QString deliveryAmount,
+                                                                          qint64 orderBy, QString orderId,
+                                                                          bool isSync);
+    static QCoro::Task<RepositoryCall<std::optional<Json>>>
+    _sendCheckoutDetails(DatabaseHelper &database, QString actionType, QString path, Json body,
+                         QString orderId, bool isSync, QString errorLabel);
+    QCoro::Task<RepositoryCall<std::optional<Json>>> _applyDiscountCall(QString discountType,
+                                                                        QString discount, QString orderId);
+    static QCoro::Task<RepositoryCall<std::optional<Json>>> _sendForReply(APIType type, QString url,
+                                                                          std::optional<Json> body,
+                                                                          bool acceptsJson, QString orderId,
+                                                                          QString errorLabel);
+    QCoro::Task<RepositoryCall<std::optional<Json>>> _placeOrderCall(int isDraft, QString orderBy,
+                                                                     QString orderId, QString paymentMethod,
+                                                                     double amountToBePaid,
+                                                                     double paidAmount,
+                                                                     std::optional<QString> branchId);
+    static QCoro::Task<RepositoryCall<std::optional<Json>>> _sendPayment(QString path, Json body,
+                                                                         QString orderId,
+                                                                         QString failedLabel,
+                                                                         QString errorLabel,
+                                                                         QString internalPrefix);
+
+    // One try at one row of the offline action queue.
+    QCoro::Task<OfflineReplayStep> _replayCartAction(SqlRow row, QString currentOrderId);
+    // Builds one offline order as a new back-office cart and places it.
+    QCoro::Task<OfflineReplayStep> _rebuildOfflineOrder(SqlRow row, Json snapshot);
+    // Records how the order's replay ended; false when the run has to stop.
+    static QCoro::Task<bool> _settleOfflineOrder(DatabaseHelper &database, qint64 id, QString actionType,
+                                                 OfflineReplayStep step);
+
     QCoro::Task<void> _cacheProducts(QList<ProductModel> products);
     QCoro::Task<QList<ProductModel>> _localSearch(QString text);
     QCoro::Task<std::optional<CheckoutSourcesResponse>> _getCheckoutSourcesFromCache();
@@ -33,4 +132,6 @@ private:
     DatabaseHelper &m_database;
     bool m_hasMore = false;
     bool m_usedCacheFallback = false;
+    std::optional<CartApiOutcome> m_lastCartOutcome;
+    ReplayPause m_replayPause = &OrderRepositoryImpl::defaultReplayPause;
 };
