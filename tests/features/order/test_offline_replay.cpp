@@ -439,6 +439,9 @@ private slots:
         const SqlRows rows = orderRows();
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(rows[0]["status"], Json("failed"));
+        const SqlRows unsent = awaitTask(db().getUnsentOfflineOrders());
+        QCOMPARE(unsent.size(), std::size_t(1));
+        QCOMPARE(unsent[0]["id"], rows[0]["id"]);
         QVERIFY(log.contains(QStringLiteral("❌ Could not create cart for offline order #")));
         QVERIFY(log.contains(QStringLiteral("Discontinued")));
         QCOMPARE(shop.placedOrders().size(), std::size_t(1));
@@ -469,8 +472,9 @@ private slots:
         save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
         syncOrders();
         QCOMPARE(orderRows()[0]["status"], Json("failed"));
-        for (const auto &request : requestsTo(*m_office, addPath))
-            QCOMPARE((*request.json())["order_id"], Json());
+        const auto adds = requestsTo(*m_office, addPath);
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE((*adds[0].json())["order_id"], Json());
         QVERIFY(requestsTo(*m_office, placePath).isEmpty());
     }
 
@@ -579,8 +583,10 @@ private slots:
     void noOrderIsLostOrPlacedTwiceOnAFaultyNetwork() {
         constexpr int orderCount = 50;
         FakeOrderBackOffice shop(*m_office);
-        ApiClient::setDefaultTimeout(100ms);
-        shop.setLateAnswerDelay(300);
+        // A late answer comes after the client gave up. A slow healthy answer that misses the short
+        // time-out is one more fault; the healthy run below waits the standard time.
+        ApiClient::setDefaultTimeout(150ms);
+        shop.setLateAnswerDelay(500);
         std::mt19937 random(20240611);
         bool faulty = true;
         int faults = 0;
@@ -623,6 +629,7 @@ private slots:
         const std::size_t placedWhileFaulty = shop.placedOrders().size();
 
         faulty = false;
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         syncOrders();
 
         QVERIFY(orderRows().empty());

@@ -391,11 +391,13 @@ private slots:
         ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", addPath, Reply::json({{"status", 200}}).held());
         bool done = false;
-        auto run = [](QCoro::Task<RepositoryCall<std::optional<QString>>> task, bool &finished) -> QCoro::Task<void> {
+        auto run = [](QCoro::Task<RepositoryCall<std::optional<QString>>> task,
+                      bool &finished) -> QCoro::Task<void> {
             co_await std::move(task);
             finished = true;
         };
-        auto running = run(m_repository->addToCart({}, {}, 12, 1, {}, {.orderId = QStringLiteral("5012")}), done);
+        auto running =
+            run(m_repository->addToCart({}, {}, 12, 1, {}, {.orderId = QStringLiteral("5012")}), done);
         QTRY_COMPARE(m_office->heldCount(), 1);
         m_repository.reset();
         QTRY_VERIFY(done);

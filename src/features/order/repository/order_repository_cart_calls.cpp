@@ -130,7 +130,7 @@ QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QStr
         const Json reply = decodeBody(success->body);
         co_return CartResponseModel::fromJson(json_fields::requireObject(reply, "the cart reply"));
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error loading cart: ") + QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("Error loading cart: ") + errorText(error);
     }
     co_return std::nullopt;
 }

@@ -247,9 +247,9 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
             call.outcome = _failureOutcome(*result.failure(), orderId);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << errorLabel + QString::fromUtf8(error.what());
+        qWarning().noquote() << errorLabel + errorText(error);
         call.result.reset();
-        call.outcome = {false, true, orderId, std::nullopt, QString::fromUtf8(error.what())};
+        call.outcome = {false, true, orderId, std::nullopt, errorText(error)};
     }
     co_return call;
 }
@@ -320,7 +320,7 @@ OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QStr
             call.result = failureReply(failure.statusCode, failure.message);
         }
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = errorText(error);
         qWarning().noquote() << errorLabel + text;
         call.outcome = {false, true, orderId, std::nullopt, text};
         call.result = failureReply(500, internalPrefix + text);
@@ -332,8 +332,7 @@ QCoro::Task<std::optional<QByteArray>> OrderRepositoryImpl::getOrderReceiptPdf(Q
     try {
         co_return co_await ApiClient::downloadFile(APIType::get, receiptUrl(orderId));
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error downloading order receipt PDF: ") +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("Error downloading order receipt PDF: ") + errorText(error);
     }
     co_return std::nullopt;
 }

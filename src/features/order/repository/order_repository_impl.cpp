@@ -6,28 +6,20 @@
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/repository/order_repository_support.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QDebug>
 
 using namespace json_fields;
+using order_repository_support::decodeBody;
+using order_repository_support::errorText;
+using order_repository_support::statusIs200;
 
 namespace {
 
 const QString productsPath = QStringLiteral("/pos/api/mobile/fetch-products");
-
-QString errorText(const std::exception &error) {
-    return QString::fromUtf8(error.what());
-}
-
-// The decoded body of a 2xx reply; raises when it is not JSON.
-Json decodedBody(const ApiSuccess &success) {
-    std::optional<Json> body = parse(success.body);
-    if (!body)
-        throw ReadError("the reply is not JSON");
-    return std::move(*body);
-}
 
 QList<ProductModel> readProducts(const Json &body) {
     const Json &list = member(body, "products");
@@ -52,11 +44,6 @@ bool hasProducts(const Json &body) {
     return body.is_object() && body.contains("products");
 }
 
-bool statusIs200(const Json &status) {
-    return (status.is_number() && status.get<double>() == 200) ||
-           (status.is_string() && status.get<std::string>() == "200");
-}
-
 QString optionFlag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -76,7 +63,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
         if (!alive)
             co_return {};
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodedBody(*success);
+            const Json body = decodeBody(success->body);
             if (!hasProducts(body)) {
                 qWarning().noquote()
                     << "⚠️ fetch-products reply has no \"products\" — returning cached products";
@@ -152,7 +139,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString tex
         if (!alive)
             co_return {};
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodedBody(*success);
+            const Json body = decodeBody(success->body);
             if (hasProducts(body)) {
                 QList<ProductModel> products = readProducts(body);
                 co_await _cacheProducts(products);
@@ -186,7 +173,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchMostSellingProducts()
         if (!alive)
             co_return {};
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodedBody(*success);
+            const Json body = decodeBody(success->body);
             if (hasProducts(body)) {
                 QList<ProductModel> products = readProducts(body);
                 co_await _cacheProducts(products);
@@ -220,7 +207,7 @@ QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::fetchPa
         const ApiResult result = co_await ApiClient::request(
             APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/peyment-sources")), std::move(options));
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodedBody(*success);
+            const Json body = decodeBody(success->body);
             qInfo().noquote() << "Payment Sources Response: " + toQString(body.dump());
             if (statusIs200(member(body, "status"))) {
                 CheckoutSourcesResponse response = CheckoutSourcesResponse::fromJson(member(body, "data"));
@@ -274,7 +261,7 @@ QCoro::Task<std::optional<StaffTablesResponse>> OrderRepositoryImpl::fetchStaffT
         const ApiResult result = co_await ApiClient::request(
             APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/get_staff_tables")));
         if (const ApiSuccess *success = result.success()) {
-            const Json body = requireObject(decodedBody(*success), "the staff and tables reply");
+            const Json body = requireObject(decodeBody(success->body), "the staff and tables reply");
             StaffTablesResponse response = StaffTablesResponse::fromJson(body);
             co_await database.savePosOption(QStringLiteral("pos_staff_option"),
                                             optionFlag(response.pos_staff_option));

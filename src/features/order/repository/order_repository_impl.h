@@ -107,12 +107,10 @@ private:
                                                                           QString errorLabel);
     QCoro::Task<RepositoryCall<std::optional<Json>>> _placeOrderCall(int isDraft, QString orderBy,
                                                                      QString orderId, QString paymentMethod,
-                                                                     double amountToBePaid,
-                                                                     double paidAmount,
+                                                                     double amountToBePaid, double paidAmount,
                                                                      std::optional<QString> branchId);
     static QCoro::Task<RepositoryCall<std::optional<Json>>> _sendPayment(QString path, Json body,
-                                                                         QString orderId,
-                                                                         QString failedLabel,
+                                                                         QString orderId, QString failedLabel,
                                                                          QString errorLabel,
                                                                          QString internalPrefix);
 

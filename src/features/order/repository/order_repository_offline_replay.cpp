@@ -70,10 +70,8 @@ bool statusIsNumber200(const std::optional<Json> &reply) {
 }
 
 // The rebuild's test of the final payment: "status" is the number 200 or the text "200".
-bool statusIs200(const std::optional<Json> &reply) {
-    if (statusIsNumber200(reply))
-        return true;
-    return reply && reply->is_object() && json_fields::member(*reply, "status") == Json("200");
+bool placementAccepted(const std::optional<Json> &reply) {
+    return reply && statusIs200(json_fields::member(*reply, "status"));
 }
 
 QString statusText(const std::optional<Json> &reply) {
@@ -121,7 +119,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
         rows = co_await database.getOfflineCartActions();
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Could not fetch offline cart actions (possibly DB issue): ") +
-                                    QString::fromUtf8(error.what());
+                                    errorText(error);
         co_return;
     }
     if (rows.empty())
@@ -166,7 +164,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
                 co_await SharedPref::setCurrentOrderId(currentOrderId);
             } catch (const std::exception &error) {
                 qWarning().noquote() << QStringLiteral("Could not keep the synced cart's order id: ") +
-                                            QString::fromUtf8(error.what());
+                                            errorText(error);
             }
         }
         try {
@@ -175,7 +173,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             // A row that stays would be sent a second time by the next run.
             qWarning().noquote()
                 << QStringLiteral("Could not remove offline cart action %1: ").arg(logId(id)) +
-                       QString::fromUtf8(error.what());
+                       errorText(error);
             break;
         }
         if (step.kind == Kind::done)
@@ -213,8 +211,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
         if (isCheckoutCall && payloadText)
             payload = json_fields::requireObject(decodeBody(*payloadText), "the stored request");
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::refused(QStringLiteral("unreadable row: ") +
-                                             QString::fromUtf8(error.what()));
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable row: ") + errorText(error));
     }
 
     try {
@@ -280,14 +277,13 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         co_await database.resetSyncingOfflineOrders();
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Could not return interrupted offline orders to pending: ") +
-                                    QString::fromUtf8(error.what());
+                                    errorText(error);
     }
     SqlRows rows;
     try {
         rows = co_await database.getPendingOfflineOrders();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") + errorText(error);
         co_return;
     }
     if (rows.empty())
@@ -306,7 +302,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             } catch (const std::exception &error) {
                 qWarning().noquote()
                     << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
-                           QString::fromUtf8(error.what());
+                           errorText(error);
             }
             continue;
         }
@@ -316,7 +312,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             claimed = co_await database.claimOfflineOrder(id);
         } catch (const std::exception &error) {
             qWarning().noquote() << QStringLiteral("Could not claim offline order #%1: ").arg(logId(id)) +
-                                        QString::fromUtf8(error.what());
+                                        errorText(error);
             break;
         }
         if (!claimed)
@@ -334,8 +330,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
                 step = co_await _rebuildOfflineOrder(row, lines);
         } catch (const std::exception &error) {
             qWarning().noquote() << QStringLiteral("Error syncing offline order #%1: ").arg(logId(id)) +
-                                        QString::fromUtf8(error.what());
-            step = OfflineReplayStep::refused(QString::fromUtf8(error.what()));
+                                        errorText(error);
+            step = OfflineReplayStep::refused(errorText(error));
         }
         if (emptied) {
             try {
@@ -343,7 +339,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             } catch (const std::exception &error) {
                 qWarning().noquote()
                     << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
-                           QString::fromUtf8(error.what());
+                           errorText(error);
             }
             continue;
         }
@@ -380,7 +376,7 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
         // The row stays "syncing" and goes back to pending when the next run starts.
         qWarning().noquote()
             << QStringLiteral("Could not record the sync of offline order #%1: ").arg(logId(id)) +
-                   QString::fromUtf8(error.what());
+                   errorText(error);
     }
     co_return false;
 }
@@ -397,15 +393,13 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     try {
         lines = readSnapshot(snapshot);
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") +
-                                             QString::fromUtf8(error.what()));
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") + errorText(error));
     }
     std::optional<QString> orderId;
     try {
         orderId = nonEmpty(co_await database.getOfflineOrderPlacement(id));
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
-                                                    QString::fromUtf8(error.what()));
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + errorText(error));
     }
 
     if (!orderId) {
@@ -422,13 +416,16 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                 const auto call =
                     co_await addToCart(first.addonIds, first.addonQtys, first.productId, first.quantity,
                                        first.specialRequest, replayOptions(first, {}));
-                if (call.outcome.success && call.result)
+                if (call.outcome.success && call.result) {
                     orderId = call.result;
-                else if (call.outcome.success)
+                } else if (call.outcome.success) {
+                    // Another try would only open another cart that no order id can reach.
                     failure = OfflineReplayStep::refused(
                         QStringLiteral("the back office named no order for the cart"));
-                else
+                    break;
+                } else {
                     failure = stepOf(call.outcome, QStringLiteral("first line"));
+                }
             } catch (...) {
                 failure = OfflineReplayStep::networkFailure(errorText(std::current_exception()));
             }
@@ -506,7 +503,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                 qWarning().noquote() << QStringLiteral(
                                             "Warning: order details of offline order #%1 not sent: ")
                                                 .arg(logId(id)) +
-                                            QString::fromUtf8(error.what());
+                                            errorText(error);
             }
         }
 
@@ -516,7 +513,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             co_await database.setOfflineOrderPlacement(id, *orderId);
         } catch (const std::exception &error) {
             co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
-                                                        QString::fromUtf8(error.what()));
+                                                        errorText(error));
         }
     }
 
@@ -527,7 +524,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         isDraft ? 1 : 0, json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4")), *orderId,
         json_fields::optionalText(row, "payment_method").value_or(QStringLiteral("cash")), 0, 0,
         json_fields::optionalText(row, "branch_id"));
-    if (statusIs200(call.result))
+    if (placementAccepted(call.result))
         co_return OfflineReplayStep::done();
     if (call.outcome.isNetworkError)
         co_return stepOf(call.outcome, QStringLiteral("placing order ") + *orderId);

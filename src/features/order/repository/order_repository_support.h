@@ -41,12 +41,16 @@ inline QString utcNow() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
+inline QString errorText(const std::exception &error) {
+    return QString::fromUtf8(error.what());
+}
+
 // The text of an error caught as an exception.
 inline QString errorText(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &caught) {
-        return QString::fromUtf8(caught.what());
+        return errorText(caught);
     } catch (...) {
         return QStringLiteral("unknown error");
     }
@@ -54,7 +58,16 @@ inline QString errorText(const std::exception_ptr &error) {
 
 // A reply body as JSON; raises when it is not JSON.
 inline Json decodeBody(const QString &body) {
-    return Json::parse(json_fields::toStd(body));
+    std::optional<Json> decoded = json_fields::parse(body);
+    if (!decoded)
+        throw json_fields::ReadError("the reply is not JSON");
+    return std::move(*decoded);
+}
+
+// The callers' test of a reply's "status": the number 200 or the text "200".
+inline bool statusIs200(const Json &status) {
+    return (status.is_number() && status.get<double>() == 200) ||
+           (status.is_string() && status.get<std::string>() == "200");
 }
 
 } // namespace order_repository_support
