@@ -120,7 +120,8 @@ private slots:
         m_office = std::make_unique<FakeBackOffice>();
         QVERIFY(m_office->port() != 0);
         qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
-        ApiClient::setDefaultTimeout(150ms);
+        // Tests that need a time-out shorten it themselves.
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         awaitTask(db().clearOfflineCart());
         awaitTask(db().clearOfflineOrders());
         m_repository = std::make_unique<OrderRepositoryImpl>(db());
@@ -203,6 +204,7 @@ private slots:
             sentWhenPaused = int(m_office->requests(updatePath).size());
             co_return;
         });
+        ApiClient::setDefaultTimeout(150ms);
         m_office->enqueue("POST", updatePath, Reply::json({{"status", 200}}).held());
         m_office->script("POST", updatePath, Reply::json({{"status", 200}}));
         queueAction(action("update", {{"quantity", 3}, {"cart_item_id", "1"}, {"order_id", "7"}}));
@@ -480,6 +482,8 @@ private slots:
 
     void aNetworkFailureMidOrderPutsItBackToPendingAndEndsTheRun() {
         FakeOrderBackOffice shop(*m_office);
+        ApiClient::setDefaultTimeout(250ms);
+        shop.setLateAnswerDelay(1000);
         shop.setFaultPlan([](const FakeBackOffice::Request &request) {
             return request.path == addPath && request.json()->at("product_id") == 12 ? Fault::lateAnswer
                                                                                      : Fault::none;
@@ -495,6 +499,7 @@ private slots:
         QCOMPARE(requestsTo(*m_office, addPath).size(), 2);
 
         shop.setFaultPlan({});
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         syncOrders();
         QVERIFY(orderRows().empty());
         QCOMPARE(shop.placedOrders().size(), std::size_t(2));
@@ -504,7 +509,8 @@ private slots:
 
     void aPlacementWhoseAnswerIsLostIsPlacedAgainAsTheSameOrder() {
         FakeOrderBackOffice shop(*m_office);
-        shop.setLateAnswerDelay(450);
+        ApiClient::setDefaultTimeout(250ms);
+        shop.setLateAnswerDelay(1000);
         shop.setFaultPlan([](const FakeBackOffice::Request &request) {
             return request.path == placePath ? Fault::lateAnswer : Fault::none;
         });
@@ -514,6 +520,7 @@ private slots:
         QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
 
         shop.setFaultPlan({});
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         m_office->clearRequests();
         syncOrders();
         QVERIFY(requestsTo(*m_office, addPath).isEmpty());
@@ -536,7 +543,6 @@ private slots:
 
     void aReplayWhoseRepositoryGoesAwayLeavesTheOrderWaiting() {
         FakeOrderBackOffice shop(*m_office);
-        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         shop.setFaultPlan([](const FakeBackOffice::Request &request) {
             return request.path == discountPath ? Fault::heldAnswer : Fault::none;
         });

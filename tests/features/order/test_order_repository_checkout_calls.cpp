@@ -92,7 +92,7 @@ private slots:
         m_office = std::make_unique<FakeBackOffice>();
         QVERIFY(m_office->port() != 0);
         qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
-        ApiClient::setDefaultTimeout(150ms);
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         awaitTask(DatabaseHelper::instance().clearOfflineCart());
         m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
     }
@@ -154,6 +154,7 @@ private slots:
 
     void aNetworkFailureOfTheDetailsIsQueuedAndAnsweredSavedOffline() {
         QFETCH(bool, drop);
+        ApiClient::setDefaultTimeout(150ms);
         const auto calls = detailsCalls();
         for (const DetailsCall &call : calls) {
             m_office->script("POST", call.path,
@@ -316,11 +317,13 @@ private slots:
         QCOMPARE(awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"),
                                                     QStringLiteral("cash"), 1, 1, QStringLiteral("3"))),
                  std::optional<Json>(Json{{"status", 500}, {"message", "Gateway down"}}));
+        ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", placePath, Reply::json({{"status", 200}}).held());
         QCOMPARE(awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"),
                                                     QStringLiteral("cash"), 1, 1, QStringLiteral("3"))),
                  std::optional<Json>(Json{{"status", 700}, {"message", "Request timed out"}}));
         m_office->releaseAll();
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         m_office->script("POST", placePath, Reply::text("<html/>", "text/html"));
         const auto thrown =
             awaitTask(m_repository->placeOrder(0, QStringLiteral("4"), QStringLiteral("5012"),
