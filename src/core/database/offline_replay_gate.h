@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <utility>
+
 // Keeps the replays of one offline queue from running side by side anywhere in the program: a run
 // that finds another under way waits for it to end and then runs, so the queue's rows are worked
 // through by one run at a time.
@@ -31,7 +33,6 @@ public:
     static OfflineReplayGate &offlineOrders();
 
     QCoro::Task<Pass> enter();
-    bool isBusy() const { return m_busy; }
 
 signals:
     void opened();
