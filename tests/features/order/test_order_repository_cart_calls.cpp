@@ -387,6 +387,26 @@ private slots:
                  outcome(false, false, QStringLiteral("9"), std::nullopt, QStringLiteral("Out of stock")));
     }
 
+    void aCallUnderWayLeavesNoEarlierOutcomeToRead() {
+        m_office->script("POST", addPath, Reply::json({{"status", 200}, {"order_id", 1}}));
+        add(12, 1);
+        QVERIFY(m_repository->lastCartOutcome());
+        m_office->script("POST", updatePath, Reply::json({{"status", 200}}).held());
+        bool done = false;
+        auto run = [](QCoro::Task<RepositoryCall<bool>> task, bool &finished) -> QCoro::Task<void> {
+            co_await std::move(task);
+            finished = true;
+        };
+        auto running = run(
+            m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("2")), done);
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QVERIFY(!m_repository->lastCartOutcome());
+        m_office->releaseAll();
+        QTRY_VERIFY(done);
+        QCOMPARE(m_repository->lastCartOutcome(),
+                 std::optional<CartApiOutcome>(outcome(true, false, QStringLiteral("1"))));
+    }
+
     void aCallWhoseRepositoryGoesAwayStillQueuesItself() {
         ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", addPath, Reply::json({{"status", 200}}).held());
