@@ -90,6 +90,18 @@ const Json &listMember(const Json &object, const char *key) {
     return value;
 }
 
+Json embeddedList(const Json &data, const char *wrapperKey) {
+    Json value = data;
+    if (value.is_string()) {
+        if (toQString(value.get_ref<const std::string &>()).trimmed().isEmpty())
+            return Json::array();
+        value = decodeText(value);
+    }
+    if (value.is_object())
+        value = decodeText(member(value, wrapperKey));
+    return value.is_array() ? value : Json::array();
+}
+
 const Json &requireObject(const Json &value, const char *what) {
     if (!value.is_object())
         throw ReadError(std::string(what) + " is not an object");

@@ -69,6 +69,10 @@ QString fixed(double value, int decimals);
 const Json &member(const Json &object, const char *key);
 // The list under `key`: an empty list when absent or null; raises when it is another kind.
 const Json &listMember(const Json &object, const char *key);
+// A list the back office sends as itself, as its JSON text, or inside an object under `wrapperKey`
+// (there too as itself or as text). Blank text and every other shape give an empty list; text that is
+// not JSON raises.
+Json embeddedList(const Json &data, const char *wrapperKey);
 // `value` itself when it is an object; raises otherwise.
 const Json &requireObject(const Json &value, const char *what);
 

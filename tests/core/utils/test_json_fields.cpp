@@ -120,6 +120,32 @@ private slots:
         QVERIFY(json_fields::decodeText(Json(5)) == Json(5));
         QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::decodeText(Json("{oops}")));
     }
+
+    void embeddedListsInEveryShape_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("list") << R"([1,2])" << "[1,2]";
+        QTest::newRow("list as text") << R"("[1,2]")" << "[1,2]";
+        QTest::newRow("blank text") << R"("  ")" << "[]";
+        QTest::newRow("wrapped") << R"({"items":[3]})" << "[3]";
+        QTest::newRow("wrapped as text") << R"({"items":"[3]"})" << "[3]";
+        QTest::newRow("text of a wrapper") << "\"{\\\"items\\\":[4]}\"" << "[4]";
+        QTest::newRow("wrapper without the key") << R"({"other":[3]})" << "[]";
+        QTest::newRow("wrapped non-list") << R"({"items":{"a":1}})" << "[]";
+        QTest::newRow("number") << "5" << "[]";
+        QTest::newRow("null") << "null" << "[]";
+    }
+
+    void embeddedListsInEveryShape() {
+        QFETCH(QString, data);
+        QFETCH(QString, expected);
+        const Json list = json_fields::embeddedList(json(data.toUtf8().constData()), "items");
+        QCOMPARE(QString::fromStdString(list.dump()), expected);
+    }
+
+    void embeddedListRaisesOnTextThatIsNotJson() {
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::embeddedList(Json("[oops"), "items"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonFields)

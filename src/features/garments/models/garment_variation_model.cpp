@@ -63,23 +63,7 @@ GarmentVariationModel GarmentVariationModel::fromJson(const Json &json) {
 QList<GarmentVariationModel>
 GarmentVariationModel::listFromJson(const Json &data, const std::optional<QString> &productQtyType) {
     try {
-        Json value = data;
-        if (value.is_string()) {
-            if (toQString(value.get_ref<const std::string &>()).trimmed().isEmpty())
-                return {};
-            value = decodeText(value);
-        }
-        Json elements;
-        if (value.is_array()) {
-            elements = std::move(value);
-        } else if (value.is_object()) {
-            const Json &inner = member(value, "variations");
-            elements = inner.is_string() ? decodeText(inner) : inner;
-            if (!elements.is_array())
-                return {};
-        } else {
-            return {};
-        }
+        const Json elements = embeddedList(data, "variations");
         const bool inherit = productQtyType && !productQtyType->isEmpty();
         QList<GarmentVariationModel> variations;
         for (const Json &element : elements) {

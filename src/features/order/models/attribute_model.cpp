@@ -4,23 +4,7 @@ using namespace json_fields;
 
 QList<AttributeModel> AttributeModel::listFromJson(const Json &data) {
     try {
-        Json value = data;
-        if (value.is_string()) {
-            if (toQString(value.get_ref<const std::string &>()).trimmed().isEmpty())
-                return {};
-            value = decodeText(value);
-        }
-        Json elements;
-        if (value.is_array()) {
-            elements = std::move(value);
-        } else if (value.is_object()) {
-            const Json &inner = member(value, "product_attributes");
-            elements = inner.is_string() ? decodeText(inner) : inner;
-            if (!elements.is_array())
-                return {};
-        } else {
-            return {};
-        }
+        const Json elements = embeddedList(data, "product_attributes");
         QList<AttributeModel> attributes;
         for (const Json &element : elements)
             attributes.append(fromJson(decodeText(element)));
