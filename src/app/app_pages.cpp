@@ -2,6 +2,7 @@
 
 #include "core/utils/app_routes.h"
 #include "features/home/bindings/home_binding.h"
+#include "features/login/bindings/login_binding.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ QUrl page(const char *path) { return QUrl(QStringLiteral("qrc:/Valdrin/") + QLat
 
 std::vector<kit::Route> AppPages::routes() {
     return {
-        {AppRoutes::loginView, page("Login/views/LoginView.qml"), {}},
+        {AppRoutes::loginView, page("Login/views/LoginView.qml"), {&LoginBinding::dependencies}},
+        {AppRoutes::storeSelection, page("Login/views/StoreSelectionView.qml"), {&LoginBinding::dependencies}},
         {AppRoutes::dashboard, page("Home/views/HomeView.qml"), {&HomeBinding::dependencies}},
     };
 }

@@ -7,6 +7,8 @@
 #include "core/platform/window/quick_window_ops.h"
 #include "core/services/currency_service.h"
 #include "core/utils/app_routes.h"
+#include "core/utils/app_utils.h"
+#include "features/login/repository/login_repository.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
@@ -27,6 +29,7 @@ void ValdrinApp::install() {
     kit::Translator::instance().install(AppTranslations::keys(code), savedLocale(AppStorage::box()));
     auto &navigator = kit::Navigator::instance();
     navigator.setRoutes(AppPages::routes());
+    AppUtils::setStoreSignOut([] { return LoginRepository::logout(); });
     navigator.replaceAll(AppRoutes::loginView);
 }
 

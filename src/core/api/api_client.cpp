@@ -120,7 +120,8 @@ QString dispositionText(const QString &text) {
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
     // Content and server errors are how the network layer reports a 4xx or 5xx answer; the answer
     // itself arrived whole.
-    return error == QNetworkReply::NoError ||
+    // A 400 is reported as an invalid protocol operation.
+    return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }

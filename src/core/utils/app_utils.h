@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
 // Stateless helpers the screens share.
 class AppUtils : public QObject {
     Q_OBJECT
@@ -27,4 +31,18 @@ public:
     // The display lines of an order line's add-on text: a JSON list of add-ons, a JSON map, or markup
     // with line breaks.
     Q_INVOKABLE static QStringList parseAddonText(const QString &text);
+
+    // The sign-out and store-switch confirmations, modal over the current screen; they return at once.
+    Q_INVOKABLE static void showLogoutDialog();
+    Q_INVOKABLE static void showSwitchStoreDialog();
+    // What the confirming buttons start, without waiting.
+    Q_INVOKABLE static void confirmLogout();
+    Q_INVOKABLE static void confirmSwitchStore();
+
+    // Leaves the current store but keeps the account signed in, and opens its store list again.
+    static QCoro::Task<void> switchStore();
+
+    // The sign-in feature's back-office sign-out from the store. Core cannot link that feature, so the
+    // application hands it over at start-up; without it the local clean-up still runs.
+    static void setStoreSignOut(std::function<QCoro::Task<void>()> signOut);
 };

@@ -1,0 +1,29 @@
+#include "core/widgets/settings_panel_state.h"
+
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/task.h"
+
+void SettingsPanelState::loadSettings() { kit::spawn(_loadSettings(), QStringLiteral("⚠️ Settings could not be read:")); }
+
+void SettingsPanelState::toggleAutoPrint(bool value) {
+    kit::spawn(_toggleAutoPrint(value), QStringLiteral("⚠️ Auto print setting could not be stored:"));
+}
+
+QCoro::Task<void> SettingsPanelState::_loadSettings() {
+    kit::Liveness alive(this);
+    const std::optional<bool> stored = co_await SharedPref::getSharedPreferenceBool(SharedPref::autoPrintKey);
+    if (alive)
+        setAutoPrintEnabled(stored.value_or(true));
+}
+
+QCoro::Task<void> SettingsPanelState::_toggleAutoPrint(bool value) {
+    setAutoPrintEnabled(value);
+    co_await SharedPref::setSharedPreferenceBool(SharedPref::autoPrintKey, value);
+}
+
+void SettingsPanelState::setAutoPrintEnabled(bool value) {
+    if (value != m_autoPrintEnabled) {
+        m_autoPrintEnabled = value;
+        emit autoPrintEnabledChanged();
+    }
+}

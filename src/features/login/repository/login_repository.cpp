@@ -1,0 +1,437 @@
+#include "features/login/repository/login_repository.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/api/log_mask.h"
+#include "core/services/currency_service.h"
+#include "core/services/permission_service.h"
+#include "core/utils/json_fields.h"
+#include "core/utils/session_generation.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/login/repository/sign_in_error.h"
+#include "kit/registry.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+using json_fields::member;
+using json_fields::textForm;
+
+namespace {
+
+using Json = LoginRepository::Json;
+
+// A reply that must be a JSON object; anything else is an error of the call.
+Json objectOf(const QString &body) {
+    Json parsed = Json::parse(body.toStdString());
+    if (!parsed.is_object())
+        throw std::runtime_error("the reply is not a JSON object");
+    return parsed;
+}
+
+QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+void logFailure(const char *prefix, const ApiFailure &failure) {
+    qWarning().noquote() << QString::fromUtf8(prefix) + QString::number(failure.statusCode) + QStringLiteral(" - ") +
+                                LogMask::bodyText(failure.message);
+}
+
+// Text of a present value, "" for absent or null: a number or any other scalar is stored as its text.
+QString storedText(const Json &object, const char *key) {
+    const Json &value = member(object, key);
+    return value.is_null() ? QString() : textForm(value);
+}
+
+// Flag reading of admin access: 1, 1.0, true, "1" and " TRUE " mean yes.
+int parseFlag(const Json &value) {
+    if (value.is_null())
+        return 0;
+    if (value.is_number())
+        return value.get<double>() == 1.0 ? 1 : 0;
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    const QString text = textForm(value).trimmed();
+    return text == QLatin1String("1") || text.toLower() == QLatin1String("true") ? 1 : 0;
+}
+
+std::optional<QString> lowerText(const Json &object, const char *key) {
+    const Json &value = member(object, key);
+    if (value.is_null())
+        return std::nullopt;
+    return textForm(value).toLower();
+}
+
+// The store options of a sign-in reply, in the order they are written.
+using OptionSetter = QCoro::Task<void> (*)(QString);
+struct Option {
+    const char *key;
+    OptionSetter setter;
+};
+const Option storeOptions[] = {
+    {"site_name", &SharedPref::setSiteName},
+    {"site_logo", &SharedPref::setSiteLogo},
+    {"invoice_address", &SharedPref::setInvoiceAddress},
+    {"invoice_phone", &SharedPref::setInvoicePhone},
+    {"invoice_note", &SharedPref::setInvoiceNote},
+    {"minimum_amount", &SharedPref::setMinimumAmount},
+    {"admin_logo", &SharedPref::setAdminLogo},
+    {"favicon", &SharedPref::setFavicon},
+    {"pos_logo", &SharedPref::setPosLogo},
+    {"invoice_logo", &SharedPref::setInvoiceLogo},
+    {"banner_image", &SharedPref::setBannerImage},
+    {"is_notification", &SharedPref::setIsNotification},
+    {"site_info_phone", &SharedPref::setSiteInfoPhone},
+    {"site_info_mail", &SharedPref::setSiteInfoMail},
+    {"invoice_logo_show", &SharedPref::setInvoiceLogoShow},
+    {"invoice_logo_show_website", &SharedPref::setInvoiceLogoShowWebsite},
+    {"base_website_url", &SharedPref::setBaseWebsiteUrl},
+    {"base_menus_url", &SharedPref::setBaseMenusUrl},
+    {"base_pos_url", &SharedPref::setBasePosUrl},
+    {"plan_pos", &SharedPref::setPlanPos},
+    {"plan_arabic", &SharedPref::setPlanArabic},
+    {"plan_tableqr", &SharedPref::setPlanTableQr},
+    {"plan_events", &SharedPref::setPlanEvents},
+};
+
+// The user fields of a sign-in reply: source key, and where it goes.
+const Option userFields[] = {
+    {"username", &SharedPref::setUserName},
+    {"email", &SharedPref::setUserEmail},
+    {"role", &SharedPref::setUserRole},
+    {"id", &SharedPref::setUserId},
+    {"phone", &SharedPref::setUserPhone},
+    {"company_role", &SharedPref::setCompanyRole},
+    {"created", &SharedPref::setUserCreated},
+    {"modified", &SharedPref::setUserModified},
+    {"current_event_id", &SharedPref::setCurrentEventId},
+};
+
+bool mapOrAbsent(const Json &reply, const char *key) {
+    const Json &value = member(reply, key);
+    return value.is_null() || value.is_object();
+}
+
+} // namespace
+
+QString LoginRepository::bearerForm(const QString &token) {
+    return token.startsWith(QLatin1String("bearer "), Qt::CaseInsensitive) ? token : QStringLiteral("Bearer ") + token;
+}
+
+QString LoginRepository::failureMessage(const QString &body, const QString &fallback) {
+    if (auto parsed = json_fields::parse(body)) {
+        const Json &message = member(*parsed, "message");
+        return message.is_null() ? fallback : textForm(message);
+    }
+    return !body.isEmpty() && !body.startsWith(QLatin1Char('{')) ? body : fallback;
+}
+
+QCoro::Task<MasterLoginResult> LoginRepository::masterLogin(QString userId, QString password) {
+    const QString url = ApiUrl::of(QStringLiteral("/api/v1/login"));
+    const QString user = userId.trimmed();
+    try {
+        qInfo().noquote() << QStringLiteral("🔐 Calling Master Login API: %1 for user: %2").arg(url, user);
+        ApiClient::Options options;
+        options.body = Json{{"login_user", user.toStdString()}, {"login_password", password.toStdString()}};
+        const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
+        if (const auto *failure = result.failure()) {
+            logFailure("❌ Master Login failed: ", *failure);
+            throw SignInError(failureMessage(failure->message, QStringLiteral("Invalid username or password.")));
+        }
+        qInfo().noquote() << QStringLiteral("✅ Master Login API Success: %1").arg(result.statusCode());
+        co_return MasterLoginResult::fromJson(objectOf(result.success()->body));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Master Login Error: ") + errorText(error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<StoreModel>> LoginRepository::fetchUserStores(QString masterToken) {
+    const QString url = ApiUrl::of(QStringLiteral("/api/v1/me"));
+    try {
+        qInfo().noquote() << QStringLiteral("🏬 Fetching User Stores via ") + url;
+        ApiClient::Options options;
+        options.body = Json::object();
+        options.headers.append({QStringLiteral("Authorization"), bearerForm(masterToken)});
+        const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
+        if (const auto *failure = result.failure()) {
+            logFailure("❌ Fetch User Stores failed: ", *failure);
+            QString message = QStringLiteral("Failed to fetch stores.");
+            if (auto parsed = json_fields::parse(failure->message); parsed && parsed->is_object()) {
+                const Json &text = member(*parsed, "message");
+                if (!text.is_null())
+                    message = textForm(text);
+            }
+            throw SignInError(message);
+        }
+        qInfo().noquote() << QStringLiteral("✅ Fetch User Stores Success: %1").arg(result.statusCode());
+        const Json reply = Json::parse(result.success()->body.toStdString());
+        QList<StoreModel> stores;
+        const Json &tenants = member(member(reply, "data"), "tenants");
+        if (tenants.is_array()) {
+            for (const Json &entry : tenants) {
+                if (entry.is_object())
+                    stores.append(StoreModel::fromJson(entry));
+            }
+        }
+        co_return stores;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Fetch User Stores Error: ") + errorText(error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<UserModel>> LoginRepository::loginByMaster(QString masterToken, QString slug,
+                                                                     QString username) {
+    const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/login-by-master"));
+    const QString store = slug.trimmed();
+    const SessionGeneration session;
+    try {
+        qInfo().noquote() << QStringLiteral("🚀 Calling Login by Master for slug: \"%1\" at %2").arg(store, url);
+        ApiClient::Options options;
+        options.body = Json{{"slug", store.toStdString()}};
+        options.headers.append({QStringLiteral("Authorization"), bearerForm(masterToken)});
+        const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
+        if (const auto *failure = result.failure()) {
+            logFailure("❌ Login by Master failed: ", *failure);
+            throw SignInError(failureMessage(failure->message, QStringLiteral("Failed to connect to store.")));
+        }
+        qInfo().noquote() << QStringLiteral("✅ Login by Master Success: %1").arg(result.statusCode());
+        const Json reply = Json::parse(result.success()->body.toStdString());
+        if (!reply.is_object())
+            co_return std::nullopt;
+        co_return co_await saveLoginSession(reply, username, store, session);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Login by Master Error: ") + errorText(error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, QString ssoToken) {
+    const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/sso-login"));
+    const QString store = slug.trimmed();
+    const QString token = ssoToken.trimmed();
+    const SessionGeneration session;
+    try {
+        qInfo().noquote() << QStringLiteral("🚀 Calling Login by SSO for slug: \"%1\" at %2").arg(store, url);
+        ApiClient::Options options;
+        options.body = Json{{"slug", store.toStdString()}, {"sso_token", token.toStdString()}};
+        options.headers.append({QStringLiteral("sso_token"), token});
+        const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
+        if (const auto *failure = result.failure()) {
+            logFailure("❌ Login by SSO failed: ", *failure);
+            throw SignInError(failureMessage(failure->message, QStringLiteral("Failed to authenticate via SSO.")));
+        }
+        qInfo().noquote() << QStringLiteral("✅ Login by SSO Success: %1").arg(result.statusCode());
+        const Json reply = Json::parse(result.success()->body.toStdString());
+        if (!reply.is_object())
+            co_return std::nullopt;
+        co_return co_await saveLoginSession(reply, QString(), store, session);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Login by SSO Error: ") + errorText(error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<UserModel>> LoginRepository::saveLoginSession(Json reply, QString username, QString slug,
+                                                                        SessionGeneration session) {
+    const Json &accessToken = member(reply, "access_token");
+    if (accessToken.is_null())
+        co_return std::nullopt;
+    // Checked before the first write, so a reply that cannot be saved leaves no half-written session.
+    if (!mapOrAbsent(reply, "get_options"))
+        throw std::invalid_argument("\"get_options\" of the sign-in reply is not a map");
+    if (!mapOrAbsent(reply, "user"))
+        throw std::invalid_argument("\"user\" of the sign-in reply is not a map");
+
+    const auto ended = [&session] {
+        if (session.isCurrent())
+            return false;
+        qWarning().noquote() << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
+        return true;
+    };
+
+    if (ended())
+        co_return std::nullopt;
+    const Json &tenant = member(reply, "tenant_slug");
+    if (!tenant.is_null())
+        co_await SharedPref::setTenantSlug(textForm(tenant));
+    else if (!slug.isEmpty())
+        co_await SharedPref::setTenantSlug(slug);
+    if (ended())
+        co_return std::nullopt;
+
+    const QString access = textForm(accessToken);
+    co_await SharedPref::setSharedPreference(SharedPref::authTokenKey, access);
+    if (ended())
+        co_return std::nullopt;
+    QString refresh = access;
+    if (!member(reply, "refresh_token").is_null())
+        refresh = textForm(member(reply, "refresh_token"));
+    else if (!member(reply, "bearer_token").is_null())
+        refresh = textForm(member(reply, "bearer_token"));
+    co_await SharedPref::setSharedPreference(SharedPref::refreshTokenKey, refresh);
+    if (ended())
+        co_return std::nullopt;
+    co_await SharedPref::setSharedPreference(SharedPref::refreshTokenSnakeKey, refresh);
+    if (ended())
+        co_return std::nullopt;
+
+    if (reply.contains("get_options")) {
+        const Json &options = member(reply, "get_options");
+        for (const Option &option : storeOptions) {
+            co_await option.setter(storedText(options, option.key));
+            if (ended())
+                co_return std::nullopt;
+        }
+    }
+
+    const QString currency = co_await CurrencyService::applyCurrency(Json(CurrencyService::extractCurrency(reply).toStdString()));
+    if (ended())
+        co_return std::nullopt;
+    qInfo().noquote() << QStringLiteral("💱 Store currency resolved: ") + currency;
+
+    QString category = QStringLiteral("restaurant");
+    const Json &whole = reply;
+    for (const Json *source : {&whole, &member(reply, "get_options"), &member(reply, "user")}) {
+        const Json &value = member(*source, "pos_plan_category");
+        if (!value.is_null()) {
+            category = textForm(value);
+            break;
+        }
+    }
+    co_await SharedPref::setPosPlanCategory(category);
+    if (ended())
+        co_return std::nullopt;
+    qInfo().noquote() << QStringLiteral("🏷️ POS Plan Category received: ") + category;
+
+    const int adminAccess = extractAdminAccess(reply, username);
+    qInfo().noquote() << QStringLiteral("🔑 Admin access extracted: %1").arg(adminAccess);
+    co_await SharedPref::setAdminAccess(adminAccess);
+    if (ended())
+        co_return std::nullopt;
+    if (auto *permissions = kit::Registry::instance().find<PermissionService>()) {
+        co_await permissions->setAdminAccess(adminAccess);
+        if (ended())
+            co_return std::nullopt;
+    }
+
+    if (reply.contains("user")) {
+        const Json &user = member(reply, "user");
+        for (const Option &field : userFields) {
+            co_await field.setter(storedText(user, field.key));
+            if (ended())
+                co_return std::nullopt;
+        }
+    }
+
+    co_await SharedPref::setActiveEventId(storedText(reply, "active_event_id"));
+    if (ended())
+        co_return std::nullopt;
+    co_await SharedPref::setActiveEventName(storedText(reply, "active_event_name"));
+    if (ended())
+        co_return std::nullopt;
+    if (reply.contains("events")) {
+        co_await SharedPref::setEvents(QString::fromStdString(reply["events"].dump()));
+        if (ended())
+            co_return std::nullopt;
+    }
+
+    try {
+        const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/getDatasHead"));
+        qInfo().noquote() << QStringLiteral("📥 Fetching Report Headers from ") + url;
+        const ApiResult head = co_await ApiClient::request(APIType::get, url);
+        if (ended())
+            co_return std::nullopt;
+        if (const auto *success = head.success()) {
+            co_await SharedPref::setReportHeadData(success->body);
+            if (ended())
+                co_return std::nullopt;
+            qInfo().noquote() << "✅ Report Headers Cached Successfully.";
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("⚠️ Failed to fetch Report Headers: ") + errorText(error);
+    }
+
+    co_return UserModel{adminAccess};
+}
+
+int LoginRepository::extractAdminAccess(const Json &reply, const QString &username) {
+    const Json &options = member(reply, "get_options");
+    if (options.is_object())
+        return parseFlag(member(options, "admin_panel"));
+    if (reply.is_object() && reply.contains("admin_panel"))
+        return parseFlag(reply["admin_panel"]);
+    if (reply.is_object() && reply.contains("admin_access"))
+        return parseFlag(reply["admin_access"]);
+    const Json &user = member(reply, "user");
+    if (user.is_object() && user.contains("admin_panel"))
+        return parseFlag(user["admin_panel"]);
+    if (user.is_object() && user.contains("admin_access"))
+        return parseFlag(user["admin_access"]);
+
+    const Json &staff = member(reply, "staff");
+    if (!staff.is_array())
+        return 0;
+    const QString loginName = username.trimmed().toLower();
+    std::optional<QString> userId;
+    if (!member(user, "id").is_null())
+        userId = textForm(user["id"]);
+    const std::optional<QString> userName = lowerText(user, "username");
+
+    for (const Json &entry : staff) {
+        if (!entry.is_object())
+            continue;
+        std::optional<QString> entryId;
+        if (!member(entry, "id").is_null())
+            entryId = textForm(entry["id"]);
+        const auto entryName = lowerText(entry, "username");
+        const auto entryEmail = lowerText(entry, "email");
+        const auto entryCode = lowerText(entry, "emp_code");
+        const bool byLogin = !loginName.isEmpty() && (entryName == loginName || entryEmail == loginName ||
+                                                      entryCode == loginName || entryId == loginName);
+        const bool byId = userId && entryId == userId;
+        const bool byName = userName && entryName == userName;
+        if (!byLogin && !byId && !byName)
+            continue;
+        if (entry.contains("admin_panel"))
+            return parseFlag(entry["admin_panel"]);
+        if (entry.contains("admin_access"))
+            return parseFlag(entry["admin_access"]);
+    }
+    // An entry that is not the signed-in user's says nothing about this user, even when it is alone.
+    return 0;
+}
+
+QCoro::Task<QList<BranchModel>> LoginRepository::fetchUserBranches() {
+    QList<BranchModel> branches;
+    try {
+        const ApiResult result =
+            co_await ApiClient::request(APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/user-branches")));
+        const auto *success = result.success();
+        if (!success)
+            co_return branches;
+        const Json reply = objectOf(success->body);
+        const Json &status = member(reply, "status");
+        const Json &data = member(reply, "data");
+        if (!status.is_number() || status.get<double>() != 200.0 || !data.is_array())
+            co_return branches;
+        for (const Json &entry : data) {
+            if (!entry.is_object())
+                throw std::invalid_argument("a branch entry is not a map: " + entry.dump());
+            branches.append(BranchModel::fromJson(entry));
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ fetchUserBranches Error: ") + errorText(error);
+        branches.clear();
+    }
+    co_return branches;
+}
+
+QCoro::Task<void> LoginRepository::logout() {
+    try {
+        co_await ApiClient::request(APIType::post, ApiUrl::of(QStringLiteral("/pos/api/mobile/logout")));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Logout Error: ") + errorText(error);
+    }
+}

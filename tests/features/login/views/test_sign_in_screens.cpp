@@ -1,0 +1,465 @@
+#include "app/valdrin_app.h"
+#include "core/platform/window/quick_window_ops.h"
+#include "core/services/permission_service.h"
+#include "core/utils/app_routes.h"
+#include "core/utils/app_utils.h"
+#include "features/login/controller/login_controller.h"
+#include "features/login/sign_in_fixture.h"
+#include "kit/navigator.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/units.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <QtTest>
+
+using namespace sign_in_fixture;
+
+// The sign-in and store selection screens, the session dialogs and the settings panel, on the real
+// root window under the offscreen platform, against the fake back office.
+class TestSignInScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QuickWindowOps m_window;
+    QQuickWindow *m_root = nullptr;
+    // Made once the test runner has set up its own log handler, so it sees what goes to the log.
+    std::unique_ptr<testing_support::LogCapture> m_log;
+
+    static QString screenshotDir() {
+        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            dir = QDir::tempPath();
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    void shoot(const QString &name) {
+        QTest::qWait(30);
+        const QImage picture = m_root->grabWindow();
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.save(screenshotDir() + QStringLiteral("/%1.png").arg(name)));
+    }
+
+    // Every item below `top` in the visual tree, nearest first. The visual tree is walked, since the
+    // delegates of views have no object parent.
+    static QList<QQuickItem *> descendants(QQuickItem *top) {
+        QList<QQuickItem *> found;
+        QList<QQuickItem *> pending = top->childItems();
+        while (!pending.isEmpty()) {
+            QQuickItem *next = pending.takeFirst();
+            found.append(next);
+            pending.append(next->childItems());
+        }
+        return found;
+    }
+
+    // The item of that name on the window now, a visible one first (screens that were replaced may
+    // linger a moment).
+    QQuickItem *item(const QString &name) const {
+        QQuickItem *hidden = nullptr;
+        for (auto *found : descendants(m_root->contentItem())) {
+            if (found->objectName() != name)
+                continue;
+            if (found->isVisible())
+                return found;
+            if (!hidden)
+                hidden = found;
+        }
+        return hidden;
+    }
+
+    bool shown(const QString &name) const {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+
+    QStringList visibleTexts(QQuickItem *within) const {
+        QStringList texts;
+        for (auto *child : descendants(within)) {
+            const QVariant text = child->property("text");
+            if (text.isValid() && child->isVisible() && !text.toString().isEmpty())
+                texts.append(text.toString());
+        }
+        return texts;
+    }
+
+    // Lets the window lay out and draw what changed, so the places clicks go to are the final ones.
+    void settle() { QVERIFY(QQuickTest::qWaitForPolish(m_root)); }
+
+    void click(QQuickItem *target) {
+        QVERIFY(target);
+        settle();
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_root, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // A click into a text field, which then has the focus.
+    void focusField(QQuickItem *field) {
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+    }
+
+    // Typing into the field that has the focus.
+    void type(const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_root, *c);
+    }
+
+    void resize(const QSize &size) {
+        m_root->resize(size);
+        QTRY_COMPARE(kit::Units::instance().windowWidth(), qreal(size.width()));
+        QTRY_COMPARE(kit::Units::instance().windowHeight(), qreal(size.height()));
+    }
+
+    LoginController *controller() const { return kit::Registry::instance().find<LoginController>(); }
+
+    // The sign-in screen once its clearing is over (the clearing ends by storing "IsLoggedIn" false).
+    void openSignIn() {
+        awaitTask(SharedPref::setSharedPreferenceBool(SharedPref::isLoggedInKey, true));
+        kit::Navigator::instance().replaceAll(AppRoutes::loginView);
+        QTRY_VERIFY(shown("loginView"));
+        QTRY_COMPARE(AppStorage::preferences().boolean("IsLoggedIn"), std::optional<bool>(false));
+    }
+
+    // Signed in to an account with `tenants`, on the store list.
+    void openStoreList(const Json &tenants) {
+        m_office->script("POST", "/api/v1/login",
+                         Reply::json({{"status", true},
+                                      {"master_token", "acct"},
+                                      {"data", {{"user", {{"name", "owner one"}, {"username", "owner"}}}}}}));
+        m_office->script("POST", "/api/v1/me", Reply::json({{"data", {{"tenants", tenants}}}}));
+        openSignIn();
+        controller()->userIdController()->setText(QStringLiteral("owner"));
+        controller()->passwordController()->setText(QStringLiteral("secret"));
+        click(item("signInButton"));
+        QTRY_COMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::storeSelection);
+        QTRY_VERIFY(shown("storeSelectionView"));
+    }
+
+    static Json threeStores() {
+        return Json::array({{{"slug", "cafe-one"},
+                             {"name", "Cafe One"},
+                             {"status", 1},
+                             {"role", "MANAGER"},
+                             {"pos_plan_category", "restaurant"}},
+                            {{"slug", "garden_shop"}, {"status", 2}, {"pos_plan_category", "garment"}},
+                            {{"slug", "kiosk"}, {"role", "cashier"}, {"activePlan", {{"plans", {{{"name", "Cafe Plus"}}}}}}}});
+    }
+
+private slots:
+    void initTestCase() {
+        m_log = std::make_unique<testing_support::LogCapture>();
+        m_office = start();
+        kit::Registry::instance().put(new PermissionService, true);
+        AppStorage::box().setValue("current_locale", "en");
+        m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        ValdrinApp::start(*m_engine, m_window);
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_root);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root));
+    }
+
+    void init() {
+        m_office->clearScript();
+        m_office->clearRequests();
+        kit::Notices::instance().reset();
+        kit::Translator::instance().setLanguage(QStringLiteral("en_US"));
+        resize(QSize(1280, 800));
+    }
+
+    void cleanupTestCase() {
+        delete m_engine;
+        m_office.reset();
+    }
+
+    void formFollowsTheShortestSide_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("600 wide") << QSize(600, 900) << true;
+        QTest::newRow("599 wide") << QSize(599, 900) << false;
+        QTest::newRow("600 high") << QSize(1000, 600) << true;
+        QTest::newRow("599 high") << QSize(1000, 599) << false;
+    }
+
+    void formFollowsTheShortestSide() {
+        QFETCH(QSize, size);
+        QFETCH(bool, wide);
+        openSignIn();
+        resize(size);
+        QTRY_COMPARE(item("loginView")->property("wide").toBool(), wide);
+        QCOMPARE(item("loginLogo")->height(), kit::Units::instance().h(wide ? 160 : 120));
+    }
+
+    void thePasswordEyeToggles() {
+        openSignIn();
+        auto *field = item("passwordField");
+        auto *eye = item("passwordEyeIcon");
+        QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
+        QVERIFY(eye->property("struckThrough").toBool());
+        click(item("passwordEye"));
+        QTRY_COMPARE(field->property("echoMode").toInt(), 0); // TextInput.Normal
+        QVERIFY(!eye->property("struckThrough").toBool());
+        click(item("passwordEye"));
+        QTRY_COMPARE(field->property("echoMode").toInt(), 2);
+        QVERIFY(eye->property("struckThrough").toBool());
+    }
+
+    void typedCredentialsReachTheController() {
+        openSignIn();
+        focusField(item("userIdField"));
+        type("cashier1");
+        QTest::keyClick(m_root, Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        type("p w");
+        QCOMPARE(controller()->userIdController()->text(), QStringLiteral("cashier1"));
+        QCOMPARE(controller()->passwordController()->text(), QStringLiteral("p w"));
+        m_office->script("POST", "/api/v1/login", Reply::json({{"message", "Nope"}}, 401));
+        QTest::keyClick(m_root, Qt::Key_Return);
+        QTRY_COMPARE(m_office->requests("/api/v1/login").size(), 1);
+        QTRY_VERIFY(!controller()->isSigningIn());
+        // A refused sign-in keeps what was typed.
+        QCOMPARE(item("userIdField")->property("text").toString(), QStringLiteral("cashier1"));
+        QCOMPARE(item("passwordField")->property("text").toString(), QStringLiteral("p w"));
+        QTRY_COMPARE(kit::Notices::instance().message(), QStringLiteral("Nope"));
+    }
+
+    void emptyFieldsNeverShowTheSpinner() {
+        openSignIn();
+        controller()->userIdController()->setText(QStringLiteral("   "));
+        click(item("signInButton"));
+        QTRY_COMPARE(kit::Notices::instance().message(), QStringLiteral("Please enter User ID and Password"));
+        QVERIFY(!item("signInSpinner")->isVisible());
+        QVERIFY(m_office->requests("/api/v1/login").isEmpty());
+    }
+
+    void theButtonIgnoresPressesWhileBusy() {
+        openSignIn();
+        m_office->script("POST", "/api/v1/login", Reply::json({{"status", false}, {"message", "Later"}}).held());
+        controller()->userIdController()->setText(QStringLiteral("owner"));
+        controller()->passwordController()->setText(QStringLiteral("secret"));
+        click(item("signInButton"));
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QVERIFY(item("signInSpinner")->isVisible());
+        QVERIFY(!item("signInLabel")->isVisible());
+        QVERIFY(!item("signInButton")->isEnabled());
+        // The fields stay editable meanwhile.
+        QVERIFY(item("userIdField")->isEnabled());
+        shoot(QStringLiteral("login-signing-in"));
+        click(item("signInButton"));
+        click(item("signInButton"));
+        QTest::qWait(50);
+        QCOMPARE(m_office->requests("/api/v1/login").size(), 1);
+        m_office->releaseAll();
+        QTRY_VERIFY(item("signInLabel")->isVisible());
+        QVERIFY(item("signInButton")->isEnabled());
+        QTRY_COMPARE(kit::Notices::instance().message(), QStringLiteral("Later"));
+    }
+
+    void storeSearchAndCounts() {
+        openStoreList(threeStores());
+        auto *count = item("storeCount");
+        QTRY_COMPARE(count->property("text").toString(), QStringLiteral("3 stores found"));
+        QVERIFY(!item("clearSearch")->isVisible());
+        auto *search = item("storeSearchField");
+        focusField(search);
+        type("CAFE");
+        // "Cafe One" by name and "kiosk" by its plan's name.
+        QTRY_COMPARE(count->property("text").toString(), QStringLiteral("2 stores found"));
+        type(" o");
+        QTRY_COMPARE(count->property("text").toString(), QStringLiteral("1 store found"));
+        QVERIFY(item("clearSearch")->isVisible());
+        type("zzz");
+        QTRY_COMPARE(count->property("text").toString(), QStringLiteral("0 stores found"));
+        QTRY_VERIFY(item("storeEmptyState")->isVisible());
+        click(item("clearSearch"));
+        QTRY_COMPARE(count->property("text").toString(), QStringLiteral("3 stores found"));
+        QVERIFY(!item("clearSearch")->isVisible());
+        QCOMPARE(search->property("text").toString(), QString());
+    }
+
+    void storeCardsAndTheirBadges() {
+        openStoreList(threeStores());
+        QTRY_VERIFY(shown("storeCard_cafe-one"));
+        const QStringList first = visibleTexts(item("storeCard_cafe-one"));
+        QVERIFY2(first.contains("Cafe One") && first.contains("@cafe-one") && first.contains("RESTAURANT") &&
+                     first.contains("Manager") && first.contains("Active"),
+                 qPrintable(first.join(" | ")));
+        const QStringList second = visibleTexts(item("storeCard_garden_shop"));
+        QVERIFY2(second.contains("Garden Shop") && second.contains("GARMENT") && !second.contains("Active"),
+                 qPrintable(second.join(" | ")));
+        QVERIFY(visibleTexts(item("storeCard_kiosk")).contains("Cashier"));
+        // The account chip: the name's first letter in capitals, and the name beside it on the wide form.
+        QCOMPARE(item("accountInitial")->property("text").toString(), QStringLiteral("O"));
+        QVERIFY(item("accountName")->isVisible());
+    }
+
+    void cardsIgnoreTapsWhileAStoreSignInRuns() {
+        openStoreList(threeStores());
+        m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json({{"status", 200}}).held());
+        QTRY_VERIFY(shown("storeCard_garden_shop"));
+        click(item("storeCard_garden_shop"));
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QTRY_VERIFY(item("storeCard_garden_shop")->findChild<QQuickItem *>("connectingRing")->isVisible());
+        QVERIFY(!item("storeCard_cafe-one")->findChild<QQuickItem *>("connectingRing")->isVisible());
+        shoot(QStringLiteral("store-selection-connecting"));
+        click(item("storeCard_cafe-one"));
+        click(item("storeCard_garden_shop"));
+        QTest::qWait(50);
+        QCOMPARE(m_office->requests("/pos/api/mobile/login-by-master").size(), 1);
+        m_office->releaseAll();
+        QTRY_VERIFY(!controller()->isConnectingStore());
+        QCOMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::storeSelection);
+        QTRY_COMPARE(kit::Notices::instance().message(), QStringLiteral("Failed to connect to store. Please try again."));
+    }
+
+    void anAccountWithoutStores() {
+        openStoreList(Json::array());
+        QTRY_VERIFY(shown("storeEmptyState"));
+        QCOMPARE(item("storeCount")->property("text").toString(), QStringLiteral("0 stores found"));
+        m_office->clearRequests();
+        click(item("emptyRefreshButton"));
+        QTRY_COMPARE(m_office->requests("/api/v1/me").size(), 1);
+        click(item("emptySwitchAccountButton"));
+        QTRY_COMPARE(kit::Navigator::instance().stack(), QStringList{AppRoutes::loginView});
+    }
+
+    void screenshots_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US";
+        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA";
+        QTest::newRow("phone-en") << QSize(360, 690) << "en_US";
+        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA";
+    }
+
+    void screenshots() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        resize(size);
+        kit::Translator::instance().setLanguage(language);
+        openSignIn();
+        const QStringList login = visibleTexts(item("loginView"));
+        QVERIFY2(login.contains(language == "ar_SA" ? "مرحباً بعودتك" : "Welcome Back"), qPrintable(login.join(" | ")));
+        shoot(QStringLiteral("login-") + tag);
+
+        openStoreList(threeStores());
+        QTRY_VERIFY(shown("storeCard_kiosk"));
+        const QStringList stores = visibleTexts(item("storeSelectionView"));
+        QVERIFY2(stores.contains(language == "ar_SA" ? "اختر المتجر" : "Select Store"), qPrintable(stores.join(" | ")));
+        QCOMPARE(item("accountName")->isVisible(), size.width() >= 600);
+        shoot(QStringLiteral("store-selection-") + tag);
+
+        kit::Navigator::instance().replaceAll(AppRoutes::loginView);
+        openStoreList(Json::array());
+        QTRY_VERIFY(shown("storeEmptyState"));
+        QVERIFY(visibleTexts(item("storeEmptyState"))
+                    .contains(language == "ar_SA" ? QStringLiteral("تبديل الحساب") : QStringLiteral("Switch Account")));
+        shoot(QStringLiteral("store-selection-empty-") + tag);
+    }
+
+    void theStoreListWithoutAnAccountReturnsToSignIn() {
+        awaitTask(SharedPref::removeMasterToken());
+        kit::Navigator::instance().replaceAll(AppRoutes::storeSelection);
+        QTRY_COMPARE(kit::Navigator::instance().stack(), QStringList{AppRoutes::loginView});
+        QTRY_VERIFY(shown("loginView"));
+        QTRY_VERIFY(!item("storeSelectionView") || !item("storeSelectionView")->isVisible());
+        QVERIFY(kit::Notices::instance().shown().empty());
+    }
+
+    void singleSignOnShowsTheWaitingPanel() {
+        kit::Translator::instance().setLanguage(QStringLiteral("ar_SA"));
+        LaunchAddress::set(QUrl("https://pos.example/?token=t&slug=cafe-one"));
+        m_office->script("POST", "/pos/api/mobile/sso-login", Reply::json({{"message", "Expired link"}}, 422).held());
+        kit::Navigator::instance().replaceAll(AppRoutes::loginView);
+        QTRY_VERIFY(shown("ssoWaitingPanel"));
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QVERIFY(item("ssoWaitingPanel")->isVisible());
+        QVERIFY(!item("signInForm")->isVisible());
+        shoot(QStringLiteral("login-sso-waiting-ar"));
+        LaunchAddress::set({});
+        m_office->releaseAll();
+        QTRY_VERIFY(item("signInForm")->isVisible());
+        QVERIFY(!item("ssoWaitingPanel")->isVisible());
+    }
+
+    void sessionDialogs() {
+        resize(QSize(1280, 800));
+        openSignIn();
+        AppUtils::showSwitchStoreDialog();
+        QTRY_VERIFY(shown("switchStoreDialog"));
+        QVERIFY(visibleTexts(item("switchStoreDialog")).contains("Switch Store"));
+        shoot(QStringLiteral("dialog-switch-store-wide-en"));
+        click(item("dialogCancel"));
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QTRY_VERIFY(!item("switchStoreDialog") || !item("switchStoreDialog")->isVisible());
+
+        kit::Translator::instance().setLanguage(QStringLiteral("ar_SA"));
+        resize(QSize(360, 690));
+        AppUtils::showLogoutDialog();
+        QTRY_VERIFY(shown("logoutDialog"));
+        QVERIFY(visibleTexts(item("logoutDialog")).contains(QStringLiteral("هل أنت متأكد أنك تريد تسجيل الخروج؟")));
+        shoot(QStringLiteral("dialog-logout-phone-ar"));
+        // A tap outside closes it like Cancel.
+        QTest::mouseClick(m_root, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QCOMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::loginView);
+    }
+
+    void confirmingTheStoreSwitchOpensTheStoreList() {
+        awaitTask(SharedPref::setMasterToken(QStringLiteral("Bearer acct")));
+        m_office->script("POST", "/api/v1/me", Reply::json({{"data", {{"tenants", threeStores()}}}}));
+        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
+        AppUtils::showSwitchStoreDialog();
+        QTRY_VERIFY(shown("switchStoreDialog"));
+        click(item("dialogConfirm"));
+        QTRY_COMPARE(kit::Navigator::instance().stack(), QStringList{AppRoutes::storeSelection});
+        QTRY_VERIFY(shown("storeCard_kiosk"));
+        QVERIFY(m_office->lastRequest("/pos/api/mobile/logout"));
+    }
+
+    void theAutoPrintSwitch() {
+        openSignIn();
+        const QUrl dialogPage(QStringLiteral("qrc:/Valdrin/Core/widgets/SettingsDialog.qml"));
+        const QUrl sheetPage(QStringLiteral("qrc:/Valdrin/Core/widgets/SettingsBottomSheet.qml"));
+        kit::Dialogs::instance().openDialog(dialogPage);
+        QTRY_VERIFY(shown("autoPrintSwitch"));
+        QTRY_VERIFY(item("autoPrintSwitch")->property("checked").toBool());
+        shoot(QStringLiteral("settings-dialog-wide-en"));
+        click(item("autoPrintSwitch"));
+        QTRY_COMPARE(awaitTask(SharedPref::getSharedPreferenceBool(SharedPref::autoPrintKey)), std::optional<bool>(false));
+        click(item("settingsClose"));
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+
+        // The sheet reads the same preference.
+        resize(QSize(360, 690));
+        kit::Dialogs::instance().openBottomSheet(sheetPage);
+        QTRY_VERIFY(shown("settingsBottomSheet"));
+        QTRY_VERIFY(!item("autoPrintSwitch")->property("checked").toBool());
+        shoot(QStringLiteral("settings-sheet-phone-en"));
+        kit::Dialogs::instance().reset();
+
+        awaitTask(SharedPref::clearAll());
+        kit::Dialogs::instance().openDialog(dialogPage);
+        QTRY_VERIFY(shown("autoPrintSwitch"));
+        QTRY_VERIFY(item("autoPrintSwitch")->property("checked").toBool());
+        kit::Dialogs::instance().reset();
+    }
+
+    void noQmlWarnings() {
+        const QStringList qmlWarnings = m_log->lines().filter(QStringLiteral("qrc:/"));
+        QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestSignInScreens)
+#include "test_sign_in_screens.moc"
