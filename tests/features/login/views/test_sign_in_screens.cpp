@@ -50,7 +50,7 @@ class TestSignInScreens : public QObject {
     // delegates of views have no object parent.
     static QList<QQuickItem *> descendants(QQuickItem *top) {
         QList<QQuickItem *> found;
-        QList<QQuickItem *> pending = top->childItems();
+        QList<QQuickItem *> pending = top ? top->childItems() : QList<QQuickItem *>();
         while (!pending.isEmpty()) {
             QQuickItem *next = pending.takeFirst();
             found.append(next);
@@ -92,9 +92,12 @@ class TestSignInScreens : public QObject {
     // Lets the window lay out and draw what changed, so the places clicks go to are the final ones.
     void settle() { QVERIFY(QQuickTest::qWaitForPolish(m_root)); }
 
-    void click(QQuickItem *target) {
+    void click(QQuickItem *item) {
+        // Laying out may rebuild a view's cards; a card that went with it is not clicked.
+        QPointer<QQuickItem> target = item;
         QVERIFY(target);
         settle();
+        QVERIFY(target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_root, Qt::LeftButton, {}, centre.toPoint());
     }
@@ -288,7 +291,9 @@ private slots:
 
     void storeCardsAndTheirBadges() {
         openStoreList(threeStores());
-        QTRY_VERIFY(shown("storeCard_cafe-one"));
+        // A view makes its cards one after the other.
+        for (const char *card : {"storeCard_cafe-one", "storeCard_garden_shop", "storeCard_kiosk"})
+            QTRY_VERIFY(shown(QLatin1String(card)));
         const QStringList first = visibleTexts(item("storeCard_cafe-one"));
         QVERIFY2(first.contains("Cafe One") && first.contains("@cafe-one") && first.contains("RESTAURANT") &&
                      first.contains("Manager") && first.contains("Active"),
@@ -305,6 +310,7 @@ private slots:
     void cardsIgnoreTapsWhileAStoreSignInRuns() {
         openStoreList(threeStores());
         m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json({{"status", 200}}).held());
+        QTRY_VERIFY(shown("storeCard_cafe-one"));
         QTRY_VERIFY(shown("storeCard_garden_shop"));
         click(item("storeCard_garden_shop"));
         QTRY_COMPARE(m_office->heldCount(), 1);
@@ -328,6 +334,9 @@ private slots:
         m_office->clearRequests();
         click(item("emptyRefreshButton"));
         QTRY_COMPARE(m_office->requests("/api/v1/me").size(), 1);
+        // While an empty list reloads, the ring stands in the empty state's place.
+        QTRY_VERIFY(!controller()->isLoadingStores());
+        QTRY_VERIFY(shown("storeEmptyState"));
         click(item("emptySwitchAccountButton"));
         QTRY_COMPARE(kit::Navigator::instance().stack(), QStringList{AppRoutes::loginView});
     }
