@@ -489,7 +489,8 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, slug);
         QFETCH(QString, token);
-        LaunchAddress::set(QUrl(address));
+        // Handed over on the command line, as the system opens a link.
+        LaunchAddress::set(LaunchAddress::fromArguments({QStringLiteral("valdrin_pos"), address}));
         awaitTask(SharedPref::setSharedPreference(SharedPref::authTokenKey, QStringLiteral("old")));
         m_office->script("POST", "/pos/api/mobile/sso-login", Reply::json(storeSession()));
         m_office->script("POST", "/api/v1/me", Reply::json({{"data", {{"tenants", {store("a"), store("b")}}}}}));
@@ -519,7 +520,8 @@ private slots:
 
     void incompleteSignOnParametersTakeTheOrdinaryStart() {
         QFETCH(QString, address);
-        LaunchAddress::set(QUrl(address));
+        // Handed over on the command line, as the system opens a link.
+        LaunchAddress::set(LaunchAddress::fromArguments({QStringLiteral("valdrin_pos"), address}));
         awaitTask(SharedPref::setSharedPreference(SharedPref::authTokenKey, QStringLiteral("old")));
         auto *login = openSignIn();
         QTRY_COMPARE(pref("AuthToken"), QString());
