@@ -79,6 +79,12 @@ class TestSignInScreens : public QObject {
         return found && found->isVisible();
     }
 
+    // The name of the page the route stack shows.
+    QString currentScreen() const {
+        const auto *page = item("routeStack")->property("currentItem").value<QQuickItem *>();
+        return page ? page->objectName() : QString();
+    }
+
     QStringList visibleTexts(QQuickItem *within) const {
         QStringList texts;
         for (auto *child : descendants(within)) {
@@ -380,8 +386,9 @@ private slots:
         awaitTask(SharedPref::removeMasterToken());
         kit::Navigator::instance().replaceAll(AppRoutes::storeSelection);
         QTRY_COMPARE(kit::Navigator::instance().stack(), QStringList{AppRoutes::loginView});
-        QTRY_VERIFY(shown("loginView"));
-        QTRY_VERIFY(!item("storeSelectionView") || !item("storeSelectionView")->isVisible());
+        // The screen on top is the sign-in screen, not only the navigator's record of it.
+        QTRY_COMPARE(currentScreen(), QStringLiteral("loginView"));
+        QTRY_VERIFY(!shown("storeSelectionView"));
         QVERIFY(kit::Notices::instance().shown().empty());
     }
 
