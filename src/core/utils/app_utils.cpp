@@ -159,7 +159,9 @@ std::function<QCoro::Task<void>()> &storeSignOut() {
     return signOut;
 }
 
-QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception &error) {
+    return QString::fromUtf8(error.what());
+}
 
 // The back-office sign-out; a failure never keeps the user in the store.
 QCoro::Task<void> signOutAtBackOffice(QString failureLog) {
@@ -229,7 +231,8 @@ void AppUtils::showLogoutDialog() {
 }
 
 void AppUtils::showSwitchStoreDialog() {
-    kit::Dialogs::instance().openDialog(QUrl(QStringLiteral("qrc:/Valdrin/Core/widgets/SwitchStoreDialog.qml")));
+    kit::Dialogs::instance().openDialog(
+        QUrl(QStringLiteral("qrc:/Valdrin/Core/widgets/SwitchStoreDialog.qml")));
 }
 
 void AppUtils::confirmLogout() {
@@ -239,9 +242,13 @@ void AppUtils::confirmLogout() {
         QMetaObject::invokeMethod(order, "logout");
 }
 
-void AppUtils::confirmSwitchStore() { kit::spawn(switchStore(), QStringLiteral("Switch Store Error: ")); }
+void AppUtils::confirmSwitchStore() {
+    kit::spawn(switchStore(), QStringLiteral("Switch Store Error: "));
+}
 
-void AppUtils::setStoreSignOut(std::function<QCoro::Task<void>()> signOut) { storeSignOut() = std::move(signOut); }
+void AppUtils::setStoreSignOut(std::function<QCoro::Task<void>()> signOut) {
+    storeSignOut() = std::move(signOut);
+}
 
 QCoro::Task<void> AppUtils::switchStore() {
     qInfo().noquote() << "🏬 Initiating Switch Store flow (logging out of tenant POS)...";

@@ -3,7 +3,9 @@
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/task.h"
 
-void SettingsPanelState::loadSettings() { kit::spawn(_loadSettings(), QStringLiteral("⚠️ Settings could not be read:")); }
+void SettingsPanelState::loadSettings() {
+    kit::spawn(_loadSettings(), QStringLiteral("⚠️ Settings could not be read:"));
+}
 
 void SettingsPanelState::toggleAutoPrint(bool value) {
     kit::spawn(_toggleAutoPrint(value), QStringLiteral("⚠️ Auto print setting could not be stored:"));

@@ -44,31 +44,39 @@ inline std::unique_ptr<FakeBackOffice> start() {
     ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
     auto office = std::make_unique<FakeBackOffice>();
     qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
-    kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")), QStringLiteral("en_US"));
+    kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                        QStringLiteral("en_US"));
     return office;
 }
 
-inline QString pref(const QString &key) { return awaitTask(SharedPref::getSharedPreference(key)); }
-inline bool hasPref(const char *key) { return AppStorage::preferences().contains(key); }
+inline QString pref(const QString &key) {
+    return awaitTask(SharedPref::getSharedPreference(key));
+}
+inline bool hasPref(const char *key) {
+    return AppStorage::preferences().contains(key);
+}
 
 // Runs `task` to its end in the background, leaving its result in `*result` (the caller keeps it alive).
 template <typename T> QCoro::Task<void> into(std::optional<T> *result, QCoro::Task<T> task) {
     *result = co_await std::move(task);
 }
 
-inline Json bodyOf(const FakeBackOffice::Request &request) { return request.json().value_or(Json()); }
+inline Json bodyOf(const FakeBackOffice::Request &request) {
+    return request.json().value_or(Json());
+}
 
 // A store sign-in reply with everything a store session keeps.
 inline Json storeSession(const std::string &accessToken = "store-access") {
-    return Json{{"status", 200},
-                {"access_token", accessToken},
-                {"refresh_token", "store-refresh"},
-                {"tenant_slug", "cafe-one"},
-                {"get_options",
-                 {{"site_name", "Cafe One"}, {"minimum_amount", 5}, {"currency", "SAR"}, {"admin_panel", "1"}}},
-                {"user", {{"id", 7}, {"username", "sara"}, {"email", "sara@example.com"}, {"role", "cashier"}}},
-                {"active_event_id", ""},
-                {"events", Json::array()}};
+    return Json{
+        {"status", 200},
+        {"access_token", accessToken},
+        {"refresh_token", "store-refresh"},
+        {"tenant_slug", "cafe-one"},
+        {"get_options",
+         {{"site_name", "Cafe One"}, {"minimum_amount", 5}, {"currency", "SAR"}, {"admin_panel", "1"}}},
+        {"user", {{"id", 7}, {"username", "sara"}, {"email", "sara@example.com"}, {"role", "cashier"}}},
+        {"active_event_id", ""},
+        {"events", Json::array()}};
 }
 
 } // namespace sign_in_fixture

@@ -26,7 +26,8 @@ QCoro::Task<bool> HomeRepository::switchAccount(QString type, std::optional<QStr
             throw std::runtime_error("the reply is not a JSON object");
         const Json &options = member(reply, "get_options");
         if ((options.is_object() && options.contains("currency")) || reply.contains("currency"))
-            co_await CurrencyService::applyCurrency(Json(CurrencyService::extractCurrency(reply).toStdString()));
+            co_await CurrencyService::applyCurrency(
+                Json(CurrencyService::extractCurrency(reply).toStdString()));
         const Json &status = member(reply, "status");
         co_return status.is_number() && status.get<double>() == 200.0;
     } catch (const std::exception &error) {

@@ -27,7 +27,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception &error) {
+    return QString::fromUtf8(error.what());
+}
 
 // A caught error as the user sees it: its text without the first "Exception: ".
 QString shownText(const QString &error) {
@@ -38,7 +40,9 @@ QString shownText(const QString &error) {
     return text;
 }
 
-QString textOf(const QString &key) { return kit::Translator::instance().text(key); }
+QString textOf(const QString &key) {
+    return kit::Translator::instance().text(key);
+}
 
 // The key's text, or the literal when the table has nothing (or only the key itself) for it.
 QString trOr(const QString &key, const QString &fallback) {
@@ -59,7 +63,8 @@ void showError(const QString &title, const QString &message, int durationMs = 30
 
 bool containsAny(const QString &text, std::initializer_list<const char *> words) {
     const QString lower = text.toLower();
-    return std::any_of(words.begin(), words.end(), [&](const char *word) { return lower.contains(QLatin1String(word)); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char *word) { return lower.contains(QLatin1String(word)); });
 }
 
 const QString expiredLiteral = QStringLiteral("Your master session has expired. Please login again.");
@@ -71,7 +76,8 @@ LoginController::LoginController(QObject *parent)
 
 void LoginController::onInit() {
     disconnect(m_searchListener);
-    m_searchListener = connect(&m_storeSearch, &TextHolder::textChanged, this, &LoginController::_onSearchChanged);
+    m_searchListener =
+        connect(&m_storeSearch, &TextHolder::textChanged, this, &LoginController::_onSearchChanged);
     QTimer::singleShot(0, this, &LoginController::onReady);
     kit::spawn(_initLoginFlow(), QStringLiteral("Error during login init: "));
 }
@@ -81,7 +87,9 @@ void LoginController::onReady() {
         startLoadStores();
 }
 
-void LoginController::onClose() { disconnect(m_searchListener); }
+void LoginController::onClose() {
+    disconnect(m_searchListener);
+}
 
 QVariant LoginController::masterUserForScreens() const {
     return m_masterUser ? QVariant(m_masterUser->toVariantMap()) : QVariant();
@@ -166,7 +174,9 @@ void LoginController::storeCountChanged(int count) const {
         QMetaObject::invokeMethod(home, "setStoreCount", Q_ARG(int, count));
 }
 
-void LoginController::startLogin() { kit::spawn(login(), QStringLiteral("❌ Master Login Controller Error: ")); }
+void LoginController::startLogin() {
+    kit::spawn(login(), QStringLiteral("❌ Master Login Controller Error: "));
+}
 
 void LoginController::startLoadStores() {
     kit::spawn(loadStoresFromMasterToken(), QStringLiteral("❌ Store Page - Error fetching stores: "));
@@ -181,7 +191,9 @@ void LoginController::startSelectStore(int index) {
         kit::spawn(selectStore(m_filteredStores.at(index)), QStringLiteral("❌ Store Selection Error: "));
 }
 
-void LoginController::startSwitchAccount() { kit::spawn(switchAccount(), QStringLiteral("Switch account error: ")); }
+void LoginController::startSwitchAccount() {
+    kit::spawn(switchAccount(), QStringLiteral("Switch account error: "));
+}
 
 QCoro::Task<void> LoginController::_initLoginFlow() {
     kit::Liveness alive(this);
@@ -190,8 +202,9 @@ QCoro::Task<void> LoginController::_initLoginFlow() {
         const QString route = kit::Navigator::instance().currentRoute();
         qInfo().noquote() << QStringLiteral("🔍 LoginController _initLoginFlow at route: ") + route;
         const auto parameters = _extractSsoParameters(LaunchAddress::url());
-        const QString token = parameters.contains(QStringLiteral("sso_token")) ? parameters.value(QStringLiteral("sso_token"))
-                                                                              : parameters.value(QStringLiteral("token"));
+        const QString token = parameters.contains(QStringLiteral("sso_token"))
+                                  ? parameters.value(QStringLiteral("sso_token"))
+                                  : parameters.value(QStringLiteral("token"));
         QString slug;
         for (const char *key : {"slug", "tenant", "tenant_slug", "store"}) {
             if (parameters.contains(QLatin1String(key))) {
@@ -234,11 +247,13 @@ QMap<QString, QString> LoginController::_extractSsoParameters(const QUrl &addres
         const QString fragment = address.fragment(QUrl::FullyEncoded);
         const qsizetype question = fragment.indexOf(QLatin1Char('?'));
         if (question >= 0) {
-            for (const auto &[name, value] : QUrlQuery(fragment.mid(question + 1)).queryItems(QUrl::FullyDecoded))
+            for (const auto &[name, value] :
+                 QUrlQuery(fragment.mid(question + 1)).queryItems(QUrl::FullyDecoded))
                 parameters.insert(name, value);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error extracting SSO parameters from URL: ") + errorText(error);
+        qWarning().noquote() << QStringLiteral("Error extracting SSO parameters from URL: ") +
+                                    errorText(error);
     }
     return parameters;
 }
@@ -260,7 +275,8 @@ QCoro::Task<void> LoginController::_clearDbAndUserSessionOnLoginScreen() {
             try {
                 co_await permissions->clearPermissions();
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Permission clear error on login screen: ") + errorText(error);
+                qWarning().noquote() << QStringLiteral("Permission clear error on login screen: ") +
+                                            errorText(error);
             }
         }
         co_await SharedPref::clearAll();
@@ -319,8 +335,9 @@ QCoro::Task<void> LoginController::login() {
             try {
                 stores = co_await LoginRepository::fetchUserStores(m_masterToken);
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("⚠️ /api/v1/me error, falling back to login response stores: ") +
-                                            errorText(error);
+                qWarning().noquote()
+                    << QStringLiteral("⚠️ /api/v1/me error, falling back to login response stores: ") +
+                           errorText(error);
             }
             if (stale())
                 co_return;
@@ -335,7 +352,8 @@ QCoro::Task<void> LoginController::login() {
             if (stale())
                 co_return;
             storeCountChanged(int(stores.size()));
-            qInfo().noquote() << QStringLiteral("🏬 Found %1 store(s) for user: %2").arg(stores.size()).arg(userId);
+            qInfo().noquote()
+                << QStringLiteral("🏬 Found %1 store(s) for user: %2").arg(stores.size()).arg(userId);
             setSigningIn(false);
             kit::Navigator::instance().push(AppRoutes::storeSelection);
             co_return;
@@ -390,7 +408,8 @@ QCoro::Task<void> LoginController::loadStoresFromMasterToken() {
             co_await SharedPref::setStoreCount(int(stores.size()));
             if (alive && session.isCurrent()) {
                 storeCountChanged(int(stores.size()));
-                qInfo().noquote() << QStringLiteral("✅ Loaded %1 stores on Store Selection page").arg(stores.size());
+                qInfo().noquote()
+                    << QStringLiteral("✅ Loaded %1 stores on Store Selection page").arg(stores.size());
             }
         }
     } catch (const std::exception &error) {
@@ -410,8 +429,8 @@ QCoro::Task<void> LoginController::loadStoresFromMasterToken() {
 
 QCoro::Task<void> LoginController::endExpiredAccount(int noticeMs) {
     kit::Liveness alive(this);
-    showError(textOf(QStringLiteral("session_expired")), trOr(QStringLiteral("session_expired_login_again"), expiredLiteral),
-              noticeMs);
+    showError(textOf(QStringLiteral("session_expired")),
+              trOr(QStringLiteral("session_expired_login_again"), expiredLiteral), noticeMs);
     co_await SharedPref::removeMasterToken();
     if (!alive)
         co_return;
@@ -419,7 +438,9 @@ QCoro::Task<void> LoginController::endExpiredAccount(int noticeMs) {
     kit::Navigator::instance().replaceAll(AppRoutes::loginView);
 }
 
-QCoro::Task<void> LoginController::refreshStores() { co_await loadStoresFromMasterToken(); }
+QCoro::Task<void> LoginController::refreshStores() {
+    co_await loadStoresFromMasterToken();
+}
 
 void LoginController::filterStores(const QString &text) {
     const QString query = text.trimmed().toLower();
@@ -428,10 +449,11 @@ void LoginController::filterStores(const QString &text) {
     } else {
         m_filteredStores.clear();
         for (const auto &store : std::as_const(m_stores)) {
-            const bool matches = store.slug.toLower().contains(query) || store.name.toLower().contains(query) ||
-                                 (store.pos_plan_category && store.pos_plan_category->toLower().contains(query)) ||
-                                 std::any_of(store.plans.begin(), store.plans.end(),
-                                             [&](const QString &plan) { return plan.toLower().contains(query); });
+            const bool matches =
+                store.slug.toLower().contains(query) || store.name.toLower().contains(query) ||
+                (store.pos_plan_category && store.pos_plan_category->toLower().contains(query)) ||
+                std::any_of(store.plans.begin(), store.plans.end(),
+                            [&](const QString &plan) { return plan.toLower().contains(query); });
             if (matches)
                 m_filteredStores.append(store);
         }
@@ -439,9 +461,12 @@ void LoginController::filterStores(const QString &text) {
     emit filteredStoresChanged();
 }
 
-void LoginController::_onSearchChanged() { filterStores(m_storeSearch.text()); }
+void LoginController::_onSearchChanged() {
+    filterStores(m_storeSearch.text());
+}
 
-QCoro::Task<bool> LoginController::fetchPermissions(int adminAccess, QString failureLog, SessionGeneration session) {
+QCoro::Task<bool> LoginController::fetchPermissions(int adminAccess, QString failureLog,
+                                                    SessionGeneration session) {
     auto &registry = kit::Registry::instance();
     try {
         auto *permissions = registry.find<PermissionService>();
@@ -480,11 +505,13 @@ QCoro::Task<bool> LoginController::chooseBranch(QString slug, bool singleSignOn,
         const QString activeId = co_await SharedPref::getActiveBranchId();
         if (!session.isCurrent())
             co_return false;
-        const auto kept = std::find_if(branches.begin(), branches.end(),
-                                       [&](const BranchModel &branch) { return QString::number(branch.id) == activeId; });
+        const auto kept = std::find_if(branches.begin(), branches.end(), [&](const BranchModel &branch) {
+            return QString::number(branch.id) == activeId;
+        });
         if (kept != branches.end()) {
             co_await SharedPref::setActiveBranchName(kept->storeName);
-            qInfo().noquote() << QStringLiteral("🌿 Active branch restored: %1 (ID: %2)").arg(kept->storeName).arg(kept->id);
+            qInfo().noquote()
+                << QStringLiteral("🌿 Active branch restored: %1 (ID: %2)").arg(kept->storeName).arg(kept->id);
         } else {
             const BranchModel &first = branches.first();
             co_await SharedPref::setActiveBranchId(QString::number(first.id));
@@ -494,8 +521,9 @@ QCoro::Task<bool> LoginController::chooseBranch(QString slug, bool singleSignOn,
                                      .arg(first.id);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << (singleSignOn ? QStringLiteral("⚠️ Branch fetch error on SSO store selection: ")
-                                              : QStringLiteral("⚠️ Branch fetch error on store selection: ")) +
+        qWarning().noquote() << (singleSignOn
+                                     ? QStringLiteral("⚠️ Branch fetch error on SSO store selection: ")
+                                     : QStringLiteral("⚠️ Branch fetch error on store selection: ")) +
                                     errorText(error);
     }
     co_return session.isCurrent();
@@ -507,11 +535,14 @@ QCoro::Task<bool> LoginController::switchToActiveEvent(bool singleSignOn, Sessio
         const QString eventsText = co_await SharedPref::getEvents();
         if (!session.isCurrent())
             co_return false;
-        const auto events = eventsText.isEmpty() ? std::optional<Json>(Json::array()) : json_fields::parse(eventsText);
+        const auto events =
+            eventsText.isEmpty() ? std::optional<Json>(Json::array()) : json_fields::parse(eventsText);
         if (eventId.isEmpty() || !events || !events->is_array() || events->empty())
             co_return true;
-        qInfo().noquote() << (singleSignOn ? QStringLiteral("Triggering automatic post-SSO account switch to event ")
-                                           : QStringLiteral("Triggering automatic post-login account switch to event ")) +
+        qInfo().noquote() << (singleSignOn
+                                  ? QStringLiteral("Triggering automatic post-SSO account switch to event ")
+                                  : QStringLiteral(
+                                        "Triggering automatic post-login account switch to event ")) +
                                  eventId;
         co_await HomeRepository::switchAccount(QStringLiteral("event"), eventId);
     } catch (const std::exception &error) {
@@ -529,7 +560,8 @@ QCoro::Task<void> LoginController::selectStore(StoreModel store) {
             co_return;
     }
     if (token.isEmpty()) {
-        showError(textOf(QStringLiteral("session_expired")), textOf(QStringLiteral("session_expired_login_again")));
+        showError(textOf(QStringLiteral("session_expired")),
+                  textOf(QStringLiteral("session_expired_login_again")));
         kit::Navigator::instance().replaceAll(AppRoutes::loginView);
         co_return;
     }
@@ -557,8 +589,8 @@ QCoro::Task<void> LoginController::selectStore(StoreModel store) {
             co_await SharedPref::setStoreCount(storeCount);
             bool current = session.isCurrent();
             if (current)
-                current = co_await fetchPermissions(user->adminAccess,
-                                                    QStringLiteral("Permission fetch error on login: "), session);
+                current = co_await fetchPermissions(
+                    user->adminAccess, QStringLiteral("Permission fetch error on login: "), session);
             if (current)
                 current = co_await chooseBranch(store.slug, false, session);
             if (current)
@@ -605,7 +637,8 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
             try {
                 co_await permissions->clearPermissions();
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Permission clear error during SSO: ") + errorText(error);
+                qWarning().noquote() << QStringLiteral("Permission clear error during SSO: ") +
+                                            errorText(error);
             }
         }
         co_await SharedPref::clearAll();
@@ -622,7 +655,8 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
         }
         if (!user) {
             showError(textOf(QStringLiteral("error")),
-                      trOr(QStringLiteral("failed_to_connect_store"), QStringLiteral("Failed to connect to store via SSO.")));
+                      trOr(QStringLiteral("failed_to_connect_store"),
+                           QStringLiteral("Failed to connect to store via SSO.")));
             co_await _clearDbAndUserSessionOnLoginScreen();
             if (alive)
                 finish();
@@ -635,8 +669,8 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
         setMasterToken(token);
         bool current = session.isCurrent();
         if (current)
-            current = co_await fetchPermissions(user->adminAccess,
-                                                QStringLiteral("Permission fetch error on SSO login: "), session);
+            current = co_await fetchPermissions(
+                user->adminAccess, QStringLiteral("Permission fetch error on SSO login: "), session);
         if (current)
             current = co_await chooseBranch(slug, true, session);
         if (!alive)
@@ -654,7 +688,8 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
                     storeCountChanged(int(stores.size()));
                 }
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("⚠️ Could not fetch stores via SSO token (non-fatal): ") +
+                qWarning().noquote() << QStringLiteral(
+                                            "⚠️ Could not fetch stores via SSO token (non-fatal): ") +
                                             errorText(error);
             }
             if (!alive)

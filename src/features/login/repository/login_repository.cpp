@@ -30,11 +30,13 @@ Json objectOf(const QString &body) {
     return parsed;
 }
 
-QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception &error) {
+    return QString::fromUtf8(error.what());
+}
 
 void logFailure(const char *prefix, const ApiFailure &failure) {
-    qWarning().noquote() << QString::fromUtf8(prefix) + QString::number(failure.statusCode) + QStringLiteral(" - ") +
-                                LogMask::bodyText(failure.message);
+    qWarning().noquote() << QString::fromUtf8(prefix) + QString::number(failure.statusCode) +
+                                QStringLiteral(" - ") + LogMask::bodyText(failure.message);
 }
 
 // Text of a present value, "" for absent or null: a number or any other scalar is stored as its text.
@@ -115,7 +117,9 @@ bool mapOrAbsent(const Json &reply, const char *key) {
 } // namespace
 
 QString LoginRepository::bearerForm(const QString &token) {
-    return token.startsWith(QLatin1String("bearer "), Qt::CaseInsensitive) ? token : QStringLiteral("Bearer ") + token;
+    return token.startsWith(QLatin1String("bearer "), Qt::CaseInsensitive)
+               ? token
+               : QStringLiteral("Bearer ") + token;
 }
 
 QString LoginRepository::failureMessage(const QString &body, const QString &fallback) {
@@ -136,7 +140,8 @@ QCoro::Task<MasterLoginResult> LoginRepository::masterLogin(QString userId, QStr
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
         if (const auto *failure = result.failure()) {
             logFailure("❌ Master Login failed: ", *failure);
-            throw SignInError(failureMessage(failure->message, QStringLiteral("Invalid username or password.")));
+            throw SignInError(
+                failureMessage(failure->message, QStringLiteral("Invalid username or password.")));
         }
         qInfo().noquote() << QStringLiteral("✅ Master Login API Success: %1").arg(result.statusCode());
         co_return MasterLoginResult::fromJson(objectOf(result.success()->body));
@@ -187,14 +192,16 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginByMaster(QString mas
     const QString store = slug.trimmed();
     const SessionGeneration session;
     try {
-        qInfo().noquote() << QStringLiteral("🚀 Calling Login by Master for slug: \"%1\" at %2").arg(store, url);
+        qInfo().noquote()
+            << QStringLiteral("🚀 Calling Login by Master for slug: \"%1\" at %2").arg(store, url);
         ApiClient::Options options;
         options.body = Json{{"slug", store.toStdString()}};
         options.headers.append({QStringLiteral("Authorization"), bearerForm(masterToken)});
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
         if (const auto *failure = result.failure()) {
             logFailure("❌ Login by Master failed: ", *failure);
-            throw SignInError(failureMessage(failure->message, QStringLiteral("Failed to connect to store.")));
+            throw SignInError(
+                failureMessage(failure->message, QStringLiteral("Failed to connect to store.")));
         }
         qInfo().noquote() << QStringLiteral("✅ Login by Master Success: %1").arg(result.statusCode());
         const Json reply = Json::parse(result.success()->body.toStdString());
@@ -220,7 +227,8 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
         if (const auto *failure = result.failure()) {
             logFailure("❌ Login by SSO failed: ", *failure);
-            throw SignInError(failureMessage(failure->message, QStringLiteral("Failed to authenticate via SSO.")));
+            throw SignInError(
+                failureMessage(failure->message, QStringLiteral("Failed to authenticate via SSO.")));
         }
         qInfo().noquote() << QStringLiteral("✅ Login by SSO Success: %1").arg(result.statusCode());
         const Json reply = Json::parse(result.success()->body.toStdString());
@@ -233,8 +241,8 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
     }
 }
 
-QCoro::Task<std::optional<UserModel>> LoginRepository::saveLoginSession(Json reply, QString username, QString slug,
-                                                                        SessionGeneration session) {
+QCoro::Task<std::optional<UserModel>>
+LoginRepository::saveLoginSession(Json reply, QString username, QString slug, SessionGeneration session) {
     const Json &accessToken = member(reply, "access_token");
     if (accessToken.is_null())
         co_return std::nullopt;
@@ -247,7 +255,8 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::saveLoginSession(Json rep
     const auto ended = [&session] {
         if (session.isCurrent())
             return false;
-        qWarning().noquote() << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
+        qWarning().noquote()
+            << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
         return true;
     };
 
@@ -286,7 +295,8 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::saveLoginSession(Json rep
         }
     }
 
-    const QString currency = co_await CurrencyService::applyCurrency(Json(CurrencyService::extractCurrency(reply).toStdString()));
+    const QString currency =
+        co_await CurrencyService::applyCurrency(Json(CurrencyService::extractCurrency(reply).toStdString()));
     if (ended())
         co_return std::nullopt;
     qInfo().noquote() << QStringLiteral("💱 Store currency resolved: ") + currency;
@@ -406,8 +416,8 @@ int LoginRepository::extractAdminAccess(const Json &reply, const QString &userna
 QCoro::Task<QList<BranchModel>> LoginRepository::fetchUserBranches() {
     QList<BranchModel> branches;
     try {
-        const ApiResult result =
-            co_await ApiClient::request(APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/user-branches")));
+        const ApiResult result = co_await ApiClient::request(
+            APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/user-branches")));
         const auto *success = result.success();
         if (!success)
             co_return branches;

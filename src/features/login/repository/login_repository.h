@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/utils/session_generation.h"
 #include "features/home/models/branch_model.h"
 #include "features/login/model/master_login_result.h"
 #include "features/login/model/store_model.h"
 #include "features/login/model/user_model.h"
-#include "core/utils/session_generation.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,8 @@ public:
     // POST "/api/v1/me" with the account token.
     static QCoro::Task<QList<StoreModel>> fetchUserStores(QString masterToken);
     // POST "/pos/api/mobile/login-by-master", then saveLoginSession. None when nothing was saved.
-    static QCoro::Task<std::optional<UserModel>> loginByMaster(QString masterToken, QString slug, QString username);
+    static QCoro::Task<std::optional<UserModel>> loginByMaster(QString masterToken, QString slug,
+                                                               QString username);
     // POST "/pos/api/mobile/sso-login", then saveLoginSession.
     static QCoro::Task<std::optional<UserModel>> loginBySso(QString slug, QString ssoToken);
 
@@ -35,9 +36,8 @@ public:
     // `slug` (the store chosen) is the tenant. Stops, answering none, once `session` (by default the
     // one in force now; the sign-in calls pass the one they were sent in) has ended, so nothing lands
     // in the next session.
-    static QCoro::Task<std::optional<UserModel>> saveLoginSession(Json reply, QString username = {},
-                                                                  QString slug = {},
-                                                                  SessionGeneration session = {});
+    static QCoro::Task<std::optional<UserModel>>
+    saveLoginSession(Json reply, QString username = {}, QString slug = {}, SessionGeneration session = {});
     // 1 when the reply gives the signed-in user admin access, else 0.
     static int extractAdminAccess(const Json &reply, const QString &username);
 

@@ -42,10 +42,11 @@ Json store(const std::string &slug, const std::string &name = {}) {
 }
 
 Json accountReply(const Json &tenants = Json::array()) {
-    return Json{{"status", true},
-                {"message", "Logged in"},
-                {"master_token", "acct-token"},
-                {"data", {{"user", {{"id", 3}, {"name", "Owner"}, {"username", "owner"}}}, {"tenants", tenants}}}};
+    return Json{
+        {"status", true},
+        {"message", "Logged in"},
+        {"master_token", "acct-token"},
+        {"data", {{"user", {{"id", 3}, {"name", "Owner"}, {"username", "owner"}}}, {"tenants", tenants}}}};
 }
 
 } // namespace
@@ -80,12 +81,14 @@ class TestLoginController : public QObject {
     void scriptStore(const Json &session = storeSession(), const Json &branches = Json::array()) {
         m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json(session));
         m_office->script("GET", "/pos/api/mobile/getDatasHead", Reply::json({{"data", {{"name", "Head"}}}}));
-        m_office->script("GET", "/pos/api/mobile/user-branches", Reply::json({{"status", 200}, {"data", branches}}));
+        m_office->script("GET", "/pos/api/mobile/user-branches",
+                         Reply::json({{"status", 200}, {"data", branches}}));
         m_office->script("POST", "/pos/api/mobile/switch-account", Reply::json({{"status", 200}}));
     }
 
     // Signed in to the account, on the store list.
-    LoginController *onStoreList(const Json &tenants = Json::array({store("cafe-one", "Cafe One"), store("b")})) {
+    LoginController *
+    onStoreList(const Json &tenants = Json::array({store("cafe-one", "Cafe One"), store("b")})) {
         scriptAccount(tenants);
         auto *login = openSignIn();
         login->userIdController()->setText(QStringLiteral("owner"));
@@ -141,9 +144,12 @@ private slots:
     void emptyCredentialsSendNothing_data() {
         QTest::addColumn<QString>("userId");
         QTest::addColumn<QString>("password");
-        QTest::newRow("no user id") << "" << "secret";
-        QTest::newRow("blanks only") << "   " << "secret";
-        QTest::newRow("no password") << "owner" << "";
+        QTest::newRow("no user id") << ""
+                                    << "secret";
+        QTest::newRow("blanks only") << "   "
+                                     << "secret";
+        QTest::newRow("no password") << "owner"
+                                     << "";
     }
 
     void emptyCredentialsSendNothing() {
@@ -172,11 +178,13 @@ private slots:
         QCOMPARE(login->stores().first().name, QStringLiteral("Cafe One"));
         QCOMPARE(login->masterToken(), QStringLiteral("Bearer acct-token"));
         QCOMPARE(awaitTask(SharedPref::getMasterToken()), QStringLiteral("Bearer acct-token"));
-        QCOMPARE(Json::parse(awaitTask(SharedPref::getMasterUserInfo()).toStdString())["username"], Json("owner"));
+        QCOMPARE(Json::parse(awaitTask(SharedPref::getMasterUserInfo()).toStdString())["username"],
+                 Json("owner"));
         QCOMPARE(awaitTask(SharedPref::getStoreCount()), 2);
         QCOMPARE(home->counts, QList<int>{2});
         QVERIFY(!login->isSigningIn());
-        QCOMPARE(m_office->lastRequest("/api/v1/me")->header("Authorization"), QByteArray("Bearer acct-token"));
+        QCOMPARE(m_office->lastRequest("/api/v1/me")->header("Authorization"),
+                 QByteArray("Bearer acct-token"));
         // The same controller serves the store list: nothing loads again.
         QCOMPARE(controller(), login);
         QTest::qWait(20);
@@ -186,8 +194,10 @@ private slots:
     void aReplyWithoutSuccessStoresNothing_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("no token") << R"({"status": true, "message": "Account locked"})" << "Error | Account locked";
-        QTest::newRow("status as a number") << R"({"status": 1, "master_token": "t"})" << "Error | Invalid credentials";
+        QTest::newRow("no token") << R"({"status": true, "message": "Account locked"})"
+                                  << "Error | Account locked";
+        QTest::newRow("status as a number") << R"({"status": 1, "master_token": "t"})"
+                                            << "Error | Invalid credentials";
     }
 
     void aReplyWithoutSuccessStoresNothing() {
@@ -207,7 +217,8 @@ private slots:
     }
 
     void theStoreListFallsBackToTheSignInReply() {
-        m_office->script("POST", "/api/v1/login", Reply::json(accountReply(Json::array({store("from-login")}))));
+        m_office->script("POST", "/api/v1/login",
+                         Reply::json(accountReply(Json::array({store("from-login")}))));
         m_office->script("POST", "/api/v1/me", Reply::status(500));
         auto *login = openSignIn();
         login->userIdController()->setText(QStringLiteral("owner"));
@@ -230,8 +241,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("wrong password") << 401 << QByteArray(R"({"message":"Invalid password"})") << 0
-                                        << "Error | Invalid password";
+        QTest::newRow("wrong password")
+            << 401 << QByteArray(R"({"message":"Invalid password"})") << 0 << "Error | Invalid password";
         QTest::newRow("time-out") << 200 << QByteArray("{}") << 3000 << "Error | Request timed out";
     }
 
@@ -241,7 +252,8 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(QString, notice);
         ApiClient::setDefaultTimeout(200ms);
-        m_office->script("POST", "/api/v1/login", Reply::text(body, "application/json", status).delayed(delayMs));
+        m_office->script("POST", "/api/v1/login",
+                         Reply::text(body, "application/json", status).delayed(delayMs));
         auto *login = openSignIn();
         login->userIdController()->setText(QStringLiteral("owner"));
         login->passwordController()->setText(QStringLiteral("pw"));
@@ -259,7 +271,8 @@ private slots:
         Json session = storeSession();
         session["active_event_id"] = 12;
         session["events"] = {{{"id", 12}, {"name", "Expo"}}};
-        scriptStore(session, Json::array({{{"id", 4}, {"store_name", "Salmiya"}}, {{"id", 5}, {"store_name", "Hawalli"}}}));
+        scriptStore(session, Json::array({{{"id", 4}, {"store_name", "Salmiya"}},
+                                          {{"id", 5}, {"store_name", "Hawalli"}}}));
         QStringList requestsAtDashboard;
         QObject listening;
         connect(&navigator(), &kit::Navigator::stackChanged, &listening, [&] {
@@ -270,8 +283,10 @@ private slots:
         awaitTask(login->selectStore(login->stores().first()));
 
         QCOMPARE(navigator().stack(), QStringList{AppRoutes::dashboard});
-        QCOMPARE(bodyOf(*m_office->lastRequest("/pos/api/mobile/login-by-master")), Json({{"slug", "cafe-one"}}));
-        QCOMPARE(bodyOf(*m_office->lastRequest("/pos/api/mobile/switch-account")), Json({{"type", "event"}, {"id", "12"}}));
+        QCOMPARE(bodyOf(*m_office->lastRequest("/pos/api/mobile/login-by-master")),
+                 Json({{"slug", "cafe-one"}}));
+        QCOMPARE(bodyOf(*m_office->lastRequest("/pos/api/mobile/switch-account")),
+                 Json({{"type", "event"}, {"id", "12"}}));
         QVERIFY(requestsAtDashboard.contains("/pos/api/mobile/switch-account"));
         QCOMPARE(requestsAtDashboard.first(), QStringLiteral("/pos/api/mobile/login-by-master"));
         QVERIFY(requestsAtDashboard.indexOf("/pos/api/mobile/user-branches") <
@@ -304,9 +319,14 @@ private slots:
         QTest::addColumn<QString>("activeId");
         QTest::addColumn<QString>("activeName");
         const QString two = R"([{"id": 4, "store_name": "Salmiya"}, {"id": 5, "store_name": "Hawalli"}])";
-        QTest::newRow("saved branch still listed") << "5" << two << "5" << "Hawalli";
-        QTest::newRow("saved branch gone") << "9" << two << "4" << "Salmiya";
-        QTest::newRow("no branches") << "5" << "[]" << "" << "";
+        QTest::newRow("saved branch still listed") << "5" << two << "5"
+                                                   << "Hawalli";
+        QTest::newRow("saved branch gone") << "9" << two << "4"
+                                           << "Salmiya";
+        QTest::newRow("no branches") << "5"
+                                     << "[]"
+                                     << ""
+                                     << "";
     }
 
     void branchChoice() {
@@ -324,8 +344,9 @@ private slots:
         if (branches == "[]")
             QCOMPARE(pref("user_branches"), QStringLiteral("[]"));
         else
-            QCOMPARE(Json::parse(pref("user_branches").toStdString()).at(0),
-                     Json::parse(R"({"id":4,"store_name":"Salmiya","arabic_name":"","address":"","lat":"","lng":"",
+            QCOMPARE(
+                Json::parse(pref("user_branches").toStdString()).at(0),
+                Json::parse(R"({"id":4,"store_name":"Salmiya","arabic_name":"","address":"","lat":"","lng":"",
                                    "seo":"","is_active":"yes","is_delete":"no","created_date":"","deleted_at":null,
                                    "created_at":null,"updated_at":null,"modified_date":null})"));
     }
@@ -348,13 +369,14 @@ private slots:
         QTest::addColumn<bool>("expired");
         QTest::newRow("nothing saved") << 200 << R"({"status": 200})"
                                        << "Error | Failed to connect to store. Please try again." << false;
-        QTest::newRow("invalid token stays") << 403 << R"({"message": "Invalid token"})" << "Error | Invalid token"
-                                             << false;
-        QTest::newRow("plain failure") << 500 << R"({"message": "Store is closed"})" << "Error | Store is closed"
-                                       << false;
-        QTest::newRow("expired account") << 401 << R"({"message": "Unauthenticated."})"
-                                         << "Session expired. Please login again. | Your master session has expired. Please login again."
-                                         << true;
+        QTest::newRow("invalid token stays") << 403 << R"({"message": "Invalid token"})"
+                                             << "Error | Invalid token" << false;
+        QTest::newRow("plain failure") << 500 << R"({"message": "Store is closed"})"
+                                       << "Error | Store is closed" << false;
+        QTest::newRow("expired account")
+            << 401 << R"({"message": "Unauthenticated."})"
+            << "Session expired. Please login again. | Your master session has expired. Please login again."
+            << true;
     }
 
     void failedStoreSignIns() {
@@ -363,7 +385,8 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(bool, expired);
         auto *login = onStoreList();
-        m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::text(body.toUtf8(), "application/json", status));
+        m_office->script("POST", "/pos/api/mobile/login-by-master",
+                         Reply::text(body.toUtf8(), "application/json", status));
         awaitTask(login->selectStore(login->stores().first()));
         QCOMPARE(noticeTexts(), QStringList{notice});
         if (expired) {
@@ -421,7 +444,8 @@ private slots:
         QCOMPARE(navigator().stack(), QStringList{AppRoutes::dashboard});
         AppStorage::box().setValue("current_locale", "ar");
         m_office->clearRequests();
-        m_office->script("POST", "/api/v1/me", Reply::json({{"data", {{"tenants", {store("x"), store("y"), store("z")}}}}}));
+        m_office->script("POST", "/api/v1/me",
+                         Reply::json({{"data", {{"tenants", {store("x"), store("y"), store("z")}}}}}));
         AppUtils::setStoreSignOut([] { return LoginRepository::logout(); });
 
         awaitTask(AppUtils::switchStore());
@@ -439,7 +463,8 @@ private slots:
         QTRY_COMPARE(again->stores().size(), 3);
         QCOMPARE(again->masterToken(), QStringLiteral("Bearer acct-token"));
         QVERIFY(again->masterUser().has_value());
-        QCOMPARE(m_office->lastRequest("/api/v1/me")->header("Authorization"), QByteArray("Bearer acct-token"));
+        QCOMPARE(m_office->lastRequest("/api/v1/me")->header("Authorization"),
+                 QByteArray("Bearer acct-token"));
     }
 
     void storeSwitchWithTheNetworkDown() {
@@ -476,13 +501,20 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("slug");
         QTest::addColumn<QString>("token");
-        QTest::newRow("query token and tenant") << "https://pos.example/app?token=t-1&tenant=cafe-one" << "cafe-one"
+        QTest::newRow("query token and tenant") << "https://pos.example/app?token=t-1&tenant=cafe-one"
+                                                << "cafe-one"
                                                 << "t-1";
-        QTest::newRow("sso token wins over token") << "https://pos.example/?token=plain&sso_token=%20s-2%20&store=b"
-                                                   << "b" << "s-2";
-        QTest::newRow("fragment wins") << "https://pos.example/?slug=query-store&token=q#/login?slug=frag-store&token=f"
-                                       << "frag-store" << "f";
-        QTest::newRow("slug before tenant") << "valdrin://open?tenant=second&slug=first&sso_token=x" << "first" << "x";
+        QTest::newRow("sso token wins over token")
+            << "https://pos.example/?token=plain&sso_token=%20s-2%20&store=b"
+            << "b"
+            << "s-2";
+        QTest::newRow("fragment wins")
+            << "https://pos.example/?slug=query-store&token=q#/login?slug=frag-store&token=f"
+            << "frag-store"
+            << "f";
+        QTest::newRow("slug before tenant") << "valdrin://open?tenant=second&slug=first&sso_token=x"
+                                            << "first"
+                                            << "x";
     }
 
     void singleSignOn() {
@@ -493,7 +525,8 @@ private slots:
         LaunchAddress::set(LaunchAddress::fromArguments({QStringLiteral("valdrin_pos"), address}));
         awaitTask(SharedPref::setSharedPreference(SharedPref::authTokenKey, QStringLiteral("old")));
         m_office->script("POST", "/pos/api/mobile/sso-login", Reply::json(storeSession()));
-        m_office->script("POST", "/api/v1/me", Reply::json({{"data", {{"tenants", {store("a"), store("b")}}}}}));
+        m_office->script("POST", "/api/v1/me",
+                         Reply::json({{"data", {{"tenants", {store("a"), store("b")}}}}}));
         scriptStore();
         auto *login = openSignIn();
         QVERIFY(login->isSsoLoading());
@@ -549,7 +582,8 @@ private slots:
         QPointer<LoginController> watched = login;
         scriptStore();
         // The report header call is watched: its 401 ends the session in the middle of the sign-in.
-        m_office->script("GET", "/pos/api/mobile/getDatasHead", Reply::json({{"message", "Unauthenticated"}}, 401));
+        m_office->script("GET", "/pos/api/mobile/getDatasHead",
+                         Reply::json({{"message", "Unauthenticated"}}, 401));
         awaitTask(login->selectStore(login->stores().first()));
         QTRY_COMPARE(navigator().stack(), QStringList{AppRoutes::loginView});
         QTRY_VERIFY(watched.isNull());
@@ -602,9 +636,10 @@ private slots:
     }
 
     void searchFiltersAtOnce() {
-        auto *login = onStoreList(Json::array(
-            {store("main-branch"), {{"slug", "b"}, {"name", "Garden Cafe"}, {"pos_plan_category", "Restaurant"}},
-             {{"slug", "c"}, {"activePlan", {{"plans", {{{"name", "Premium Plus"}}}}}}}}));
+        auto *login = onStoreList(
+            Json::array({store("main-branch"),
+                         {{"slug", "b"}, {"name", "Garden Cafe"}, {"pos_plan_category", "Restaurant"}},
+                         {{"slug", "c"}, {"activePlan", {{"plans", {{{"name", "Premium Plus"}}}}}}}}));
         login->storeSearchController()->setText(QStringLiteral("  AURANT "));
         QCOMPARE(login->filteredStores().size(), 1);
         QCOMPARE(login->filteredStores().first().slug, QStringLiteral("b"));

@@ -40,13 +40,14 @@ private slots:
     void cleanup() { m_office.reset(); }
 
     void accountSignInSendsTheTrimmedIdAndTheExactPassword() {
-        m_office->script("POST", "/api/v1/login",
-                         Reply::json({{"status", true},
-                                      {"master_token", "m-1"},
-                                      {"data", {{"user", {{"username", "owner"}}}, {"tenants", {{{"slug", "a"}}}}}}}));
+        m_office->script(
+            "POST", "/api/v1/login",
+            Reply::json({{"status", true},
+                         {"master_token", "m-1"},
+                         {"data", {{"user", {{"username", "owner"}}}, {"tenants", {{{"slug", "a"}}}}}}}));
         awaitTask(SharedPref::setTenantSlug(QStringLiteral("old-store")));
-        const auto result = awaitTask(LoginRepository::masterLogin(QStringLiteral("  owner@x.com "),
-                                                                   QStringLiteral(" pass word ")));
+        const auto result = awaitTask(
+            LoginRepository::masterLogin(QStringLiteral("  owner@x.com "), QStringLiteral(" pass word ")));
         QVERIFY(result.status);
         QCOMPARE(result.masterToken, QStringLiteral("Bearer m-1"));
         QCOMPARE(result.stores.size(), 1);
@@ -64,18 +65,21 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QString>("message");
-        QTest::newRow("json message") << 401 << QByteArray(R"({"message":"Wrong password"})") << QByteArray("application/json")
-                                      << "Wrong password";
-        QTest::newRow("json without message") << 401 << QByteArray(R"({"error":"x"})") << QByteArray("application/json")
-                                              << "Invalid username or password.";
+        QTest::newRow("json message") << 401 << QByteArray(R"({"message":"Wrong password"})")
+                                      << QByteArray("application/json") << "Wrong password";
+        QTest::newRow("json without message")
+            << 401 << QByteArray(R"({"error":"x"})") << QByteArray("application/json")
+            << "Invalid username or password.";
         QTest::newRow("json list") << 422 << QByteArray(R"(["bad"])") << QByteArray("application/json")
                                    << "Invalid username or password.";
         QTest::newRow("bad request") << 400 << QByteArray(R"({"message":"User id is required"})")
                                      << QByteArray("application/json") << "User id is required";
-        QTest::newRow("plain text") << 500 << QByteArray("Server down") << QByteArray("text/plain") << "Server down";
+        QTest::newRow("plain text") << 500 << QByteArray("Server down") << QByteArray("text/plain")
+                                    << "Server down";
         QTest::newRow("broken json") << 500 << QByteArray("{oops") << QByteArray("text/plain")
                                      << "Invalid username or password.";
-        QTest::newRow("empty") << 500 << QByteArray() << QByteArray("text/plain") << "Invalid username or password.";
+        QTest::newRow("empty") << 500 << QByteArray() << QByteArray("text/plain")
+                               << "Invalid username or password.";
     }
 
     void failedSignInMessages() {
@@ -110,7 +114,8 @@ private slots:
         QCOMPARE(m_office->lastRequest("/api/v1/me")->header("Authorization"), QByteArray("BEARER acct"));
 
         // No fallback to the top-level list here.
-        m_office->script("POST", "/api/v1/me", Reply::json({{"data", {}}, {"tenants", {{{"slug", "outer"}}}}}));
+        m_office->script("POST", "/api/v1/me",
+                         Reply::json({{"data", {}}, {"tenants", {{{"slug", "outer"}}}}}));
         QVERIFY(awaitTask(LoginRepository::fetchUserStores(QStringLiteral("acct"))).isEmpty());
     }
 
@@ -125,7 +130,8 @@ private slots:
         awaitTask(SharedPref::setTenantSlug(QStringLiteral("previous")));
         awaitTask(SharedPref::setSharedPreference(SharedPref::authTokenKey, "old-store-token"));
         m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json(storeSession()));
-        m_office->script("GET", "/pos/api/mobile/getDatasHead", Reply::text(R"({"data":{"name":"Head"}})", "application/json"));
+        m_office->script("GET", "/pos/api/mobile/getDatasHead",
+                         Reply::text(R"({"data":{"name":"Head"}})", "application/json"));
         const auto user = awaitTask(LoginRepository::loginByMaster("acct", "  cafe-one ", "sara"));
         QVERIFY(user);
         QCOMPARE(user->adminAccess, 1);
@@ -144,12 +150,15 @@ private slots:
     }
 
     void storeSignInFailures() {
-        m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json({{"message", "Store closed"}}, 403));
+        m_office->script("POST", "/pos/api/mobile/login-by-master",
+                         Reply::json({{"message", "Store closed"}}, 403));
         QCOMPARE(failureOf(LoginRepository::loginByMaster("a", "s", "u")), QStringLiteral("Store closed"));
         m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json(Json::object(), 500));
-        QCOMPARE(failureOf(LoginRepository::loginByMaster("a", "s", "u")), QStringLiteral("Failed to connect to store."));
+        QCOMPARE(failureOf(LoginRepository::loginByMaster("a", "s", "u")),
+                 QStringLiteral("Failed to connect to store."));
         m_office->script("POST", "/pos/api/mobile/sso-login", Reply::json(Json::object(), 500));
-        QCOMPARE(failureOf(LoginRepository::loginBySso("s", "t")), QStringLiteral("Failed to authenticate via SSO."));
+        QCOMPARE(failureOf(LoginRepository::loginBySso("s", "t")),
+                 QStringLiteral("Failed to authenticate via SSO."));
         // A reply that is not a map saves nothing.
         m_office->script("POST", "/pos/api/mobile/login-by-master", Reply::json(Json::array()));
         QVERIFY(!awaitTask(LoginRepository::loginByMaster("a", "s", "u")));
@@ -169,8 +178,11 @@ private slots:
     void savedSessionKeys() {
         Json reply = storeSession();
         reply.erase("refresh_token");
-        reply["get_options"] = {{"site_name", "Cafe"}, {"is_notification", 1}, {"plan_pos", true},
-                                {"base_website_url", nullptr}, {"invoice_note", {{"ar", "x"}}}};
+        reply["get_options"] = {{"site_name", "Cafe"},
+                                {"is_notification", 1},
+                                {"plan_pos", true},
+                                {"base_website_url", nullptr},
+                                {"invoice_note", {{"ar", "x"}}}};
         reply["user"] = {{"id", 7}, {"username", "sara"}, {"phone", 96550000}, {"current_event_id", 12}};
         reply["active_event_id"] = 12;
         reply["active_event_name"] = "Expo";
@@ -227,9 +239,12 @@ private slots:
     void aReplyThatCannotBeSavedWritesNothing_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("options not a map") << "get_options" << R"("none")";
-        QTest::newRow("options a list") << "get_options" << "[1]";
-        QTest::newRow("user not a map") << "user" << "42";
+        QTest::newRow("options not a map") << "get_options"
+                                           << R"("none")";
+        QTest::newRow("options a list") << "get_options"
+                                        << "[1]";
+        QTest::newRow("user not a map") << "user"
+                                        << "42";
     }
 
     void aReplyThatCannotBeSavedWritesNothing() {
@@ -285,12 +300,18 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("username");
         QTest::addColumn<int>("flag");
-        QTest::newRow("options win") << R"({"get_options": {"admin_panel": "1"}, "admin_panel": 0})" << "" << 1;
-        QTest::newRow("options without flag") << R"({"get_options": {}, "user": {"admin_panel": 1}})" << "" << 0;
-        QTest::newRow("reply flag") << R"({"admin_panel": true})" << "" << 1;
-        QTest::newRow("reply access") << R"({"admin_access": " TRUE "})" << "" << 1;
-        QTest::newRow("user flag") << R"({"user": {"admin_access": 1.0}})" << "" << 1;
-        QTest::newRow("user text no") << R"({"user": {"admin_panel": "yes"}})" << "" << 0;
+        QTest::newRow("options win") << R"({"get_options": {"admin_panel": "1"}, "admin_panel": 0})"
+                                     << "" << 1;
+        QTest::newRow("options without flag") << R"({"get_options": {}, "user": {"admin_panel": 1}})"
+                                              << "" << 0;
+        QTest::newRow("reply flag") << R"({"admin_panel": true})"
+                                    << "" << 1;
+        QTest::newRow("reply access") << R"({"admin_access": " TRUE "})"
+                                      << "" << 1;
+        QTest::newRow("user flag") << R"({"user": {"admin_access": 1.0}})"
+                                   << "" << 1;
+        QTest::newRow("user text no") << R"({"user": {"admin_panel": "yes"}})"
+                                      << "" << 0;
         QTest::newRow("staff by login name")
             << R"({"staff": [{"username": "other", "admin_panel": 1}, {"username": "Sara", "admin_panel": 1}]})"
             << " SARA " << 1;
@@ -298,18 +319,23 @@ private slots:
             << R"({"staff": [{"emp_code": "E-7", "admin_access": "1"}, {"emp_code": "x", "admin_access": 0}]})"
             << "e-7" << 1;
         QTest::newRow("staff by user id")
-            << R"({"user": {"id": 9}, "staff": [{"id": 8, "admin_panel": 1}, {"id": "9", "admin_panel": 0}]})" << ""
-            << 0;
+            << R"({"user": {"id": 9}, "staff": [{"id": 8, "admin_panel": 1}, {"id": "9", "admin_panel": 0}]})"
+            << "" << 0;
         QTest::newRow("staff by user name")
-            << R"({"user": {"username": "Ali"}, "staff": [{"username": "ali", "admin_panel": "1"}]})" << "" << 1;
+            << R"({"user": {"username": "Ali"}, "staff": [{"username": "ali", "admin_panel": "1"}]})"
+            << "" << 1;
         QTest::newRow("matching entry without flag is passed over")
-            << R"({"staff": [{"username": "sara"}, {"email": "sara", "admin_access": 1}]})" << "sara" << 1;
+            << R"({"staff": [{"username": "sara"}, {"email": "sara", "admin_access": 1}]})"
+            << "sara" << 1;
         // A single entry that is not the signed-in user's decides nothing.
-        QTest::newRow("lone unrelated entry") << R"({"staff": [{"username": "boss", "admin_access": "TRUE "}]})"
-                                              << "sara" << 0;
+        QTest::newRow("lone unrelated entry")
+            << R"({"staff": [{"username": "boss", "admin_access": "TRUE "}]})"
+            << "sara" << 0;
         QTest::newRow("two unrelated entries")
-            << R"({"staff": [{"admin_access": "TRUE "}, {"admin_access": "TRUE "}]})" << "sara" << 0;
-        QTest::newRow("nothing") << R"({"user": {}})" << "sara" << 0;
+            << R"({"staff": [{"admin_access": "TRUE "}, {"admin_access": "TRUE "}]})"
+            << "sara" << 0;
+        QTest::newRow("nothing") << R"({"user": {}})"
+                                 << "sara" << 0;
     }
 
     void adminAccess() {
@@ -322,7 +348,8 @@ private slots:
     void branches_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<int>("count");
-        QTest::newRow("two") << R"({"status": 200, "data": [{"id": 1, "store_name": "A"}, {"id": 2.0}]})" << 2;
+        QTest::newRow("two") << R"({"status": 200, "data": [{"id": 1, "store_name": "A"}, {"id": 2.0}]})"
+                             << 2;
         QTest::newRow("status as text") << R"({"status": "200", "data": [{"id": 1}]})" << 0;
         QTest::newRow("data not a list") << R"({"status": 200, "data": {}})" << 0;
         QTest::newRow("an id that is text") << R"({"status": 200, "data": [{"id": 1}, {"id": "2"}]})" << 0;

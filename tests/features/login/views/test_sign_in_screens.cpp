@@ -158,7 +158,9 @@ class TestSignInScreens : public QObject {
                              {"role", "MANAGER"},
                              {"pos_plan_category", "restaurant"}},
                             {{"slug", "garden_shop"}, {"status", 2}, {"pos_plan_category", "garment"}},
-                            {{"slug", "kiosk"}, {"role", "cashier"}, {"activePlan", {{"plans", {{{"name", "Cafe Plus"}}}}}}}});
+                            {{"slug", "kiosk"},
+                             {"role", "cashier"},
+                             {"activePlan", {{"plans", {{{"name", "Cafe Plus"}}}}}}}});
     }
 
 private slots:
@@ -252,7 +254,8 @@ private slots:
 
     void theButtonIgnoresPressesWhileBusy() {
         openSignIn();
-        m_office->script("POST", "/api/v1/login", Reply::json({{"status", false}, {"message", "Later"}}).held());
+        m_office->script("POST", "/api/v1/login",
+                         Reply::json({{"status", false}, {"message", "Later"}}).held());
         controller()->userIdController()->setText(QStringLiteral("owner"));
         controller()->passwordController()->setText(QStringLiteral("secret"));
         click(item("signInButton"));
@@ -330,7 +333,8 @@ private slots:
         m_office->releaseAll();
         QTRY_VERIFY(!controller()->isConnectingStore());
         QCOMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::storeSelection);
-        QTRY_COMPARE(kit::Notices::instance().message(), QStringLiteral("Failed to connect to store. Please try again."));
+        QTRY_COMPARE(kit::Notices::instance().message(),
+                     QStringLiteral("Failed to connect to store. Please try again."));
     }
 
     void anAccountWithoutStores() {
@@ -364,13 +368,15 @@ private slots:
         kit::Translator::instance().setLanguage(language);
         openSignIn();
         const QStringList login = visibleTexts(item("loginView"));
-        QVERIFY2(login.contains(language == "ar_SA" ? "مرحباً بعودتك" : "Welcome Back"), qPrintable(login.join(" | ")));
+        QVERIFY2(login.contains(language == "ar_SA" ? "مرحباً بعودتك" : "Welcome Back"),
+                 qPrintable(login.join(" | ")));
         shoot(QStringLiteral("login-") + tag);
 
         openStoreList(threeStores());
         QTRY_VERIFY(shown("storeCard_kiosk"));
         const QStringList stores = visibleTexts(item("storeSelectionView"));
-        QVERIFY2(stores.contains(language == "ar_SA" ? "اختر المتجر" : "Select Store"), qPrintable(stores.join(" | ")));
+        QVERIFY2(stores.contains(language == "ar_SA" ? "اختر المتجر" : "Select Store"),
+                 qPrintable(stores.join(" | ")));
         QCOMPARE(item("accountName")->isVisible(), size.width() >= 600);
         shoot(QStringLiteral("store-selection-") + tag);
 
@@ -378,7 +384,8 @@ private slots:
         openStoreList(Json::array());
         QTRY_VERIFY(shown("storeEmptyState"));
         QVERIFY(visibleTexts(item("storeEmptyState"))
-                    .contains(language == "ar_SA" ? QStringLiteral("تبديل الحساب") : QStringLiteral("Switch Account")));
+                    .contains(language == "ar_SA" ? QStringLiteral("تبديل الحساب")
+                                                  : QStringLiteral("Switch Account")));
         shoot(QStringLiteral("store-selection-empty-") + tag);
     }
 
@@ -395,7 +402,8 @@ private slots:
     void singleSignOnShowsTheWaitingPanel() {
         kit::Translator::instance().setLanguage(QStringLiteral("ar_SA"));
         LaunchAddress::set(QUrl("https://pos.example/?token=t&slug=cafe-one"));
-        m_office->script("POST", "/pos/api/mobile/sso-login", Reply::json({{"message", "Expired link"}}, 422).held());
+        m_office->script("POST", "/pos/api/mobile/sso-login",
+                         Reply::json({{"message", "Expired link"}}, 422).held());
         kit::Navigator::instance().replaceAll(AppRoutes::loginView);
         QTRY_VERIFY(shown("ssoWaitingPanel"));
         QTRY_COMPARE(m_office->heldCount(), 1);
@@ -423,7 +431,8 @@ private slots:
         resize(QSize(360, 690));
         AppUtils::showLogoutDialog();
         QTRY_VERIFY(shown("logoutDialog"));
-        QVERIFY(visibleTexts(item("logoutDialog")).contains(QStringLiteral("هل أنت متأكد أنك تريد تسجيل الخروج؟")));
+        QVERIFY(visibleTexts(item("logoutDialog"))
+                    .contains(QStringLiteral("هل أنت متأكد أنك تريد تسجيل الخروج؟")));
         shoot(QStringLiteral("dialog-logout-phone-ar"));
         // A tap outside closes it like Cancel.
         QTest::mouseClick(m_root, Qt::LeftButton, {}, QPoint(5, 5));
@@ -452,7 +461,8 @@ private slots:
         QTRY_VERIFY(item("autoPrintSwitch")->property("checked").toBool());
         shoot(QStringLiteral("settings-dialog-wide-en"));
         click(item("autoPrintSwitch"));
-        QTRY_COMPARE(awaitTask(SharedPref::getSharedPreferenceBool(SharedPref::autoPrintKey)), std::optional<bool>(false));
+        QTRY_COMPARE(awaitTask(SharedPref::getSharedPreferenceBool(SharedPref::autoPrintKey)),
+                     std::optional<bool>(false));
         click(item("settingsClose"));
         QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
 
