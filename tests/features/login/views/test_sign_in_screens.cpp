@@ -278,6 +278,10 @@ private slots:
 
     void storeSearchAndCounts() {
         openStoreList(threeStores());
+        // The stores came with the sign-in: the screen's first display loads none again.
+        settle();
+        QTest::qWait(50);
+        QCOMPARE(m_office->requests("/api/v1/me").size(), 1);
         auto *count = item("storeCount");
         QTRY_COMPARE(count->property("text").toString(), QStringLiteral("3 stores found"));
         QVERIFY(!item("clearSearch")->isVisible());
