@@ -10,6 +10,7 @@
 #include "kit/translator.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
@@ -41,9 +42,7 @@ inline std::unique_ptr<FakeBackOffice> start() {
     AppStorage::preferences().clearExcept();
     AppStorage::box().clearExcept();
     LaunchAddress::set({});
-    ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
-    auto office = std::make_unique<FakeBackOffice>();
-    qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
+    auto office = testing_support::startFakeBackOffice();
     kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
                                         QStringLiteral("en_US"));
     return office;

@@ -3,6 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "features/order/repository/category_repository.h"
 #include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
@@ -62,9 +63,7 @@ private slots:
         testing_support::resetKit();
         AppStorage::preferences().clearExcept();
         database_testing::resetDatabase();
-        m_office = std::make_unique<FakeBackOffice>();
-        QVERIFY(m_office->port() != 0);
-        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
+        m_office = testing_support::startFakeBackOffice();
         m_repository = std::make_unique<CategoryRepository>(DatabaseHelper::instance());
     }
 

@@ -7,6 +7,7 @@
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
 #include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
@@ -130,9 +131,7 @@ private slots:
         AppStorage::box().clearExcept();
         awaitTask(CurrencyService::resetCurrency());
         database_testing::resetDatabase();
-        m_office = std::make_unique<FakeBackOffice>();
-        QVERIFY(m_office->port() != 0);
-        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
+        m_office = testing_support::startFakeBackOffice();
         m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
     }
 

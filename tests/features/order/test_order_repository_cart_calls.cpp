@@ -6,6 +6,7 @@
 #include "features/order/repository/order_repository_impl.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
@@ -63,10 +64,7 @@ private slots:
     void init() {
         testing_support::resetKit();
         AppStorage::preferences().clearExcept();
-        m_office = std::make_unique<FakeBackOffice>();
-        QVERIFY(m_office->port() != 0);
-        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
-        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
+        m_office = testing_support::startFakeBackOffice();
         awaitTask(DatabaseHelper::instance().clearOfflineCart());
         m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
     }

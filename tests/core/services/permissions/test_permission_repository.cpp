@@ -2,6 +2,7 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
@@ -50,8 +51,7 @@ private slots:
 
     void init() {
         testing_support::resetKit();
-        m_office = std::make_unique<FakeBackOffice>();
-        qputenv("VALDRIN_BACKOFFICE_URL", m_office->baseUrl().toUtf8());
+        m_office = testing_support::startFakeBackOffice();
     }
 
     void cleanup() { m_office.reset(); }
