@@ -134,6 +134,31 @@ private slots:
         m_office.reset();
     }
 
+    // Both queues outlive a clearing of the session; signed in to another store, neither replay sends
+    // them, and their own store's next sign-in does.
+    void queuesKeptForAnotherStoreWaitForItsSignIn() {
+        FakeOrderBackOffice shop(*m_office);
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop1")));
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 2}}));
+        save(offlineOrder(Json::array({line(11, 1)})));
+        awaitTask(SharedPref::clearStoreSession());
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop2")));
+
+        sync();
+        syncOrders();
+        QVERIFY(m_office->requests().isEmpty());
+        QCOMPARE(cartRows().size(), std::size_t(1));
+        QCOMPARE(orderRows().size(), std::size_t(1));
+        QCOMPARE(orderRows()[0]["status"], Json("pending"));
+
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop1")));
+        sync();
+        syncOrders();
+        QVERIFY(cartRows().empty());
+        QVERIFY(orderRows().empty());
+        QCOMPARE(shop.placedOrders().size(), std::size_t(1));
+    }
+
     // --- cart_offline ---
 
     void queuedCallsWithoutAnOrderFollowTheCartTheFirstAddOpens() {

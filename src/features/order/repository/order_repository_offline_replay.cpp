@@ -87,6 +87,23 @@ OfflineReplayStep stepOf(const CartApiOutcome &outcome, const QString &what) {
                                   : OfflineReplayStep::refused(reason);
 }
 
+// Queue rows that a clearing of the session kept for another store wait for that store's sign-in:
+// sent now, they would land in the store signed in instead.
+QCoro::Task<bool> queuesBelongToSession(const char *queue) {
+    try {
+        if (co_await SharedPref::offlineQueuesBelongToSession())
+            co_return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote()
+            << QStringLiteral("Could not tell whose offline %1 these are: ").arg(QString::fromUtf8(queue)) +
+                   errorText(error);
+        co_return false;
+    }
+    qWarning().noquote() << QStringLiteral("⏸ Offline %1 wait for the store they were taken in")
+                                .arg(QString::fromUtf8(queue));
+    co_return false;
+}
+
 QString logId(qint64 id) {
     return QString::number(id);
 }
@@ -113,6 +130,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
     kit::Liveness alive(this);
     DatabaseHelper &database = m_database;
     const OfflineReplayGate::Pass pass = co_await OfflineReplayGate::cartActions().enter();
+    const bool owned = co_await queuesBelongToSession("cart actions");
+    if (!owned)
+        co_return;
     SqlRows rows;
     QString currentOrderId;
     try {
@@ -130,6 +150,10 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
     int synced = 0;
     for (const SqlRow &row : rows) {
         if (!alive)
+            co_return;
+        // A sign-in to another store during the run ends it too.
+        const bool stillOwned = co_await queuesBelongToSession("cart actions");
+        if (!stillOwned)
             co_return;
         const qint64 id = json_fields::integer(row, "id");
         OfflineReplayStep step;
@@ -272,6 +296,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     kit::Liveness alive(this);
     DatabaseHelper &database = m_database;
     const OfflineReplayGate::Pass pass = co_await OfflineReplayGate::offlineOrders().enter();
+    const bool owned = co_await queuesBelongToSession("orders");
+    if (!owned)
+        co_return;
     // No other run is under way: rows still marked "syncing" were left by a run that was cut short.
     try {
         co_await database.resetSyncingOfflineOrders();
@@ -292,6 +319,10 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
 
     for (const SqlRow &row : rows) {
         if (!alive)
+            co_return;
+        // A sign-in to another store during the run ends it too.
+        const bool stillOwned = co_await queuesBelongToSession("orders");
+        if (!stillOwned)
             co_return;
         const qint64 id = json_fields::integer(row, "id");
         const QString actionType = json_fields::text(row, "action_type");
