@@ -286,10 +286,19 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
                     // SharedPref.
                     if (name == "cart_offline" || name == "offline_orders")
                         continue;
-                    if (name == "pos_options")
+                    if (name == "pos_options") {
                         connection.execute(
                             SqlStatement::remove(name, "substr(key, 1, ?) <> ?", placementArgs()));
-                    else
+                        // A note whose order is gone goes too: the keys start again below, and a
+                        // later order given that row id must not inherit it.
+                        SqlArgs orphans = placementArgs();
+                        orphans.push_back(qint64(placementPrefix.size() + 1));
+                        connection.execute(
+                            SqlStatement::remove(name,
+                                                 "substr(key, 1, ?) = ? AND substr(key, ?) NOT IN "
+                                                 "(SELECT CAST(id AS TEXT) FROM offline_orders)",
+                                                 std::move(orphans)));
+                    } else
                         connection.execute(SqlStatement::remove(name));
                 } catch (const std::exception &error) {
                     qWarning().noquote() << "⚠️ Error clearing table " + QString::fromStdString(name) +

@@ -358,6 +358,22 @@ private slots:
         QCOMPARE(ids(awaitTask(std::move(read))), std::vector<qint64>{21});
     }
 
+    // A note left behind by an order that is gone (its row was deleted, the note's removal never
+    // came) must not pass to a later order that takes the same row id after the clearing.
+    void aClearingDropsPlacementNotesOfOrdersThatAreGone() {
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:00.000Z")));
+        awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-01T00:00:01.000Z")));
+        awaitTask(db().setOfflineOrderPlacement(1, "5012"));
+        awaitTask(db().setOfflineOrderPlacement(2, "5013"));
+        awaitTask(db().deleteOfflineOrder(2));
+
+        awaitTask(db().clearAllTables());
+
+        const qint64 next = awaitTask(db().insertOfflineOrder(offlineOrder("2026-01-02T00:00:00.000Z")));
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(next)), std::nullopt);
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::optional<QString>("5012"));
+    }
+
     void clearingEmptiesEveryTableButKeepsWaitingQueueRows() {
         awaitTask(db().insertProducts({product(1, 1, "Tea", "2026-02-01")}));
         awaitTask(db().saveStaffList({SqlRow{{"id", 1}, {"username", "sara"}}}));
