@@ -588,6 +588,42 @@ private slots:
         m_office->releaseAll();
     }
 
+    // Leaving for another store while an order is being rebuilt: nothing more of it goes out in the
+    // other store's session, and its own store places it later.
+    void aStoreSwitchMidOrderLeavesTheOrderForItsOwnStore() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == discountPath ? Fault::heldAnswer : Fault::none;
+        });
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop1")));
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)}),
+                          {{"discount_type", "amount"}, {"discount_value", 1}}));
+        save(offlineOrder(Json::array({line(21, 1)})));
+        bool done = false;
+        auto run = [](QCoro::Task<void> task, bool &finished) -> QCoro::Task<void> {
+            co_await std::move(task);
+            finished = true;
+        };
+        auto running = run(m_repository->syncOfflineOrders(), done);
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        awaitTask(SharedPref::clearStoreSession());
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop2")));
+        m_office->releaseAll();
+        QTRY_VERIFY(done);
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 2);
+        const SqlRows rows = orderRows();
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["status"], Json("pending"));
+        QCOMPARE(rows[1]["status"], Json("pending"));
+
+        shop.setFaultPlan({});
+        awaitTask(SharedPref::setTenantSlug(QStringLiteral("shop1")));
+        syncOrders();
+        QVERIFY(orderRows().empty());
+        QCOMPARE(shop.placedOrders().size(), std::size_t(2));
+    }
+
     void twoOrderReplaysStartedTogetherPlaceEachOrderOnce() {
         FakeOrderBackOffice shop(*m_office);
         for (int i = 1; i <= 4; ++i)

@@ -104,6 +104,13 @@ QCoro::Task<bool> queuesBelongToSession(const char *queue) {
     co_return false;
 }
 
+// The run may go on: its repository is still there and the queue still belongs to the session.
+QCoro::Task<bool> mayGoOn(kit::Liveness alive, const char *queue) {
+    if (!alive)
+        co_return false;
+    co_return co_await queuesBelongToSession(queue);
+}
+
 QString logId(qint64 id) {
     return QString::number(id);
 }
@@ -149,19 +156,20 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
 
     int synced = 0;
     for (const SqlRow &row : rows) {
-        if (!alive)
-            co_return;
         // A sign-in to another store during the run ends it too.
-        const bool stillOwned = co_await queuesBelongToSession("cart actions");
-        if (!stillOwned)
+        const bool goOn = co_await mayGoOn(alive, "cart actions");
+        if (!goOn)
             co_return;
         const qint64 id = json_fields::integer(row, "id");
         OfflineReplayStep step;
         for (int attempt = 1; attempt <= attemptsPerRow; ++attempt) {
-            if (attempt > 1 && alive)
-                co_await m_replayPause(attempt - 1);
-            if (!alive)
-                co_return;
+            if (attempt > 1) {
+                if (alive)
+                    co_await m_replayPause(attempt - 1);
+                const bool tryAgain = co_await mayGoOn(alive, "cart actions");
+                if (!tryAgain)
+                    co_return;
+            }
             step = co_await _replayCartAction(row, currentOrderId);
             if (step.kind == Kind::done || step.kind == Kind::notReplayed)
                 break;
@@ -318,11 +326,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
 
     for (const SqlRow &row : rows) {
-        if (!alive)
-            co_return;
         // A sign-in to another store during the run ends it too.
-        const bool stillOwned = co_await queuesBelongToSession("orders");
-        if (!stillOwned)
+        const bool goOn = co_await mayGoOn(alive, "orders");
+        if (!goOn)
             co_return;
         const qint64 id = json_fields::integer(row, "id");
         const QString actionType = json_fields::text(row, "action_type");
@@ -441,7 +447,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         for (int attempt = 1; attempt <= attemptsPerRow && !orderId; ++attempt) {
             if (attempt > 1 && alive)
                 co_await m_replayPause(attempt - 1);
-            if (!alive)
+            if (!co_await mayGoOn(alive, "orders"))
                 co_return stopped();
             try {
                 const auto call =
@@ -468,7 +474,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
 
         // A line is not tried twice: a lost answer may hide a line that did get added.
         for (std::size_t at = 1; at < lines.size(); ++at) {
-            if (!alive)
+            if (!co_await mayGoOn(alive, "orders"))
                 co_return stopped();
             const SnapshotLine &line = lines[at];
             const QString what = QStringLiteral("item %1").arg(line.productId);
@@ -487,7 +493,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             }
         }
 
-        if (!alive)
+        if (!co_await mayGoOn(alive, "orders"))
             co_return stopped();
         const auto orderBy = json_fields::parseWhole(json_fields::text(row, "order_by"));
         if (orderBy) {
@@ -501,7 +507,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             }
         }
 
-        if (!alive)
+        if (!co_await mayGoOn(alive, "orders"))
             co_return stopped();
         const double discount = json_fields::number(row, "discount_value");
         if (discount > 0) {
@@ -512,7 +518,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                 co_return stepOf(call.outcome, QStringLiteral("discount"));
         }
 
-        if (!alive)
+        if (!co_await mayGoOn(alive, "orders"))
             co_return stopped();
         if (const auto payloadText = json_fields::optionalText(row, "order_source_payload")) {
             try {
@@ -548,7 +554,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         }
     }
 
-    if (!alive)
+    if (!co_await mayGoOn(alive, "orders"))
         co_return stopped();
     const bool isDraft = json_fields::text(row, "action_type") == QLatin1String("draft");
     const auto call = co_await _placeOrderCall(
