@@ -278,6 +278,27 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("(attempt 3/3)")));
     }
 
+    // A back office that turns the session away (an expired token) has said nothing of the queued
+    // sales: they wait for a session it takes, rather than being dropped or marked failed.
+    void aRefusedSessionLeavesTheQueuesWaiting_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("401") << 401;
+        QTest::newRow("403") << 403;
+    }
+
+    void aRefusedSessionLeavesTheQueuesWaiting() {
+        QFETCH(int, status);
+        m_office->script("POST", addPath, Reply::json({{"message", "Unauthenticated."}}, status));
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 1}, {"order_id", "7"}}));
+        save(offlineOrder(Json::array({line(11, 1)})));
+        sync();
+        syncOrders();
+        QCOMPARE(cartRows().size(), std::size_t(1));
+        const SqlRows rows = orderRows();
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0]["status"], Json("pending"));
+    }
+
     void aStoredCheckoutCallIsSentAgainFromItsPayload() {
         m_office->script("POST", staffPath, Reply::json({{"status", 200}}));
         const Json stored{{"order_id", "7"}, {"order_by", 6}, {"staff_name", "Sara"}, {"table_number", "12"}};

@@ -7,4 +7,6 @@
 template <typename T> struct RepositoryCall {
     T result{};
     CartApiOutcome outcome;
+    // The back office turned the session away (401 or 403): the call says nothing of what it carried.
+    bool sessionRefused = false;
 };

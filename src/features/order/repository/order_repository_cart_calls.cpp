@@ -169,6 +169,7 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
             }
         } else {
             call.outcome = _failureOutcome(*result.failure(), options.orderId);
+            call.sessionRefused = refusesSession(*result.failure());
             if (call.outcome.isNetworkError && !options.isSync) {
                 co_await _saveOfflineAction(database, QStringLiteral("add"), options.orderId, productId,
                                             quantity, queued);
@@ -234,6 +235,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
             }
         } else {
             call.outcome = _failureOutcome(*result.failure(), orderId);
+            call.sessionRefused = refusesSession(*result.failure());
             if (call.outcome.isNetworkError && !isSync)
                 co_await _saveOfflineAction(database, actionType, orderId, 0, rowQuantity, queued);
         }

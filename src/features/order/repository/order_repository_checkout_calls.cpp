@@ -172,6 +172,7 @@ OrderRepositoryImpl::_sendCheckoutDetails(DatabaseHelper &database, QString acti
         } else {
             const ApiFailure &failure = *result.failure();
             call.outcome = _failureOutcome(failure, orderId);
+            call.sessionRefused = refusesSession(failure);
             // Only a call that never reached the back office waits in the queue; a refusal goes
             // back to the caller with its message, as queueing it would only refuse it again later.
             if (!isSync && call.outcome.isNetworkError) {
@@ -245,6 +246,7 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
                 call.outcome.message = _extractBodyMessage(success->body);
         } else {
             call.outcome = _failureOutcome(*result.failure(), orderId);
+            call.sessionRefused = refusesSession(*result.failure());
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << errorLabel + errorText(error);
@@ -317,6 +319,7 @@ OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QStr
             qWarning().noquote() << failedLabel + QString::number(failure.statusCode) + QLatin1Char(' ') +
                                         failure.message;
             call.outcome = _failureOutcome(failure, orderId);
+            call.sessionRefused = refusesSession(failure);
             call.result = failureReply(failure.statusCode, failure.message);
         }
     } catch (const std::exception &error) {

@@ -80,11 +80,16 @@ QString statusText(const std::optional<Json> &reply) {
     return QStringLiteral("status ") + json_fields::textForm(json_fields::member(*reply, "status"));
 }
 
-OfflineReplayStep stepOf(const CartApiOutcome &outcome, const QString &what) {
+// Not now rather than no: the back office was out of reach, or turned the session away, which says
+// nothing of the row itself. The row waits for the next run.
+template <typename T> bool waits(const RepositoryCall<T> &call) {
+    return call.outcome.isNetworkError || call.sessionRefused;
+}
+
+template <typename T> OfflineReplayStep stepOf(const RepositoryCall<T> &call, const QString &what) {
     const QString reason =
-        what + QStringLiteral(": ") + outcome.message.value_or(QStringLiteral("no message"));
-    return outcome.isNetworkError ? OfflineReplayStep::networkFailure(reason)
-                                  : OfflineReplayStep::refused(reason);
+        what + QStringLiteral(": ") + call.outcome.message.value_or(QStringLiteral("no message"));
+    return waits(call) ? OfflineReplayStep::networkFailure(reason) : OfflineReplayStep::refused(reason);
 }
 
 // Queue rows that a clearing of the session kept for another store wait for that store's sign-in:
@@ -259,7 +264,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
                 productId, quantity, json_fields::optionalText(row, "special_request"), options);
             if (call.outcome.success)
                 co_return OfflineReplayStep::done(call.result);
-            co_return stepOf(call.outcome, QStringLiteral("add"));
+            co_return stepOf(call, QStringLiteral("add"));
         }
         if (isCartEdit) {
             const auto cartItemId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
@@ -272,7 +277,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
                 call = co_await removeCartItem(*cartItemId, orderId, true);
             if (call.outcome.success)
                 co_return OfflineReplayStep::done();
-            co_return stepOf(call.outcome, actionType);
+            co_return stepOf(call, actionType);
         }
         if (payload.is_null())
             co_return OfflineReplayStep::done();
@@ -289,8 +294,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
                                                  orderId, true);
         if (statusIsNumber200(call.result))
             co_return OfflineReplayStep::done();
-        if (call.outcome.isNetworkError)
-            co_return stepOf(call.outcome, actionType);
+        if (waits(call))
+            co_return stepOf(call, actionType);
         co_return OfflineReplayStep::refused(actionType + QStringLiteral(": ") +
                                              call.outcome.message.value_or(statusText(call.result)));
     } catch (...) {
@@ -461,7 +466,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                         QStringLiteral("the back office named no order for the cart"));
                     break;
                 } else {
-                    failure = stepOf(call.outcome, QStringLiteral("first line"));
+                    failure = stepOf(call, QStringLiteral("first line"));
                 }
             } catch (...) {
                 failure = OfflineReplayStep::networkFailure(errorText(std::current_exception()));
@@ -483,7 +488,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                     co_await addToCart(line.addonIds, line.addonQtys, line.productId, line.quantity,
                                        line.specialRequest, replayOptions(line, orderId));
                 if (!call.outcome.success)
-                    co_return stepOf(call.outcome, what);
+                    co_return stepOf(call, what);
             } catch (...) {
                 const QString text = errorText(std::current_exception());
                 qWarning().noquote()
@@ -499,8 +504,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         if (orderBy) {
             try {
                 const auto call = co_await _orderSourceCall(*orderBy, *orderId, true);
-                if (call.outcome.isNetworkError)
-                    co_return stepOf(call.outcome, QStringLiteral("order source"));
+                if (waits(call))
+                    co_return stepOf(call, QStringLiteral("order source"));
             } catch (const std::exception &) {
                 // The call got an answer that could not be read; the order goes on as it would
                 // have with any answer.
@@ -514,8 +519,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             const QString type =
                 json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
             const auto call = co_await _applyDiscountCall(type, json_fields::fixed(discount, 3), *orderId);
-            if (call.outcome.isNetworkError)
-                co_return stepOf(call.outcome, QStringLiteral("discount"));
+            if (waits(call))
+                co_return stepOf(call, QStringLiteral("discount"));
         }
 
         if (!co_await mayGoOn(alive, "orders"))
@@ -534,8 +539,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
                     call = co_await _deliveryDetailsCall(json_fields::text(details, "delivery_address"),
                                                          json_fields::text(details, "delivery_amount"), code,
                                                          *orderId, true);
-                if (call && call->outcome.isNetworkError)
-                    co_return stepOf(call->outcome, QStringLiteral("order details"));
+                if (call && waits(*call))
+                    co_return stepOf(*call, QStringLiteral("order details"));
             } catch (const std::exception &error) {
                 qWarning().noquote() << QStringLiteral(
                                             "Warning: order details of offline order #%1 not sent: ")
@@ -563,8 +568,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         json_fields::optionalText(row, "branch_id"));
     if (placementAccepted(call.result))
         co_return OfflineReplayStep::done();
-    if (call.outcome.isNetworkError)
-        co_return stepOf(call.outcome, QStringLiteral("placing order ") + *orderId);
+    if (waits(call))
+        co_return stepOf(call, QStringLiteral("placing order ") + *orderId);
     co_return OfflineReplayStep::refused(QStringLiteral("placing order %1: ").arg(*orderId) +
                                          call.outcome.message.value_or(statusText(call.result)));
 }

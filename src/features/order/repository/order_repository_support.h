@@ -21,6 +21,11 @@ inline bool isNetworkFailure(const ApiFailure &failure) {
            failure.statusCode == ApiFailure::clientErrorStatus;
 }
 
+// A 401 or 403: the session ends, whatever the call carried.
+inline bool refusesSession(const ApiFailure &failure) {
+    return failure.statusCode == 401 || failure.statusCode == 403;
+}
+
 inline std::optional<QString> nonEmpty(const std::optional<QString> &text) {
     if (text && !text->isEmpty())
         return text;
