@@ -240,36 +240,46 @@ ProductModel ProductModel::fromMap(const Json &row) {
     return model;
 }
 
+namespace {
+
+// The leading fields that the cache row and the JSON form share, in their common order.
+Json catalogueFields(const ProductModel &product) {
+    Json json = Json::object();
+    json["id"] = product.id;
+    json["item_code"] = orNull(product.item_code);
+    json["sku_no"] = orNull(product.sku_no);
+    json["category_id"] = product.category_id;
+    json["product_type"] = orNull(product.product_type);
+    json["main_recipe_id"] = product.main_recipe_id;
+    json["title"] = toStd(product.title);
+    json["title_ar"] = toStd(product.title_ar);
+    json["description"] = orNull(product.description);
+    json["description_ar"] = orNull(product.description_ar);
+    json["image"] = orNull(product.image);
+    json["thumb"] = orNull(product.thumb);
+    json["price"] = product.price;
+    json["is_offer"] = toStd(product.is_offer);
+    json["offer_price"] = product.offer_price;
+    json["min"] = product.min;
+    json["max"] = product.max;
+    json["seo"] = orNull(product.seo);
+    json["is_active"] = toStd(product.is_active);
+    json["is_delete"] = toStd(product.is_delete);
+    json["created_date"] = orNull(product.created_date);
+    json["modified_date"] = orNull(product.modified_date);
+    json["barcode_type"] = orNull(product.barcode_type);
+    json["barcode_image"] = orNull(product.barcode_image);
+    json["barcode_item"] = orNull(product.barcode_item);
+    json["product_pos_type"] = orNull(product.product_pos_type);
+    json["quantity"] = orNull(product.quantity);
+    json["min_quantity"] = orNull(product.min_quantity);
+    return json;
+}
+
+} // namespace
+
 Json ProductModel::toMap() const {
-    Json row = Json::object();
-    row["id"] = id;
-    row["item_code"] = orNull(item_code);
-    row["sku_no"] = orNull(sku_no);
-    row["category_id"] = category_id;
-    row["product_type"] = orNull(product_type);
-    row["main_recipe_id"] = main_recipe_id;
-    row["title"] = toStd(title);
-    row["title_ar"] = toStd(title_ar);
-    row["description"] = orNull(description);
-    row["description_ar"] = orNull(description_ar);
-    row["image"] = orNull(image);
-    row["thumb"] = orNull(thumb);
-    row["price"] = price;
-    row["is_offer"] = toStd(is_offer);
-    row["offer_price"] = offer_price;
-    row["min"] = min;
-    row["max"] = max;
-    row["seo"] = orNull(seo);
-    row["is_active"] = toStd(is_active);
-    row["is_delete"] = toStd(is_delete);
-    row["created_date"] = orNull(created_date);
-    row["modified_date"] = orNull(modified_date);
-    row["barcode_type"] = orNull(barcode_type);
-    row["barcode_image"] = orNull(barcode_image);
-    row["barcode_item"] = orNull(barcode_item);
-    row["product_pos_type"] = orNull(product_pos_type);
-    row["quantity"] = orNull(quantity);
-    row["min_quantity"] = orNull(min_quantity);
+    Json row = catalogueFields(*this);
     row["product_qty_type"] = orNull(product_qty_type);
     row["all_quantity"] = orNull(all_quantity);
     row["num_sold"] = num_sold ? Json(*num_sold) : Json();
@@ -287,35 +297,7 @@ Json ProductModel::toMap() const {
 }
 
 Json ProductModel::toJson() const {
-    Json json = Json::object();
-    json["id"] = id;
-    json["item_code"] = orNull(item_code);
-    json["sku_no"] = orNull(sku_no);
-    json["category_id"] = category_id;
-    json["product_type"] = orNull(product_type);
-    json["main_recipe_id"] = main_recipe_id;
-    json["title"] = toStd(title);
-    json["title_ar"] = toStd(title_ar);
-    json["description"] = orNull(description);
-    json["description_ar"] = orNull(description_ar);
-    json["image"] = orNull(image);
-    json["thumb"] = orNull(thumb);
-    json["price"] = price;
-    json["is_offer"] = toStd(is_offer);
-    json["offer_price"] = offer_price;
-    json["min"] = min;
-    json["max"] = max;
-    json["seo"] = orNull(seo);
-    json["is_active"] = toStd(is_active);
-    json["is_delete"] = toStd(is_delete);
-    json["created_date"] = orNull(created_date);
-    json["modified_date"] = orNull(modified_date);
-    json["barcode_type"] = orNull(barcode_type);
-    json["barcode_image"] = orNull(barcode_image);
-    json["barcode_item"] = orNull(barcode_item);
-    json["product_pos_type"] = orNull(product_pos_type);
-    json["quantity"] = orNull(quantity);
-    json["min_quantity"] = orNull(min_quantity);
+    Json json = catalogueFields(*this);
     json["all_quantity"] = orNull(all_quantity);
     json["num_sold"] = num_sold ? Json(*num_sold) : Json();
     json["description_en"] = orNull(description_en);
