@@ -406,11 +406,7 @@ QCoro::Task<int> DatabaseHelper::deleteAllCategories() {
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getAllCategories() {
-    SqlDatabase *db = co_await database();
-    SqlQuery query;
-    query.orderBy = "priority ASC, name ASC";
-    auto request = db->query("categories", query);
-    co_return co_await std::move(request);
+    return allRows("categories", "priority ASC, name ASC");
 }
 
 QCoro::Task<void> DatabaseHelper::replaceCategories(SqlRows categories) {
@@ -424,11 +420,7 @@ QCoro::Task<qint64> DatabaseHelper::insertOfflineCartAction(SqlRow action) {
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getOfflineCartActions() {
-    SqlDatabase *db = co_await database();
-    SqlQuery query;
-    query.orderBy = "created_at ASC";
-    auto request = db->query("cart_offline", query);
-    co_return co_await std::move(request);
+    return allRows("cart_offline", "created_at ASC");
 }
 
 QCoro::Task<int> DatabaseHelper::deleteOfflineCartAction(qint64 id) {
@@ -488,18 +480,11 @@ QCoro::Task<int> DatabaseHelper::resetSyncingOfflineOrders() {
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getUnsentOfflineOrders() {
-    SqlDatabase *db = co_await database();
-    SqlQuery query;
-    query.orderBy = "created_at ASC";
-    auto request = db->query("offline_orders", query);
-    co_return co_await std::move(request);
+    return allRows("offline_orders", "created_at ASC");
 }
 
 QCoro::Task<void> DatabaseHelper::setOfflineOrderPlacement(qint64 id, QString orderId) {
-    SqlDatabase *db = co_await database();
-    SqlRow option = row({{"key", placementKey(id)}, {"value", text(orderId)}});
-    auto request = db->insert("pos_options", std::move(option), SqlConflict::Replace);
-    co_await std::move(request);
+    return savePosOption(QString::fromStdString(placementKey(id)), std::move(orderId));
 }
 
 QCoro::Task<std::optional<QString>> DatabaseHelper::getOfflineOrderPlacement(qint64 id) {
@@ -551,6 +536,14 @@ QCoro::Task<QStringList> DatabaseHelper::getCachedCheckoutSources(QString type) 
     co_return data;
 }
 
+QCoro::Task<SqlRows> DatabaseHelper::allRows(std::string table, std::string orderBy) {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.orderBy = std::move(orderBy);
+    auto request = db->query(table, query);
+    co_return co_await std::move(request);
+}
+
 QCoro::Task<void> DatabaseHelper::replaceAll(std::string table, SqlRows rows) {
     SqlDatabase *db = co_await database();
     SqlBatch batch;
@@ -570,19 +563,11 @@ QCoro::Task<void> DatabaseHelper::saveTablesList(SqlRows tables) {
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getStaffList() {
-    SqlDatabase *db = co_await database();
-    SqlQuery query;
-    query.orderBy = "username ASC";
-    auto request = db->query("pos_staff", query);
-    co_return co_await std::move(request);
+    return allRows("pos_staff", "username ASC");
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getTablesList() {
-    SqlDatabase *db = co_await database();
-    SqlQuery query;
-    query.orderBy = "table_number ASC";
-    auto request = db->query("pos_tables", query);
-    co_return co_await std::move(request);
+    return allRows("pos_tables", "table_number ASC");
 }
 
 QCoro::Task<void> DatabaseHelper::savePosOption(QString key, QString value) {
@@ -627,11 +612,7 @@ QCoro::Task<void> DatabaseHelper::saveUserPermissions(QList<RoleTabPermission> p
 }
 
 QCoro::Task<QList<RoleTabPermission>> DatabaseHelper::getUserPermissions() {
-    SqlDatabase *db = co_await database();
-    SqlQuery query;
-    query.orderBy = "module_id ASC";
-    auto request = db->query("user_permissions", query);
-    const SqlRows rows = co_await std::move(request);
+    const SqlRows rows = co_await allRows("user_permissions", "module_id ASC");
     QList<RoleTabPermission> permissions;
     for (const SqlRow &row : rows)
         permissions.append(RoleTabPermission::fromMap(row));

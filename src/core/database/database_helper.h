@@ -105,6 +105,7 @@ private:
     static void onUpgrade(SqlConnection &db, int oldVersion, int newVersion);
     static void onOpen(SqlConnection &db);
     QCoro::Task<void> replaceAll(std::string table, SqlRows rows);
+    QCoro::Task<SqlRows> allRows(std::string table, std::string orderBy);
 
     SqlDatabase *m_database = nullptr;
 };
