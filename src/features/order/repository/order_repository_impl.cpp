@@ -131,21 +131,29 @@ QCoro::Task<void> OrderRepositoryImpl::_cacheProducts(QList<ProductModel> produc
     }
 }
 
+QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_fetchAndCacheProducts(QString url) {
+    kit::Liveness alive(this);
+    const ApiResult result = co_await ApiClient::request(APIType::get, url);
+    const ApiSuccess *success = result.success();
+    if (!alive || !success)
+        co_return std::nullopt;
+    const Json body = decodeBody(success->body);
+    if (!hasProducts(body))
+        co_return std::nullopt;
+    QList<ProductModel> products = readProducts(body);
+    co_await _cacheProducts(products);
+    co_return products;
+}
+
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
     kit::Liveness alive(this);
     try {
         const QString url = ApiUrl::of(productsPath, {{QStringLiteral("search"), text}});
-        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        std::optional<QList<ProductModel>> found = co_await _fetchAndCacheProducts(url);
         if (!alive)
             co_return {};
-        if (const ApiSuccess *success = result.success()) {
-            const Json body = decodeBody(success->body);
-            if (hasProducts(body)) {
-                QList<ProductModel> products = readProducts(body);
-                co_await _cacheProducts(products);
-                co_return products;
-            }
-        }
+        if (found)
+            co_return std::move(*found);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error searching products from API: " + errorText(error) +
                                     ". Falling back to local DB.";
@@ -166,20 +174,11 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::_localSearch(QString text)
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchMostSellingProducts() {
-    kit::Liveness alive(this);
     try {
-        const ApiResult result = co_await ApiClient::request(
-            APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/slider-most-selling")));
-        if (!alive)
-            co_return {};
-        if (const ApiSuccess *success = result.success()) {
-            const Json body = decodeBody(success->body);
-            if (hasProducts(body)) {
-                QList<ProductModel> products = readProducts(body);
-                co_await _cacheProducts(products);
-                co_return products;
-            }
-        }
+        const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/slider-most-selling"));
+        std::optional<QList<ProductModel>> found = co_await _fetchAndCacheProducts(url);
+        if (found)
+            co_return std::move(*found);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error fetching most selling products: " + errorText(error);
     }

@@ -123,6 +123,8 @@ private:
                                                  OfflineReplayStep step);
 
     QCoro::Task<void> _cacheProducts(QList<ProductModel> products);
+    // The products of a 2xx reply that has them, written to the local table; none for any other answer.
+    QCoro::Task<std::optional<QList<ProductModel>>> _fetchAndCacheProducts(QString url);
     QCoro::Task<QList<ProductModel>> _localSearch(QString text);
     QCoro::Task<std::optional<CheckoutSourcesResponse>> _getCheckoutSourcesFromCache();
     QCoro::Task<std::optional<StaffTablesResponse>> _loadStaffTablesFromCache();
