@@ -4,6 +4,7 @@
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/date_pattern.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/dialogs.h"
@@ -157,10 +158,6 @@ QStringList markupLines(const QString &text) {
 std::function<QCoro::Task<void>()> &storeSignOut() {
     static std::function<QCoro::Task<void>()> signOut;
     return signOut;
-}
-
-QString errorText(const std::exception &error) {
-    return QString::fromUtf8(error.what());
 }
 
 // The back-office sign-out; a failure never keeps the user in the store.

@@ -5,6 +5,7 @@
 #include "core/api/log_mask.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/session_generation.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
@@ -28,10 +29,6 @@ Json objectOf(const QString &body) {
     if (!parsed.is_object())
         throw std::runtime_error("the reply is not a JSON object");
     return parsed;
-}
-
-QString errorText(const std::exception &error) {
-    return QString::fromUtf8(error.what());
 }
 
 void logFailure(const char *prefix, const ApiFailure &failure) {

@@ -14,7 +14,6 @@
 
 using namespace json_fields;
 using order_repository_support::decodeBody;
-using order_repository_support::errorText;
 using order_repository_support::statusIs200;
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/api_failure.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "features/order/models/cart_api_outcome.h"
 
@@ -37,28 +38,9 @@ inline Json textOrNull(const std::optional<QString> &text) {
     return json_fields::orNull(nonEmpty(text));
 }
 
-inline Json textOrNone(const std::optional<QString> &text) {
-    return json_fields::orNull(text);
-}
-
 // The queue times: UTC, with fractional seconds and a final "Z", so that their text order is their order.
 inline QString utcNow() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-}
-
-inline QString errorText(const std::exception &error) {
-    return QString::fromUtf8(error.what());
-}
-
-// The text of an error caught as an exception.
-inline QString errorText(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &caught) {
-        return errorText(caught);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 // A reply body as JSON; raises when it is not JSON.
