@@ -4,6 +4,7 @@
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/launch_address.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
@@ -26,10 +27,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-QString errorText(const std::exception &error) {
-    return QString::fromUtf8(error.what());
-}
 
 // A caught error as the user sees it: its text without the first "Exception: ".
 QString shownText(const QString &error) {
@@ -69,6 +66,21 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
 
 const QString expiredLiteral = QStringLiteral("Your master session has expired. Please login again.");
 
+
+// Empties the database, the rights, the session store and the currency. A failure to clear the rights
+// is logged under `permissionClearError` and the wipe goes on; any other failure raises.
+QCoro::Task<void> wipeSession(QString permissionClearError) {
+    co_await DatabaseHelper::instance().clearAllTables();
+    if (auto *permissions = kit::Registry::instance().find<PermissionService>()) {
+        try {
+            co_await permissions->clearPermissions();
+        } catch (const std::exception &error) {
+            qWarning().noquote() << permissionClearError + errorText(error);
+        }
+    }
+    co_await SharedPref::clearAll();
+    co_await CurrencyService::resetCurrency();
+}
 } // namespace
 
 LoginController::LoginController(QObject *parent)
@@ -270,17 +282,7 @@ QCoro::Task<void> LoginController::restoreMasterUser() {
 QCoro::Task<void> LoginController::_clearDbAndUserSessionOnLoginScreen() {
     qInfo().noquote() << "🧹 Clearing all DB tables and user session on Login Screen...";
     try {
-        co_await DatabaseHelper::instance().clearAllTables();
-        if (auto *permissions = kit::Registry::instance().find<PermissionService>()) {
-            try {
-                co_await permissions->clearPermissions();
-            } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Permission clear error on login screen: ") +
-                                            errorText(error);
-            }
-        }
-        co_await SharedPref::clearAll();
-        co_await CurrencyService::resetCurrency();
+        co_await wipeSession(QStringLiteral("Permission clear error on login screen: "));
         co_await SharedPref::setSharedPreferenceBool(SharedPref::isLoggedInKey, false);
         co_await SharedPref::setSharedPreference(SharedPref::authTokenKey, QString());
         qInfo().noquote() << "✅ Finished clearing all DB and user session on Login Screen.";
@@ -632,17 +634,7 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
     };
     std::optional<QString> failure;
     try {
-        co_await DatabaseHelper::instance().clearAllTables();
-        if (auto *permissions = kit::Registry::instance().find<PermissionService>()) {
-            try {
-                co_await permissions->clearPermissions();
-            } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Permission clear error during SSO: ") +
-                                            errorText(error);
-            }
-        }
-        co_await SharedPref::clearAll();
-        co_await CurrencyService::resetCurrency();
+        co_await wipeSession(QStringLiteral("Permission clear error during SSO: "));
         if (!alive)
             co_return;
         // Taken after this flow's own wipe: only a later end of the session stops it.
