@@ -170,6 +170,15 @@ void BM_BareSqliteInsert(benchmark::State &state) {
     state.counters["rows_per_s"] = bareRowsPerSecond();
 }
 
+// Rows per second over the measured time, and their share of the bare loop's rate once it is known.
+void reportAgainstBare(benchmark::State &state, double seconds) {
+    const double rate = double(state.iterations() * rowCount) / seconds;
+    state.SetItemsProcessed(state.iterations() * rowCount);
+    state.counters["rows_per_s"] = rate;
+    if (bareRowsPerSecond() > 0)
+        state.counters["ratio_to_bare"] = rate / bareRowsPerSecond();
+}
+
 void BM_AccessLayerReplace(benchmark::State &state) {
     auto &helper = DatabaseHelper::instance();
     double seconds = 0;
@@ -183,11 +192,7 @@ void BM_AccessLayerReplace(benchmark::State &state) {
         seconds += elapsed;
         state.SetIterationTime(elapsed);
     }
-    const double rate = double(state.iterations() * rowCount) / seconds;
-    state.SetItemsProcessed(state.iterations() * rowCount);
-    state.counters["rows_per_s"] = rate;
-    if (bareRowsPerSecond() > 0)
-        state.counters["ratio_to_bare"] = rate / bareRowsPerSecond();
+    reportAgainstBare(state, seconds);
 }
 
 // The same work as the bare loop through the access layer: one batch holding the delete and the inserts.
@@ -208,11 +213,7 @@ void BM_AccessLayerOneBatch(benchmark::State &state) {
         seconds += elapsed;
         state.SetIterationTime(elapsed);
     }
-    const double rate = double(state.iterations() * rowCount) / seconds;
-    state.SetItemsProcessed(state.iterations() * rowCount);
-    state.counters["rows_per_s"] = rate;
-    if (bareRowsPerSecond() > 0)
-        state.counters["ratio_to_bare"] = rate / bareRowsPerSecond();
+    reportAgainstBare(state, seconds);
 }
 
 void BM_AccessLayerReplaceAndRead(benchmark::State &state) {
