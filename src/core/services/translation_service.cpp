@@ -20,15 +20,21 @@ QString encoded(const QString &text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-// The first service's answer, none when it is not acceptable. Sets `error` when the reply is no JSON.
-std::optional<QString> myMemoryAnswer(const PlainHttp::Reply &reply, QString &error) {
+// The decoded body of a 200 reply; none for any other. Sets `error` when the reply is no JSON.
+std::optional<Json> okBody(const PlainHttp::Reply &reply, QString &error) {
     if (reply.statusCode != 200)
         return std::nullopt;
-    const auto body = json_fields::parse(reply.body);
-    if (!body) {
+    auto body = json_fields::parse(reply.body);
+    if (!body)
         error = QStringLiteral("the reply is not JSON");
+    return body;
+}
+
+// The first service's answer, none when it is not acceptable. Sets `error` when the reply is no JSON.
+std::optional<QString> myMemoryAnswer(const PlainHttp::Reply &reply, QString &error) {
+    const auto body = okBody(reply, error);
+    if (!body)
         return std::nullopt;
-    }
     const QString text = json_fields::text(json_fields::member(*body, "responseData"), "translatedText");
     const QString lower = text.toLower();
     if (text.isEmpty() || lower.contains(QLatin1String("invalid")) ||
@@ -38,13 +44,9 @@ std::optional<QString> myMemoryAnswer(const PlainHttp::Reply &reply, QString &er
 }
 
 std::optional<QString> libreTranslateAnswer(const PlainHttp::Reply &reply, QString &error) {
-    if (reply.statusCode != 200)
+    const auto body = okBody(reply, error);
+    if (!body)
         return std::nullopt;
-    const auto body = json_fields::parse(reply.body);
-    if (!body) {
-        error = QStringLiteral("the reply is not JSON");
-        return std::nullopt;
-    }
     if (!body->is_object() || !body->contains("translatedText"))
         return std::nullopt;
     return json_fields::text(*body, "translatedText");
