@@ -118,9 +118,8 @@ QString dispositionText(const QString &text) {
 }
 
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
-    // Content and server errors are how the network layer reports a 4xx or 5xx answer; the answer
-    // itself arrived whole.
-    // A 400 is reported as an invalid protocol operation.
+    // Content and server errors (and, for a 400, an invalid protocol operation) are how the network
+    // layer reports a 4xx or 5xx answer; the answer itself arrived whole.
     return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
