@@ -6,14 +6,18 @@
 
 namespace {
 
-QUrl page(const char *path) { return QUrl(QStringLiteral("qrc:/Valdrin/") + QLatin1String(path)); }
+QUrl page(const char *path) {
+    return QUrl(QStringLiteral("qrc:/Valdrin/") + QLatin1String(path));
+}
 
 } // namespace
 
 std::vector<kit::Route> AppPages::routes() {
     return {
         {AppRoutes::loginView, page("Login/views/LoginView.qml"), {&LoginBinding::dependencies}},
-        {AppRoutes::storeSelection, page("Login/views/StoreSelectionView.qml"), {&LoginBinding::dependencies}},
+        {AppRoutes::storeSelection,
+         page("Login/views/StoreSelectionView.qml"),
+         {&LoginBinding::dependencies}},
         {AppRoutes::dashboard, page("Home/views/HomeView.qml"), {&HomeBinding::dependencies}},
     };
 }

@@ -7,7 +7,8 @@ namespace kit {
 
 Navigator::Navigator(QObject *parent)
     : QObject(parent) {
-    Registry::instance().setFallbackOwner([this] { return m_stack.empty() ? Registry::NoOwner : m_stack.back().owner; });
+    Registry::instance().setFallbackOwner(
+        [this] { return m_stack.empty() ? Registry::NoOwner : m_stack.back().owner; });
 }
 
 Navigator &Navigator::instance() {
@@ -21,7 +22,9 @@ Navigator *Navigator::create(QQmlEngine *, QJSEngine *) {
     return navigator;
 }
 
-void Navigator::setRoutes(std::vector<Route> routes) { m_routes = std::move(routes); }
+void Navigator::setRoutes(std::vector<Route> routes) {
+    m_routes = std::move(routes);
+}
 
 const Route *Navigator::route(const QString &name) const {
     for (const auto &route : m_routes) {
@@ -114,7 +117,9 @@ bool Navigator::pop() {
     return true;
 }
 
-QString Navigator::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route->name; }
+QString Navigator::currentRoute() const {
+    return m_stack.empty() ? QString() : m_stack.back().route->name;
+}
 
 QStringList Navigator::stack() const {
     QStringList names;
@@ -123,7 +128,9 @@ QStringList Navigator::stack() const {
     return names;
 }
 
-QVariant Navigator::arguments() const { return m_stack.empty() ? QVariant() : m_stack.back().arguments; }
+QVariant Navigator::arguments() const {
+    return m_stack.empty() ? QVariant() : m_stack.back().arguments;
+}
 
 QUrl Navigator::pageOf(const QString &name) const {
     const Route *found = route(name);

@@ -29,7 +29,9 @@ void Notices::show(const Notice &notice) {
         showNext();
 }
 
-void Notices::showText(const QString &title, const QString &message) { show(Notice{title, message}); }
+void Notices::showText(const QString &title, const QString &message) {
+    show(Notice{title, message});
+}
 
 void Notices::dismiss() {
     m_timer.stop();

@@ -60,7 +60,8 @@ Translator *Translator::create(QQmlEngine *engine, QJSEngine *) {
     return translator;
 }
 
-void Translator::install(const QMap<QString, TextMap> &table, const QString &language, const QString &fallback) {
+void Translator::install(const QMap<QString, TextMap> &table, const QString &language,
+                         const QString &fallback) {
     if (QCoreApplication::instance())
         QCoreApplication::installTranslator(m_keyTranslator.get());
     for (auto it = table.begin(); it != table.end(); ++it)
@@ -88,7 +89,9 @@ void Translator::patch(const QString &locale, const TextMap &texts) {
     refreshScreens();
 }
 
-bool Translator::rightToLeft() const { return rightToLeftLanguages.contains(languageCode()); }
+bool Translator::rightToLeft() const {
+    return rightToLeftLanguages.contains(languageCode());
+}
 
 std::optional<QString> Translator::lookup(const QString &key) const {
     if (m_language.isEmpty())
@@ -108,7 +111,9 @@ std::optional<QString> Translator::lookup(const QString &key) const {
     return std::nullopt;
 }
 
-QString Translator::text(const QString &key) const { return lookup(key).value_or(key); }
+QString Translator::text(const QString &key) const {
+    return lookup(key).value_or(key);
+}
 
 QString Translator::text(const QString &key, const Parameters &parameters) const {
     return fillParameters(text(key), parameters);

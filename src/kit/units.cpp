@@ -21,7 +21,9 @@ Units *Units::create(QQmlEngine *, QJSEngine *) {
     return units;
 }
 
-bool Units::isTabletSide(qreal shortestSide) { return !std::isnan(shortestSide) && shortestSide >= tabletShortestSide; }
+bool Units::isTabletSide(qreal shortestSide) {
+    return !std::isnan(shortestSide) && shortestSide >= tabletShortestSide;
+}
 
 void Units::setWindowSize(qreal width, qreal height) {
     const QSizeF window(width, height);
@@ -33,13 +35,17 @@ void Units::setWindowSize(qreal width, qreal height) {
     emit changed();
 }
 
-qreal Units::widthRatio() const { return m_window.width() / design().width(); }
+qreal Units::widthRatio() const {
+    return m_window.width() / design().width();
+}
 
 qreal Units::heightRatio() const {
     return std::max(m_window.height(), minimumScaledHeight) / design().height();
 }
 
-qreal Units::radiusRatio() const { return std::min(widthRatio(), heightRatio()); }
+qreal Units::radiusRatio() const {
+    return std::min(widthRatio(), heightRatio());
+}
 
 Qt::ScreenOrientations Units::preferredOrientations() const {
     if (m_tablet)

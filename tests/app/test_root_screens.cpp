@@ -87,7 +87,6 @@ private slots:
         const QStringList qmlWarnings = m_log.lines().filter(QStringLiteral("qrc:/"));
         QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join('\n')));
     }
-
 };
 
 QTEST_MAIN(TestRootScreens)

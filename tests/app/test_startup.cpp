@@ -68,8 +68,8 @@ private slots:
     void servicesAreRegisteredInOrderAndOutliveTheDashboard() {
         auto &registry = kit::Registry::instance();
         QCoro::waitFor(Startup::registerServices());
-        const QStringList services{"LocalImageService",     "PermissionService",   "CurrencyService",
-                                   "TranslationService",    "ConnectivityService", "BarcodeScannerService",
+        const QStringList services{"LocalImageService",    "PermissionService",   "CurrencyService",
+                                   "TranslationService",   "ConnectivityService", "BarcodeScannerService",
                                    "ThermalPrinterManager"};
         QCOMPARE(registry.registrationOrder(), services);
 

@@ -38,7 +38,10 @@ private slots:
     void lazyRegistrationCreatesAtFirstFind() {
         auto &registry = Registry::instance();
         int made = 0;
-        registry.lazyPut<Alpha>([&] { ++made; return new Alpha; });
+        registry.lazyPut<Alpha>([&] {
+            ++made;
+            return new Alpha;
+        });
         QVERIFY(registry.isRegistered<Alpha>());
         QVERIFY(!registry.hasInstance<Alpha>());
         QCOMPARE(made, 0);
@@ -98,7 +101,10 @@ private slots:
     void recreatableControllerComesBackFreshAfterRemoval() {
         auto &registry = Registry::instance();
         int made = 0;
-        auto factory = [&] { ++made; return new Alpha; };
+        auto factory = [&] {
+            ++made;
+            return new Alpha;
+        };
         {
             Registry::OwnerScope scope(registry, 1);
             registry.lazyPut<Alpha>(factory, {.recreateAfterRemoval = true});

@@ -14,9 +14,12 @@ class TestTranslator : public QObject {
     static QMap<QString, Translator::TextMap> table() {
         return {
             {"en_US",
-             {{"total", "Total"}, {"only_english", "Only English"}, {"n_a", ""},
+             {{"total", "Total"},
+              {"only_english", "Only English"},
+              {"n_a", ""},
               {"showing_of_orders", "SHOWING @displayed OF @total ORDERS"}}},
-            {"ar_SA", {{"total", "الإجمالي"}, {"n_a", ""}, {"showing_of_orders", "عرض @displayed من @total طلبات"}}},
+            {"ar_SA",
+             {{"total", "الإجمالي"}, {"n_a", ""}, {"showing_of_orders", "عرض @displayed من @total طلبات"}}},
         };
     }
 
@@ -30,12 +33,24 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("arabic text") << "ar_SA" << "total" << "الإجمالي";
-        QTest::newRow("missing in arabic shows english") << "ar_SA" << "only_english" << "Only English";
-        QTest::newRow("missing in both shows key") << "ar_SA" << "done" << "done";
-        QTest::newRow("empty text is a text") << "ar_SA" << "n_a" << "";
-        QTest::newRow("keys are case-sensitive") << "en_US" << "TOTAL" << "TOTAL";
-        QTest::newRow("no language in force shows key") << "" << "total" << "total";
+        QTest::newRow("arabic text") << "ar_SA"
+                                     << "total"
+                                     << "الإجمالي";
+        QTest::newRow("missing in arabic shows english") << "ar_SA"
+                                                         << "only_english"
+                                                         << "Only English";
+        QTest::newRow("missing in both shows key") << "ar_SA"
+                                                   << "done"
+                                                   << "done";
+        QTest::newRow("empty text is a text") << "ar_SA"
+                                              << "n_a"
+                                              << "";
+        QTest::newRow("keys are case-sensitive") << "en_US"
+                                                 << "TOTAL"
+                                                 << "TOTAL";
+        QTest::newRow("no language in force shows key") << ""
+                                                        << "total"
+                                                        << "total";
     }
 
     void lookupFallsBackToEnglishThenKey() {

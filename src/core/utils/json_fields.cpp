@@ -21,7 +21,9 @@ std::optional<Json> parse(const QByteArray &text) {
     return parsed;
 }
 
-std::optional<Json> parse(const QString &text) { return parse(text.toUtf8()); }
+std::optional<Json> parse(const QString &text) {
+    return parse(text.toUtf8());
+}
 
 std::optional<Json> parse(const std::string &text) {
     Json parsed = Json::parse(text, nullptr, false);
@@ -53,7 +55,9 @@ QString decimalText(double value) {
     return text;
 }
 
-QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
 
 QString textForm(const Json &value) {
     switch (value.type()) {
@@ -184,7 +188,8 @@ std::optional<qint64> truncatedWhole(const Json &value) {
     if (value.is_number_float()) {
         const double truncated = std::trunc(value.get<double>());
         // 2^63 itself is out of range; every double below it converts exactly.
-        if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 || truncated < -9223372036854775808.0)
+        if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 ||
+            truncated < -9223372036854775808.0)
             return std::nullopt;
         return qint64(truncated);
     }
@@ -213,10 +218,16 @@ double number(const Json &object, const char *key, double fallback) {
     return decimal(member(object, key)).value_or(fallback);
 }
 
-Json orNull(const std::optional<QString> &value) { return value ? Json(toStd(*value)) : Json(); }
+Json orNull(const std::optional<QString> &value) {
+    return value ? Json(toStd(*value)) : Json();
+}
 
-QString toQString(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString toQString(const std::string &text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-std::string toStd(const QString &text) { return text.toStdString(); }
+std::string toStd(const QString &text) {
+    return text.toStdString();
+}
 
 } // namespace json_fields

@@ -1,7 +1,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/platform/secure/token_vault.h"
+#include "core/platform/storage/app_storage.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "support/fake_back_office.h"
 #include "support/memory_token_vault.h"

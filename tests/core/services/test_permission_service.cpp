@@ -1,7 +1,7 @@
 #include "core/database/database_helper.h"
+#include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
-#include "core/platform/secure/token_vault.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"

@@ -124,16 +124,26 @@ private slots:
     void embeddedListsInEveryShape_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("list") << R"([1,2])" << "[1,2]";
-        QTest::newRow("list as text") << R"("[1,2]")" << "[1,2]";
-        QTest::newRow("blank text") << R"("  ")" << "[]";
-        QTest::newRow("wrapped") << R"({"items":[3]})" << "[3]";
-        QTest::newRow("wrapped as text") << R"({"items":"[3]"})" << "[3]";
-        QTest::newRow("text of a wrapper") << "\"{\\\"items\\\":[4]}\"" << "[4]";
-        QTest::newRow("wrapper without the key") << R"({"other":[3]})" << "[]";
-        QTest::newRow("wrapped non-list") << R"({"items":{"a":1}})" << "[]";
-        QTest::newRow("number") << "5" << "[]";
-        QTest::newRow("null") << "null" << "[]";
+        QTest::newRow("list") << R"([1,2])"
+                              << "[1,2]";
+        QTest::newRow("list as text") << R"("[1,2]")"
+                                      << "[1,2]";
+        QTest::newRow("blank text") << R"("  ")"
+                                    << "[]";
+        QTest::newRow("wrapped") << R"({"items":[3]})"
+                                 << "[3]";
+        QTest::newRow("wrapped as text") << R"({"items":"[3]"})"
+                                         << "[3]";
+        QTest::newRow("text of a wrapper") << "\"{\\\"items\\\":[4]}\""
+                                           << "[4]";
+        QTest::newRow("wrapper without the key") << R"({"other":[3]})"
+                                                 << "[]";
+        QTest::newRow("wrapped non-list") << R"({"items":{"a":1}})"
+                                          << "[]";
+        QTest::newRow("number") << "5"
+                                << "[]";
+        QTest::newRow("null") << "null"
+                              << "[]";
     }
 
     void embeddedListsInEveryShape() {

@@ -36,8 +36,8 @@ private slots:
             << R"({"quantity":"0","min":0})" << qint64(0) << 0.0 << qint64(0) << qint64(0);
         QTest::newRow("quantity unparsable")
             << R"({"quantity":"x","min":0})" << qint64(0) << 0.0 << qint64(1) << qint64(0);
-        QTest::newRow("the writer's qty") << R"({"addons_id":4,"qty":3,"min":0})" << qint64(4) << 0.0 << qint64(3)
-                                          << qint64(0);
+        QTest::newRow("the writer's qty")
+            << R"({"addons_id":4,"qty":3,"min":0})" << qint64(4) << 0.0 << qint64(3) << qint64(0);
         QTest::newRow("quantity before qty")
             << R"({"quantity":2,"qty":3,"min":0})" << qint64(0) << 0.0 << qint64(2) << qint64(0);
     }

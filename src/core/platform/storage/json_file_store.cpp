@@ -27,7 +27,9 @@ void JsonFileStore::open() {
     m_data = std::move(parsed);
 }
 
-bool JsonFileStore::contains(const std::string &key) const { return m_data.contains(key); }
+bool JsonFileStore::contains(const std::string &key) const {
+    return m_data.contains(key);
+}
 
 JsonFileStore::Json JsonFileStore::value(const std::string &key) const {
     auto found = m_data.find(key);

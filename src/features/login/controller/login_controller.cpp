@@ -66,7 +66,6 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
 
 const QString expiredLiteral = QStringLiteral("Your master session has expired. Please login again.");
 
-
 // Empties the database, the rights, the session store and the currency. A failure to clear the rights
 // is logged under `permissionClearError` and the wipe goes on; any other failure raises.
 QCoro::Task<void> wipeSession(QString permissionClearError) {

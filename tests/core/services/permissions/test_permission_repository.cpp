@@ -1,5 +1,5 @@
-#include "core/services/permissions/permission_repository.h"
 #include "core/platform/secure/token_vault.h"
+#include "core/services/permissions/permission_repository.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
