@@ -56,8 +56,8 @@ class TestImageCropperDialogState : public QObject {
         return path;
     }
     static std::optional<QString> answerOf(ImageCropperDialogState &state) {
-        if (!state.isClosed())
-            QTest::qWaitFor([&] { return state.isClosed(); });
+        if (!state.isClosed() && !QTest::qWaitFor([&] { return state.isClosed(); }))
+            return std::nullopt;
         return state.result();
     }
 

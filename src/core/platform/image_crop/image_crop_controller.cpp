@@ -51,7 +51,7 @@ void ImageCropController::setImage(QImage image) {
 QImage ImageCropController::turnedImage() const {
     if (m_image.isNull() || m_rotation == up)
         return m_image;
-    return m_image.transformed(QTransform().rotate(90.0 * m_rotation));
+    return m_image.transformed(QTransform().rotate(90.0 * static_cast<int>(m_rotation)));
 }
 
 QSize ImageCropController::imageSize() const {
