@@ -34,7 +34,9 @@ Scheduler &Scheduler::current() {
     return real;
 }
 
-void Scheduler::setCurrent(Scheduler *scheduler) { installed = scheduler; }
+void Scheduler::setCurrent(Scheduler *scheduler) {
+    installed = scheduler;
+}
 
 struct RealScheduler::Impl {
     QElapsedTimer clock;
@@ -79,8 +81,12 @@ void RealScheduler::cancel(TimerId id) {
     }
 }
 
-bool RealScheduler::isPending(TimerId id) const { return m_impl->timers.contains(id); }
+bool RealScheduler::isPending(TimerId id) const {
+    return m_impl->timers.contains(id);
+}
 
-qint64 RealScheduler::nowMs() const { return m_impl->clock.elapsed(); }
+qint64 RealScheduler::nowMs() const {
+    return m_impl->clock.elapsed();
+}
 
 } // namespace kit

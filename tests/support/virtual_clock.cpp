@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 
-VirtualClock::VirtualClock() { kit::Scheduler::setCurrent(this); }
+VirtualClock::VirtualClock() {
+    kit::Scheduler::setCurrent(this);
+}
 
-VirtualClock::~VirtualClock() { kit::Scheduler::setCurrent(nullptr); }
+VirtualClock::~VirtualClock() {
+    kit::Scheduler::setCurrent(nullptr);
+}
 
 kit::Scheduler::TimerId VirtualClock::schedule(std::chrono::milliseconds delay, const QObject *context,
                                                std::function<void()> action) {
@@ -14,9 +18,13 @@ kit::Scheduler::TimerId VirtualClock::schedule(std::chrono::milliseconds delay, 
     return id;
 }
 
-void VirtualClock::cancel(TimerId id) { m_timers.erase(id); }
+void VirtualClock::cancel(TimerId id) {
+    m_timers.erase(id);
+}
 
-bool VirtualClock::isPending(TimerId id) const { return m_timers.count(id) != 0; }
+bool VirtualClock::isPending(TimerId id) const {
+    return m_timers.count(id) != 0;
+}
 
 void VirtualClock::advance(std::chrono::milliseconds by) {
     const qint64 until = m_now + std::max<qint64>(0, by.count());

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/platform/database/sql_database.h"
-#include "core/services/permissions/role_tab_permission.h"
-#include "features/history/models/order_history_item.h"
-#include "features/order/models/addon_model.h"
-#include "features/report/models/report_group_model.h"
+#include "core/records/addon_model.h"
+#include "core/records/order_history_item.h"
+#include "core/records/report_group_model.h"
+#include "core/records/role_tab_permission.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/records/role_tab_permission.h"
 #include "core/services/permissions/permission_repository.h"
-#include "core/services/permissions/role_tab_permission.h"
 #include "kit/controller.h"
 
 #include <QList>

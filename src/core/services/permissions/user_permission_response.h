@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/permissions/role_tab_permission.h"
+#include "core/records/role_tab_permission.h"
 
 #include <QList>
 #include <QStringList>

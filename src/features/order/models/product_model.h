@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/records/addon_model.h"
 #include "core/utils/json_fields.h"
 #include "features/garments/models/garment_variation_model.h"
-#include "features/order/models/addon_model.h"
 #include "features/order/models/attribute_model.h"
 #include "features/order/models/brand_model.h"
 #include "features/order/models/gallery_image_model.h"

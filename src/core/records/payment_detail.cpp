@@ -1,6 +1,6 @@
-#include "features/history/models/payment_detail.h"
+#include "core/records/payment_detail.h"
 
-#include "features/history/models/history_fields.h"
+#include "core/records/history_fields.h"
 
 PaymentDetail PaymentDetail::fromJson(const json_fields::Json &json) {
     using namespace history_fields;

@@ -1,6 +1,6 @@
-#include "features/report/models/report_item_model.h"
+#include "core/records/report_item_model.h"
 
-#include "features/report/models/report_group_model.h"
+#include "core/records/report_group_model.h"
 
 ReportItemModel ReportItemModel::fromJson(const json_fields::Json &json) {
     ReportItemModel item;

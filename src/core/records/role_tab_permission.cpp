@@ -1,4 +1,4 @@
-#include "core/services/permissions/role_tab_permission.h"
+#include "core/records/role_tab_permission.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "features/history/models/order_history_item.h"
+#include "core/records/order_history_item.h"
 
-#include "features/history/models/history_fields.h"
+#include "core/records/history_fields.h"
 
 namespace {
 

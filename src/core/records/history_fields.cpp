@@ -1,4 +1,4 @@
-#include "features/history/models/history_fields.h"
+#include "core/records/history_fields.h"
 
 namespace history_fields {
 

@@ -1,4 +1,4 @@
-#include "features/history/models/order_history_item.h"
+#include "core/records/order_history_item.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/report/models/report_item_model.h"
+#include "core/records/report_item_model.h"
 
 #include <QList>
 

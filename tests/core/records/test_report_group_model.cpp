@@ -1,4 +1,4 @@
-#include "features/report/models/report_group_model.h"
+#include "core/records/report_group_model.h"
 
 #include <QtTest>
 

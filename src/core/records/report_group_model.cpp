@@ -1,4 +1,4 @@
-#include "features/report/models/report_group_model.h"
+#include "core/records/report_group_model.h"
 
 QString ReportGroupModel::nameOf(const json_fields::Json &json) {
     if (json_fields::present(json, "trans_name"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/history/models/payment_detail.h"
+#include "core/records/payment_detail.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "features/order/models/addon_model.h"
+#include "core/records/addon_model.h"
 
 #include "kit/translator.h"
 
