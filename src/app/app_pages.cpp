@@ -3,6 +3,7 @@
 #include "core/utils/app_routes.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/login/bindings/login_binding.h"
+#include "features/order/bindings/order_binding.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::storeSelection,
          page("Login/views/StoreSelectionView.qml"),
          {&LoginBinding::dependencies}},
-        {AppRoutes::dashboard, page("Home/views/HomeView.qml"), {&HomeBinding::dependencies}},
+        {AppRoutes::dashboard,
+         page("Home/views/HomeView.qml"),
+         {&HomeBinding::dependencies, &OrderBinding::dependencies}},
     };
 }

@@ -8,6 +8,9 @@ Item {
     anchors.fill: parent
     z: 1000
 
+    Component.onCompleted: Notices.overlayAttached()
+    Component.onDestruction: Notices.overlayDetached()
+
     Rectangle {
         id: bar
         objectName: "noticeBar"

@@ -35,6 +35,11 @@ public:
     void show(const Notice &notice);
     Q_INVOKABLE void showText(const QString &title, const QString &message);
     Q_INVOKABLE void dismiss();
+    // The overlays that show notices announce themselves, so that a notice raised while none
+    // exists can go to the log instead of waiting unseen.
+    Q_INVOKABLE void overlayAttached() { ++m_overlays; }
+    Q_INVOKABLE void overlayDetached() { m_overlays = m_overlays > 0 ? m_overlays - 1 : 0; }
+    bool hasOverlay() const { return m_overlays > 0; }
 
     bool visible() const { return m_current.has_value(); }
     QString title() const { return m_current ? m_current->title : QString(); }
@@ -59,6 +64,7 @@ private:
     std::optional<Notice> m_current;
     std::vector<Notice> m_shown;
     QTimer m_timer;
+    int m_overlays = 0;
 };
 
 } // namespace kit

@@ -42,6 +42,10 @@ QString CurrencyService::current() {
     return code.isEmpty() ? defaultCode : code;
 }
 
+QString CurrencyService::formatMoney(double amount) {
+    return json_fields::fixed(amount, 3) + QLatin1Char(' ') + current();
+}
+
 QString CurrencyService::normalizeCurrency(const Json &value) {
     if (!value.is_object())
         return usable(value).value_or(defaultCode);

@@ -26,6 +26,8 @@ public:
 
     // The code to show, also when no service is registered.
     static QString current();
+    // An amount as the screens show money: three decimals, a space and the current code.
+    static QString formatMoney(double amount);
     static QString normalizeCurrency(const json_fields::Json &value);
     // The code inside a store-options reply: "get_options" → "currency" first, then "currency".
     static QString extractCurrency(const json_fields::Json &map);

@@ -15,10 +15,6 @@ using namespace json_fields;
 
 namespace {
 
-QString moneyText(double amount) {
-    return fixed(amount, 3) + QLatin1Char(' ') + CurrencyService::current();
-}
-
 QString rangeText(double low, double high) {
     return fixed(low, 3) + QStringLiteral(" - ") + fixed(high, 3) + QLatin1Char(' ') +
            CurrencyService::current();
@@ -414,12 +410,12 @@ double ProductModel::getEffectivePrice() const {
 
 QString ProductModel::getFormattedPrice() const {
     if (selectedVariation)
-        return moneyText(selectedVariation->effectivePrice());
+        return CurrencyService::formatMoney(selectedVariation->effectivePrice());
     if (cartItemId && *cartItemId > 0)
-        return moneyText(getEffectivePrice());
+        return CurrencyService::formatMoney(getEffectivePrice());
     if (isVariationProduct())
         return getVariationDisplayPrice();
-    return moneyText(getEffectivePrice());
+    return CurrencyService::formatMoney(getEffectivePrice());
 }
 
 QString ProductModel::getVariationDisplayPrice() const {
@@ -431,12 +427,12 @@ QString ProductModel::getVariationDisplayPrice() const {
             const auto second = parseDecimal(digitsAndDots(pieces.at(1)));
             if (first && second) {
                 if (std::abs(*first - *second) < 0.0001)
-                    return moneyText(*first);
+                    return CurrencyService::formatMoney(*first);
                 return rangeText(std::min(*first, *second), std::max(*first, *second));
             }
         }
         if (const auto single = parseDecimal(digitsAndDots(shown)))
-            return moneyText(*single);
+            return CurrencyService::formatMoney(*single);
         const QString code = CurrencyService::current();
         const QString lower = shown.toLower();
         if (lower.contains(code.toLower()) || lower.contains(QLatin1String("kd")) ||
@@ -454,9 +450,9 @@ QString ProductModel::getVariationDisplayPrice() const {
         const auto [low, high] = std::minmax_element(prices.cbegin(), prices.cend());
         if (*high - *low >= 0.0001)
             return rangeText(*low, *high);
-        return moneyText(*low);
+        return CurrencyService::formatMoney(*low);
     }
-    return moneyText(getEffectivePrice());
+    return CurrencyService::formatMoney(getEffectivePrice());
 }
 
 std::optional<QString> ProductModel::getFullImageUrl(const QString &baseUrl) const {

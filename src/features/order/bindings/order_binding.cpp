@@ -1,0 +1,10 @@
+#include "features/order/bindings/order_binding.h"
+
+#include "features/order/controller/order_controller.h"
+#include "kit/registry.h"
+
+void OrderBinding::dependencies() {
+    auto &registry = kit::Registry::instance();
+    if (!registry.isRegistered<OrderController>())
+        registry.lazyPut<OrderController>([] { return new OrderController; });
+}

@@ -1,0 +1,191 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/database/database_helper.h"
+#include "core/services/currency_service.h"
+#include "core/utils/error_text.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/repository/category_repository.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "kit/task.h"
+
+#include <QDebug>
+
+#include <exception>
+
+OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QObject *parent)
+    : kit::Controller(parent)
+    , m_orderRepository(repository ? std::move(repository)
+                                   : std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()))
+    , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
+    , m_products(new ProductListModel(this))
+    , m_mostSellingProducts(new ProductListModel(this))
+    , m_cartItems(new ProductListModel(this)) {}
+
+OrderController::~OrderController() = default;
+
+QString OrderController::formatMoney(double amount) const {
+    return CurrencyService::formatMoney(amount);
+}
+
+QCoro::Task<QString> OrderController::_readCurrentOrderId() {
+    const kit::Liveness alive(this);
+    const QString fallback = m_currentOrderId;
+    try {
+        co_return co_await SharedPref::getCurrentOrderId();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Reading current_order_id failed:" << errorText(error);
+    }
+    co_return alive ? m_currentOrderId : fallback;
+}
+
+void OrderController::setCategories(QList<CategoryModel> categories) {
+    assign(m_categories, std::move(categories), &OrderController::categoriesChanged);
+}
+
+void OrderController::setSelectedCategoryId(int id) {
+    assign(m_selectedCategoryId, id, &OrderController::selectedCategoryIdChanged);
+}
+
+void OrderController::setHasMore(bool value) {
+    assign(m_hasMore, value, &OrderController::hasMoreChanged);
+}
+
+void OrderController::setSearchQuery(const QString &text) {
+    assign(m_searchQuery, QString(text), &OrderController::searchQueryChanged);
+}
+
+void OrderController::setIsLoading(bool value) {
+    assign(m_isLoading, value, &OrderController::isLoadingChanged);
+}
+
+void OrderController::setIsLoadingMore(bool value) {
+    assign(m_isLoadingMore, value, &OrderController::isLoadingMoreChanged);
+}
+
+void OrderController::setHasError(bool value) {
+    assign(m_hasError, value, &OrderController::hasErrorChanged);
+}
+
+void OrderController::setErrorMessage(const QString &text) {
+    assign(m_errorMessage, QString(text), &OrderController::errorMessageChanged);
+}
+
+void OrderController::setCartCount(int value) {
+    assign(m_cartCount, value, &OrderController::cartCountChanged);
+}
+
+void OrderController::setSubtotal(double value) {
+    assign(m_subtotal, value, &OrderController::subtotalChanged);
+}
+
+void OrderController::setDiscountAmount(double value) {
+    assign(m_discountAmount, value, &OrderController::discountAmountChanged);
+}
+
+void OrderController::setDeliveryCharge(double value) {
+    assign(m_deliveryCharge, value, &OrderController::deliveryChargeChanged);
+}
+
+void OrderController::setTotalAmount(double value) {
+    assign(m_totalAmount, value, &OrderController::totalAmountChanged);
+}
+
+void OrderController::setRightPanel(RightPanelView view) {
+    assign(m_rightPanel, view, &OrderController::rightPanelChanged);
+}
+
+void OrderController::setOrderType(const QString &type) {
+    assign(m_orderType, QString(type), &OrderController::orderTypeChanged);
+}
+
+void OrderController::setSelectedOrderSource(std::optional<OrderSourceModel> source) {
+    assign(m_selectedOrderSource, std::move(source), &OrderController::selectedOrderSourceChanged);
+}
+
+void OrderController::setSelectedPaymentMethod(const QString &method) {
+    assign(m_selectedPaymentMethod, QString(method), &OrderController::selectedPaymentMethodChanged);
+}
+
+void OrderController::setStaffName(const QString &name) {
+    assign(m_staffName, QString(name), &OrderController::staffNameChanged);
+}
+
+void OrderController::setTableNumber(const QString &number) {
+    assign(m_tableNumber, QString(number), &OrderController::tableNumberChanged);
+}
+
+void OrderController::setTakeAwayStaffName(const QString &name) {
+    assign(m_takeAwayStaffName, QString(name), &OrderController::takeAwayStaffNameChanged);
+}
+
+void OrderController::setDeliveryAddress(const QString &address) {
+    assign(m_deliveryAddress, QString(address), &OrderController::deliveryAddressChanged);
+}
+
+void OrderController::setDeliveryAmount(const QString &amount) {
+    assign(m_deliveryAmount, QString(amount), &OrderController::deliveryAmountChanged);
+}
+
+void OrderController::setDiscountType(const QString &type) {
+    assign(m_discountType, QString(type), &OrderController::discountTypeChanged);
+}
+
+void OrderController::setDiscountValue(double value) {
+    assign(m_discountValue, value, &OrderController::discountValueChanged);
+}
+
+void OrderController::setCollectedAmount(double value) {
+    assign(m_collectedAmount, value, &OrderController::collectedAmountChanged);
+}
+
+void OrderController::setSplitPayments(OrderRepository::PaymentAmounts amounts) {
+    assign(m_splitPayments, std::move(amounts), &OrderController::splitPaymentsChanged);
+}
+
+void OrderController::setPayModes(QList<PayModeModel> modes) {
+    assign(m_payModes, std::move(modes), &OrderController::payModesChanged);
+}
+
+void OrderController::setOrderSources(QList<OrderSourceModel> sources) {
+    assign(m_orderSources, std::move(sources), &OrderController::orderSourcesChanged);
+}
+
+void OrderController::setIsStaffOptionEnabled(bool value) {
+    assign(m_isStaffOptionEnabled, value, &OrderController::isStaffOptionEnabledChanged);
+}
+
+void OrderController::setIsTableOptionEnabled(bool value) {
+    assign(m_isTableOptionEnabled, value, &OrderController::isTableOptionEnabledChanged);
+}
+
+void OrderController::setStaffList(QList<StaffModel> staff) {
+    assign(m_staffList, std::move(staff), &OrderController::staffListChanged);
+}
+
+void OrderController::setTableList(QList<TableModel> tables) {
+    assign(m_tableList, std::move(tables), &OrderController::tableListChanged);
+}
+
+void OrderController::setIsAutoPrinting(bool value) {
+    assign(m_isAutoPrinting, value, &OrderController::isAutoPrintingChanged);
+}
+
+void OrderController::setSiteLogo(const QString &path) {
+    assign(m_siteLogo, QString(path), &OrderController::siteLogoChanged);
+}
+
+void OrderController::setBaseWebsiteUrl(const QString &url) {
+    assign(m_baseWebsiteUrl, QString(url), &OrderController::baseWebsiteUrlChanged);
+}
+
+void OrderController::setUserName(const QString &name) {
+    assign(m_userName, QString(name), &OrderController::userNameChanged);
+}
+
+void OrderController::setUserRole(const QString &role) {
+    assign(m_userRole, QString(role), &OrderController::userRoleChanged);
+}
+
+void OrderController::setCurrentOrderId(const QString &orderId) {
+    assign(m_currentOrderId, QString(orderId), &OrderController::currentOrderIdChanged);
+}

@@ -1,0 +1,390 @@
+#pragma once
+
+#include "features/order/controller/pending_cart_sync_op.h"
+#include "features/order/controller/product_list_model.h"
+#include "features/order/models/category_model.h"
+#include "features/order/models/order_source_model.h"
+#include "features/order/models/pay_mode_model.h"
+#include "features/order/models/product_model.h"
+#include "features/order/models/staff_model.h"
+#include "features/order/models/table_model.h"
+#include "features/order/repository/order_repository.h"
+#include "kit/controller.h"
+#include "kit/scheduler.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CategoryRepository;
+
+// The cart engine of the order path: the catalogue lists the order screens show, the cart lines of the
+// open order and their totals, the checkout state of that order, the session values the screens show,
+// and the state of the cart sync queue. Every cart edit changes the lines at once, commits (totals,
+// card quantities, fees) and records one sync operation for the line; nothing of an edit waits for
+// the back office. The screens read the observable values and list models and hand every action to
+// one operation; the controller works without any window.
+class OrderController : public kit::Controller {
+    Q_OBJECT
+    // Catalogue.
+    Q_PROPERTY(int selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY
+                   selectedCategoryIdChanged)
+    Q_PROPERTY(ProductListModel *products READ products CONSTANT)
+    Q_PROPERTY(ProductListModel *mostSellingProducts READ mostSellingProducts CONSTANT)
+    Q_PROPERTY(bool hasMore READ hasMore WRITE setHasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore WRITE setIsLoadingMore NOTIFY isLoadingMoreChanged)
+    Q_PROPERTY(bool hasError READ hasError WRITE setHasError NOTIFY hasErrorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    // Cart lines and totals.
+    Q_PROPERTY(ProductListModel *cartItems READ cartItems CONSTANT)
+    Q_PROPERTY(int cartCount READ cartCount NOTIFY cartCountChanged)
+    Q_PROPERTY(double subtotal READ subtotal NOTIFY subtotalChanged)
+    Q_PROPERTY(double discountAmount READ discountAmount WRITE setDiscountAmount NOTIFY discountAmountChanged)
+    Q_PROPERTY(double deliveryCharge READ deliveryCharge WRITE setDeliveryCharge NOTIFY deliveryChargeChanged)
+    Q_PROPERTY(double totalAmount READ totalAmount NOTIFY totalAmountChanged)
+    // Checkout of the open order.
+    Q_PROPERTY(RightPanelView rightPanel READ rightPanel WRITE setRightPanel NOTIFY rightPanelChanged)
+    Q_PROPERTY(QString orderType READ orderType WRITE setOrderType NOTIFY orderTypeChanged)
+    Q_PROPERTY(QString selectedPaymentMethod READ selectedPaymentMethod WRITE setSelectedPaymentMethod NOTIFY
+                   selectedPaymentMethodChanged)
+    Q_PROPERTY(QString staffName READ staffName WRITE setStaffName NOTIFY staffNameChanged)
+    Q_PROPERTY(QString tableNumber READ tableNumber WRITE setTableNumber NOTIFY tableNumberChanged)
+    Q_PROPERTY(QString takeAwayStaffName READ takeAwayStaffName WRITE setTakeAwayStaffName NOTIFY
+                   takeAwayStaffNameChanged)
+    Q_PROPERTY(
+        QString deliveryAddress READ deliveryAddress WRITE setDeliveryAddress NOTIFY deliveryAddressChanged)
+    Q_PROPERTY(
+        QString deliveryAmount READ deliveryAmount WRITE setDeliveryAmount NOTIFY deliveryAmountChanged)
+    Q_PROPERTY(QString discountType READ discountType WRITE setDiscountType NOTIFY discountTypeChanged)
+    Q_PROPERTY(double discountValue READ discountValue WRITE setDiscountValue NOTIFY discountValueChanged)
+    Q_PROPERTY(
+        double collectedAmount READ collectedAmount WRITE setCollectedAmount NOTIFY collectedAmountChanged)
+    Q_PROPERTY(bool isStaffOptionEnabled READ isStaffOptionEnabled WRITE setIsStaffOptionEnabled NOTIFY
+                   isStaffOptionEnabledChanged)
+    Q_PROPERTY(bool isTableOptionEnabled READ isTableOptionEnabled WRITE setIsTableOptionEnabled NOTIFY
+                   isTableOptionEnabledChanged)
+    Q_PROPERTY(bool isAutoPrinting READ isAutoPrinting WRITE setIsAutoPrinting NOTIFY isAutoPrintingChanged)
+    // Session values.
+    Q_PROPERTY(QString siteLogo READ siteLogo WRITE setSiteLogo NOTIFY siteLogoChanged)
+    Q_PROPERTY(
+        QString baseWebsiteUrl READ baseWebsiteUrl WRITE setBaseWebsiteUrl NOTIFY baseWebsiteUrlChanged)
+    Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY userNameChanged)
+    Q_PROPERTY(QString userRole READ userRole WRITE setUserRole NOTIFY userRoleChanged)
+    Q_PROPERTY(
+        QString currentOrderId READ currentOrderId WRITE setCurrentOrderId NOTIFY currentOrderIdChanged)
+public:
+    enum class RightPanelView { cart, checkout };
+    Q_ENUM(RightPanelView)
+
+    // Stock that is not tracked, and a variation product whose variation is not chosen.
+    static constexpr qint64 untrackedStockLimit = 999999;
+    // Quantity edits of one line are sent after this pause of the line, merged.
+    static constexpr std::chrono::milliseconds cartSyncDebounce{300};
+
+    // Without a repository, the order path's back-office repository over the shared local database.
+    explicit OrderController(std::unique_ptr<OrderRepository> repository = {}, QObject *parent = nullptr);
+    ~OrderController() override;
+
+    OrderRepository &orderRepository() const { return *m_orderRepository; }
+    CategoryRepository &categoryRepository() const { return *m_categoryRepository; }
+
+    // --- catalogue
+    const QList<CategoryModel> &categories() const { return m_categories; }
+    void setCategories(QList<CategoryModel> categories);
+    int selectedCategoryId() const { return m_selectedCategoryId; }
+    void setSelectedCategoryId(int id);
+    ProductListModel *products() const { return m_products; }
+    ProductListModel *mostSellingProducts() const { return m_mostSellingProducts; }
+    bool hasMore() const { return m_hasMore; }
+    void setHasMore(bool value);
+    // Products whose stored row says add-ons are available.
+    QSet<qint64> addonProductIds;
+    // The text of the wide screen's search field is this value itself.
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &text);
+    // The richest catalogue copy seen for each product.
+    QHash<qint64, ProductModel> catalogCache;
+    bool isLoading() const { return m_isLoading; }
+    void setIsLoading(bool value);
+    bool isLoadingMore() const { return m_isLoadingMore; }
+    void setIsLoadingMore(bool value);
+    bool hasError() const { return m_hasError; }
+    void setHasError(bool value);
+    QString errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const QString &text);
+
+    // --- cart lines and totals
+    ProductListModel *cartItems() const { return m_cartItems; }
+    int cartCount() const { return m_cartCount; }
+    double subtotal() const { return m_subtotal; }
+    double discountAmount() const { return m_discountAmount; }
+    void setDiscountAmount(double value);
+    double deliveryCharge() const { return m_deliveryCharge; }
+    void setDeliveryCharge(double value);
+    double totalAmount() const { return m_totalAmount; }
+
+    // --- checkout of the open order
+    RightPanelView rightPanel() const { return m_rightPanel; }
+    void setRightPanel(RightPanelView view);
+    // Name of the selected order source; "" means none.
+    QString orderType() const { return m_orderType; }
+    void setOrderType(const QString &type);
+    const std::optional<OrderSourceModel> &selectedOrderSource() const { return m_selectedOrderSource; }
+    void setSelectedOrderSource(std::optional<OrderSourceModel> source);
+    QString selectedPaymentMethod() const { return m_selectedPaymentMethod; }
+    void setSelectedPaymentMethod(const QString &method);
+    QString staffName() const { return m_staffName; }
+    void setStaffName(const QString &name);
+    QString tableNumber() const { return m_tableNumber; }
+    void setTableNumber(const QString &number);
+    QString takeAwayStaffName() const { return m_takeAwayStaffName; }
+    void setTakeAwayStaffName(const QString &name);
+    QString deliveryAddress() const { return m_deliveryAddress; }
+    void setDeliveryAddress(const QString &address);
+    // The delivery charge as typed.
+    QString deliveryAmount() const { return m_deliveryAmount; }
+    void setDeliveryAmount(const QString &amount);
+    // "percentage", "amount" or "" (no discount).
+    QString discountType() const { return m_discountType; }
+    void setDiscountType(const QString &type);
+    // As entered: a percentage or an amount.
+    double discountValue() const { return m_discountValue; }
+    void setDiscountValue(double value);
+    // Cash handed over.
+    double collectedAmount() const { return m_collectedAmount; }
+    void setCollectedAmount(double value);
+    // Amounts of a split payment by pay-mode name.
+    const OrderRepository::PaymentAmounts &splitPayments() const { return m_splitPayments; }
+    void setSplitPayments(OrderRepository::PaymentAmounts amounts);
+    const QList<PayModeModel> &payModes() const { return m_payModes; }
+    void setPayModes(QList<PayModeModel> modes);
+    const QList<OrderSourceModel> &orderSources() const { return m_orderSources; }
+    void setOrderSources(QList<OrderSourceModel> sources);
+    // The watch on orderSources made at start-up.
+    QMetaObject::Connection orderSourcesWorker;
+    bool isStaffOptionEnabled() const { return m_isStaffOptionEnabled; }
+    void setIsStaffOptionEnabled(bool value);
+    bool isTableOptionEnabled() const { return m_isTableOptionEnabled; }
+    void setIsTableOptionEnabled(bool value);
+    const QList<StaffModel> &staffList() const { return m_staffList; }
+    void setStaffList(QList<StaffModel> staff);
+    const QList<TableModel> &tableList() const { return m_tableList; }
+    void setTableList(QList<TableModel> tables);
+    bool isAutoPrinting() const { return m_isAutoPrinting; }
+    void setIsAutoPrinting(bool value);
+
+    // --- session values
+    QString siteLogo() const { return m_siteLogo; }
+    void setSiteLogo(const QString &path);
+    QString baseWebsiteUrl() const { return m_baseWebsiteUrl; }
+    void setBaseWebsiteUrl(const QString &url);
+    QString userName() const { return m_userName; }
+    void setUserName(const QString &name);
+    QString userRole() const { return m_userRole; }
+    void setUserRole(const QString &role);
+    // The back-office order of the open cart; "" means no server cart yet.
+    QString currentOrderId() const { return m_currentOrderId; }
+    void setCurrentOrderId(const QString &orderId);
+
+    // --- sync engine state
+    // Goes up at every local cart change and every sync reset; never down.
+    int cartVersion = 0;
+    // The next temporary line id; never goes up, so no temporary id is handed out twice.
+    qint64 nextTempId = -1;
+    // Line key of the operation being sent.
+    std::optional<qint64> inFlightLineKey;
+    // Temporary line id → back-office cart row id.
+    QHash<qint64, qint64> resolvedTempIds;
+    // The running debounce timer of each line key.
+    QHash<qint64, kit::Scheduler::TimerId> debounceTimers;
+    // The debounced operation waiting for each line key, in the order the keys were first put there.
+    std::vector<PendingCartSyncOp> pendingOps;
+    // Operations waiting for the worker, oldest first.
+    QList<PendingCartSyncOp> syncQueue;
+    bool isSyncing = false;
+    // The discount / the delivery details must still be removed on the back office.
+    bool pendingDiscountRemoval = false;
+    bool pendingDeliveryRemoval = false;
+
+    // Money as the screens show it: three decimals, a space and the currency code.
+    Q_INVOKABLE QString formatMoney(double amount) const;
+
+    // The session store's "current_order_id"; currentOrderId when the read fails.
+    QCoro::Task<QString> _readCurrentOrderId();
+
+    // --- local cart lines and totals
+    // Ends every local edit: version up, fees cleared when asked, totals and card quantities anew.
+    void _commitLocalCartChange(bool clearCheckoutFees = false);
+    void _recalcTotalsLocally();
+    // Drops delivery details and discount locally and marks their removal on the back office.
+    void _clearCheckoutFeesLocallyForEdit();
+    qint64 _allocateTempCartItemId();
+    // The line's key, a new temporary id given to the line first when it has none.
+    qint64 _ensureLineKeyAt(int index);
+    // Every catalogue card shows the summed quantity of its product's lines and carries the key of the
+    // product's last line.
+    void _restoreCartQuantities();
+
+    // --- cart line edits
+    void addToCart(const ProductModel &product, qint64 quantity = 1);
+    void _addToCartDirectly(const ProductModel &product);
+    void incrementQuantity(const ProductModel &productOrLine);
+    void decrementQuantity(const ProductModel &productOrLine);
+    void updateCartItemQuantity(const ProductModel &productOrLine, qint64 quantity);
+    void removeCartItemFully(const ProductModel &productOrLine);
+    // The add made while the network is down: the line is found by its add-ons and note.
+    void _addToCartLocally(const ProductModel &product, const QString &addonIds = {},
+                           const QString &addonQtys = {}, qint64 quantity = 1,
+                           const QString &specialRequest = {});
+    // The catalogue add-ons named by the ids, each with its chosen quantity.
+    QList<AddonModel> _buildResolvedAddons(const ProductModel &catalogProduct, const QStringList &addonIds,
+                                           const QStringList &addonQtys) const;
+    // The richest catalogue copy of the product, else `fallback`.
+    ProductModel findCatalogProduct(qint64 productId, const ProductModel &fallback);
+    int _findSimpleCartItemIndex(const ProductModel &product) const;
+    int _findCartItemIndexForMutation(const ProductModel &productOrLine) const;
+    bool _isSameVariant(const QStringList &addonIds, const QStringList &addonQtys, const ProductModel &line,
+                        qint64 productId, const QString &note) const;
+    // True when the connectivity service says so, and when there is none.
+    bool _isNetworkAvailable() const;
+    // A notice at the bottom for 2 seconds; only logged while no screen can show it.
+    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background);
+
+    // --- stock limits
+    // The whole stock of the product or of its chosen variation.
+    qint64 getMaxSelectableQuantity(const ProductModel &productOrLine);
+    // What the line, or a new line of the product, may hold besides the other lines of the same item.
+    qint64 getMaxAvailableForCartItem(const ProductModel &productOrLine);
+    // Whether a variation summary such as "Color: Red · Size: M" describes the attributes.
+    bool _matchAttributeSummary(const std::optional<QString> &summary,
+                                const QList<VariationAttributeModel> &attributes) const;
+
+    // --- recording sync operations (sent by the queue worker, which never sends while offline)
+    void _scheduleDebouncedCartSync(PendingCartSyncOp op);
+    void _enqueueImmediateCartSync(PendingCartSyncOp op);
+    bool _hasOrWillHaveServerRow(qint64 lineKey) const;
+    bool _isNeverSentToServer(qint64 lineKey) const;
+    void _coalesceIntoSyncQueue(PendingCartSyncOp op);
+
+signals:
+    void categoriesChanged();
+    void selectedCategoryIdChanged();
+    void hasMoreChanged();
+    void searchQueryChanged();
+    void isLoadingChanged();
+    void isLoadingMoreChanged();
+    void hasErrorChanged();
+    void errorMessageChanged();
+    void cartCountChanged();
+    void subtotalChanged();
+    void discountAmountChanged();
+    void deliveryChargeChanged();
+    void totalAmountChanged();
+    void rightPanelChanged();
+    void orderTypeChanged();
+    void selectedOrderSourceChanged();
+    void selectedPaymentMethodChanged();
+    void staffNameChanged();
+    void tableNumberChanged();
+    void takeAwayStaffNameChanged();
+    void deliveryAddressChanged();
+    void deliveryAmountChanged();
+    void discountTypeChanged();
+    void discountValueChanged();
+    void collectedAmountChanged();
+    void splitPaymentsChanged();
+    void payModesChanged();
+    void orderSourcesChanged();
+    void isStaffOptionEnabledChanged();
+    void isTableOptionEnabledChanged();
+    void staffListChanged();
+    void tableListChanged();
+    void isAutoPrintingChanged();
+    void siteLogoChanged();
+    void baseWebsiteUrlChanged();
+    void userNameChanged();
+    void userRoleChanged();
+    void currentOrderIdChanged();
+
+private:
+    template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
+        if (field == value)
+            return;
+        field = std::move(value);
+        emit(this->*changed)();
+    }
+
+    void setCartCount(int value);
+    void setSubtotal(double value);
+    void setTotalAmount(double value);
+    // Applies the card quantities of the cart to one catalogue list.
+    void restoreCartQuantitiesOf(ProductListModel &list);
+    // The operation that records the line's state after a quantity edit or a removal.
+    PendingCartSyncOp syncOpForLine(const ProductModel &line, qint64 lineKey, CartSyncActionType action,
+                                    qint64 quantity, bool withBarcode) const;
+    CartSyncActionType quantityAction(qint64 lineKey) const;
+    void showOutOfStock(const ProductModel &productOrLine);
+    // Position of the key's waiting operation in pendingOps, or -1.
+    int pendingOpIndex(qint64 lineKey) const;
+
+    std::unique_ptr<OrderRepository> m_orderRepository;
+    std::unique_ptr<CategoryRepository> m_categoryRepository;
+
+    QList<CategoryModel> m_categories;
+    int m_selectedCategoryId = 0;
+    ProductListModel *m_products;
+    ProductListModel *m_mostSellingProducts;
+    bool m_hasMore = true;
+    QString m_searchQuery;
+    bool m_isLoading = false;
+    bool m_isLoadingMore = false;
+    bool m_hasError = false;
+    QString m_errorMessage;
+
+    ProductListModel *m_cartItems;
+    int m_cartCount = 0;
+    double m_subtotal = 0;
+    double m_discountAmount = 0;
+    double m_deliveryCharge = 0;
+    double m_totalAmount = 0;
+
+    RightPanelView m_rightPanel = RightPanelView::cart;
+    QString m_orderType;
+    std::optional<OrderSourceModel> m_selectedOrderSource;
+    QString m_selectedPaymentMethod;
+    QString m_staffName;
+    QString m_tableNumber;
+    QString m_takeAwayStaffName;
+    QString m_deliveryAddress;
+    QString m_deliveryAmount;
+    QString m_discountType;
+    double m_discountValue = 0;
+    double m_collectedAmount = 0;
+    OrderRepository::PaymentAmounts m_splitPayments;
+    QList<PayModeModel> m_payModes;
+    QList<OrderSourceModel> m_orderSources;
+    bool m_isStaffOptionEnabled = false;
+    bool m_isTableOptionEnabled = false;
+    QList<StaffModel> m_staffList;
+    QList<TableModel> m_tableList;
+    bool m_isAutoPrinting = false;
+
+    QString m_siteLogo;
+    QString m_baseWebsiteUrl;
+    QString m_userName;
+    QString m_userRole;
+    QString m_currentOrderId;
+};

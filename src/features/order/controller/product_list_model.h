@@ -1,0 +1,68 @@
+#pragma once
+
+#include "features/order/models/product_model.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+// Products or cart lines for the screens. Every change is made row by row and announced for that row
+// only, so a list of thousands of cards redraws one card when one quantity changes. The first row of
+// each product id and the rows holding a cart quantity are indexed, so an edit never scans the list.
+class ProductListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        PriceRole,
+        EffectivePriceRole,
+        FormattedPriceRole,
+        CartQuantityRole,
+        CartItemIdRole,
+        SpecialRequestRole,
+        SelectedAddonIdsRole,
+        SelectedAddonQtysRole,
+        VariationAttributesSummaryRole,
+        IsInStockRole,
+        HasAddonsRole,
+    };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<ProductModel> &items() const { return m_items; }
+    int size() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    const ProductModel &at(int row) const { return m_items.at(row); }
+    // The first row of the product, or -1.
+    int indexOfId(qint64 productId) const { return m_firstRowOfId.value(productId, -1); }
+    // Rows whose cartQuantity is not 0.
+    const QSet<int> &rowsWithCartQuantity() const { return m_rowsWithCartQuantity; }
+
+    // A whole new list: the one change announced as a reset.
+    void setItems(QList<ProductModel> items);
+    void append(ProductModel item);
+    void replaceAt(int row, ProductModel item);
+    void removeAt(int row);
+    // Announces the row as changed without changing it, so views showing an edited value show the
+    // row's own again.
+    void refreshRow(int row);
+
+signals:
+    void countChanged();
+
+private:
+    void reindex();
+    void noteCartQuantity(int row);
+
+    QList<ProductModel> m_items;
+    QHash<qint64, int> m_firstRowOfId;
+    QSet<int> m_rowsWithCartQuantity;
+};
