@@ -10,6 +10,7 @@
 #include "core/services/currency_service.h"
 #include "core/services/local_image_service.h"
 #include "core/services/permission_service.h"
+#include "core/services/receipt_print_service.h"
 #include "core/services/translation_service.h"
 #include "kit/registry.h"
 
@@ -23,6 +24,7 @@ QCoro::Task<void> Startup::registerServices() {
     registry.put(new ConnectivityService, true);
     registry.put(new BarcodeScannerService, true);
     registry.put(new ThermalPrinterManager, true);
+    registry.put<ReceiptPrinter>(new ReceiptPrintService, true);
 }
 
 QCoro::Task<void> Startup::run(QQmlApplicationEngine &engine, QuickWindowOps &window) {

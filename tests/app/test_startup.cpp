@@ -68,9 +68,9 @@ private slots:
     void servicesAreRegisteredInOrderAndOutliveTheDashboard() {
         auto &registry = kit::Registry::instance();
         QCoro::waitFor(Startup::registerServices());
-        const QStringList services{"LocalImageService",    "PermissionService",   "CurrencyService",
-                                   "TranslationService",   "ConnectivityService", "BarcodeScannerService",
-                                   "ThermalPrinterManager"};
+        const QStringList services{"LocalImageService",     "PermissionService",   "CurrencyService",
+                                   "TranslationService",    "ConnectivityService", "BarcodeScannerService",
+                                   "ThermalPrinterManager", "ReceiptPrinter"};
         QCOMPARE(registry.registrationOrder(), services);
 
         ValdrinApp::install();

@@ -1,0 +1,54 @@
+#include "core/platform/desktop_print/html_pdf_converter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+constexpr int resolution = 300;
+double pixelsOf(double mm) {
+    return mm / 25.4 * resolution;
+}
+} // namespace
+
+QByteArray HtmlPdfConverter::convert(const QString &html, const PageFormat &format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(resolution);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&writer);
+    document.setDocumentMargin(0);
+    document.setHtml(html);
+    const double contentWidth = pixelsOf(format.widthMm - 2 * format.marginMm);
+    document.setTextWidth(contentWidth);
+    const double contentHeight = document.size().height();
+
+    const double margin = pixelsOf(format.marginMm);
+    const double pageHeightMm =
+        format.heightMm.value_or(format.marginMm * 2 + contentHeight / resolution * 25.4 + 0.5);
+    writer.setPageSize(QPageSize(QSizeF(format.widthMm, pageHeightMm), QPageSize::Millimeter));
+    const double pageContentHeight = pixelsOf(pageHeightMm) - 2 * margin;
+    const int pages = std::max(1, static_cast<int>(std::ceil(contentHeight / pageContentHeight)));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QByteArray();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.save();
+        painter.translate(margin, margin - page * pageContentHeight);
+        document.drawContents(&painter, QRectF(0, page * pageContentHeight, contentWidth, pageContentHeight));
+        painter.restore();
+    }
+    painter.end();
+    return bytes;
+}

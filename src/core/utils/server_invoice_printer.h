@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class ReceiptCalls;
+
+// The one door through which finished PDF documents reach paper: the chosen thermal printer when
+// there is one, else the desktop printer; and the back office's receipt flows for the desktop.
+class ServerInvoicePrinter {
+public:
+    // Every copy handed to the thermal printer or the desktop path. Never raises; a desktop copy
+    // that no way printed is reported and ends the run of copies.
+    static QCoro::Task<void> openPdfPreview(QString jobName, QByteArray pdf, int copies = 1);
+    // The back office's receipt PDF of the order, else its HTML receipt. Never raises.
+    static QCoro::Task<void> printPdf(QString uniqueId, ReceiptCalls *repository);
+    // The back office's HTML receipt on an 80 mm roll. Never raises.
+    static QCoro::Task<void> printHtml(QString uniqueId, ReceiptCalls *repository, int copies = 1);
+
+    // At least 50 bytes with "%PDF-" starting at an offset below 100.
+    static bool isValidPdf(const QByteArray &bytes);
+    // The print-error notice: "Could not print invoice: " and the reason, red, at the bottom.
+    static void showError(const QString &message);
+    // The fixed page the back office's receipt fragment is printed in.
+    static QString receiptHtmlPage(const QString &fragment);
+};

@@ -1,0 +1,199 @@
+#include "core/utils/thermal_invoice_printer.h"
+
+#include "core/platform/desktop_print/html_pdf_converter.h"
+#include "core/platform/desktop_print/pdf_page_renderer.h"
+#include "core/platform/thermal_printer/esc_pos_builder.h"
+#include "core/platform/thermal_printer/thermal_printer_manager.h"
+#include "core/platform/thermal_printer/thermal_printer_platform.h"
+#include "core/services/receipt_calls.h"
+#include "core/utils/error_text.h"
+#include "core/utils/server_invoice_printer.h"
+#include "core/utils/thermal_raster.h"
+#include "kit/scheduler.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::chrono::milliseconds pauseBetweenCopies{300};
+
+void log(const QString &line) {
+    qDebug().noquote() << "ThermalInvoicePrinter: " + line;
+}
+
+qsizetype find(const QByteArray &bytes, const char *needle, qsizetype from) {
+    return bytes.indexOf(QByteArrayView(needle, 5), from);
+}
+
+const QString noPrinter = QStringLiteral("No thermal printer connected. Open settings to scan & connect.");
+
+} // namespace
+
+QByteArray ThermalInvoicePrinter::escPosForPdf(const QByteArray &pdf) {
+    PdfPageRenderer renderer;
+    if (const QString failure = renderer.open(pdf); !failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+    EscPosBuilder builder;
+    builder.initialise();
+    int bands = 0;
+    for (int page = 0; page < renderer.pageCount(); ++page) {
+        const int counter = page + 1;
+        if (counter > 1)
+            builder.feed(3).cut().initialise();
+        const QImage image = renderer.renderPage(page, renderDpi);
+        if (image.isNull()) {
+            log("Failed to render page " + QString::number(counter));
+            continue;
+        }
+        bands += ThermalRaster::appendPage(builder, image, counter);
+    }
+    // Counted in bands: the page separators alone would pass any byte-count test.
+    if (bands == 0)
+        return QByteArray();
+    builder.feed(3).cut();
+    return builder.bytes();
+}
+
+QCoro::Task<void> ThermalInvoicePrinter::printPdfBytes(QByteArray pdf, ThermalPrinterDevice printer,
+                                                       int copies, bool rethrowOnError) {
+    log("Rasterizing PDF bytes (" + QString::number(pdf.size()) +
+        " bytes, copies: " + QString::number(copies) + ")...");
+    std::exception_ptr failure;
+    try {
+        const QByteArray job = escPosForPdf(pdf);
+        if (job.isEmpty()) {
+            ServerInvoicePrinter::showError(QStringLiteral("Failed to generate printer commands from PDF."));
+            co_return;
+        }
+        log("Sending " + QString::number(job.size()) + " bytes of ESC/POS data to printer (" +
+            printer.typeName() + ")...");
+        for (int copy = 1; copy <= copies; ++copy) {
+            if (printer.connectionType == PrinterConnectionType::NETWORK) {
+                const QString ip =
+                    printer.address.isEmpty() ? ThermalPrinterManager::savedIp() : printer.address;
+                if (ip.isEmpty()) {
+                    ServerInvoicePrinter::showError(QStringLiteral("Invalid LAN printer IP address"));
+                    co_return;
+                }
+                co_await ThermalPrinterPlatform::sendToNetworkPrinter(ip, ThermalPrinterManager::savedPort(),
+                                                                      job);
+            } else {
+                co_await ThermalPrinterPlatform::instance().printData(printer, job, true);
+            }
+            if (copy < copies) {
+                log("Sent slip " + QString::number(copy) + "/" + QString::number(copies) +
+                    ", waiting before next slip...");
+                co_await kit::Scheduler::current().sleep(pauseBetweenCopies);
+            }
+        }
+        log("Print command sent successfully (" + QString::number(copies) + " slip(s))!");
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    log("error printing bytes: " + errorText(failure));
+    if (rethrowOnError)
+        std::rethrow_exception(failure);
+    ServerInvoicePrinter::showError("Print error: " + errorText(failure));
+}
+
+std::optional<QByteArray> ThermalInvoicePrinter::sanitizePdfBytes(const QByteArray &bytes) {
+    const qsizetype n = bytes.size();
+    if (n < 10)
+        return std::nullopt;
+    qsizetype start = -1;
+    for (qsizetype s = 0; s < n - 5 && s < 4096; ++s) {
+        if (bytes.at(s) == '%' && find(bytes, "%PDF-", s) == s) {
+            start = s;
+            break;
+        }
+    }
+    if (start < 0)
+        return std::nullopt;
+    qsizetype end = n;
+    // An "%%EOF" inside the header would cut the document to nothing: only one after the start counts.
+    const qsizetype lowest = std::max({qsizetype(0), n - 4096, start + 5});
+    for (qsizetype e = n - 5; e >= lowest; --e) {
+        if (bytes.at(e) == '%' && find(bytes, "%%EOF", e) == e) {
+            end = e + 5;
+            while (end < n && (bytes.at(end) == '\n' || bytes.at(end) == '\r' || bytes.at(end) == ' '))
+                ++end;
+            break;
+        }
+    }
+    if (start == 0 && end == n)
+        return bytes;
+    log("Sanitized PDF: trimmed " + QString::number(start) + " bytes before %PDF-, " +
+        QString::number(n - end) + " bytes after %%EOF");
+    return bytes.mid(start, end - start);
+}
+
+QCoro::Task<void> ThermalInvoicePrinter::printPdf(QString uniqueId, ReceiptCalls *repository) {
+    QString failure;
+    try {
+        const auto printer = ThermalPrinterManager::findOrCreate().activePrinter();
+        if (!printer) {
+            ServerInvoicePrinter::showError(noPrinter);
+            co_return;
+        }
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = co_await repository->getOrderReceiptPdf(uniqueId, std::nullopt);
+        } catch (const std::exception &error) {
+            log("Receipt PDF fetch failed: " + errorText(error));
+        }
+        if (bytes && ServerInvoicePrinter::isValidPdf(*bytes)) {
+            const QByteArray pdf = sanitizePdfBytes(*bytes).value_or(*bytes);
+            std::optional<QString> rasterFailure;
+            try {
+                co_await printPdfBytes(pdf, *printer, 1, true);
+            } catch (const std::exception &error) {
+                rasterFailure = errorText(error);
+            }
+            if (!rasterFailure)
+                co_return;
+            log("Server PDF failed to raster (" + *rasterFailure + "). Falling back to HTML receipt...");
+        } else {
+            const QByteArray head = bytes ? bytes->left(60) : QByteArray();
+            log("Receipt endpoint returned HTML or an error instead of a PDF (" +
+                QString::number(bytes ? bytes->size() : 0) +
+                " bytes): " + QString::fromLatin1(head).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+        co_await printHtml(uniqueId, repository, 1);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    qDebug().noquote() << "Error printing PDF from server via thermal: " + failure;
+    ServerInvoicePrinter::showError(failure);
+}
+
+QCoro::Task<void> ThermalInvoicePrinter::printHtml(QString uniqueId, ReceiptCalls *repository, int copies) {
+    QString failure;
+    try {
+        const auto printer = ThermalPrinterManager::findOrCreate().activePrinter();
+        if (!printer) {
+            ServerInvoicePrinter::showError(noPrinter);
+            co_return;
+        }
+        const std::optional<QString> fragment = co_await repository->printInvoice(uniqueId);
+        if (!fragment || fragment->isEmpty()) {
+            ServerInvoicePrinter::showError(QStringLiteral("Empty HTML content received from server"));
+            co_return;
+        }
+        const QByteArray pdf = HtmlPdfConverter::convert(ServerInvoicePrinter::receiptHtmlPage(*fragment),
+                                                         HtmlPdfConverter::thermalFormat());
+        if (pdf.isEmpty()) {
+            ServerInvoicePrinter::showError(QStringLiteral("Failed to convert HTML receipt to PDF"));
+            co_return;
+        }
+        co_await printPdfBytes(pdf, *printer, copies);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    qDebug().noquote() << "Error printing HTML from server: " + failure;
+    ServerInvoicePrinter::showError(failure);
+}

@@ -1,0 +1,325 @@
+#include "core/localization/app_translations.h"
+#include "core/platform/desktop_print/html_pdf_converter.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/platform/thermal_printer/thermal_printer_manager.h"
+#include "core/utils/server_invoice_printer.h"
+#include "core/utils/thermal_invoice_printer.h"
+#include "kit/notices.h"
+#include "kit/translator.h"
+#include "support/await_task.h"
+#include "support/esc_pos_decoder.h"
+#include "support/fake_receipt_calls.h"
+#include "support/fake_thermal_printer_service.h"
+#include "support/loopback_printer.h"
+#include "support/test_support.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using testing_support::awaitTask;
+
+namespace {
+
+// An 80 mm page per entry of `inkHeightsMm`: a black bar from the top down to that depth.
+QByteArray receiptPdf(const QList<double> &inkHeightsMm, double pageHeightMm = 150) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(203);
+    writer.setPageSize(QPageSize(QSizeF(80, pageHeightMm), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int i = 0; i < inkHeightsMm.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRectF(40, 0, 400, inkHeightsMm[i] / 25.4 * 203), Qt::black);
+    }
+    painter.end();
+    return bytes;
+}
+
+ThermalPrinterDevice lanPrinter(const QString &address) {
+    ThermalPrinterDevice device;
+    device.address = address;
+    device.connectionType = PrinterConnectionType::NETWORK;
+    return device;
+}
+
+QString runTool(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int refusedPort() {
+    QTcpServer placeholder;
+    placeholder.listen(QHostAddress::LocalHost, 0);
+    return placeholder.serverPort();
+}
+
+} // namespace
+
+class TestThermalInvoicePrinter : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeThermalPrinterService> m_service;
+    std::unique_ptr<LoopbackPrinter> m_printer;
+
+    QString lastNotice() const {
+        const auto &shown = kit::Notices::instance().shown();
+        return shown.empty() ? QString() : shown.back().message;
+    }
+
+    void chooseLoopbackPrinter() {
+        AppStorage::box().setValue("thermal_printer_address", "127.0.0.1");
+        AppStorage::box().setValue("thermal_printer_type", "NETWORK");
+        AppStorage::box().setValue("thermal_printer_port", m_printer->port());
+    }
+
+private slots:
+    void init() {
+        testing_support::resetKit();
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        AppStorage::box().clearExcept();
+        m_service = std::make_unique<FakeThermalPrinterService>();
+        m_printer = std::make_unique<LoopbackPrinter>();
+    }
+
+    void cleanup() {
+        testing_support::resetKit();
+        m_printer.reset();
+        m_service.reset();
+    }
+
+    void validPdf_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("49 bytes") << QByteArray("%PDF-").append(44, 'x') << false;
+        QTest::newRow("50 bytes") << QByteArray("%PDF-").append(45, 'x') << true;
+        QTest::newRow("at 95 of 100") << QByteArray(95, ' ').append("%PDF-") << true;
+        QTest::newRow("at 96 of 100") << QByteArray(96, ' ').append("%PDF") << false;
+        QTest::newRow("at 99 of 200") << QByteArray(99, ' ').append("%PDF-").append(96, ' ') << true;
+        QTest::newRow("at 100 of 200") << QByteArray(100, ' ').append("%PDF-").append(95, ' ') << false;
+    }
+
+    void validPdf() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(ServerInvoicePrinter::isValidPdf(bytes), valid);
+    }
+
+    void sanitize_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("found");
+        const QByteArray pdf = "%PDF-1.4 body %%EOF";
+        QTest::newRow("9 bytes") << QByteArray("%PDF-1234") << QByteArray() << false;
+        QTest::newRow("start at 4095 of 5000") << QByteArray(4095, ' ').append("%PDF-").append(900, 'x')
+                                               << QByteArray("%PDF-").append(900, 'x') << true;
+        QTest::newRow("start at 4096 of 5000")
+            << QByteArray(4096, ' ').append("%PDF-").append(899, 'x') << QByteArray() << false;
+        QTest::newRow("junk around") << "abc" + pdf + "\r\n \n<html>" << pdf + "\r\n \n" << true;
+        QTest::newRow("no end mark keeps the tail")
+            << "ab" + QByteArray("%PDF-1.4 tail<html>") << QByteArray("%PDF-1.4 tail<html>") << true;
+        QTest::newRow("an end mark before the start is not the end")
+            << QByteArray("%%EOF %PDF-1.4 data") << QByteArray("%PDF-1.4 data") << true;
+    }
+
+    void sanitize() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, found);
+        const auto result = ThermalInvoicePrinter::sanitizePdfBytes(bytes);
+        QCOMPARE(result.has_value(), found);
+        if (found)
+            QCOMPARE(*result, expected);
+    }
+
+    void cleanPdfComesBackUntouched() {
+        const QByteArray pdf = receiptPdf({20});
+        const auto result = ThermalInvoicePrinter::sanitizePdfBytes(pdf);
+        QVERIFY(result);
+        QCOMPARE(result->constData(), pdf.constData());
+    }
+
+    void copiesShareOneRenderAndArriveApart() {
+        chooseLoopbackPrinter();
+        testing_support::LogCapture log;
+        awaitTask(ThermalInvoicePrinter::printPdfBytes(receiptPdf({20, 30}), lanPrinter(QString()), 3));
+        QTRY_COMPARE(m_printer->closedCount(), 3);
+        const auto &connections = m_printer->connections();
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(connections[i].bytes, connections[0].bytes);
+            QVERIFY(connections[i].openedMs - connections[i - 1].closedMs >= 290);
+        }
+        QCOMPARE(log.lines().filter(QStringLiteral("Page 1 size")).size(), 1);
+        const auto commands = EscPosDecoder::decode(connections[0].bytes);
+        const QString outline = EscPosDecoder::outline(commands);
+        QVERIFY2(QRegularExpression("^ICB+FXICB+FX$").match(outline).hasMatch(), qPrintable(outline));
+        // The 80 mm page renders 639 dots wide and is scaled to 576; the ink ends 20 rows above the cut.
+        const auto inkRows = [](double mm) { return mm / 25.4 * 203 * 576 / 639; };
+        const QList<QImage> pages = EscPosDecoder::pages(commands);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(qAbs(pages[0].height() - (inkRows(20) + 20)) <= 2,
+                 qPrintable(QString::number(pages[0].height())));
+        QVERIFY2(qAbs(pages[1].height() - (inkRows(30) + 20)) <= 2,
+                 qPrintable(QString::number(pages[1].height())));
+        QCOMPARE(pages[0].pixelColor(288, 20), QColor(Qt::black));
+        QCOMPARE(pages[0].pixelColor(550, 20), QColor(Qt::white));
+    }
+
+    void refusedPortIsShownAndNothingMoreIsSent() {
+        AppStorage::box().setValue("thermal_printer_port", refusedPort());
+        awaitTask(ThermalInvoicePrinter::printPdfBytes(receiptPdf({20}), lanPrinter("127.0.0.1"), 2));
+        QVERIFY2(lastNotice().startsWith(QStringLiteral("Could not print invoice: Print error: ")),
+                 qPrintable(lastNotice()));
+        QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Error"));
+    }
+
+    void refusedPortReachesACallerThatAsks() {
+        AppStorage::box().setValue("thermal_printer_port", refusedPort());
+        bool raised = false;
+        try {
+            awaitTask(
+                ThermalInvoicePrinter::printPdfBytes(receiptPdf({20}), lanPrinter("127.0.0.1"), 1, true));
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QVERIFY(kit::Notices::instance().shown().empty());
+    }
+
+    void refusalsEndTheCallWithANotice_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("notice");
+        // A page without size renders to nothing, so no band is made.
+        const QByteArray emptyPage = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                     "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                                     "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 0.001 0.001]>>endobj\n"
+                                     "trailer<</Root 1 0 R>>\n%%EOF\n";
+        QTest::newRow("no band") << emptyPage << "127.0.0.1"
+                                 << "Could not print invoice: Failed to generate printer commands from PDF.";
+        QTest::newRow("no LAN address") << receiptPdf({20}) << ""
+                                        << "Could not print invoice: Invalid LAN printer IP address";
+    }
+
+    void refusalsEndTheCallWithANotice() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QString, address);
+        QFETCH(QString, notice);
+        chooseLoopbackPrinter();
+        AppStorage::box().remove("thermal_printer_address");
+        awaitTask(ThermalInvoicePrinter::printPdfBytes(pdf, lanPrinter(address), 1, true));
+        QCOMPARE(lastNotice(), notice);
+        QTest::qWait(50);
+        QVERIFY(m_printer->connections().isEmpty());
+    }
+
+    void documentThatWillNotOpenRaisesWhenAsked() {
+        const QByteArray broken = QByteArray("%PDF-1.4 ").append(60, 'z');
+        QVERIFY_THROWS_EXCEPTION(std::exception, ThermalInvoicePrinter::escPosForPdf(broken));
+        awaitTask(ThermalInvoicePrinter::printPdfBytes(broken, lanPrinter("127.0.0.1")));
+        QVERIFY(
+            lastNotice().startsWith(QStringLiteral("Could not print invoice: Print error: Could not open")));
+    }
+
+    void usbAndBluetoothGoThroughTheServiceAsLongData() {
+        ThermalPrinterDevice usb;
+        usb.address = QStringLiteral("Counter");
+        usb.connectionType = PrinterConnectionType::USB;
+        awaitTask(ThermalInvoicePrinter::printPdfBytes(receiptPdf({20}), usb));
+        QCOMPARE(m_service->prints.size(), 1);
+        QVERIFY(m_service->prints.first().longData);
+        QVERIFY(
+            EscPosDecoder::outline(EscPosDecoder::decode(m_service->prints.first().bytes)).startsWith("ICB"));
+    }
+
+    void thermalHtmlReceiptIsOne80By400Page() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("receipt.pdf"));
+        const QByteArray pdf = HtmlPdfConverter::convert(
+            ServerInvoicePrinter::receiptHtmlPage(QStringLiteral("<p>Order 4711 Latte</p>")),
+            HtmlPdfConverter::thermalFormat());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
+        file.close();
+        const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        // 80 x 400 mm is 226.77 x 1133.86 points, which pdfinfo rounds.
+        QVERIFY2(info.contains(QRegularExpression("Page size:\\s+227 x 1134 pts")), qPrintable(info));
+        QVERIFY(
+            runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains("Order 4711 Latte"));
+    }
+
+    void receiptPageWrapsTheFragmentExactly() {
+        const QString page = ServerInvoicePrinter::receiptHtmlPage(QStringLiteral("<b>x</b>"));
+        QCOMPARE(page.indexOf(QStringLiteral("<b>x</b>")), 1064);
+        QVERIFY(page.endsWith(QStringLiteral("<b>x</b>\n</body>\n</html>\n")));
+        QVERIFY(
+            page.startsWith(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n  <meta charset=\"utf-8\">\n")));
+    }
+
+    void serverPdfThatWillNotOpenFallsBackToTheFragment() {
+        chooseLoopbackPrinter();
+        FakeReceiptCalls calls;
+        calls.pdf = QByteArray("junk%PDF-1.7 ").append(80, 'z');
+        calls.fragment = QStringLiteral("<p>Fallback receipt</p>");
+        awaitTask(ThermalInvoicePrinter::printPdf(QStringLiteral("A7"), &calls));
+        QCOMPARE(calls.calls, (QStringList{"pdf A7", "html A7"}));
+        QTRY_COMPARE(m_printer->closedCount(), 1);
+        QVERIFY(EscPosDecoder::outline(EscPosDecoder::decode(m_printer->connections().first().bytes))
+                    .startsWith("ICB"));
+        QCOMPARE(lastNotice(), QString());
+    }
+
+    void thermalFlowsWithoutAPrinterSaySo() {
+        FakeReceiptCalls calls;
+        awaitTask(ThermalInvoicePrinter::printPdf(QStringLiteral("A7"), &calls));
+        QCOMPARE(
+            lastNotice(),
+            QStringLiteral(
+                "Could not print invoice: No thermal printer connected. Open settings to scan & connect."));
+        QVERIFY(calls.calls.isEmpty());
+    }
+
+    void htmlFlowFailures_data() {
+        QTest::addColumn<QVariant>("fragment");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no fragment") << QVariant() << ""
+                                     << "Could not print invoice: Empty HTML content received from server";
+        QTest::newRow("empty fragment") << QVariant("") << ""
+                                        << "Could not print invoice: Empty HTML content received from server";
+        QTest::newRow("refused") << QVariant() << "Failed to print (500): down"
+                                 << "Could not print invoice: Failed to print (500): down";
+    }
+
+    void htmlFlowFailures() {
+        QFETCH(QVariant, fragment);
+        QFETCH(QString, refusal);
+        QFETCH(QString, notice);
+        chooseLoopbackPrinter();
+        FakeReceiptCalls calls;
+        if (fragment.isValid())
+            calls.fragment = fragment.toString();
+        if (!refusal.isEmpty())
+            calls.refusal = refusal;
+        awaitTask(ThermalInvoicePrinter::printHtml(QStringLiteral("A7"), &calls));
+        QCOMPARE(lastNotice(), notice);
+        QVERIFY(m_printer->connections().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestThermalInvoicePrinter)
+#include "test_thermal_invoice_printer.moc"
