@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/history/models/order_details_item_model.h"
 #include "core/records/payment_detail.h"
+#include "features/history/models/order_details_item_model.h"
 
 #include <QList>
 #include <QString>

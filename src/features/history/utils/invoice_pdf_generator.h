@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/history/models/order_details_item_model.h"
 #include "core/records/order_history_item.h"
+#include "features/history/models/order_details_item_model.h"
 #include "features/report/models/report_head_model.h"
 
 #include <QByteArray>
