@@ -49,14 +49,7 @@ OrderHistoryItem OrderHistoryItem::fromJson(const Json &json) {
     item.deliveryAddress = textField(json, "delivery_address");
     item.deliveryAmount = realField(json, "delivery_amount");
     item.isArchived = archived(json_fields::member(json, "is_archived"));
-    const Json &payments = first(json, {"splitpayments", "split_payments", "payment_details"});
-    if (!payments.is_null()) {
-        if (!payments.is_array())
-            throw json_fields::ReadError("The split payments are not a list");
-        for (const Json &payment : payments)
-            item.splitPayments.append(
-                PaymentDetail::fromJson(json_fields::requireObject(payment, "A split payment")));
-    }
+    item.splitPayments = PaymentDetail::splitPaymentsOf(json);
     return item;
 }
 
@@ -88,4 +81,57 @@ Json OrderHistoryItem::toJson() const {
                 {"delivery_amount", deliveryAmount},
                 {"is_archived", isArchived},
                 {"splitpayments", payments}};
+}
+
+OrderHistoryItem OrderHistoryItem::copyWith(const Changes &changes) const {
+    OrderHistoryItem copy = *this;
+    if (changes.id)
+        copy.id = *changes.id;
+    if (changes.uniqueId)
+        copy.uniqueId = *changes.uniqueId;
+    if (changes.orderTotal)
+        copy.orderTotal = *changes.orderTotal;
+    if (changes.discount)
+        copy.discount = *changes.discount;
+    if (changes.total)
+        copy.total = *changes.total;
+    if (changes.orderStatus)
+        copy.orderStatus = *changes.orderStatus;
+    if (changes.paymentGateway)
+        copy.paymentGateway = *changes.paymentGateway;
+    if (changes.paymentType)
+        copy.paymentType = *changes.paymentType;
+    if (changes.paymentStatus)
+        copy.paymentStatus = *changes.paymentStatus;
+    if (changes.isVoid)
+        copy.isVoid = *changes.isVoid;
+    if (changes.refundStatus)
+        copy.refundStatus = *changes.refundStatus;
+    if (changes.refundedTotal)
+        copy.refundedTotal = *changes.refundedTotal;
+    if (changes.isDraft)
+        copy.isDraft = *changes.isDraft;
+    if (changes.username)
+        copy.username = *changes.username;
+    if (changes.name)
+        copy.name = *changes.name;
+    if (changes.createdAt)
+        copy.createdAt = *changes.createdAt;
+    if (changes.orderFrom)
+        copy.orderFrom = *changes.orderFrom;
+    if (changes.orderType)
+        copy.orderType = *changes.orderType;
+    if (changes.staffName)
+        copy.staffName = *changes.staffName;
+    if (changes.tableNo)
+        copy.tableNo = *changes.tableNo;
+    if (changes.deliveryAddress)
+        copy.deliveryAddress = *changes.deliveryAddress;
+    if (changes.deliveryAmount)
+        copy.deliveryAmount = *changes.deliveryAmount;
+    if (changes.isArchived)
+        copy.isArchived = *changes.isArchived;
+    if (changes.splitPayments)
+        copy.splitPayments = *changes.splitPayments;
+    return copy;
 }

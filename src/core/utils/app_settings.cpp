@@ -35,3 +35,11 @@ QString AppSettings::downloadsDir() {
     return setting("VALDRIN_DOWNLOADS_DIR",
                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
 }
+
+QString AppSettings::receiptWebsite() {
+    return setting("VALDRIN_RECEIPT_WEBSITE", QStringLiteral("valdrin.app"));
+}
+
+QString AppSettings::orderLinePlaceholderImage() {
+    return setting("VALDRIN_ORDER_LINE_PLACEHOLDER_IMAGE", QString());
+}

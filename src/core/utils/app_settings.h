@@ -11,4 +11,8 @@ public:
     static QString libreTranslateBaseUrl();
     static QString placeholderOrderId();
     static QString downloadsDir();
+    // The web address every local receipt prints.
+    static QString receiptWebsite();
+    // The picture address of an order line that names none; empty leaves the screens' no-image picture.
+    static QString orderLinePlaceholderImage();
 };
