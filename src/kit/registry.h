@@ -61,6 +61,8 @@ public:
 
     template <class T> T *find() { return static_cast<T *>(findObject(typeid(T))); }
     template <class T> bool isRegistered() const { return m_entries.count(typeid(T)) != 0; }
+    // The same by class name, without creating a lazy instance.
+    bool isRegistered(const QString &typeName) const { return m_byName.contains(typeName); }
     // Whether an instance exists now (a lazy registration not looked up yet does not count).
     template <class T> bool hasInstance() const { return instanceOf(typeid(T)) != nullptr; }
     template <class T> bool remove(bool force = false) { return removeType(typeid(T), force); }

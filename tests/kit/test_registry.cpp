@@ -70,6 +70,16 @@ private slots:
         QCOMPARE(registry.find(QStringLiteral("Missing")), nullptr);
     }
 
+    void registrationByNameIsSeenWithoutCreating() {
+        auto &registry = Registry::instance();
+        registry.lazyPut<Beta>([] { return new Beta; });
+        QVERIFY(registry.isRegistered(QStringLiteral("Beta")));
+        QVERIFY(!registry.hasInstance<Beta>());
+        QVERIFY(!registry.isRegistered(QStringLiteral("Alpha")));
+        registry.remove<Beta>();
+        QVERIFY(!registry.isRegistered(QStringLiteral("Beta")));
+    }
+
     void removingAnOwnerClosesItsControllersNewestFirst() {
         auto &registry = Registry::instance();
         {

@@ -27,7 +27,25 @@ Item {
         "refresh": "M20 12 A8 8 0 1 1 17.7 6.3 M18.5 2.5 V7 H14",
         "printer": "M7 9 V3 H17 V9 M7 17 H3 V11 A2 2 0 0 1 5 9 H19 A2 2 0 0 1 21 11 V17 H17 M7 14 H17 V21 H7 Z",
         "settings": "M15 12 A3 3 0 1 1 9 12 A3 3 0 1 1 15 12 Z M12 2 V5 M12 19 V22 M2 12 H5 M19 12 H22 "
-                    + "M4.9 4.9 L7 7 M17 17 L19.1 19.1 M4.9 19.1 L7 17 M17 7 L19.1 4.9"
+                    + "M4.9 4.9 L7 7 M17 17 L19.1 19.1 M4.9 19.1 L7 17 M17 7 L19.1 4.9",
+        "qrScanner": "M3 8 V3 H8 M16 3 H21 V8 M21 16 V21 H16 M8 21 H3 V16 M7 7 H11 V11 H7 Z M13 13 H17 V17 H13 Z "
+                     + "M13 7 H17 V11 M7 13 V17 H11",
+        "torch": "M8 2 H16 V6 L14 10 V21 H10 V10 L8 6 Z M12 13 V15",
+        "cameraSwitch": "M3 8 H7 L9 5 H15 L17 8 H21 V19 H3 Z M9 13 A3 3 0 0 1 15 12 M15 9.5 V12 H12.5 "
+                        + "M15 14 A3 3 0 0 1 9 15 M9 17.5 V15 H11.5",
+        "camera": "M3 8 H7 L9 5 H15 L17 8 H21 V19 H3 Z M15.5 13 A3.5 3.5 0 1 1 8.5 13 A3.5 3.5 0 1 1 15.5 13 Z",
+        "lan": "M9 3 H15 V8 H9 Z M12 8 V12 M5 12 H19 M5 12 V16 M12 12 V16 M19 12 V16 M3 16 H7 V21 H3 Z "
+               + "M10 16 H14 V21 H10 Z M17 16 H21 V21 H17 Z",
+        "usb": "M12 21 V4 M9 6 L12 2 L15 6 M12 15 L7 12 V9 M12 13 L17 10 V8 M6 7 H8 V9 H6 Z M16 6 H18 V8 H16 Z "
+               + "M13.5 21 A1.5 1.5 0 1 1 10.5 21",
+        "bluetooth": "M7 7 L17 16 L12 21 V3 L17 8 L7 17",
+        "wifi": "M2 9 C7.5 4 16.5 4 22 9 M5 12.5 C9 9 15 9 19 12.5 M8.5 16 C10.5 14.3 13.5 14.3 15.5 16 M12 19.5 V19.6",
+        "check": "M5 12.5 L10 17.5 L19 7",
+        "checkCircle": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M8 12.5 L11 15.5 L16.5 9.5",
+        "flash": "M13 2 L4 14 H12 L11 22 L20 10 H12 Z",
+        "receipt": "M5 3 H19 V21 L16.5 19 L14 21 L12 19 L10 21 L7.5 19 L5 21 Z M8 8 H16 M8 12 H16 M8 16 H13",
+        "copy": "M8 8 H20 V20 H8 Z M16 8 V4 H4 V16 H8",
+        "linkOff": "M10 7 L12 5 A4 4 0 0 1 19 12 L17 14 M14 17 L12 19 A4 4 0 0 1 5 12 L7 10 M3 3 L21 21"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

@@ -1,26 +1,10 @@
 import QtQuick
+import Valdrin.Core
 
 // Wraps the routes so that a keyboard-wedge scanner's keys reach the scanner service on every
-// screen. Keeps the focus whenever nothing else wants it.
-FocusScope {
+// screen: the wrapper keeps the focus whenever nothing else wants it, and a press anywhere gives
+// it back after the next frame when nothing holds it.
+BarcodeFocusNode {
     id: listener
-    default property alias content: holder.data
-
-    Item {
-        id: focusNode
-        objectName: "GlobalBarcodeFocus"
-        focus: true
-    }
-
-    Item {
-        id: holder
-        anchors.fill: parent
-    }
-
-    TapHandler {
-        gesturePolicy: TapHandler.DragThreshold
-        onTapped: if (!listener.Window.activeFocusItem) focusNode.forceActiveFocus()
-    }
-
-    Component.onCompleted: focusNode.forceActiveFocus()
+    focus: true
 }

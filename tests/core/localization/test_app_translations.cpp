@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 393;
-    QTest::newRow("arabic") << kArabic << 391;
+    QTest::newRow("english") << kEnglish << 395;
+    QTest::newRow("arabic") << kArabic << 393;
 }
 
 void TestAppTranslations::localeSizes() {
@@ -77,6 +77,14 @@ void TestAppTranslations::texts_data() {
                                          << "DRAFT";
     QTest::newRow("en phrase key") << kEnglish << "Auto Print Invoice"
                                    << "Auto Print Invoice";
+    QTest::newRow("en scanner's not_found") << kEnglish << "not_found"
+                                            << "Not Found";
+    QTest::newRow("ar scanner's not_found") << kArabic << "not_found"
+                                            << "غير موجود";
+    QTest::newRow("en scan_barcode") << kEnglish << "scan_barcode"
+                                     << "Scan Barcode";
+    QTest::newRow("ar scan_barcode") << kArabic << "scan_barcode"
+                                     << "مسح الباركود";
     QTest::newRow("en switch_account names events") << kEnglish << "switch_account"
                                                     << "Switch Events";
     QTest::newRow("en order_by keeps its colon") << kEnglish << "order_by"

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+
+// Reads the barcodes of one picture with zxing-cpp: every format it knows, dark codes on light
+// ground only. Gives their texts in the order found.
+class BarcodeImageDecoder {
+public:
+    static QStringList decode(const QImage &image);
+};

@@ -1,0 +1,43 @@
+#include "core/services/barcode_scanner_service.h"
+#include "core/services/scanned_barcode_handler.h"
+#include "kit/registry.h"
+#include "support/virtual_clock.h"
+
+#include <QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuickTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
+
+namespace fake {
+
+// Takes every code, so the scanner is active and its dispatch ends quietly.
+class OrderController : public kit::Controller, public ScannedBarcodeHandler {
+    Q_OBJECT
+public:
+    QCoro::Task<bool> processScannedBarcode(QString, bool) override { co_return true; }
+    QString searchQuery() const override { return {}; }
+    void searchProducts(QString) override {}
+};
+
+} // namespace fake
+
+// The real scanner service on a still virtual clock: every key of a burst is a fast one.
+class Setup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<VirtualClock> m_clock;
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        m_clock = std::make_unique<VirtualClock>();
+        kit::Registry::instance().put(new BarcodeScannerService, true);
+        kit::Registry::instance().put(new fake::OrderController, true);
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(global_barcode_listener, Setup)
+#include "test_global_barcode_listener.moc"
