@@ -121,17 +121,31 @@ QString columnText(const SqlRow &row, const char *key) {
     return value.is_null() ? QString() : json_fields::textForm(value);
 }
 
-// Placement notes live in pos_options under this prefix and the offline order's row id.
+// The replay's notes live in pos_options, each kind under its own prefix: the back-office order an
+// offline order was sent to be paid as, and the cart a rebuild opened for it (both by the offline
+// order's row id), and the carts a rebuild gave up on that still wait to be deleted (by order id).
 const QString placementPrefix = QStringLiteral("offline_order_placement:");
+const QString openCartPrefix = QStringLiteral("offline_order_cart:");
+const QString abandonedCartPrefix = QStringLiteral("offline_abandoned_cart:");
 
-std::string placementKey(qint64 id) {
-    return text(placementPrefix + QString::number(id));
+std::string noteKey(const QString &prefix, const QString &name) {
+    return text(prefix + name);
 }
 
-// The arguments of "substr(key, 1, ?) = ?" (or "<> ?") that pick the placement notes.
-SqlArgs placementArgs() {
-    SqlArgs arguments = one(qint64(placementPrefix.size()));
-    arguments.push_back(text(placementPrefix));
+std::string placementKey(qint64 id) {
+    return noteKey(placementPrefix, QString::number(id));
+}
+
+std::string openCartKey(qint64 id) {
+    return noteKey(openCartPrefix, QString::number(id));
+}
+
+// The condition and arguments that pick the notes of one prefix.
+const char *const notePrefixCondition = "substr(key, 1, ?) = ?";
+
+SqlArgs prefixArgs(const QString &prefix) {
+    SqlArgs arguments = one(qint64(prefix.size()));
+    arguments.push_back(text(prefix));
     return arguments;
 }
 
@@ -287,17 +301,26 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
                     if (name == "cart_offline" || name == "offline_orders")
                         continue;
                     if (name == "pos_options") {
-                        connection.execute(
-                            SqlStatement::remove(name, "substr(key, 1, ?) <> ?", placementArgs()));
+                        SqlArgs others;
+                        for (const QString &prefix : {placementPrefix, openCartPrefix, abandonedCartPrefix}) {
+                            for (SqlValue &argument : prefixArgs(prefix))
+                                others.push_back(std::move(argument));
+                        }
+                        connection.execute(SqlStatement::remove(
+                            name,
+                            "substr(key, 1, ?) <> ? AND substr(key, 1, ?) <> ? AND substr(key, 1, ?) <> ?",
+                            std::move(others)));
                         // A note whose order is gone goes too: the keys start again below, and a
                         // later order given that row id must not inherit it.
-                        SqlArgs orphans = placementArgs();
-                        orphans.push_back(qint64(placementPrefix.size() + 1));
-                        connection.execute(
-                            SqlStatement::remove(name,
-                                                 "substr(key, 1, ?) = ? AND substr(key, ?) NOT IN "
-                                                 "(SELECT CAST(id AS TEXT) FROM offline_orders)",
-                                                 std::move(orphans)));
+                        for (const QString &prefix : {placementPrefix, openCartPrefix}) {
+                            SqlArgs orphans = prefixArgs(prefix);
+                            orphans.push_back(qint64(prefix.size() + 1));
+                            connection.execute(
+                                SqlStatement::remove(name,
+                                                     "substr(key, 1, ?) = ? AND substr(key, ?) NOT IN "
+                                                     "(SELECT CAST(id AS TEXT) FROM offline_orders)",
+                                                     std::move(orphans)));
+                        }
                     } else
                         connection.execute(SqlStatement::remove(name));
                 } catch (const std::exception &error) {
@@ -320,10 +343,13 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
 QCoro::Task<bool> DatabaseHelper::hasPendingOfflineWork() {
     SqlDatabase *db = co_await database();
     std::string sql = "SELECT EXISTS (SELECT 1 FROM cart_offline) OR EXISTS "
-                      "(SELECT 1 FROM offline_orders WHERE status IN (?, ?)) AS waiting";
-    SqlArgs statuses = one(std::string("pending"));
-    statuses.push_back(std::string("syncing"));
-    auto request = db->rawQuery(std::move(sql), std::move(statuses));
+                      "(SELECT 1 FROM offline_orders WHERE status IN (?, ?)) OR EXISTS "
+                      "(SELECT 1 FROM pos_options WHERE substr(key, 1, ?) = ?) AS waiting";
+    SqlArgs arguments = one(std::string("pending"));
+    arguments.push_back(std::string("syncing"));
+    for (SqlValue &argument : prefixArgs(abandonedCartPrefix))
+        arguments.push_back(std::move(argument));
+    auto request = db->rawQuery(std::move(sql), std::move(arguments));
     const SqlRows rows = co_await std::move(request);
     co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
 }
@@ -497,13 +523,79 @@ QCoro::Task<void> DatabaseHelper::clearOfflineOrderPlacement(qint64 id) {
     co_await std::move(request);
 }
 
+QCoro::Task<void> DatabaseHelper::setOfflineOrderCart(qint64 id, QString orderId) {
+    return savePosOption(QString::fromStdString(openCartKey(id)), std::move(orderId));
+}
+
+QCoro::Task<std::optional<QString>> DatabaseHelper::getOfflineOrderCart(qint64 id) {
+    co_return co_await getPosOption(QString::fromStdString(openCartKey(id)));
+}
+
+QCoro::Task<void> DatabaseHelper::clearOfflineOrderCart(qint64 id) {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("pos_options", "key = ?", one(openCartKey(id)));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::completeOfflineOrder(qint64 id) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.remove("offline_orders", "id = ?", one(id));
+    batch.remove("pos_options", "key = ?", one(placementKey(id)));
+    batch.remove("pos_options", "key = ?", one(openCartKey(id)));
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::markOfflineOrderPaying(qint64 id, QString orderId) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.insert("pos_options", row({{"key", placementKey(id)}, {"value", text(orderId)}}),
+                 SqlConflict::Replace);
+    batch.remove("pos_options", "key = ?", one(openCartKey(id)));
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::abandonOfflineOrderCart(qint64 id, QString orderId) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.insert("pos_options",
+                 row({{"key", noteKey(abandonedCartPrefix, orderId)}, {"value", text(orderId)}}),
+                 SqlConflict::Replace);
+    batch.remove("pos_options", "key = ?", one(openCartKey(id)));
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
+QCoro::Task<QStringList> DatabaseHelper::getAbandonedCarts() {
+    SqlDatabase *db = co_await database();
+    SqlQuery query;
+    query.columns = {"value"};
+    query.where = notePrefixCondition;
+    query.whereArgs = prefixArgs(abandonedCartPrefix);
+    query.orderBy = "key ASC";
+    auto request = db->query("pos_options", query);
+    const SqlRows rows = co_await std::move(request);
+    QStringList carts;
+    for (const SqlRow &cart : rows)
+        carts << columnText(cart, "value");
+    co_return carts;
+}
+
+QCoro::Task<void> DatabaseHelper::forgetAbandonedCart(QString orderId) {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("pos_options", "key = ?", one(noteKey(abandonedCartPrefix, orderId)));
+    co_await std::move(request);
+}
+
 QCoro::Task<void> DatabaseHelper::clearOfflineOrders() {
     SqlDatabase *db = co_await database();
-    // The placement notes go with their orders: a later order given a freed row id must not
-    // inherit one.
+    // The notes go with their orders: a later order given a freed row id must not inherit one.
     SqlBatch batch;
     batch.remove("offline_orders");
-    batch.remove("pos_options", "substr(key, 1, ?) = ?", placementArgs());
+    batch.remove("pos_options", notePrefixCondition, prefixArgs(placementPrefix));
+    batch.remove("pos_options", notePrefixCondition, prefixArgs(openCartPrefix));
     auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }

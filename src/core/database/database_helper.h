@@ -28,7 +28,7 @@ public:
     // Empties every table, except the offline queue rows still waiting to reach the back office.
     // Never fails: problems are logged.
     QCoro::Task<void> clearAllTables();
-    // Whether a cart action or a pending order is still queued.
+    // Whether a cart action, a pending order or a cart to delete still waits for the back office.
     QCoro::Task<bool> hasPendingOfflineWork();
     // Closes the file and forgets the handle, so the next use opens it again (tests).
     QCoro::Task<void> close();
@@ -70,6 +70,20 @@ public:
     QCoro::Task<void> setOfflineOrderPlacement(qint64 id, QString orderId);
     QCoro::Task<std::optional<QString>> getOfflineOrderPlacement(qint64 id);
     QCoro::Task<void> clearOfflineOrderPlacement(qint64 id);
+    // The back-office cart a rebuild of the offline order opened and has not yet sent to be paid.
+    QCoro::Task<void> setOfflineOrderCart(qint64 id, QString orderId);
+    QCoro::Task<std::optional<QString>> getOfflineOrderCart(qint64 id);
+    QCoro::Task<void> clearOfflineOrderCart(qint64 id);
+    // In one transaction: the order reached the back office; its row and notes go.
+    QCoro::Task<void> completeOfflineOrder(qint64 id);
+    // In one transaction: the order's open cart becomes its placement.
+    QCoro::Task<void> markOfflineOrderPaying(qint64 id, QString orderId);
+    // In one transaction: the order's open cart goes to the carts still to be deleted.
+    QCoro::Task<void> abandonOfflineOrderCart(qint64 id, QString orderId);
+    // Carts a rebuild gave up on whose deletion has not reached the back office yet; kept through
+    // the session's clearing like the queues.
+    QCoro::Task<QStringList> getAbandonedCarts();
+    QCoro::Task<void> forgetAbandonedCart(QString orderId);
 
     // `entries` are maps with the key "data" (the JSON text of one entry).
     QCoro::Task<void> saveCheckoutSources(QString type, SqlRows entries);

@@ -8,6 +8,7 @@
 #include "features/order/models/repository_call.h"
 #include "features/order/models/staff_tables_response.h"
 #include "features/order/repository/add_to_cart_options.h"
+#include "features/order/repository/retried_payment.h"
 
 #include <QByteArray>
 #include <QList>
@@ -84,6 +85,13 @@ public:
                                                         QString paymentMethod, double amountToBePaid,
                                                         double paidAmount,
                                                         std::optional<QString> branchId = std::nullopt) = 0;
+    // Pays again an order whose earlier payment request may have reached the back office (no
+    // answer, a time-out, a crash after sending): only when its cart is still open with its lines;
+    // a cart the back office no longer holds open counts as placed and nothing is sent.
+    virtual QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
+                                                       QString paymentMethod, double amountToBePaid,
+                                                       double paidAmount,
+                                                       std::optional<QString> branchId = std::nullopt) = 0;
     virtual QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) = 0;
 
     // --- offline queues. saveOfflineOrder raises when the row cannot be written; the replays never raise.

@@ -122,17 +122,32 @@ QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &databa
 }
 
 QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QString orderId) {
+    const auto call = co_await _loadCartCall(std::move(orderId));
+    co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<CartResponseModel>>>
+OrderRepositoryImpl::_loadCartCall(QString orderId) {
+    RepositoryCall<std::optional<CartResponseModel>> call{std::nullopt, {false, false, orderId}};
     try {
         const ApiResult result = co_await ApiClient::request(APIType::get, cartUrl(orderId));
-        const ApiSuccess *success = result.success();
-        if (!success)
-            co_return std::nullopt;
-        const Json reply = decodeBody(success->body);
-        co_return CartResponseModel::fromJson(json_fields::requireObject(reply, "the cart reply"));
+        if (const ApiSuccess *success = result.success()) {
+            const Json reply = decodeBody(success->body);
+            call.result = CartResponseModel::fromJson(json_fields::requireObject(reply, "the cart reply"));
+            call.outcome.success = !_hasExplicitJsonError(reply);
+            if (!call.outcome.success)
+                call.outcome.message = _extractBodyMessage(success->body);
+        } else {
+            call.outcome = _failureOutcome(*result.failure(), orderId);
+            call.sessionRefused = refusesSession(*result.failure());
+            call.serverError = isServerError(*result.failure());
+        }
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Error loading cart: ") + errorText(error);
+        call.result.reset();
+        call.outcome = {false, true, orderId, std::nullopt, errorText(error)};
     }
-    co_return std::nullopt;
+    co_return call;
 }
 
 QCoro::Task<RepositoryCall<std::optional<QString>>>

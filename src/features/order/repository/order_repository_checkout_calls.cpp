@@ -5,6 +5,7 @@
 #include "core/database/database_helper.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_support.h"
+#include "kit/task.h"
 
 #include <QDebug>
 
@@ -224,9 +225,13 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getDiscount(QString orderI
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::deleteOrder(QString orderId) {
-    const auto call = co_await _sendForReply(APIType::post, ApiUrl::of(deleteOrderPath), orderIdBody(orderId),
-                                             true, orderId, QStringLiteral("Error deleting order: "));
+    const auto call = co_await _deleteOrderCall(std::move(orderId));
     co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>> OrderRepositoryImpl::_deleteOrderCall(QString orderId) {
+    return _sendForReply(APIType::post, ApiUrl::of(deleteOrderPath), orderIdBody(orderId), true, orderId,
+                         QStringLiteral("Error deleting order: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
@@ -247,6 +252,7 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
         } else {
             call.outcome = _failureOutcome(*result.failure(), orderId);
             call.sessionRefused = refusesSession(*result.failure());
+            call.serverError = isServerError(*result.failure());
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << errorLabel + errorText(error);
@@ -295,6 +301,36 @@ OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString order
     co_return co_await _sendPayment(placeOrderPath, body, orderId, QStringLiteral("Place order failed: "),
                                     QStringLiteral("Error placing order: "),
                                     QStringLiteral("Internal Server Error: "));
+}
+
+QCoro::Task<RetriedPayment> OrderRepositoryImpl::payIfStillOpen(int isDraft, QString orderBy, QString orderId,
+                                                                QString paymentMethod, double amountToBePaid,
+                                                                double paidAmount,
+                                                                std::optional<QString> branchId) {
+    kit::Liveness alive(this);
+    const auto cart = co_await _loadCartCall(orderId);
+    const QString about = QStringLiteral("the cart of order %1: ").arg(orderId);
+    const QString said = cart.outcome.message.value_or(QStringLiteral("no message"));
+    if (cart.outcome.isNetworkError || cart.sessionRefused || cart.serverError)
+        co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt, about + said};
+    if (!cart.outcome.success)
+        co_return RetriedPayment{RetriedPayment::Kind::alreadyPlaced, std::nullopt, about + said};
+    if (!cart.result || cart.result->cartItems.isEmpty())
+        co_return RetriedPayment{RetriedPayment::Kind::alreadyPlaced, std::nullopt,
+                                 about + QStringLiteral("no lines")};
+    if (!alive)
+        co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt,
+                                 QStringLiteral("the repository went away")};
+    const auto call = co_await _placeOrderCall(isDraft, std::move(orderBy), orderId, std::move(paymentMethod),
+                                               amountToBePaid, paidAmount, std::move(branchId));
+    const QString placing = QStringLiteral("placing order %1: ").arg(orderId);
+    if (paymentAccepted(call.result))
+        co_return RetriedPayment{RetriedPayment::Kind::paid, call.result, {}};
+    if (call.outcome.isNetworkError || call.sessionRefused)
+        co_return RetriedPayment{RetriedPayment::Kind::unreachable, call.result,
+                                 placing + call.outcome.message.value_or(QStringLiteral("no answer"))};
+    co_return RetriedPayment{RetriedPayment::Kind::refused, call.result,
+                             placing + call.outcome.message.value_or(QStringLiteral("refused"))};
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>

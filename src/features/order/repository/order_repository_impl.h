@@ -58,6 +58,10 @@ public:
                                                 QString paymentMethod, double amountToBePaid,
                                                 double paidAmount,
                                                 std::optional<QString> branchId = std::nullopt) override;
+    QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
+                                               QString paymentMethod, double amountToBePaid,
+                                               double paidAmount,
+                                               std::optional<QString> branchId = std::nullopt) override;
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
 
     QCoro::Task<void> saveOfflineOrder(SqlRow row) override;
@@ -82,6 +86,7 @@ private:
                                                 std::optional<QString> orderId, qint64 productId,
                                                 qint64 quantity, OfflineActionDetails details);
 
+    static QCoro::Task<RepositoryCall<std::optional<CartResponseModel>>> _loadCartCall(QString orderId);
     QCoro::Task<RepositoryCall<bool>> _editCart(QString actionType, APIType type, QString path, Json body,
                                                 QString cartItemId, QString orderId, qint64 rowQuantity,
                                                 bool isSync, QString errorLabel);
@@ -101,6 +106,7 @@ private:
                          QString orderId, bool isSync, QString errorLabel);
     QCoro::Task<RepositoryCall<std::optional<Json>>> _applyDiscountCall(QString discountType,
                                                                         QString discount, QString orderId);
+    static QCoro::Task<RepositoryCall<std::optional<Json>>> _deleteOrderCall(QString orderId);
     static QCoro::Task<RepositoryCall<std::optional<Json>>> _sendForReply(APIType type, QString url,
                                                                           std::optional<Json> body,
                                                                           bool acceptsJson, QString orderId,
@@ -118,6 +124,12 @@ private:
     QCoro::Task<OfflineReplayStep> _replayCartAction(SqlRow row, QString currentOrderId);
     // Builds one offline order as a new back-office cart and places it.
     QCoro::Task<OfflineReplayStep> _rebuildOfflineOrder(SqlRow row, Json snapshot);
+    // Adds the further lines of a rebuilt order to its cart, with its source, discount and details.
+    QCoro::Task<OfflineReplayStep> _fillRebuiltCart(SqlRow row, Json snapshot, QString builtOrderId);
+    // Puts a rebuild's cart out of the way: deleted, or noted to be deleted by a later run.
+    static QCoro::Task<void> _abandonCart(DatabaseHelper &database, qint64 id, QString orderId);
+    // Deletes the carts earlier runs could not; stops at the first that gets no answer.
+    static QCoro::Task<void> _deleteAbandonedCarts(DatabaseHelper &database);
     // Records how the order's replay ended; false when the run has to stop.
     static QCoro::Task<bool> _settleOfflineOrder(DatabaseHelper &database, qint64 id, QString actionType,
                                                  OfflineReplayStep step);

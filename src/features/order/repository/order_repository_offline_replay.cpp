@@ -69,11 +69,6 @@ bool statusIsNumber200(const std::optional<Json> &reply) {
     return status.is_number() && status.get<double>() == 200;
 }
 
-// The rebuild's test of the final payment: "status" is the number 200 or the text "200".
-bool placementAccepted(const std::optional<Json> &reply) {
-    return reply && statusIs200(json_fields::member(*reply, "status"));
-}
-
 QString statusText(const std::optional<Json> &reply) {
     if (!reply)
         return QStringLiteral("no reply");
@@ -326,9 +321,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") + errorText(error);
         co_return;
     }
-    if (rows.empty())
-        co_return;
-    qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
+    if (!rows.empty())
+        qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
 
     for (const SqlRow &row : rows) {
         // A sign-in to another store during the run ends it too.
@@ -386,8 +380,11 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             continue;
         }
         if (!co_await _settleOfflineOrder(database, id, actionType, step))
-            break;
+            co_return;
     }
+    // Last, so that the sales go first: the carts earlier runs gave up on and could not delete.
+    if (co_await mayGoOn(alive, "orders"))
+        co_await _deleteAbandonedCarts(database);
 }
 
 QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &database, qint64 id,
@@ -395,9 +392,10 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
     try {
         switch (step.kind) {
         case Kind::done:
-            co_await database.deleteOfflineOrder(id);
-            co_await database.clearOfflineOrderPlacement(id);
-            co_await SharedPref::setCurrentOrderId(QString());
+            co_await database.completeOfflineOrder(id);
+            // Written only when it changes: a write costs a synced file, once per order.
+            if (!(co_await SharedPref::getCurrentOrderId()).isEmpty())
+                co_await SharedPref::setCurrentOrderId(QString());
             qInfo().noquote() << QStringLiteral("✅ Synced offline order #%1 (%2)").arg(logId(id), actionType);
             co_return true;
         case Kind::refused:
@@ -426,7 +424,6 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
 QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow row, Json snapshot) {
     kit::Liveness alive(this);
     DatabaseHelper &database = m_database;
-    // What a run that lost its repository leaves the order as: waiting, to be built afresh.
     const auto stopped = [] {
         return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
     };
@@ -437,139 +434,249 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") + errorText(error));
     }
-    std::optional<QString> orderId;
+    std::optional<QString> placement;
+    std::optional<QString> openCart;
     try {
-        orderId = nonEmpty(co_await database.getOfflineOrderPlacement(id));
+        placement = nonEmpty(co_await database.getOfflineOrderPlacement(id));
+        if (!placement)
+            openCart = nonEmpty(co_await database.getOfflineOrderCart(id));
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + errorText(error));
     }
+    const bool isDraft = json_fields::text(row, "action_type") == QLatin1String("draft");
+    const QString orderBy = json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4"));
+    const QString paymentMethod =
+        json_fields::optionalText(row, "payment_method").value_or(QStringLiteral("cash"));
+    const auto branchId = json_fields::optionalText(row, "branch_id");
 
-    if (!orderId) {
-        // Each try opens a cart of its own, so a try whose answer was lost leaves at most an
-        // unplaced cart behind, never a line added twice.
-        const SnapshotLine &first = lines.front();
-        OfflineReplayStep failure;
-        for (int attempt = 1; attempt <= attemptsPerRow && !orderId; ++attempt) {
-            if (attempt > 1 && alive)
-                co_await m_replayPause(attempt - 1);
-            if (!co_await mayGoOn(alive, "orders"))
-                co_return stopped();
-            try {
-                const auto call =
-                    co_await addToCart(first.addonIds, first.addonQtys, first.productId, first.quantity,
-                                       first.specialRequest, replayOptions(first, {}));
-                if (call.outcome.success && call.result) {
-                    orderId = call.result;
-                } else if (call.outcome.success) {
-                    // Another try would only open another cart that no order id can reach.
-                    failure = OfflineReplayStep::refused(
-                        QStringLiteral("the back office named no order for the cart"));
-                    break;
-                } else {
-                    failure = stepOf(call, QStringLiteral("first line"));
-                }
-            } catch (...) {
-                failure = OfflineReplayStep::networkFailure(errorText(std::current_exception()));
-            }
-        }
-        if (!orderId) {
-            qWarning().noquote() << QStringLiteral("❌ Could not create cart for offline order #") + logId(id);
-            co_return failure;
-        }
-
-        // A line is not tried twice: a lost answer may hide a line that did get added.
-        for (std::size_t at = 1; at < lines.size(); ++at) {
-            if (!co_await mayGoOn(alive, "orders"))
-                co_return stopped();
-            const SnapshotLine &line = lines[at];
-            const QString what = QStringLiteral("item %1").arg(line.productId);
-            try {
-                const auto call =
-                    co_await addToCart(line.addonIds, line.addonQtys, line.productId, line.quantity,
-                                       line.specialRequest, replayOptions(line, orderId));
-                if (!call.outcome.success)
-                    co_return stepOf(call, what);
-            } catch (...) {
-                const QString text = errorText(std::current_exception());
-                qWarning().noquote()
-                    << QStringLiteral("Warning: could not add item %1 to synced cart: ").arg(line.productId) +
-                           text;
-                co_return OfflineReplayStep::networkFailure(what + QStringLiteral(": ") + text);
-            }
-        }
-
+    if (placement) {
+        // The payment may have gone through already: it is sent again only to a cart still open.
         if (!co_await mayGoOn(alive, "orders"))
             co_return stopped();
-        const auto orderBy = json_fields::parseWhole(json_fields::text(row, "order_by"));
-        if (orderBy) {
-            try {
-                const auto call = co_await _orderSourceCall(*orderBy, *orderId, true);
-                if (waits(call))
-                    co_return stepOf(call, QStringLiteral("order source"));
-            } catch (const std::exception &) {
-                // The call got an answer that could not be read; the order goes on as it would
-                // have with any answer.
-            }
+        const RetriedPayment retried =
+            co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement, paymentMethod, 0, 0, branchId);
+        switch (retried.kind) {
+        case RetriedPayment::Kind::paid:
+            co_return OfflineReplayStep::done();
+        case RetriedPayment::Kind::alreadyPlaced:
+            qInfo().noquote() << QStringLiteral(
+                                     "Offline order #%1 was placed as order %2 by an earlier run: ")
+                                         .arg(logId(id), *placement) +
+                                     retried.reason;
+            co_return OfflineReplayStep::done();
+        case RetriedPayment::Kind::refused:
+            co_return OfflineReplayStep::refused(retried.reason);
+        case RetriedPayment::Kind::unreachable:
+            break;
         }
-
-        if (!co_await mayGoOn(alive, "orders"))
-            co_return stopped();
-        const double discount = json_fields::number(row, "discount_value");
-        if (discount > 0) {
-            const QString type =
-                json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
-            const auto call = co_await _applyDiscountCall(type, json_fields::fixed(discount, 3), *orderId);
-            if (waits(call))
-                co_return stepOf(call, QStringLiteral("discount"));
-        }
-
-        if (!co_await mayGoOn(alive, "orders"))
-            co_return stopped();
-        if (const auto payloadText = json_fields::optionalText(row, "order_source_payload")) {
-            try {
-                const Json details = decodeBody(*payloadText);
-                const QString type = json_fields::text(details, "type");
-                const qint64 code = json_fields::strictInteger(details, "order_by").value_or(0);
-                std::optional<RepositoryCall<std::optional<Json>>> call;
-                if (type == QLatin1String("staff"))
-                    call =
-                        co_await _staffDetailsCall(code, *orderId, json_fields::text(details, "staff_name"),
-                                                   json_fields::optionalText(details, "table_number"), true);
-                else if (type == QLatin1String("delivery"))
-                    call = co_await _deliveryDetailsCall(json_fields::text(details, "delivery_address"),
-                                                         json_fields::text(details, "delivery_amount"), code,
-                                                         *orderId, true);
-                if (call && waits(*call))
-                    co_return stepOf(*call, QStringLiteral("order details"));
-            } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral(
-                                            "Warning: order details of offline order #%1 not sent: ")
-                                                .arg(logId(id)) +
-                                            errorText(error);
-            }
-        }
-
-        // Noted before the order goes out: should its answer be lost, the next run places this
-        // same order again rather than a copy of it.
-        try {
-            co_await database.setOfflineOrderPlacement(id, *orderId);
-        } catch (const std::exception &error) {
-            co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
-                                                        errorText(error));
-        }
+        co_return OfflineReplayStep::networkFailure(retried.reason);
     }
 
+    if (openCart) {
+        // An earlier run opened this cart and stopped before paying it: it is deleted rather than left
+        // open beside the one built now.
+        co_await _abandonCart(database, id, *openCart);
+        if (!alive)
+            co_return stopped();
+    }
+
+    std::optional<QString> orderId;
+    // Each try opens a cart of its own, so a try whose answer was lost leaves at most an unplaced
+    // cart behind, never a line added twice.
+    const SnapshotLine &first = lines.front();
+    OfflineReplayStep failure;
+    for (int attempt = 1; attempt <= attemptsPerRow && !orderId; ++attempt) {
+        if (attempt > 1 && alive)
+            co_await m_replayPause(attempt - 1);
+        if (!co_await mayGoOn(alive, "orders"))
+            co_return stopped();
+        try {
+            const auto call =
+                co_await addToCart(first.addonIds, first.addonQtys, first.productId, first.quantity,
+                                   first.specialRequest, replayOptions(first, {}));
+            if (call.outcome.success && call.result) {
+                orderId = call.result;
+            } else if (call.outcome.success) {
+                // Another try would only open another cart that no order id can reach.
+                failure =
+                    OfflineReplayStep::refused(QStringLiteral("the back office named no order for the cart"));
+                break;
+            } else {
+                failure = stepOf(call, QStringLiteral("first line"));
+            }
+        } catch (...) {
+            failure = OfflineReplayStep::networkFailure(errorText(std::current_exception()));
+        }
+    }
+    if (!orderId) {
+        qWarning().noquote() << QStringLiteral("❌ Could not create cart for offline order #") + logId(id);
+        co_return failure;
+    }
+    // Noted at once: should this run stop before paying, the next one knows which cart to delete.
+    std::optional<QString> unnoted;
+    try {
+        co_await database.setOfflineOrderCart(id, *orderId);
+    } catch (const std::exception &error) {
+        unnoted = errorText(error);
+    }
+    if (unnoted) {
+        co_await _abandonCart(database, id, *orderId);
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + *unnoted);
+    }
+    if (!alive)
+        co_return stopped();
+
+    const OfflineReplayStep built = co_await _fillRebuiltCart(row, snapshot, *orderId);
+    if (built.kind == Kind::refused) {
+        // This cart will never be paid.
+        co_await _abandonCart(database, id, *orderId);
+        co_return built;
+    }
+    if (built.kind != Kind::done || !alive)
+        co_return built.kind == Kind::done ? stopped() : built;
+
+    // Noted before the order goes out: should its answer be lost, the next run asks the back office
+    // what became of this same order rather than building a copy of it.
+    try {
+        co_await database.markOfflineOrderPaying(id, *orderId);
+    } catch (const std::exception &error) {
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + errorText(error));
+    }
     if (!co_await mayGoOn(alive, "orders"))
         co_return stopped();
-    const bool isDraft = json_fields::text(row, "action_type") == QLatin1String("draft");
-    const auto call = co_await _placeOrderCall(
-        isDraft ? 1 : 0, json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4")), *orderId,
-        json_fields::optionalText(row, "payment_method").value_or(QStringLiteral("cash")), 0, 0,
-        json_fields::optionalText(row, "branch_id"));
-    if (placementAccepted(call.result))
+    const auto call =
+        co_await _placeOrderCall(isDraft ? 1 : 0, orderBy, *orderId, paymentMethod, 0, 0, branchId);
+    if (paymentAccepted(call.result))
         co_return OfflineReplayStep::done();
     if (waits(call))
         co_return stepOf(call, QStringLiteral("placing order ") + *orderId);
     co_return OfflineReplayStep::refused(QStringLiteral("placing order %1: ").arg(*orderId) +
                                          call.outcome.message.value_or(statusText(call.result)));
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row, Json snapshot,
+                                                                     QString builtOrderId) {
+    kit::Liveness alive(this);
+    const auto stopped = [] {
+        return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
+    };
+    const qint64 id = json_fields::integer(row, "id");
+    const std::vector<SnapshotLine> lines = readSnapshot(snapshot);
+    const std::optional<QString> orderId = builtOrderId;
+    // A line is not tried twice: a lost answer may hide a line that did get added.
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        if (!co_await mayGoOn(alive, "orders"))
+            co_return stopped();
+        const SnapshotLine &line = lines[at];
+        const QString what = QStringLiteral("item %1").arg(line.productId);
+        try {
+            const auto call = co_await addToCart(line.addonIds, line.addonQtys, line.productId, line.quantity,
+                                                 line.specialRequest, replayOptions(line, orderId));
+            if (!call.outcome.success)
+                co_return stepOf(call, what);
+        } catch (...) {
+            const QString text = errorText(std::current_exception());
+            qWarning().noquote()
+                << QStringLiteral("Warning: could not add item %1 to synced cart: ").arg(line.productId) +
+                       text;
+            co_return OfflineReplayStep::networkFailure(what + QStringLiteral(": ") + text);
+        }
+    }
+
+    if (!co_await mayGoOn(alive, "orders"))
+        co_return stopped();
+    const auto orderBy = json_fields::parseWhole(json_fields::text(row, "order_by"));
+    if (orderBy) {
+        try {
+            const auto call = co_await _orderSourceCall(*orderBy, *orderId, true);
+            if (waits(call))
+                co_return stepOf(call, QStringLiteral("order source"));
+        } catch (const std::exception &) {
+            // The call got an answer that could not be read; the order goes on as it would
+            // have with any answer.
+        }
+    }
+
+    if (!co_await mayGoOn(alive, "orders"))
+        co_return stopped();
+    const double discount = json_fields::number(row, "discount_value");
+    if (discount > 0) {
+        const QString type =
+            json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
+        const auto call = co_await _applyDiscountCall(type, json_fields::fixed(discount, 3), *orderId);
+        if (waits(call))
+            co_return stepOf(call, QStringLiteral("discount"));
+    }
+
+    if (!co_await mayGoOn(alive, "orders"))
+        co_return stopped();
+    if (const auto payloadText = json_fields::optionalText(row, "order_source_payload")) {
+        try {
+            const Json details = decodeBody(*payloadText);
+            const QString type = json_fields::text(details, "type");
+            const qint64 code = json_fields::strictInteger(details, "order_by").value_or(0);
+            std::optional<RepositoryCall<std::optional<Json>>> call;
+            if (type == QLatin1String("staff"))
+                call = co_await _staffDetailsCall(code, *orderId, json_fields::text(details, "staff_name"),
+                                                  json_fields::optionalText(details, "table_number"), true);
+            else if (type == QLatin1String("delivery"))
+                call = co_await _deliveryDetailsCall(json_fields::text(details, "delivery_address"),
+                                                     json_fields::text(details, "delivery_amount"), code,
+                                                     *orderId, true);
+            if (call && waits(*call))
+                co_return stepOf(*call, QStringLiteral("order details"));
+        } catch (const std::exception &error) {
+            qWarning().noquote()
+                << QStringLiteral("Warning: order details of offline order #%1 not sent: ").arg(logId(id)) +
+                       errorText(error);
+        }
+    }
+
+    co_return OfflineReplayStep::done();
+}
+
+QCoro::Task<void> OrderRepositoryImpl::_abandonCart(DatabaseHelper &database, qint64 id, QString orderId) {
+    const auto call = co_await _deleteOrderCall(orderId);
+    // A refusal means the back office holds no such cart any more: nothing is left to delete.
+    const bool gone = call.outcome.success || !(waits(call) || call.serverError);
+    try {
+        if (gone) {
+            co_await database.clearOfflineOrderCart(id);
+        } else {
+            co_await database.abandonOfflineOrderCart(id, orderId);
+            qWarning().noquote()
+                << QStringLiteral("Could not delete unplaced order %1, kept to delete later: ").arg(orderId) +
+                       call.outcome.message.value_or(QStringLiteral("no answer"));
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Could not note unplaced order %1: ").arg(orderId) +
+                                    errorText(error);
+    }
+}
+
+QCoro::Task<void> OrderRepositoryImpl::_deleteAbandonedCarts(DatabaseHelper &database) {
+    QStringList carts;
+    try {
+        carts = co_await database.getAbandonedCarts();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Could not read the unplaced orders to delete: ") +
+                                    errorText(error);
+        co_return;
+    }
+    for (const QString &orderId : std::as_const(carts)) {
+        const auto call = co_await _deleteOrderCall(orderId);
+        if (!call.outcome.success && (waits(call) || call.serverError)) {
+            qWarning().noquote()
+                << QStringLiteral("Unplaced order %1 is still to be deleted: ").arg(orderId) +
+                       call.outcome.message.value_or(QStringLiteral("no answer"));
+            co_return;
+        }
+        try {
+            co_await database.forgetAbandonedCart(orderId);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << QStringLiteral("Could not forget deleted order %1: ").arg(orderId) +
+                                        errorText(error);
+            co_return;
+        }
+    }
 }

@@ -27,6 +27,11 @@ inline bool refusesSession(const ApiFailure &failure) {
     return failure.statusCode == 401 || failure.statusCode == 403;
 }
 
+// A 5xx: the back office failed on its side and said nothing of the request.
+inline bool isServerError(const ApiFailure &failure) {
+    return failure.statusCode >= 500 && failure.statusCode <= 599;
+}
+
 inline std::optional<QString> nonEmpty(const std::optional<QString> &text) {
     if (text && !text->isEmpty())
         return text;
@@ -55,6 +60,11 @@ inline Json decodeBody(const QString &body) {
 inline bool statusIs200(const Json &status) {
     return (status.is_number() && status.get<double>() == 200) ||
            (status.is_string() && status.get<std::string>() == "200");
+}
+
+// A payment reply that took the payment: "status" the number 200 or the text "200".
+inline bool paymentAccepted(const std::optional<Json> &reply) {
+    return reply && statusIs200(json_fields::member(*reply, "status"));
 }
 
 } // namespace order_repository_support

@@ -3,12 +3,13 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
-#include "fake_order_back_office.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
+#include "support/fake_order_back_office.h"
 #include "support/memory_token_vault.h"
+#include "support/offline_replay_child.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -32,6 +33,8 @@ const QString deliveryPath = QStringLiteral("/pos/api/mobile/applydelivery");
 const QString staffPath = QStringLiteral("/pos/api/mobile/applystaffdetails");
 const QString discountPath = QStringLiteral("/pos/api/mobile/apply-discount");
 const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
+const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
+const QString deleteOrderPath = QStringLiteral("/pos/api/mobile/deleteorder");
 
 DatabaseHelper &db() {
     return DatabaseHelper::instance();
@@ -94,9 +97,61 @@ std::multiset<qint64> productsOf(const FakeOrderBackOffice::Cart &cart) {
     return products;
 }
 
+using Expected = std::map<qint64, std::multiset<qint64>>;
+
+// Order n sells products n*100+1 ... n*100+k, so every cart tells whose lines it holds; sources,
+// discounts and deliveries vary with n.
+Json mixedOrder(int n, Expected &expected) {
+    Json lines = Json::array();
+    const int count = 1 + n % 3;
+    for (int k = 1; k <= count; ++k) {
+        lines.push_back(line(n * 100 + k, k, k == 2 ? Json{{"variation_id", n}} : Json::object()));
+        expected[n].insert(n * 100 + k);
+    }
+    Json columns = {{"order_by", n % 2 ? "8" : "6"}};
+    if (n % 5 == 0) {
+        columns["discount_type"] = "percentage";
+        columns["discount_value"] = 10;
+    }
+    if (n % 7 == 0)
+        columns["order_source_payload"] = Json{
+            {"type", "delivery"},
+            {"order_by", 8},
+            {"delivery_address", "Street " + std::to_string(n)},
+            {"delivery_amount", "1.000"}}.dump();
+    return offlineOrder(lines, columns);
+}
+
+// Every order placed exactly once, with its own lines, variations, source, discount and delivery,
+// and paid once.
+void verifyEachOrderPlacedOnce(const FakeOrderBackOffice &shop, const Expected &expected) {
+    QCOMPARE(shop.placedOrders().size(), expected.size());
+    std::set<qint64> ordersSeen;
+    for (qint64 id : shop.placedOrders()) {
+        const auto &cart = shop.carts().at(id);
+        const qint64 order = cart.lines.front().productId / 100;
+        QVERIFY2(ordersSeen.insert(order).second,
+                 qPrintable(QStringLiteral("order %1 placed twice").arg(order)));
+        QCOMPARE(productsOf(cart), expected.at(order));
+        for (const auto &cartLine : cart.lines) {
+            QCOMPARE(cartLine.quantity, cartLine.productId % 100);
+            if (cartLine.productId % 100 == 2)
+                QCOMPARE(cartLine.variationId, std::optional<qint64>(order));
+        }
+        QCOMPARE(cart.placedOrderBy, QString(order % 2 ? "8" : "6"));
+        QCOMPARE(cart.discount.has_value(), order % 5 == 0);
+        QCOMPARE(cart.deliveryAddress.has_value(), order % 7 == 0);
+        QVERIFY2(cart.payments == 1,
+                 qPrintable(QStringLiteral("order %1 paid %2 times").arg(id).arg(cart.payments)));
+    }
+    QCOMPARE(shop.repeatPayments(), 0);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Json)
+Q_DECLARE_METATYPE(RetriedPayment::Kind)
+Q_DECLARE_METATYPE(Reply)
 
 // The two replays against the fake back office, with both queues in a real SQLite file.
 class TestOfflineReplay : public QObject {
@@ -509,6 +564,10 @@ private slots:
         QCOMPARE(orderRows()[0]["status"], Json("failed"));
         QVERIFY(log.contains(QStringLiteral("item 12")));
         QVERIFY(log.contains(QStringLiteral("Out of stock")));
+        // The cart that will never be paid does not stay open.
+        QVERIFY(shop.carts().at(5000).deleted);
+        QCOMPARE(awaitTask(db().getOfflineOrderCart(orderRows()[0]["id"].get<qint64>())),
+                 std::optional<QString>());
     }
 
     void anAddThatNamesNoOrderCannotOpenTheRebuiltCart() {
@@ -548,30 +607,164 @@ private slots:
         QCOMPARE(shop.placedOrders().size(), std::size_t(2));
         for (qint64 id : shop.placedOrders())
             QVERIFY(id != 5000);
+        QVERIFY(shop.carts().at(5000).deleted);
+        QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
     }
 
-    void aPlacementWhoseAnswerIsLostIsPlacedAgainAsTheSameOrder() {
+    // The payment request went out and no answer came: whether it was carried out is asked of the
+    // back office (the order's cart) before anything is sent again.
+    void aPaymentWithoutAnAnswerIsSentAgainOnlyToAnOpenCart_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("paymentsSentAgain");
+        QTest::newRow("carried out, answer lost") << int(Fault::lateAnswer) << 0;
+        QTest::newRow("lost on the way") << int(Fault::lostRequest) << 1;
+    }
+
+    void aPaymentWithoutAnAnswerIsSentAgainOnlyToAnOpenCart() {
+        QFETCH(int, fault);
+        QFETCH(int, paymentsSentAgain);
         FakeOrderBackOffice shop(*m_office);
         ApiClient::setDefaultTimeout(250ms);
         shop.setLateAnswerDelay(1000);
-        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
-            return request.path == placePath ? Fault::lateAnswer : Fault::none;
+        shop.setFaultPlan([fault](const FakeBackOffice::Request &request) {
+            return request.path == placePath ? Fault(fault) : Fault::none;
         });
         save(offlineOrder(Json::array({line(11, 1), line(12, 2)})));
         syncOrders();
         QCOMPARE(orderRows()[0]["status"], Json("pending"));
-        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
 
         shop.setFaultPlan({});
         ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
         m_office->clearRequests();
         syncOrders();
         QVERIFY(requestsTo(*m_office, addPath).isEmpty());
-        QCOMPARE(requestsTo(*m_office, placePath).size(), 1);
-        QCOMPARE((*m_office->lastRequest(placePath)->json())["order_id"], Json("5000"));
+        QCOMPARE(requestsTo(*m_office, loadCartPath).size(), 1);
+        QCOMPARE(m_office->lastRequest(loadCartPath)->query.queryItemValue(QStringLiteral("order_id")),
+                 QStringLiteral("5000"));
+        QCOMPARE(requestsTo(*m_office, placePath).size(), paymentsSentAgain);
         QVERIFY(orderRows().empty());
         QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
+        QCOMPARE(shop.carts().at(5000).payments, 1);
         QCOMPARE(shop.carts().size(), std::size_t(1));
+        QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::optional<QString>());
+    }
+
+    // The shared step of a payment whose answer never came, against each answer the cart may get.
+    void payingAgainAsksTheCartFirst_data() {
+        QTest::addColumn<Reply>("cart");
+        QTest::addColumn<Json>("payment");
+        QTest::addColumn<RetriedPayment::Kind>("kind");
+        QTest::addColumn<int>("paymentsSent");
+        const Json open{{"order_id", 77},
+                        {"cart_items", Json::array({Json{{"product_id", 11}, {"quantity", 1}}})}};
+        const Json paid{{"status", 200}, {"order_id", 77}};
+        QTest::newRow("open with lines") << Reply::json(open) << paid << RetriedPayment::Kind::paid << 1;
+        QTest::newRow("no lines") << Reply::json({{"order_id", 77}, {"cart_items", Json::array()}}) << paid
+                                  << RetriedPayment::Kind::alreadyPlaced << 0;
+        QTest::newRow("placed, said in a 2xx")
+            << Reply::json({{"status", "error"}, {"message", "Order already placed"}}) << paid
+            << RetriedPayment::Kind::alreadyPlaced << 0;
+        QTest::newRow("unknown order 404") << Reply::json({{"message", "Not found"}}, 404) << paid
+                                           << RetriedPayment::Kind::alreadyPlaced << 0;
+        QTest::newRow("refused 422") << Reply::json({{"message", "Order closed"}}, 422) << paid
+                                     << RetriedPayment::Kind::alreadyPlaced << 0;
+        QTest::newRow("server error 500")
+            << Reply::json({{"message", "Oops"}}, 500) << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("no answer in time")
+            << Reply::json(open).delayed(1000) << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("session refused 401") << Reply::json({{"message", "Unauthenticated."}}, 401) << paid
+                                             << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("open, payment refused")
+            << Reply::json(open) << Json{{"status", 422}, {"message", "Card declined"}}
+            << RetriedPayment::Kind::refused << 1;
+    }
+
+    void payingAgainAsksTheCartFirst() {
+        QFETCH(Reply, cart);
+        QFETCH(Json, payment);
+        QFETCH(RetriedPayment::Kind, kind);
+        QFETCH(int, paymentsSent);
+        ApiClient::setDefaultTimeout(250ms);
+        m_office->script("GET", loadCartPath, cart);
+        m_office->script("POST", placePath, Reply::json(payment));
+        const RetriedPayment retried = awaitTask(m_repository->payIfStillOpen(
+            0, QStringLiteral("8"), QStringLiteral("77"), QStringLiteral("card"), 0, 0, QStringLiteral("3")));
+        QCOMPARE(retried.kind, kind);
+        QCOMPARE(requestsTo(*m_office, placePath).size(), paymentsSent);
+        if (paymentsSent > 0) {
+            QCOMPARE((*m_office->lastRequest(placePath)->json())["order_id"], Json("77"));
+            QCOMPARE(retried.reply, std::optional<Json>(payment));
+        }
+        QCOMPARE(m_office->requests(loadCartPath).size(), 1);
+    }
+
+    // A rebuild that stopped after opening its cart leaves that cart known; the next rebuild
+    // deletes it before opening the cart it places.
+    void aRebuildStartingOverDeletesTheCartItOpenedBefore() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == addPath && request.json()->at("product_id") == 12 ? Fault::lostRequest
+                                                                                     : Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
+        syncOrders();
+        QCOMPARE(shop.unplacedCarts(), (std::vector<qint64>{5000}));
+
+        shop.setFaultPlan({});
+        m_office->clearRequests();
+        syncOrders();
+        QStringList paths;
+        for (const auto &request : m_office->requests())
+            paths << request.path;
+        QCOMPARE(paths, (QStringList{deleteOrderPath, addPath, addPath, orderSourcePath, placePath}));
+        QCOMPARE(*m_office->lastRequest(deleteOrderPath)->json(), (Json{{"order_id", "5000"}}));
+        QVERIFY(shop.carts().at(5000).deleted);
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5001}));
+        QCOMPARE(shop.unplacedCarts(), std::vector<qint64>());
+        QVERIFY(orderRows().empty());
+    }
+
+    // A deletion that gets no answer never holds up the sale: the cart is kept to be deleted by a
+    // later run, and is deleted once the back office answers.
+    void aCartThatCouldNotBeDeletedIsDeletedByALaterRun() {
+        FakeOrderBackOffice shop(*m_office);
+        bool deletionsFail = true;
+        shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
+            if (request.path == addPath && request.json()->at("product_id") == 12 && shop.carts().size() == 1)
+                return Fault::lostRequest;
+            return request.path == deleteOrderPath && deletionsFail ? Fault::lostRequest : Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
+        syncOrders();
+        syncOrders();
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5001}));
+        QCOMPARE(shop.unplacedCarts(), (std::vector<qint64>{5000}));
+        QCOMPARE(awaitTask(db().getAbandonedCarts()), QStringList{QStringLiteral("5000")});
+        QVERIFY(awaitTask(db().hasPendingOfflineWork()));
+
+        // Still no answer: it stays noted and the run ends without error.
+        syncOrders();
+        QCOMPARE(awaitTask(db().getAbandonedCarts()), QStringList{QStringLiteral("5000")});
+
+        deletionsFail = false;
+        syncOrders();
+        QVERIFY(shop.carts().at(5000).deleted);
+        QCOMPARE(awaitTask(db().getAbandonedCarts()), QStringList());
+        QVERIFY(!awaitTask(db().hasPendingOfflineWork()));
+        QVERIFY(orderRows().empty());
+    }
+
+    // A cart noted for deletion outlives a clearing of the session, like the queues it came from.
+    void aCartToDeleteOutlivesTheSessionsClearing() {
+        FakeOrderBackOffice shop(*m_office);
+        awaitTask(db().abandonOfflineOrderCart(1, QStringLiteral("5000")));
+        awaitTask(db().setOfflineOrderCart(9, QStringLiteral("6000")));
+        awaitTask(db().savePosOption(QStringLiteral("pos_staff_option"), QStringLiteral("1")));
+        awaitTask(db().clearAllTables());
+        QCOMPARE(awaitTask(db().getAbandonedCarts()), QStringList{QStringLiteral("5000")});
+        // The open cart of an order that is gone is not inherited by a later order of that row id.
+        QCOMPARE(awaitTask(db().getOfflineOrderCart(9)), std::optional<QString>());
+        QCOMPARE(awaitTask(db().getPosOption(QStringLiteral("pos_staff_option"))), std::optional<QString>());
     }
 
     void anOrderLeftSyncingByAnInterruptedRunIsReplayed() {
@@ -685,28 +878,9 @@ private slots:
             return roll == 0 ? Fault::lostRequest : Fault::lateAnswer;
         });
 
-        // Order n sells products n*100+1 ... n*100+k, so every cart tells whose lines it holds.
-        std::map<qint64, std::multiset<qint64>> expected;
-        for (int n = 1; n <= orderCount; ++n) {
-            Json lines = Json::array();
-            const int count = 1 + n % 3;
-            for (int k = 1; k <= count; ++k) {
-                lines.push_back(line(n * 100 + k, k, k == 2 ? Json{{"variation_id", n}} : Json::object()));
-                expected[n].insert(n * 100 + k);
-            }
-            Json columns = {{"order_by", n % 2 ? "8" : "6"}};
-            if (n % 5 == 0) {
-                columns["discount_type"] = "percentage";
-                columns["discount_value"] = 10;
-            }
-            if (n % 7 == 0)
-                columns["order_source_payload"] = Json{
-                    {"type", "delivery"},
-                    {"order_by", 8},
-                    {"delivery_address", "Street " + std::to_string(n)},
-                    {"delivery_amount", "1.000"}}.dump();
-            save(offlineOrder(lines, columns));
-        }
+        Expected expected;
+        for (int n = 1; n <= orderCount; ++n)
+            save(mixedOrder(n, expected));
 
         for (int run = 0; run < 40; ++run)
             syncOrders();
@@ -719,26 +893,64 @@ private slots:
 
         QVERIFY(orderRows().empty());
         QVERIFY(cartRows().empty());
-        QCOMPARE(shop.placedOrders().size(), std::size_t(orderCount));
         QVERIFY(placedWhileFaulty < std::size_t(orderCount));
-        std::set<qint64> ordersSeen;
-        for (qint64 id : shop.placedOrders()) {
-            const auto &cart = shop.carts().at(id);
-            const qint64 order = cart.lines.front().productId / 100;
-            QVERIFY2(ordersSeen.insert(order).second,
-                     qPrintable(QStringLiteral("order %1 placed twice").arg(order)));
-            QCOMPARE(productsOf(cart), expected[order]);
-            for (const auto &cartLine : cart.lines) {
-                QCOMPARE(cartLine.quantity, cartLine.productId % 100);
-                if (cartLine.productId % 100 == 2)
-                    QCOMPARE(cartLine.variationId, std::optional<qint64>(order));
+        verifyEachOrderPlacedOnce(shop, expected);
+        // A cart whose first answer was lost is out of the client's reach; every other one is placed
+        // or deleted.
+        QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
+        QCOMPARE(awaitTask(db().getAbandonedCarts()), QStringList());
+    }
+
+    // The replay runs in a child process sharing the database and is killed at random points
+    // (fixed seed) five times, then finishes: nothing is lost, placed twice or paid twice.
+    void noOrderIsLostOrPaidTwiceWhenTheReplayIsKilled() {
+        constexpr int orderCount = 40;
+        FakeOrderBackOffice shop(*m_office);
+        Expected expected;
+        for (int n = 1; n <= orderCount; ++n)
+            save(mixedOrder(n, expected));
+        testing_support::OfflineReplayChild child(ApiClient::standardTimeout);
+        std::mt19937 random(20240612);
+        enum Moment { beforeCarryingOut, afterCarryingOut, shortlyAfter };
+        int kills = 0;
+        int requestsUntilKill = 0;
+        Moment moment = beforeCarryingOut;
+        shop.setFaultPlan([&](const FakeBackOffice::Request &) {
+            if (requestsUntilKill == 0 || --requestsUntilKill > 0)
+                return Fault::none;
+            ++kills;
+            if (moment == shortlyAfter) {
+                // Somewhere in what the child does with the answer: its writes to the database.
+                const int delayMs = std::uniform_int_distribution<int>(0, 3)(random);
+                QTimer::singleShot(delayMs, [&child] { child.kill(); });
+                return Fault::none;
             }
-            QCOMPARE(cart.placedOrderBy, QString(order % 2 ? "8" : "6"));
-            QCOMPARE(cart.discount.has_value(), order % 5 == 0);
-            QCOMPARE(cart.deliveryAddress.has_value(), order % 7 == 0);
+            child.kill();
+            return moment == beforeCarryingOut ? Fault::lostRequest : Fault::none;
+        });
+        // Five kills take fewer requests than the queue needs, so every child dies before it is done.
+        for (int round = 0; round < 5; ++round) {
+            requestsUntilKill = std::uniform_int_distribution<int>(1, 30)(random);
+            moment = Moment(std::uniform_int_distribution<int>(0, 2)(random));
+            child.start();
+            QVERIFY(!child.waitUntilEnded());
         }
+        QCOMPARE(kills, 5);
+        child.start();
+        QVERIFY(child.waitUntilEnded());
+
+        QVERIFY(orderRows().empty());
+        verifyEachOrderPlacedOnce(shop, expected);
+        QCOMPARE(shop.placedOrders().size(), std::size_t(orderCount));
     }
 };
 
-QTEST_GUILESS_MAIN(TestOfflineReplay)
+int main(int argc, char **argv) {
+    if (testing_support::isOfflineReplayChild(argc, argv))
+        return testing_support::runOfflineReplayChild(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestOfflineReplay test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_offline_replay.moc"

@@ -10,8 +10,10 @@
 #include <vector>
 
 // A back office with carts of its own over the fake: adds open and fill carts, the checkout calls
-// land on them and placing an order marks its cart placed. Tests read what it holds afterwards,
-// and may put a fault in the way of any request.
+// land on them, placing an order marks its cart placed, the cart can be read and an unplaced order
+// deleted. Like a real back office it records every payment it carries out, a second payment of a
+// placed cart included. Tests read what it holds afterwards, and may put a fault in the way of any
+// request.
 class FakeOrderBackOffice {
 public:
     using Json = FakeBackOffice::Json;
@@ -31,8 +33,13 @@ public:
         std::optional<QString> discountType;
         std::optional<QString> staffName;
         std::optional<QString> deliveryAddress;
-        // Placing a placed cart again changes nothing and answers as the first placement did.
+        // Paying a placed cart again answers as the first payment did and counts as one more payment.
         bool placed = false;
+        // The payments carried out on this cart; more than one is a customer charged twice.
+        int payments = 0;
+        bool deleted = false;
+        // The answer of the add that opened it reached the client, so the client knew its id.
+        bool idAnswered = false;
         std::optional<int> isDraft;
         QString paymentMethod;
         QString placedOrderBy;
@@ -65,12 +72,22 @@ public:
 
     const std::map<qint64, Cart> &carts() const { return m_carts; }
     std::vector<qint64> placedOrders() const;
+    // The payments carried out beyond the first, over all carts.
+    int repeatPayments() const;
+    // Payment requests that arrived, per order id, whether or not they were carried out.
+    const std::map<qint64, int> &paymentRequests() const { return m_paymentRequests; }
+    // Carts neither placed nor deleted whose id the client was told.
+    std::vector<qint64> knownUnplacedCarts() const;
+    // Every cart neither placed nor deleted.
+    std::vector<qint64> unplacedCarts() const;
 
 private:
     FakeBackOffice::Reply handle(const Request &request, const std::function<Json(const Json &)> &work);
     Json add(const Json &body);
     Json onCart(const Json &body, const std::function<void(Cart &)> &change);
     Json place(const Json &body);
+    Json load(const Json &query) const;
+    Json remove(const Json &body);
 
     FakeBackOffice &m_office;
     FaultPlan m_plan;
@@ -80,4 +97,7 @@ private:
     bool m_withoutOrderId = false;
     std::map<qint64, Json> m_refusedProducts;
     std::map<qint64, Cart> m_carts;
+    std::map<qint64, int> m_paymentRequests;
+    // The fate of the request being carried out.
+    Fault m_fault = Fault::none;
 };

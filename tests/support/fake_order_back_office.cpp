@@ -1,4 +1,6 @@
-#include "fake_order_back_office.h"
+#include "support/fake_order_back_office.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +57,8 @@ FakeOrderBackOffice::FakeOrderBackOffice(FakeBackOffice &office)
         });
     });
     route("POST", "/pos/api/mobile/paidamountbtn", [this](const Json &body) { return place(body); });
+    route("GET", "/pos/api/mobile/loadcart", [this](const Json &query) { return load(query); });
+    route("POST", "/pos/api/mobile/deleteorder", [this](const Json &body) { return remove(body); });
 }
 
 FakeOrderBackOffice::~FakeOrderBackOffice() {
@@ -70,12 +74,49 @@ std::vector<qint64> FakeOrderBackOffice::placedOrders() const {
     return placed;
 }
 
+int FakeOrderBackOffice::repeatPayments() const {
+    int repeats = 0;
+    for (const auto &[id, cart] : m_carts)
+        repeats += std::max(0, cart.payments - 1);
+    return repeats;
+}
+
+std::vector<qint64> FakeOrderBackOffice::knownUnplacedCarts() const {
+    std::vector<qint64> open;
+    for (const auto &[id, cart] : m_carts) {
+        if (!cart.placed && !cart.deleted && cart.idAnswered)
+            open.push_back(id);
+    }
+    return open;
+}
+
+std::vector<qint64> FakeOrderBackOffice::unplacedCarts() const {
+    std::vector<qint64> open;
+    for (const auto &[id, cart] : m_carts) {
+        if (!cart.placed && !cart.deleted)
+            open.push_back(id);
+    }
+    return open;
+}
+
 FakeBackOffice::Reply FakeOrderBackOffice::handle(const Request &request,
                                                   const std::function<Json(const Json &)> &work) {
-    const Fault fault = m_plan ? m_plan(request) : Fault::none;
-    if (fault == Fault::lostRequest)
+    // A GET carries its arguments in the query; they are read as a body would be.
+    Json body = Json::object();
+    if (request.method == "GET") {
+        for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
+            body[key.toStdString()] = value.toStdString();
+    } else {
+        body = request.json().value_or(Json::object());
+    }
+    if (request.path.endsWith(QLatin1String("/paidamountbtn"))) {
+        if (const auto orderId = orderIdOf(body))
+            ++m_paymentRequests[*orderId];
+    }
+    m_fault = m_plan ? m_plan(request) : Fault::none;
+    if (m_fault == Fault::lostRequest)
         return FakeBackOffice::Reply::dropped();
-    const Json body = request.json().value_or(Json::object());
+    const Fault fault = m_fault;
     FakeBackOffice::Reply reply = FakeBackOffice::Reply::json(work(body));
     if (fault == Fault::lateAnswer)
         reply.delayed(m_lateDelayMs);
@@ -95,9 +136,11 @@ Json FakeOrderBackOffice::add(const Json &body) {
         orderId = *given;
     } else {
         orderId = m_nextOrderId++;
-        m_carts[orderId];
+        m_carts[orderId].idAnswered = m_fault == Fault::none && !m_withoutOrderId;
     }
     Cart &cart = m_carts[orderId];
+    if (cart.deleted)
+        return refusal("No such order");
     if (cart.placed)
         return refusal("Order already placed");
     Line line{productId, body.value("quantity", qint64(0)), std::nullopt, textOf(body, "sku")};
@@ -112,7 +155,7 @@ Json FakeOrderBackOffice::add(const Json &body) {
 
 Json FakeOrderBackOffice::onCart(const Json &body, const std::function<void(Cart &)> &change) {
     const auto orderId = orderIdOf(body);
-    if (!orderId || !m_carts.contains(*orderId))
+    if (!orderId || !m_carts.contains(*orderId) || m_carts[*orderId].deleted)
         return refusal("No such order");
     change(m_carts[*orderId]);
     return ok();
@@ -120,11 +163,12 @@ Json FakeOrderBackOffice::onCart(const Json &body, const std::function<void(Cart
 
 Json FakeOrderBackOffice::place(const Json &body) {
     const auto orderId = orderIdOf(body);
-    if (!orderId || !m_carts.contains(*orderId))
+    if (!orderId || !m_carts.contains(*orderId) || m_carts[*orderId].deleted)
         return refusal("No such order");
     Cart &cart = m_carts[*orderId];
     if (cart.lines.empty())
         return refusal("The cart is empty");
+    ++cart.payments;
     if (!cart.placed) {
         cart.placed = true;
         cart.isDraft = body.value("isDraft", 0);
@@ -132,4 +176,29 @@ Json FakeOrderBackOffice::place(const Json &body) {
         cart.placedOrderBy = textOf(body, "order_by").value_or(QString());
     }
     return {{"status", 200}, {"order_id", *orderId}};
+}
+
+Json FakeOrderBackOffice::load(const Json &query) const {
+    const auto orderId = orderIdOf(query);
+    const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
+    if (found == m_carts.end() || found->second.deleted)
+        return refusal("No such order");
+    // A placed order is no longer a cart: it comes back without lines.
+    Json items = Json::array();
+    if (!found->second.placed) {
+        for (const Line &cartLine : found->second.lines)
+            items.push_back({{"product_id", cartLine.productId}, {"quantity", cartLine.quantity}});
+    }
+    return {{"status", 200}, {"order_id", *orderId}, {"cart_items", items}};
+}
+
+Json FakeOrderBackOffice::remove(const Json &body) {
+    const auto orderId = orderIdOf(body);
+    const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
+    if (found == m_carts.end() || found->second.deleted)
+        return refusal("No such order");
+    if (found->second.placed)
+        return refusal("Order already placed");
+    found->second.deleted = true;
+    return ok();
 }

@@ -1,0 +1,209 @@
+// The offline order replay at scale, against the stateful fake back office on loopback with both
+// queues in a real SQLite file. BM_FaultyThenHealthy: 1,000 queued orders replayed 200 times while
+// a third of the requests are lost or answered too late (one seed per run), then five replays in a
+// child process killed at random points, then one healthy replay; it counts orders placed once,
+// lost and placed twice, repeat payments, unplaced carts (known to the client or not) and the cost
+// of the healthy replay. BM_HealthyReplay: the cost per order of one healthy replay of a queue of
+// 50 and of 1,000 orders, whose ratio should stay near 1.
+#include "core/api/api_client.h"
+#include "core/database/database_helper.h"
+#include "core/platform/secure/token_vault.h"
+#include "core/platform/storage/app_storage.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "support/await_task.h"
+#include "support/fake_back_office_session.h"
+#include "support/fake_order_back_office.h"
+#include "support/memory_token_vault.h"
+#include "support/offline_replay_child.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = FakeBackOffice::Json;
+using Fault = FakeOrderBackOffice::Fault;
+using testing_support::awaitTask;
+
+DatabaseHelper &db() {
+    return DatabaseHelper::instance();
+}
+
+// Order n sells products n*100+1 ... n*100+k, so a cart tells whose order it holds.
+Json queuedOrder(int n) {
+    Json lines = Json::array();
+    for (int k = 1; k <= 1 + n % 3; ++k)
+        lines.push_back({{"product_id", n * 100 + k},
+                         {"quantity", k},
+                         {"price", 1.5},
+                         {"title", "Item"},
+                         {"addon_ids", nullptr},
+                         {"addon_qtys", nullptr},
+                         {"special_request", nullptr}});
+    Json row = {{"action_type", "place_order"},
+                {"cart_snapshot", lines.dump()},
+                {"payment_method", "cash"},
+                {"order_by", n % 2 ? "8" : "6"},
+                {"discount_type", n % 5 == 0 ? "percentage" : ""},
+                {"discount_value", n % 5 == 0 ? 10 : 0},
+                {"order_source_payload", nullptr},
+                {"branch_id", "3"}};
+    if (n % 7 == 0)
+        row["order_source_payload"] = Json{
+            {"type", "delivery"},
+            {"order_by", 8},
+            {"delivery_address", "Street " + std::to_string(n)},
+            {"delivery_amount", "1.000"}}.dump();
+    return row;
+}
+
+std::size_t pendingOrders() {
+    return awaitTask(db().getPendingOfflineOrders()).size();
+}
+
+// One queue, one fake back office and one repository, from empty.
+struct Rig {
+    std::unique_ptr<FakeBackOffice> office = testing_support::startFakeBackOffice();
+    FakeOrderBackOffice shop{*office};
+    std::unique_ptr<OrderRepositoryImpl> repository;
+
+    explicit Rig(int orderCount) {
+        AppStorage::preferences().clearExcept();
+        awaitTask(db().clearOfflineCart());
+        awaitTask(db().clearOfflineOrders());
+        for (const QString &cart : awaitTask(db().getAbandonedCarts()))
+            awaitTask(db().forgetAbandonedCart(cart));
+        repository = std::make_unique<OrderRepositoryImpl>(db());
+        repository->setReplayPause([](int) -> QCoro::Task<void> { co_return; });
+        for (int n = 1; n <= orderCount; ++n)
+            awaitTask(repository->saveOfflineOrder(queuedOrder(n)));
+    }
+
+    // One healthy replay: its milliseconds and requests per order it found pending.
+    std::pair<double, double> healthyReplay(benchmark::State &state) {
+        shop.setFaultPlan({});
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
+        const double orders = double(std::max<std::size_t>(pendingOrders(), 1));
+        const auto requestsBefore = office->requests().size();
+        QElapsedTimer timer;
+        state.ResumeTiming();
+        timer.start();
+        awaitTask(repository->syncOfflineOrders());
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        return {elapsed / orders, double(office->requests().size() - requestsBefore) / orders};
+    }
+};
+
+void BM_HealthyReplay(benchmark::State &state) {
+    const int orderCount = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Rig rig(orderCount);
+        const auto [msPerOrder, requestsPerOrder] = rig.healthyReplay(state);
+        state.counters["ms_per_order"] = msPerOrder;
+        state.counters["requests_per_order"] = requestsPerOrder;
+        state.counters["placed"] = double(rig.shop.placedOrders().size());
+        state.ResumeTiming();
+    }
+}
+
+void BM_FaultyThenHealthy(benchmark::State &state) {
+    constexpr int orderCount = 1000;
+    constexpr int faultyReplays = 200;
+    const auto seed = std::uint32_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Rig rig(orderCount);
+        std::mt19937 random(seed);
+        bool faulty = true;
+        // A late answer comes after the client gave up.
+        ApiClient::setDefaultTimeout(150ms);
+        rig.shop.setLateAnswerDelay(500);
+        testing_support::OfflineReplayChild child(150ms);
+        int requestsUntilKill = 0;
+        rig.shop.setFaultPlan([&](const FakeBackOffice::Request &) {
+            if (requestsUntilKill > 0 && --requestsUntilKill == 0) {
+                // Half the kills before the request is carried out, half a moment after.
+                if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+                    child.kill();
+                    return Fault::lostRequest;
+                }
+                QTimer::singleShot(std::uniform_int_distribution<int>(0, 3)(random),
+                                   [&child] { child.kill(); });
+                return Fault::none;
+            }
+            if (!faulty)
+                return Fault::none;
+            const int roll = std::uniform_int_distribution<int>(0, 5)(random);
+            if (roll > 1)
+                return Fault::none;
+            return roll == 0 ? Fault::lostRequest : Fault::lateAnswer;
+        });
+        for (int run = 0; run < faultyReplays; ++run)
+            awaitTask(rig.repository->syncOfflineOrders());
+        for (int kill = 0; kill < 5 && pendingOrders() > 0; ++kill) {
+            requestsUntilKill = std::uniform_int_distribution<int>(1, 40)(random);
+            child.start();
+            child.waitUntilEnded();
+        }
+        faulty = false;
+        requestsUntilKill = 0;
+        const auto [msPerOrder, requestsPerOrder] = rig.healthyReplay(state);
+
+        std::map<qint64, int> placements;
+        for (qint64 id : rig.shop.placedOrders())
+            ++placements[rig.shop.carts().at(id).lines.front().productId / 100];
+        int placedOnce = 0;
+        int duplicated = 0;
+        for (const auto &[order, times] : placements) {
+            placedOnce += times == 1;
+            duplicated += times > 1;
+        }
+        const auto unplaced = rig.shop.unplacedCarts().size();
+        const auto known = rig.shop.knownUnplacedCarts().size();
+        state.counters["placed_once"] = placedOnce;
+        state.counters["lost"] = double(orderCount - int(placements.size()));
+        state.counters["duplicated"] = duplicated;
+        state.counters["repeat_payments"] = rig.shop.repeatPayments();
+        state.counters["unplaced_known"] = double(known);
+        state.counters["unplaced_unknown"] = double(unplaced - known);
+        state.counters["healthy_ms_per_order"] = msPerOrder;
+        state.counters["healthy_requests_per_order"] = requestsPerOrder;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_HealthyReplay)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaultyThenHealthy)
+    ->Arg(20240611)
+    ->Arg(20240612)
+    ->Arg(20240613)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (testing_support::isOfflineReplayChild(argc, argv))
+        return testing_support::runOfflineReplayChild(argc, argv);
+    // A private home, so the benchmark never touches a real till's database or session; the
+    // replay children share it.
+    QTemporaryDir home;
+    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toUtf8());
+    QCoreApplication application(argc, argv);
+    TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

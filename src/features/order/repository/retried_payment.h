@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// What became of paying an order again whose earlier payment request may have reached the back
+// office.
+struct RetriedPayment {
+    enum class Kind {
+        // The cart was still open with its lines and the back office took the payment.
+        paid,
+        // The back office no longer holds the cart open (placed, emptied or unknown): the earlier
+        // request got through, so nothing was sent again.
+        alreadyPlaced,
+        // The cart was open and the back office refused the payment; `reply` says why.
+        refused,
+        // No answer that says what became of the order: try again later.
+        unreachable,
+    };
+
+    Kind kind = Kind::unreachable;
+    // The payment reply, when a payment was sent and answered.
+    std::optional<nlohmann::ordered_json> reply;
+    QString reason;
+};
