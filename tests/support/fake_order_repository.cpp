@@ -113,6 +113,12 @@ FakeOrderRepository::placeOrder(int, QString, QString, QString, double, double, 
     co_return {};
 }
 
+QCoro::Task<RetriedPayment> FakeOrderRepository::payIfStillOpen(int, QString, QString, QString, double,
+                                                                double, std::optional<QString>) {
+    m_calls.append(QStringLiteral("payIfStillOpen"));
+    co_return {};
+}
+
 QCoro::Task<std::optional<QByteArray>> FakeOrderRepository::getOrderReceiptPdf(QString) {
     m_calls.append(QStringLiteral("getOrderReceiptPdf"));
     co_return {};

@@ -53,6 +53,10 @@ public:
                                                 QString paymentMethod, double amountToBePaid,
                                                 double paidAmount,
                                                 std::optional<QString> branchId = std::nullopt) override;
+    QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
+                                               QString paymentMethod, double amountToBePaid,
+                                               double paidAmount,
+                                               std::optional<QString> branchId = std::nullopt) override;
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
 
     QCoro::Task<void> saveOfflineOrder(SqlRow row) override;
