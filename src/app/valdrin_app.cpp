@@ -7,7 +7,7 @@
 #include "core/platform/window/quick_window_ops.h"
 #include "core/services/currency_service.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/app_utils.h"
+#include "core/widgets/app_utils.h"
 #include "features/login/repository/login_repository.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"

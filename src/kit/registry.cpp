@@ -167,10 +167,19 @@ void Registry::removeOwnedBy(OwnerId owner) {
         removeType(type, false);
 }
 
+void *Registry::findImplementationOf(std::type_index seam) {
+    const auto found = m_implementations.find(seam);
+    if (found == m_implementations.end())
+        return nullptr;
+    QObject *object = findObject(found->second.type);
+    return object ? found->second.cast(object) : nullptr;
+}
+
 void Registry::reset() {
     for (auto &[type, entry] : m_entries)
         close(entry);
     m_entries.clear();
+    m_implementations.clear();
     m_byName.clear();
     m_order.clear();
     m_currentOwner = NoOwner;

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -69,6 +70,18 @@ public:
     // The same by class name, for code that cannot see the class (core removing a feature's controller).
     bool removeByName(const QString &typeName, bool force = false);
 
+    // Declares that the registered `T` answers as the interface `I`, so code that cannot see `T` reaches
+    // it through `findImplementation<I>()`. The module of `T` declares it next to registering `T`.
+    template <class I, class T> void implement() {
+        static_assert(std::is_base_of_v<I, T>, "T must implement I");
+        m_implementations.insert_or_assign(
+            typeid(I), Implementation{typeid(T), [](QObject *object) -> void * {
+                                          return static_cast<I *>(static_cast<T *>(object));
+                                      }});
+    }
+    // The registered implementation of `I` (created if lazy), or null when none is registered.
+    template <class I> I *findImplementation() { return static_cast<I *>(findImplementationOf(typeid(I))); }
+
     // For screens: the registered object of the class named `typeName`, created if lazy.
     Q_INVOKABLE QObject *find(const QString &typeName);
 
@@ -97,6 +110,11 @@ private:
         bool recreateAfterRemoval = false;
     };
 
+    struct Implementation {
+        std::type_index type;
+        void *(*cast)(QObject *);
+    };
+
     explicit Registry(QObject *parent = nullptr);
 
     template <class T> static QString typeName() {
@@ -109,6 +127,7 @@ private:
     void lazyPutObject(std::type_index type, const QString &name, std::function<QObject *()> factory,
                        LazyOptions options);
     QObject *findObject(std::type_index type);
+    void *findImplementationOf(std::type_index seam);
     QObject *instanceOf(std::type_index type) const;
     bool removeType(std::type_index type, bool force);
     void adopt(QObject *object);
@@ -117,6 +136,7 @@ private:
 
     std::unordered_map<std::type_index, Entry> m_entries;
     QHash<QString, std::type_index> m_byName;
+    std::unordered_map<std::type_index, Implementation> m_implementations;
     QStringList m_order;
     OwnerId m_currentOwner = NoOwner;
     std::function<OwnerId()> m_fallbackOwner;

@@ -22,6 +22,19 @@ public:
     void onClose() override { lifecycle.append("close Beta"); }
 };
 
+// An interface a lower module declares and an upper one implements.
+class Greeter {
+public:
+    virtual ~Greeter() = default;
+    virtual QString greeting() const = 0;
+};
+
+class Gamma : public kit::Controller, public Greeter {
+    Q_OBJECT
+public:
+    QString greeting() const override { return QStringLiteral("hello"); }
+};
+
 } // namespace
 
 using kit::Registry;
@@ -33,6 +46,34 @@ private slots:
     void init() {
         testing_support::resetKit();
         lifecycle.clear();
+    }
+
+    void anImplementationIsFoundByItsInterface() {
+        auto &registry = Registry::instance();
+        QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
+        registry.implement<Greeter, Gamma>();
+        // Declared but not registered: still nothing to reach.
+        QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
+        int made = 0;
+        registry.lazyPut<Gamma>([&made] {
+            ++made;
+            return new Gamma;
+        });
+        Greeter *greeter = registry.findImplementation<Greeter>();
+        QVERIFY(greeter != nullptr);
+        QCOMPARE(made, 1);
+        QCOMPARE(greeter->greeting(), QStringLiteral("hello"));
+        QCOMPARE(greeter, static_cast<Greeter *>(registry.find<Gamma>()));
+        registry.remove<Gamma>(true);
+        QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
+    }
+
+    void resetForgetsTheImplementations() {
+        auto &registry = Registry::instance();
+        registry.implement<Greeter, Gamma>();
+        registry.reset();
+        registry.put(new Gamma);
+        QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
     }
 
     void lazyRegistrationCreatesAtFirstFind() {

@@ -4,6 +4,7 @@
 #include "core/api/logging_interceptor.h"
 #include "core/api/network_access.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 
@@ -201,7 +202,7 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             co_return ApiSuccess{reply.statusCode, text};
         co_return ApiFailure{reply.statusCode, text};
     } catch (const std::exception &error) {
-        const QString message = QString::fromUtf8(error.what());
+        const QString message = errorText(error);
         qWarning().noquote() << QStringLiteral("❌ Unexpected Error: ") + message + QLatin1Char('\n') +
                                     QStringLiteral("at ApiClient.request ") + url;
         co_return ApiFailure{ApiFailure::clientErrorStatus, message};
@@ -252,8 +253,8 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
             co_return reply.body;
         co_return std::nullopt;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Download Error: ") + QString::fromUtf8(error.what()) +
-                                    QLatin1Char('\n') + QStringLiteral("at ApiClient.downloadFile ") + url;
+        qWarning().noquote() << QStringLiteral("❌ Download Error: ") + errorText(error) + QLatin1Char('\n') +
+                                    QStringLiteral("at ApiClient.downloadFile ") + url;
         co_return std::nullopt;
     }
 }

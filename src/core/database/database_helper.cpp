@@ -1,6 +1,8 @@
 #include "core/database/database_helper.h"
 
+#include "core/platform/database/database_exception.h"
 #include "core/platform/database/db_platform_service.h"
+#include "core/utils/error_text.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -103,8 +105,7 @@ SqlArgs one(SqlValue value) {
     return arguments;
 }
 
-// Rows are built here rather than as JSON initialiser lists inside the coroutines, which GCC 12
-// miscompiles when they hold string literals.
+// Rows are built here, outside the coroutines (the GCC 12 rule, docs/ARCHITECTURE.md).
 SqlRow row(std::initializer_list<std::pair<const char *, SqlValue>> columns) {
     SqlRow result = SqlRow::object();
     for (const auto &[key, value] : columns)
@@ -325,7 +326,7 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
                         connection.execute(SqlStatement::remove(name));
                 } catch (const std::exception &error) {
                     qWarning().noquote() << "⚠️ Error clearing table " + QString::fromStdString(name) +
-                                                ": " + QString::fromUtf8(error.what());
+                                                ": " + errorText(error);
                 }
             }
             try {
@@ -336,7 +337,7 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
         co_await std::move(wipe);
         qInfo().noquote() << "🧹 DatabaseHelper: All database tables successfully cleared.";
     } catch (const std::exception &error) {
-        qWarning().noquote() << "❌ DatabaseHelper clearAllTables failed: " + QString::fromUtf8(error.what());
+        qWarning().noquote() << "❌ DatabaseHelper clearAllTables failed: " + errorText(error);
     }
 }
 
@@ -356,11 +357,21 @@ QCoro::Task<bool> DatabaseHelper::hasPendingOfflineWork() {
 
 QCoro::Task<void> DatabaseHelper::insertProducts(SqlRows products) {
     SqlDatabase *db = co_await database();
-    SqlBatch batch;
-    batch.reserve(products.size());
-    for (SqlRow &product : products)
-        batch.insert("products", std::move(product), SqlConflict::Replace);
-    auto request = db->commit(std::move(batch));
+    // One transaction; a row the table refuses is skipped and logged, so one bad product never costs
+    // the rest of its page.
+    auto request = db->run([products = std::move(products)](SqlConnection &connection) mutable {
+        connection.transaction([&] {
+            for (SqlRow &product : products) {
+                const QString id = json_fields::textForm(product.value("id", SqlValue()));
+                try {
+                    connection.execute(
+                        SqlStatement::insert("products", std::move(product), SqlConflict::Replace));
+                } catch (const DatabaseException &error) {
+                    qWarning().noquote() << "⚠️ Product " + id + " not cached: " + errorText(error);
+                }
+            }
+        });
+    });
     co_await std::move(request);
 }
 
@@ -810,8 +821,7 @@ QCoro::Task<QList<OrderHistoryItem>> DatabaseHelper::getCachedOrderHistory(bool 
             items.append(
                 OrderHistoryItem::fromJson(json_fields::requireObject(*decoded, "The stored order")));
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error decoding cached order history item: " +
-                                        QString::fromUtf8(error.what());
+            qWarning().noquote() << "Error decoding cached order history item: " + errorText(error);
         }
     }
     co_return items;
@@ -847,7 +857,7 @@ QCoro::Task<std::optional<QList<ReportGroupModel>>> DatabaseHelper::getCachedRep
             groups.append(ReportGroupModel::fromJson(json_fields::requireObject(group, "A report group")));
         co_return groups;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error decoding cached report: " + QString::fromUtf8(error.what());
+        qWarning().noquote() << "Error decoding cached report: " + errorText(error);
     }
     co_return std::nullopt;
 }

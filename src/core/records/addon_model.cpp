@@ -2,9 +2,6 @@
 
 #include "kit/translator.h"
 
-#include <QDebug>
-#include <QStringList>
-
 #include <initializer_list>
 
 namespace {
@@ -37,7 +34,7 @@ qint64 parsedOr(const Json &value, qint64 fallback) {
 qint64 limit(const Json &json, std::initializer_list<const char *> keys, qint64 fallback) {
     const Json &value = firstPresent(json, keys);
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return json_fields::wholeNumber(value).value_or(fallback);
     return parsedOr(value, fallback);
 }
 
@@ -45,11 +42,8 @@ double readPrice(const Json &json) {
     const Json &value = firstPresent(json, {"addons_amount", "price", "amount"});
     if (value.is_null())
         return 0.0;
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return json_fields::parseDecimal(json_fields::toQString(value.get_ref<const std::string &>()))
-            .value_or(0.0);
+    if (value.is_number() || value.is_string())
+        return json_fields::decimal(value).value_or(0.0);
     throw json_fields::ReadError("The add-on price is neither text nor a number");
 }
 
@@ -60,17 +54,6 @@ bool has(const Json &json, const char *key) {
 } // namespace
 
 AddonModel AddonModel::fromJson(const Json &json) {
-    QStringList keys;
-    QStringList values;
-    if (json.is_object()) {
-        for (auto it = json.begin(); it != json.end(); ++it) {
-            keys << QString::fromStdString(it.key());
-            values << json_fields::textForm(it.value());
-        }
-    }
-    qDebug().noquote() << "DEBUG: AddonModel.fromJson raw json keys: " + keys.join(", ") +
-                              " | values: " + values.join(", ");
-
     const bool cartLine = has(json, "total") || (has(json, "quantity") && !has(json, "min"));
     AddonModel addon;
     addon.id = parsedOr(

@@ -13,12 +13,7 @@ const Json &first(const Json &object, std::initializer_list<const char *> keys) 
 }
 
 double real(const Json &value) {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return json_fields::parseDecimal(json_fields::toQString(value.get_ref<const std::string &>()))
-            .value_or(0.0);
-    return 0.0;
+    return json_fields::decimal(value).value_or(0.0);
 }
 
 QString strictText(const Json &value, const char *key, const QString &fallback) {

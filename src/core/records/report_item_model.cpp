@@ -8,7 +8,7 @@ ReportItemModel ReportItemModel::fromJson(const json_fields::Json &json) {
     item.amount = json_fields::text(json, "amount", QStringLiteral("0.000"));
     const json_fields::Json &quantity = json_fields::member(json, "quantity");
     if (quantity.is_number_integer())
-        item.quantity = quantity.get<qint64>();
+        item.quantity = json_fields::wholeNumber(quantity).value_or(0);
     else if (quantity.is_string())
         item.quantity =
             json_fields::parseWhole(json_fields::toQString(quantity.get<std::string>())).value_or(0);

@@ -1,6 +1,7 @@
 #include "core/services/connectivity_service.h"
 
 #include "core/services/connection_restored_listener.h"
+#include "core/utils/error_text.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
@@ -40,7 +41,7 @@ QCoro::Task<void> ConnectivityService::initConnectivity() {
         if (!alive)
             co_return;
         qWarning().noquote() << "⚠️ ConnectivityService: first connectivity check failed:"
-                             << error.what();
+                             << errorText(error);
     }
     // Subscribed even after a failed first check, so that a later reconnection still replays the queues.
     if (sourceAlive && !m_subscription)
@@ -89,7 +90,7 @@ QCoro::Task<bool> ConnectivityService::isConnected() {
             service->setOnline(online);
         co_return online;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ ConnectivityService: connectivity check failed:" << error.what();
+        qWarning().noquote() << "⚠️ ConnectivityService: connectivity check failed:" << errorText(error);
     }
     auto *service = to();
     co_return service ? service->isOnline() : false;

@@ -1,6 +1,7 @@
 #include "core/services/currency_service.h"
 
 #include "core/localization/app_translations.h"
+#include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"
@@ -117,8 +118,7 @@ QCoro::Task<void> CurrencyService::setCurrency(QString code) {
     try {
         co_await SharedPref::setCurrency(normalized);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ CurrencyService setCurrency persist error: " +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote() << "⚠️ CurrencyService setCurrency persist error: " + errorText(error);
     }
     qInfo().noquote() << "💱 CurrencyService: currency set to \"" + normalized + "\"";
 }
@@ -146,8 +146,7 @@ QCoro::Task<void> CurrencyService::loadSavedCurrency() {
         cachedCurrency = code;
         syncTranslations(code);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ CurrencyService loadSavedCurrency error: " +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote() << "⚠️ CurrencyService loadSavedCurrency error: " + errorText(error);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/database/database_helper.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/registry.h"
@@ -152,7 +153,7 @@ void PermissionService::setFetching(bool fetching) {
 }
 
 QCoro::Task<void> PermissionService::setAdminAccess(int value) {
-    QPointer<PermissionService> self(this);
+    kit::Liveness self(this);
     m_adminAccessExplicit = true;
     m_adminAccess = value == 1 ? 1 : 0;
     emit permissionsChanged();
@@ -165,7 +166,7 @@ QCoro::Task<void> PermissionService::setAdminAccess(int value) {
 }
 
 QCoro::Task<void> PermissionService::loadLocalPermissions() {
-    QPointer<PermissionService> self(this);
+    kit::Liveness self(this);
     try {
         const int savedAdminAccess = co_await SharedPref::getAdminAccess();
         if (!self)
@@ -179,14 +180,14 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
         try {
             const auto cached = AppStorage::box().string(cacheKey);
             if (cached && !cached->isEmpty()) {
-                const Json list = Json::parse(cached->toStdString());
+                const Json list = json_fields::parseReply(cached->toStdString());
                 if (!list.is_array())
                     throw std::runtime_error("the cached permissions are not a list");
                 for (const auto &element : list)
                     rows.append(RoleTabPermission::fromMap(element));
             }
         } catch (const std::exception &error) {
-            qWarning().noquote() << "❌ Box read error (permissions):" << error.what();
+            qWarning().noquote() << "❌ Box read error (permissions):" << errorText(error);
             rows.clear();
         }
 
@@ -194,8 +195,7 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
             try {
                 rows = co_await DatabaseHelper::instance().getUserPermissions();
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("SQLite load permissions error: ") +
-                                            QString::fromUtf8(error.what());
+                qWarning().noquote() << QStringLiteral("SQLite load permissions error: ") + errorText(error);
                 rows.clear();
             }
             if (!self)
@@ -226,13 +226,12 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
                                  .arg(m_permissions.size())
                                  .arg(m_roleName);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Error loading local permissions: ") +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("❌ Error loading local permissions: ") + errorText(error);
     }
 }
 
 QCoro::Task<bool> PermissionService::fetchRemotePermissions() {
-    QPointer<PermissionService> self(this);
+    kit::Liveness self(this);
     setFetching(true);
     try {
         const std::optional<UserPermissionResponse> response = co_await m_repository.fetchUserPermissions();
@@ -274,16 +273,14 @@ QCoro::Task<bool> PermissionService::fetchRemotePermissions() {
                                      .arg(saved.size())
                                      .arg(roleName);
         } catch (const std::exception &error) {
-            qWarning().noquote() << QStringLiteral("SQLite save permissions error: ") +
-                                        QString::fromUtf8(error.what());
+            qWarning().noquote() << QStringLiteral("SQLite save permissions error: ") + errorText(error);
         }
         if (!self)
             co_return true;
         setFetching(false);
         co_return true;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Error fetching remote permissions: ") +
-                                    QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("❌ Error fetching remote permissions: ") + errorText(error);
         if (self)
             setFetching(false);
         co_return false;
@@ -291,7 +288,7 @@ QCoro::Task<bool> PermissionService::fetchRemotePermissions() {
 }
 
 QCoro::Task<void> PermissionService::loadAndSyncPermissions() {
-    QPointer<PermissionService> self(this);
+    kit::Liveness self(this);
     co_await loadLocalPermissions();
     if (!self)
         co_return;
@@ -299,7 +296,7 @@ QCoro::Task<void> PermissionService::loadAndSyncPermissions() {
 }
 
 QCoro::Task<void> PermissionService::clearPermissions() {
-    QPointer<PermissionService> self(this);
+    kit::Liveness self(this);
     m_permissions.clear();
     m_roleId = 0;
     m_roleName.clear();
@@ -314,14 +311,14 @@ QCoro::Task<void> PermissionService::clearPermissions() {
         co_await SharedPref::setAdminAccess(0);
         co_await SharedPref::setAdminPanel(QStringLiteral("0"));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ Could not reset the admin flag:" << error.what();
+        qWarning().noquote() << "⚠️ Could not reset the admin flag:" << errorText(error);
     }
     if (!AppStorage::box().remove(cacheKey))
         qWarning().noquote() << "⚠️ Could not remove the cached permissions from the key-value box";
     try {
         co_await DatabaseHelper::instance().clearUserPermissions();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ Could not clear the saved permissions:" << error.what();
+        qWarning().noquote() << "⚠️ Could not clear the saved permissions:" << errorText(error);
     }
     if (!self)
         co_return;

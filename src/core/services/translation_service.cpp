@@ -2,6 +2,7 @@
 
 #include "core/api/plain_http.h"
 #include "core/utils/app_settings.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "kit/registry.h"
 #include "kit/task.h"
@@ -97,13 +98,13 @@ QCoro::Task<std::optional<QString>> TranslationService::translate(QString text) 
             co_return answer->trimmed();
     } catch (const std::exception &error) {
         qWarning().noquote()
-            << QStringLiteral("❌ Translation failed for text \"%1\": %2").arg(text, error.what());
+            << QStringLiteral("❌ Translation failed for text \"%1\": %2").arg(text, errorText(error));
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> TranslationService::translateViaMyMemoryApi(QString text) {
-    const QPointer<TranslationService> alive(this);
+    const kit::Liveness alive(this);
     const auto secondTimeout = m_secondTimeout;
 
     QUrl first(AppSettings::myMemoryBaseUrl() + QStringLiteral("/get"));

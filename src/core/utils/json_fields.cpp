@@ -1,5 +1,6 @@
 #include "core/utils/json_fields.h"
 
+#include <QDebug>
 #include <QLocale>
 
 #include <cmath>
@@ -12,9 +13,66 @@ namespace {
 const Json nullJson;
 const Json emptyList = Json::array();
 
+// Whether the lists and maps of the text nest deeper than maxDepth; brackets inside texts do not count.
+bool tooDeep(const char *begin, const char *end) {
+    int depth = 0;
+    bool inText = false;
+    for (const char *at = begin; at != end; ++at) {
+        const char c = *at;
+        if (inText) {
+            if (c == '\\' && at + 1 != end)
+                ++at;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool refusedAsTooDeep(const char *begin, const char *end) {
+    if (!tooDeep(begin, end))
+        return false;
+    qWarning().noquote() << QStringLiteral("❌ JSON nested deeper than %1 levels refused (%2 bytes)")
+                                .arg(maxDepth)
+                                .arg(end - begin);
+    return true;
+}
+
+// `value` when it is a finite number; none for NaN and the infinities.
+std::optional<double> finite(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A JSON integer that a 64-bit integer holds; none for an unsigned value beyond it.
+std::optional<qint64> signedWhole(const Json &value) {
+    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return value.get<qint64>();
+}
+
+// A double truncated toward zero, when a 64-bit integer holds the result.
+std::optional<qint64> truncatedDouble(double value) {
+    const double truncated = std::trunc(value);
+    // 2^63 itself is out of range; every double below it converts exactly.
+    if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 || truncated < -9223372036854775808.0)
+        return std::nullopt;
+    return qint64(truncated);
+}
+
 } // namespace
 
 std::optional<Json> parse(const QByteArray &text) {
+    if (refusedAsTooDeep(text.constData(), text.constData() + text.size()))
+        return std::nullopt;
     Json parsed = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;
@@ -26,10 +84,18 @@ std::optional<Json> parse(const QString &text) {
 }
 
 std::optional<Json> parse(const std::string &text) {
+    if (refusedAsTooDeep(text.data(), text.data() + text.size()))
+        return std::nullopt;
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;
+}
+
+Json parseReply(const std::string &text) {
+    if (refusedAsTooDeep(text.data(), text.data() + text.size()))
+        throw ReadError("reply nested deeper than " + std::to_string(maxDepth) + " levels");
+    return Json::parse(text);
 }
 
 Json decodeText(const Json &value) {
@@ -138,7 +204,7 @@ std::optional<qint64> parseWhole(const QString &text) {
 
 std::optional<qint64> wholeNumber(const Json &value) {
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return signedWhole(value);
     if (value.is_string())
         return parseWhole(toQString(value.get_ref<const std::string &>()));
     return std::nullopt;
@@ -150,7 +216,7 @@ std::optional<qint64> strictInteger(const Json &object, const char *key) {
         return std::nullopt;
     if (!value.is_number_integer())
         throw ReadError(std::string("\"") + key + "\" is not an integer");
-    return value.get<qint64>();
+    return signedWhole(value);
 }
 
 qint64 truncatedNumber(const Json &object, const char *key) {
@@ -158,9 +224,9 @@ qint64 truncatedNumber(const Json &object, const char *key) {
     if (value.is_null())
         return 0;
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return signedWhole(value).value_or(0);
     if (value.is_number_float())
-        return qint64(std::trunc(value.get<double>()));
+        return truncatedDouble(value.get<double>()).value_or(0);
     throw ReadError(std::string("\"") + key + "\" is not a number");
 }
 
@@ -172,27 +238,15 @@ std::optional<double> parseDecimal(const QString &text) {
     bool ok = false;
     const double parsed = text.trimmed().toDouble(&ok);
     if (ok)
-        return parsed;
+        return finite(parsed);
     return std::nullopt;
 }
 
 std::optional<qint64> truncatedWhole(const Json &value) {
-    if (value.is_number_unsigned()) {
-        const auto unsignedValue = value.get<quint64>();
-        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(unsignedValue);
-    }
     if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double truncated = std::trunc(value.get<double>());
-        // 2^63 itself is out of range; every double below it converts exactly.
-        if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 ||
-            truncated < -9223372036854775808.0)
-            return std::nullopt;
-        return qint64(truncated);
-    }
+        return signedWhole(value);
+    if (value.is_number_float())
+        return truncatedDouble(value.get<double>());
     if (value.is_null())
         return std::nullopt;
     return parseWhole(textForm(value));
@@ -208,7 +262,7 @@ bool flag(const Json &value) {
 
 std::optional<double> decimal(const Json &value) {
     if (value.is_number())
-        return value.get<double>();
+        return finite(value.get<double>());
     if (value.is_string())
         return parseDecimal(toQString(value.get_ref<const std::string &>()));
     return std::nullopt;

@@ -21,10 +21,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses JSON text; none when it is not JSON.
+// Lists and maps nested deeper than this are refused when text is decoded, so no reader, copy or text
+// form recurses without bound on a hostile reply.
+inline constexpr int maxDepth = 256;
+
+// Parses JSON text; none when it is not JSON or is nested deeper than maxDepth (logged).
 std::optional<Json> parse(const QByteArray &text);
 std::optional<Json> parse(const QString &text);
 std::optional<Json> parse(const std::string &text);
+// Parses a reply body; raises on text that is not JSON, and ReadError (logged) on text nested deeper than
+// maxDepth.
+Json parseReply(const std::string &text);
 // Text is replaced by its decoding; other values come back as they are. Raises on text that is not JSON.
 Json decodeText(const Json &value);
 
@@ -37,6 +44,9 @@ QString text(const Json &object, const char *key, const QString &fallback = {});
 std::optional<QString> optionalText(const Json &object, const char *key);
 // Whether the field is there and not null.
 bool present(const Json &object, const char *key);
+
+// The number readers below give none (or their fallback) for "NaN", infinities, numbers beyond the finite
+// range and whole numbers beyond the 64-bit range, never a wrapped or undefined value.
 
 // A whole number from a JSON integer or from text holding one ("15"); a decimal such as 15.0 is not one.
 std::optional<qint64> wholeNumber(const Json &value);

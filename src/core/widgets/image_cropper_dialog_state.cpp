@@ -1,6 +1,7 @@
 #include "core/widgets/image_cropper_dialog_state.h"
 
 #include "core/api/plain_http.h"
+#include "core/services/website_base_source.h"
 #include "core/utils/app_settings.h"
 #include "kit/registry.h"
 #include "kit/task.h"
@@ -43,14 +44,15 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString &error) {
     return true;
 }
 
-// The store's website, from the order controller when there is one and it knows it.
+// The store's website, from the cart engine when it is there and knows it.
 QString websiteBase() {
-    if (QObject *orders = kit::Registry::instance().find(QStringLiteral("OrderController"))) {
-        const QString base = orders->property("baseWebsiteUrl").toString();
-        if (!base.isEmpty())
-            return base;
+    auto *source = kit::Registry::instance().findImplementation<WebsiteBaseSource>();
+    if (!source) {
+        qInfo().noquote() << "No website base source is registered; using the default website.";
+        return AppSettings::defaultWebsiteUrl();
     }
-    return AppSettings::defaultWebsiteUrl();
+    const QString base = source->baseWebsiteUrl();
+    return base.isEmpty() ? AppSettings::defaultWebsiteUrl() : base;
 }
 
 } // namespace

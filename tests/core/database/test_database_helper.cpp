@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace database_testing;
 using json_fields::Json;
 
@@ -240,6 +242,28 @@ private slots:
         awaitTask(db().savePosOption("pos_staff_option", "1"));
         awaitTask(db().savePosOption("pos_staff_option", "0"));
         QCOMPARE(awaitTask(db().getPosOption("pos_staff_option")), std::optional<QString>("0"));
+    }
+
+    void aProductRowTheTableRefusesIsSkippedAndLogged_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("price");
+        QTest::newRow("price NaN") << "price" << std::nan("");
+        QTest::newRow("no title") << "title" << 1.5;
+    }
+
+    void aProductRowTheTableRefusesIsSkippedAndLogged() {
+        QFETCH(QString, column);
+        QFETCH(double, price);
+        SqlRow refused = product(2, 1, "Latte", "2026-01-01");
+        if (column == QLatin1String("price"))
+            refused["price"] = price;
+        else
+            refused[column.toStdString()] = nullptr;
+        testing_support::LogCapture log;
+        awaitTask(db().insertProducts(
+            {product(1, 1, "Tea", "2026-02-01"), refused, product(3, 1, "Mocha", "2026-03-01")}));
+        QCOMPARE(ids(awaitTask(db().getAllProducts())), (std::vector<qint64>{3, 1}));
+        QVERIFY(log.contains("⚠️ Product 2 not cached: "));
     }
 
     void aFailingBatchLeavesThePreviousCacheWhole() {

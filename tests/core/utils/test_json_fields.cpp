@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using json_fields::Json;
 
 namespace {
@@ -151,6 +153,94 @@ private slots:
         QFETCH(QString, expected);
         const Json list = json_fields::embeddedList(json(data.toUtf8().constData()), "items");
         QCOMPARE(QString::fromStdString(list.dump()), expected);
+    }
+
+    void hostileNumbersReadAsNoNumber_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("decimalReads");
+        QTest::newRow("NaN text") << "\"NaN\"" << false;
+        QTest::newRow("nan text") << "\"nan\"" << false;
+        QTest::newRow("inf text") << "\"inf\"" << false;
+        QTest::newRow("-Infinity text") << "\"-Infinity\"" << false;
+        QTest::newRow("beyond the finite range as text") << "\"1e400\"" << false;
+        QTest::newRow("2^64 - 1") << "18446744073709551615" << true;
+        QTest::newRow("2^63") << "9223372036854775808" << true;
+        QTest::newRow("2^64 - 1 as text") << "\"18446744073709551615\"" << true;
+        QTest::newRow("1e19") << "1e19" << true;
+    }
+    void hostileNumbersReadAsNoNumber() {
+        QFETCH(QString, value);
+        QFETCH(bool, decimalReads);
+        const Json read = json(value.toUtf8().constData());
+        const Json object{{"v", read}};
+        const auto decimal = json_fields::decimal(read);
+        QCOMPARE(decimal.has_value(), decimalReads);
+        if (decimal)
+            QVERIFY(std::isfinite(*decimal));
+        else
+            QCOMPARE(json_fields::number(object, "v", 7.0), 7.0);
+        QVERIFY(!json_fields::wholeNumber(read));
+        QCOMPARE(json_fields::integer(object, "v", 7), qint64(7));
+        QVERIFY(!json_fields::truncatedWhole(read));
+        if (read.is_number())
+            QCOMPARE(json_fields::truncatedNumber(object, "v"), qint64(0));
+        if (read.is_number_integer())
+            QVERIFY(!json_fields::strictInteger(object, "v"));
+    }
+
+    void nonFiniteNumberValuesReadAsNone() {
+        for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            const Json object{{"v", value}};
+            QVERIFY(!json_fields::decimal(object["v"]));
+            QCOMPARE(json_fields::number(object, "v", 7.0), 7.0);
+            QVERIFY(!json_fields::truncatedWhole(object["v"]));
+            QCOMPARE(json_fields::truncatedNumber(object, "v"), qint64(0));
+        }
+        // Text beyond the finite range is refused when decoded, never read as an infinity.
+        QVERIFY(!json_fields::parse(std::string(R"({"price": 1e400})")));
+    }
+
+    void nestingBeyondTheLimitIsRefused_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("lists at the limit") << "["
+                                            << "]" << 256;
+        QTest::newRow("lists one beyond") << "["
+                                          << "]" << 257;
+        QTest::newRow("70000 lists") << "["
+                                     << "]" << 70000;
+        QTest::newRow("maps at the limit") << "{\"a\":"
+                                           << "}" << 256;
+        QTest::newRow("maps one beyond") << "{\"a\":"
+                                         << "}" << 257;
+    }
+    void nestingBeyondTheLimitIsRefused() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, depth);
+        // `depth` levels: depth - 1 of the kind under test around an empty list.
+        std::string text;
+        for (int level = 1; level < depth; ++level)
+            text += open.toStdString();
+        text += "[]";
+        for (int level = 1; level < depth; ++level)
+            text += close.toStdString();
+        const bool accepted = depth <= json_fields::maxDepth;
+        QCOMPARE(json_fields::parse(text).has_value(), accepted);
+        QCOMPARE(json_fields::parse(QByteArray::fromStdString(text)).has_value(), accepted);
+        if (accepted)
+            QVERIFY(json_fields::parseReply(text).is_structured());
+        else
+            QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::parseReply(text));
+    }
+
+    void bracketsInsideTextsDoNotCount() {
+        const std::string text =
+            "{\"a\":\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"}";
+        const auto parsed = json_fields::parse(text);
+        QVERIFY(parsed.has_value());
+        QCOMPARE(parsed->at("a").get<std::string>().size(), size_t(2001));
     }
 
     void embeddedListRaisesOnTextThatIsNotJson() {

@@ -1,3 +1,4 @@
+#include "core/services/website_base_source.h"
 #include "core/widgets/image_cropper_dialog_state.h"
 #include "kit/controller.h"
 #include "kit/registry.h"
@@ -27,11 +28,11 @@ QByteArray png(QSize size, QColor colour = Qt::darkMagenta) {
 } // namespace
 
 // Stands in for the cart engine's controller, which knows the store's website.
-class OrderController : public kit::Controller {
+class OrderController : public kit::Controller, public WebsiteBaseSource {
     Q_OBJECT
-    Q_PROPERTY(QString baseWebsiteUrl MEMBER baseWebsiteUrl)
 public:
-    QString baseWebsiteUrl;
+    QString baseWebsiteUrl() const override { return website; }
+    QString website;
 };
 
 class TestImageCropperDialogState : public QObject {
@@ -221,8 +222,9 @@ private slots:
         QFETCH(QString, storeSite);
         QFETCH(QString, requested);
         if (withOrders) {
+            kit::Registry::instance().implement<WebsiteBaseSource, OrderController>();
             auto *orders = kit::Registry::instance().put(new OrderController);
-            orders->baseWebsiteUrl = storeSite.isEmpty() ? QString() : m_office->baseUrl() + storeSite;
+            orders->website = storeSite.isEmpty() ? QString() : m_office->baseUrl() + storeSite;
         }
         const QByteArray bytes = png({12, 12});
         m_office->script("GET", requested, FakeBackOffice::Reply::text(bytes, "image/png"));

@@ -56,7 +56,7 @@ public:
     }
 
     // The future's result, awaited on the caller's thread and moved out rather than copied. Callers
-    // build everything before the await: GCC 12 destroys some temporaries of a co_await expression twice.
+    // build everything before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
     template <typename R> static QCoro::Task<R> awaited(QFuture<R> future) {
         if (!future.isFinished()) {
             QFutureWatcher<R> watcher;

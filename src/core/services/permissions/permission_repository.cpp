@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/api/log_mask.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 
 #include <QDebug>
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<UserPermissionResponse>> PermissionRepository::fetchUs
         co_return UserPermissionResponse::fromJson(*decoded);
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("❌ Error in PermissionRepository.fetchUserPermissions: ") +
-                                    QString::fromUtf8(error.what());
+                                    errorText(error);
         co_return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/utils/error_text.h"
 #include "core/utils/session_generation.h"
 
 #include <QDebug>
@@ -335,7 +336,7 @@ QCoro::Task<void> SharedPref::clearSession(QStringList keep, std::optional<QStri
         waiting = co_await DatabaseHelper::instance().hasPendingOfflineWork();
     } catch (const std::exception &error) {
         qWarning().noquote() << "⚠️ Could not check the offline queues before clearing the session:"
-                             << error.what();
+                             << errorText(error);
     }
     const bool owned = prefs.contains(stdKey(offlineQueueTenantKey));
     if (owned && waiting != false)

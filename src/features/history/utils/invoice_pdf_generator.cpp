@@ -2,7 +2,7 @@
 
 #include "core/services/currency_service.h"
 #include "core/utils/app_settings.h"
-#include "core/utils/app_utils.h"
+#include "core/widgets/app_utils.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

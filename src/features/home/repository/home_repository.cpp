@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/services/currency_service.h"
+#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 
 #include <QDebug>
@@ -21,7 +22,7 @@ QCoro::Task<bool> HomeRepository::switchAccount(QString type, std::optional<QStr
         const auto *success = result.success();
         if (!success)
             co_return false;
-        const Json reply = Json::parse(success->body.toStdString());
+        const Json reply = json_fields::parseReply(success->body.toStdString());
         if (!reply.is_object())
             throw std::runtime_error("the reply is not a JSON object");
         const Json &options = member(reply, "get_options");
@@ -31,7 +32,7 @@ QCoro::Task<bool> HomeRepository::switchAccount(QString type, std::optional<QStr
         const Json &status = member(reply, "status");
         co_return status.is_number() && status.get<double>() == 200.0;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Switch Account Error: ") + QString::fromUtf8(error.what());
+        qWarning().noquote() << QStringLiteral("❌ Switch Account Error: ") + errorText(error);
         co_return false;
     }
 }

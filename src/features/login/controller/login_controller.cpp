@@ -1,8 +1,8 @@
 #include "features/login/controller/login_controller.h"
 
-#include "core/database/database_helper.h"
-#include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
+#include "core/services/session_service.h"
+#include "core/services/store_count_listener.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
@@ -66,20 +66,6 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
 
 const QString expiredLiteral = QStringLiteral("Your master session has expired. Please login again.");
 
-// Empties the database, the rights, the session store and the currency. A failure to clear the rights
-// is logged under `permissionClearError` and the wipe goes on; any other failure raises.
-QCoro::Task<void> wipeSession(QString permissionClearError) {
-    co_await DatabaseHelper::instance().clearAllTables();
-    if (auto *permissions = kit::Registry::instance().find<PermissionService>()) {
-        try {
-            co_await permissions->clearPermissions();
-        } catch (const std::exception &error) {
-            qWarning().noquote() << permissionClearError + errorText(error);
-        }
-    }
-    co_await SharedPref::clearAll();
-    co_await CurrencyService::resetCurrency();
-}
 } // namespace
 
 LoginController::LoginController(QObject *parent)
@@ -180,9 +166,12 @@ void LoginController::clearConnecting() {
 }
 
 void LoginController::storeCountChanged(int count) const {
-    // The dashboard's controller lives in a feature this one cannot see; it is reached by name.
-    if (QObject *home = kit::Registry::instance().find(QStringLiteral("HomeController")))
-        QMetaObject::invokeMethod(home, "setStoreCount", Q_ARG(int, count));
+    auto *dashboard = kit::Registry::instance().findImplementation<StoreCountListener>();
+    if (!dashboard) {
+        qInfo().noquote() << "No store count listener is registered; the dashboard is not open.";
+        return;
+    }
+    dashboard->setStoreCount(count);
 }
 
 void LoginController::startLogin() {
@@ -281,7 +270,7 @@ QCoro::Task<void> LoginController::restoreMasterUser() {
 QCoro::Task<void> LoginController::_clearDbAndUserSessionOnLoginScreen() {
     qInfo().noquote() << "🧹 Clearing all DB tables and user session on Login Screen...";
     try {
-        co_await wipeSession(QStringLiteral("Permission clear error on login screen: "));
+        co_await SessionService::clearForSignIn(QStringLiteral("Permission clear error on login screen: "));
         co_await SharedPref::setSharedPreferenceBool(SharedPref::isLoggedInKey, false);
         co_await SharedPref::setSharedPreference(SharedPref::authTokenKey, QString());
         qInfo().noquote() << "✅ Finished clearing all DB and user session on Login Screen.";
@@ -432,11 +421,15 @@ QCoro::Task<void> LoginController::endExpiredAccount(int noticeMs) {
     kit::Liveness alive(this);
     showError(textOf(QStringLiteral("session_expired")),
               trOr(QStringLiteral("session_expired_login_again"), expiredLiteral), noticeMs);
-    co_await SharedPref::removeMasterToken();
-    if (!alive)
-        co_return;
-    setMasterToken(QString());
-    kit::Navigator::instance().replaceAll(AppRoutes::loginView);
+    // Built before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
+    std::function<bool()> forgetToken = [this, alive] {
+        if (!alive)
+            return false;
+        setMasterToken(QString());
+        return true;
+    };
+    auto ending = SessionService::expireAccountSession(std::move(forgetToken));
+    co_await std::move(ending);
 }
 
 QCoro::Task<void> LoginController::refreshStores() {
@@ -633,7 +626,7 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
     };
     std::optional<QString> failure;
     try {
-        co_await wipeSession(QStringLiteral("Permission clear error during SSO: "));
+        co_await SessionService::clearForSignIn(QStringLiteral("Permission clear error during SSO: "));
         if (!alive)
             co_return;
         // Taken after this flow's own wipe: only a later end of the session stops it.

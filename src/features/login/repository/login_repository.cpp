@@ -25,7 +25,7 @@ using Json = LoginRepository::Json;
 
 // A reply that must be a JSON object; anything else is an error of the call.
 Json objectOf(const QString &body) {
-    Json parsed = Json::parse(body.toStdString());
+    Json parsed = json_fields::parseReply(body.toStdString());
     if (!parsed.is_object())
         throw std::runtime_error("the reply is not a JSON object");
     return parsed;
@@ -167,7 +167,7 @@ QCoro::Task<QList<StoreModel>> LoginRepository::fetchUserStores(QString masterTo
             throw SignInError(message);
         }
         qInfo().noquote() << QStringLiteral("✅ Fetch User Stores Success: %1").arg(result.statusCode());
-        const Json reply = Json::parse(result.success()->body.toStdString());
+        const Json reply = json_fields::parseReply(result.success()->body.toStdString());
         QList<StoreModel> stores;
         const Json &tenants = member(member(reply, "data"), "tenants");
         if (tenants.is_array()) {
@@ -201,7 +201,7 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginByMaster(QString mas
                 failureMessage(failure->message, QStringLiteral("Failed to connect to store.")));
         }
         qInfo().noquote() << QStringLiteral("✅ Login by Master Success: %1").arg(result.statusCode());
-        const Json reply = Json::parse(result.success()->body.toStdString());
+        const Json reply = json_fields::parseReply(result.success()->body.toStdString());
         if (!reply.is_object())
             co_return std::nullopt;
         co_return co_await saveLoginSession(reply, username, store, session);
@@ -228,7 +228,7 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
                 failureMessage(failure->message, QStringLiteral("Failed to authenticate via SSO.")));
         }
         qInfo().noquote() << QStringLiteral("✅ Login by SSO Success: %1").arg(result.statusCode());
-        const Json reply = Json::parse(result.success()->body.toStdString());
+        const Json reply = json_fields::parseReply(result.success()->body.toStdString());
         if (!reply.is_object())
             co_return std::nullopt;
         co_return co_await saveLoginSession(reply, QString(), store, session);

@@ -7,4 +7,6 @@ void OrderBinding::dependencies() {
     auto &registry = kit::Registry::instance();
     if (!registry.isRegistered<OrderController>())
         registry.lazyPut<OrderController>([] { return new OrderController; });
+    // Core's picture resolution reaches the store's website through this interface.
+    registry.implement<WebsiteBaseSource, OrderController>();
 }

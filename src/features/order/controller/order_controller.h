@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/website_base_source.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_list_model.h"
 #include "features/order/models/category_model.h"
@@ -35,7 +36,7 @@ class CategoryRepository;
 // card quantities, fees) and records one sync operation for the line; nothing of an edit waits for
 // the back office. The screens read the observable values and list models and hand every action to
 // one operation; the controller works without any window.
-class OrderController : public kit::Controller {
+class OrderController : public kit::Controller, public WebsiteBaseSource {
     Q_OBJECT
     // Catalogue.
     Q_PROPERTY(int selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY
@@ -189,7 +190,7 @@ public:
     // --- session values
     QString siteLogo() const { return m_siteLogo; }
     void setSiteLogo(const QString &path);
-    QString baseWebsiteUrl() const { return m_baseWebsiteUrl; }
+    QString baseWebsiteUrl() const override { return m_baseWebsiteUrl; }
     void setBaseWebsiteUrl(const QString &url);
     QString userName() const { return m_userName; }
     void setUserName(const QString &name);

@@ -1,5 +1,6 @@
 #include "features/order/models/cart_response_model.h"
 
+#include "core/utils/error_text.h"
 #include "kit/translator.h"
 
 #include <QDebug>
@@ -68,7 +69,7 @@ CartResponseModel CartResponseModel::fromJson(const Json &json) {
                 try {
                     model.cartItems.append(lineFromJson(row));
                 } catch (const std::exception &error) {
-                    qWarning().noquote() << "Error parsing CartResponseModel items:" << error.what();
+                    qWarning().noquote() << "Error parsing CartResponseModel items:" << errorText(error);
                 }
             }
         }
@@ -102,7 +103,7 @@ ProductModel CartResponseModel::lineFromJson(const Json &row) {
         try {
             line.selectedVariation = GarmentVariationModel::fromJson(variation);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error parsing variation in cart item:" << error.what();
+            qWarning().noquote() << "Error parsing variation in cart item:" << errorText(error);
         }
     }
     line.variationAttributesSummary = variationSummary(row, line.selectedVariation);

@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
+#include "core/utils/error_text.h"
 
 #include <QDebug>
 
@@ -49,7 +50,7 @@ QCoro::Task<QList<CategoryModel>> CategoryRepository::fetchCategories() {
                                  " items";
         co_return categories;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ API Sync Failed: " + QString::fromUtf8(error.what());
+        qWarning().noquote() << "⚠️ API Sync Failed: " + errorText(error);
     }
     qInfo().noquote() << "📂 Loading from Local Database...";
     co_return co_await readCached(database);

@@ -30,8 +30,7 @@ std::optional<qint64> lineIdOf(const Json &reply) {
     return std::nullopt;
 }
 
-// JSON is built in plain functions, outside the coroutines: GCC 12 miscompiles JSON initialiser
-// lists that hold string literals inside a coroutine.
+// JSON is built in plain functions, outside the coroutines (the GCC 12 rule, docs/ARCHITECTURE.md).
 
 Json addBody(const std::optional<QString> &addonIds, const std::optional<QString> &addonQtys,
              qint64 productId, qint64 quantity, const std::optional<QString> &specialRequest,

@@ -37,8 +37,7 @@ Json failureReply(int status, const QString &message) {
     return {{"status", status}, {"message", json_fields::toStd(message)}};
 }
 
-// JSON is built in plain functions, outside the coroutines: GCC 12 miscompiles JSON initialiser
-// lists that hold string literals inside a coroutine.
+// JSON is built in plain functions, outside the coroutines (the GCC 12 rule, docs/ARCHITECTURE.md).
 
 Json orderIdBody(const QString &orderId) {
     return {{"order_id", json_fields::toStd(orderId)}};

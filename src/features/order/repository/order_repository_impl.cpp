@@ -56,7 +56,7 @@ OrderRepositoryImpl::OrderRepositoryImpl(DatabaseHelper &database, QObject *pare
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optional<qint64>, qint64 page) {
     kit::Liveness alive(this);
     try {
-        // Built outside the await: GCC cannot keep a braced list alive across one.
+        // Built before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
         const QString url = ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
         const ApiResult result = co_await ApiClient::request(APIType::get, url);
         if (!alive)

@@ -1,8 +1,10 @@
 #include "app/app_pages.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
+#include "core/services/sign_out_handler.h"
+#include "core/services/store_count_listener.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/app_utils.h"
+#include "core/widgets/app_utils.h"
 #include "features/login/controller/login_controller.h"
 #include "features/login/repository/login_repository.h"
 #include "features/login/sign_in_fixture.h"
@@ -18,19 +20,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Stands in for the dashboard's controller, which the sign-in flow reaches by name.
-class HomeController : public kit::Controller {
+// Stands in for the dashboard's controller, which the sign-in flow tells the store count.
+class HomeController : public kit::Controller, public StoreCountListener {
     Q_OBJECT
 public:
-    Q_INVOKABLE void setStoreCount(int count) { counts.append(count); }
+    void setStoreCount(int count) override { counts.append(count); }
     QList<int> counts;
 };
 
 // Stands in for the cart engine, whose sign-out the sign-out dialog starts.
-class OrderController : public kit::Controller {
+class OrderController : public kit::Controller, public SignOutHandler {
     Q_OBJECT
 public:
-    Q_INVOKABLE void logout() { ++logouts; }
+    QCoro::Task<void> logout() override {
+        ++logouts;
+        co_return;
+    }
     int logouts = 0;
 };
 
@@ -170,6 +175,7 @@ private slots:
     }
 
     void accountSignInOpensTheStoreList() {
+        kit::Registry::instance().implement<StoreCountListener, HomeController>();
         auto *home = kit::Registry::instance().put(new HomeController);
         auto *login = onStoreList();
         QCOMPARE(navigator().stack(), (QStringList{AppRoutes::loginView, AppRoutes::storeSelection}));
@@ -423,7 +429,7 @@ private slots:
         auto *login = controller();
         QTRY_VERIFY(!m_office->requests("/api/v1/me").isEmpty());
         QTRY_VERIFY(!kit::Notices::instance().shown().empty());
-        QTRY_VERIFY(!login->isLoadingStores() || expired);
+        QTRY_VERIFY(expired || !login->isLoadingStores());
         const auto &notice = kit::Notices::instance().shown().front();
         if (expired) {
             QTRY_COMPARE(navigator().stack(), QStringList{AppRoutes::loginView});
@@ -492,9 +498,19 @@ private slots:
         QVERIFY(m_office->requests("/pos/api/mobile/logout").isEmpty());
         QCOMPARE(awaitTask(SharedPref::getMasterToken()), QStringLiteral("Bearer acct-token"));
 
+        kit::Registry::instance().implement<SignOutHandler, OrderController>();
         auto *engine = kit::Registry::instance().put(new OrderController);
         AppUtils::confirmLogout();
         QCOMPARE(engine->logouts, 1);
+    }
+
+    void aMissingDashboardOrCartEngineIsLogged() {
+        testing_support::LogCapture log;
+        auto *login = onStoreList();
+        QCOMPARE(login->stores().size(), 2);
+        QVERIFY(log.contains("No store count listener is registered; the dashboard is not open."));
+        AppUtils::confirmLogout();
+        QVERIFY(log.contains("No sign-out handler is registered; the logout confirmation only closes."));
     }
 
     void singleSignOn_data() {

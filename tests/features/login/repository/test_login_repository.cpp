@@ -91,6 +91,14 @@ private slots:
         QCOMPARE(failureOf(LoginRepository::masterLogin("u", "p")), message);
     }
 
+    void aSignInReplyNestedTooDeepIsRefused() {
+        const QByteArray deep = QByteArray(70000, '[') + QByteArray(70000, ']');
+        m_office->script("POST", "/api/v1/login",
+                         Reply::text(R"({"status": true, "master_token": "t", "data": )" + deep + "}",
+                                     "application/json"));
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, awaitTask(LoginRepository::masterLogin("u", "p")));
+    }
+
     void aTimeOutFailsWithItsOwnText() {
         ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", "/api/v1/login", Reply::json({{"status", true}}).delayed(2000));

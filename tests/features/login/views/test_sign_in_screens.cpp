@@ -2,7 +2,7 @@
 #include "core/platform/window/quick_window_ops.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/app_utils.h"
+#include "core/widgets/app_utils.h"
 #include "features/login/controller/login_controller.h"
 #include "features/login/sign_in_fixture.h"
 #include "kit/navigator.h"

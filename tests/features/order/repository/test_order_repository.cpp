@@ -152,6 +152,39 @@ private slots:
         QCOMPARE(request->query.query(), QStringLiteral("page=3"));
     }
 
+    void aPageWithANonNumberPriceCachesEveryProduct_data() {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("NaN") << "NaN";
+        QTest::newRow("infinity") << "inf";
+        QTest::newRow("beyond the finite range") << "1e400";
+    }
+
+    void aPageWithANonNumberPriceCachesEveryProduct() {
+        QFETCH(QString, price);
+        Json products = productList(1, 3);
+        products[1]["price"] = price.toStdString();
+        m_office->script("GET", productsPath, Reply::json(page(products, nullptr)));
+        const auto fetched = run(m_repository->fetchProducts(std::nullopt, 1));
+        QCOMPARE(fetched.size(), 3);
+        QCOMPARE(rowCount("products"), 3);
+        QCOMPARE(sqliteTool("SELECT price FROM products WHERE id = 2;"), QStringLiteral("0.0"));
+        QCOMPARE(idsOf(run(m_repository->getCachedProducts(std::nullopt, 1))), (QList<qint64>{3, 2, 1}));
+    }
+
+    void aReplyNestedTooDeepIsRefused() {
+        testing_support::LogCapture log;
+        Json products = productList(1, 2);
+        const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+        std::string body = page(products, nullptr).dump();
+        body.insert(body.size() - 1, ",\"extra\":" + deep);
+        m_office->script("GET", productsPath,
+                         Reply::text(QByteArray::fromStdString(body), "application/json"));
+        const auto fetched = run(m_repository->fetchProducts(std::nullopt, 1));
+        QVERIFY(fetched.isEmpty());
+        QVERIFY(log.contains("❌ JSON nested deeper than 256 levels refused"));
+        QCOMPARE(rowCount("products"), 0);
+    }
+
     void theLastPageHasNoNextPage_data() {
         QTest::addColumn<bool>("withPagination");
         QTest::newRow("next page null") << true;

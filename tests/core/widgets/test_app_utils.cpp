@@ -1,4 +1,4 @@
-#include "core/utils/app_utils.h"
+#include "core/widgets/app_utils.h"
 #include "kit/translator.h"
 #include "support/test_support.h"
 

@@ -1,14 +1,10 @@
-#include "core/utils/app_utils.h"
+#include "core/widgets/app_utils.h"
 
-#include "core/services/currency_service.h"
-#include "core/services/permission_service.h"
-#include "core/utils/app_routes.h"
+#include "core/services/session_service.h"
+#include "core/services/sign_out_handler.h"
 #include "core/utils/date_pattern.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/dialogs.h"
-#include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/units.h"
@@ -155,33 +151,6 @@ QStringList markupLines(const QString &text) {
     return lines;
 }
 
-std::function<QCoro::Task<void>()> &storeSignOut() {
-    static std::function<QCoro::Task<void>()> signOut;
-    return signOut;
-}
-
-// The back-office sign-out; a failure never keeps the user in the store.
-QCoro::Task<void> signOutAtBackOffice(QString failureLog) {
-    if (!storeSignOut())
-        co_return;
-    try {
-        co_await storeSignOut()();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << failureLog + errorText(error);
-    }
-}
-
-QCoro::Task<void> clearPermissions(QString failureLog) {
-    auto *permissions = kit::Registry::instance().find<PermissionService>();
-    if (!permissions)
-        co_return;
-    try {
-        co_await permissions->clearPermissions();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << failureLog + errorText(error);
-    }
-}
-
 } // namespace
 
 bool AppUtils::isTablet(qreal width, qreal height) {
@@ -233,10 +202,13 @@ void AppUtils::showSwitchStoreDialog() {
 }
 
 void AppUtils::confirmLogout() {
-    // The cart engine owns the sign-out; it lives in a feature core cannot see. Without it the
-    // confirmation only closes.
-    if (QObject *order = kit::Registry::instance().find(QStringLiteral("OrderController")))
-        QMetaObject::invokeMethod(order, "logout");
+    // The cart engine owns the sign-out; without it the confirmation only closes.
+    auto *owner = kit::Registry::instance().findImplementation<SignOutHandler>();
+    if (!owner) {
+        qInfo().noquote() << "No sign-out handler is registered; the logout confirmation only closes.";
+        return;
+    }
+    kit::spawn(owner->logout(), QStringLiteral("Logout Error: "));
 }
 
 void AppUtils::confirmSwitchStore() {
@@ -244,15 +216,9 @@ void AppUtils::confirmSwitchStore() {
 }
 
 void AppUtils::setStoreSignOut(std::function<QCoro::Task<void>()> signOut) {
-    storeSignOut() = std::move(signOut);
+    SessionService::setStoreSignOut(std::move(signOut));
 }
 
 QCoro::Task<void> AppUtils::switchStore() {
-    qInfo().noquote() << "🏬 Initiating Switch Store flow (logging out of tenant POS)...";
-    co_await signOutAtBackOffice(QStringLiteral("Switch Store Logout Error: "));
-    co_await clearPermissions(QStringLiteral("Permission clear error during switch store: "));
-    co_await SharedPref::clearStoreSession();
-    co_await CurrencyService::resetCurrency();
-    co_await SharedPref::setSharedPreferenceBool(SharedPref::isLoggedInKey, false);
-    kit::Navigator::instance().replaceAll(AppRoutes::storeSelection);
+    co_await SessionService::leaveStore();
 }
