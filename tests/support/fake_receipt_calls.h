@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/receipt_calls.h"
+#include "core/utils/receipt_calls.h"
 
 #include <QStringList>
 
