@@ -32,16 +32,36 @@ void installTable() {
 
 } // namespace
 
+// Holds the saved code back until the test releases it from the event loop.
+class ReleaseGate : public QObject {
+    Q_OBJECT
+public:
+    void release() {
+        QTimer::singleShot(0, this, [this] {
+            m_released = true;
+            emit released();
+        });
+    }
+    bool isReleased() const { return m_released; }
+    void reset() { m_released = false; }
+
+signals:
+    void released();
+
+private:
+    bool m_released = false;
+};
+
 class TestCurrencyService : public QObject {
     Q_OBJECT
 
-    QTimer m_release;
+    ReleaseGate m_release;
     QString m_saved;
 
     // A saved code that arrives only when the test releases it.
     CurrencyService::SavedCodeReader heldReader() {
         return [this]() -> QCoro::Task<QString> {
-            co_await qCoro(&m_release, &QTimer::timeout);
+            co_await qCoro(&m_release, &ReleaseGate::released);
             co_return QString(m_saved);
         };
     }
@@ -50,8 +70,7 @@ private slots:
     void init() {
         testing_support::resetKit();
         QVERIFY(AppStorage::preferences().clearExcept());
-        m_release.setSingleShot(true);
-        m_release.setInterval(0);
+        m_release.reset();
         awaitTask(CurrencyService::resetCurrency());
     }
 
@@ -157,7 +176,7 @@ private slots:
         m_saved = QStringLiteral(" omr ");
         auto *service = kit::Registry::instance().put(new CurrencyService(heldReader()), true);
         QCOMPARE(CurrencyService::current(), QStringLiteral("KWD"));
-        m_release.start();
+        m_release.release();
         QTRY_COMPARE(CurrencyService::current(), QStringLiteral("omr"));
         QVERIFY(!service->currencySetExplicitly());
         QCOMPARE(text("en_US", "total_kwd"), QStringLiteral("Total (omr)"));
@@ -179,9 +198,9 @@ private slots:
             awaitTask(service->clearCurrency());
         else
             awaitTask(service->setCurrency("SAR"));
-        m_release.start();
+        m_release.release();
         QTest::qWait(50);
-        QVERIFY(!m_release.isActive());
+        QVERIFY(m_release.isReleased());
         QCOMPARE(CurrencyService::current(), cleared ? QStringLiteral("KWD") : QStringLiteral("SAR"));
         QCOMPARE(text("en_US", "amt_kd"), cleared ? QStringLiteral("AMT(KWD)") : QStringLiteral("AMT(SAR)"));
     }
@@ -189,7 +208,7 @@ private slots:
     void aBlankSavedCodeLeavesTheDefault() {
         m_saved = QStringLiteral("   ");
         kit::Registry::instance().put(new CurrencyService(heldReader()), true);
-        m_release.start();
+        m_release.release();
         QTest::qWait(50);
         QCOMPARE(CurrencyService::current(), QStringLiteral("KWD"));
     }
