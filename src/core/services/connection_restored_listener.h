@@ -3,8 +3,8 @@
 #include <qcoro/qcorotask.h>
 
 // What the connectivity service asks of the cart engine's controller when the network comes back.
-// The controller lives in a feature that core cannot see, so it is found in the registry by its
-// type name "OrderController" and reached through this interface.
+// The controller lives in a feature that core cannot see, so it registers itself as the
+// implementation of this interface and the service finds it by the interface's type.
 class ConnectionRestoredListener {
 public:
     virtual ~ConnectionRestoredListener() = default;

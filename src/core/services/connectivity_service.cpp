@@ -63,13 +63,10 @@ void ConnectivityService::onConnectivityChanged(const ConnectivityResult &result
 }
 
 void ConnectivityService::triggerSync() {
-    QObject *found = kit::Registry::instance().find(QStringLiteral("OrderController"));
-    auto *listener = dynamic_cast<ConnectionRestoredListener *>(found);
+    auto *listener = kit::Registry::instance().findImplementation<ConnectionRestoredListener>();
     if (!listener) {
-        const QString error = found ? QStringLiteral("OrderController does not take reconnections")
-                                    : QStringLiteral("OrderController is not registered");
-        qInfo().noquote()
-            << "ConnectivityService: OrderController not yet registered, skipping sync. Error: " + error;
+        qInfo().noquote() << "ConnectivityService: OrderController not yet registered, skipping sync. Error: "
+                             "OrderController is not registered";
         return;
     }
     kit::spawn(listener->onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));

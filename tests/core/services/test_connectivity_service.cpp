@@ -41,7 +41,11 @@ class TestConnectivityService : public QObject {
     ConnectivityService *startService() {
         return kit::Registry::instance().put(new ConnectivityService, true);
     }
-    OrderController *registerOrderController() { return kit::Registry::instance().put(new OrderController); }
+    OrderController *registerOrderController() {
+        auto &registry = kit::Registry::instance();
+        registry.implement<ConnectionRestoredListener, OrderController>();
+        return registry.put(new OrderController);
+    }
 
 private slots:
     void init() {
@@ -124,6 +128,7 @@ private slots:
     void aLazilyRegisteredOrderControllerIsCreatedForTheReplay() {
         OrderController *made = nullptr;
         kit::Registry::instance().lazyPut<OrderController>([&made] { return made = new OrderController; });
+        kit::Registry::instance().implement<ConnectionRestoredListener, OrderController>();
         m_source->answer(Kinds{});
         startService();
         m_source->sendEvent({ConnectionKind::mobile});

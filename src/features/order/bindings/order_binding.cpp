@@ -9,4 +9,6 @@ void OrderBinding::dependencies() {
         registry.lazyPut<OrderController>([] { return new OrderController; });
     // Core's picture resolution reaches the store's website through this interface.
     registry.implement<WebsiteBaseSource, OrderController>();
+    // The connectivity service hands the return of the network to the cart engine through this one.
+    registry.implement<ConnectionRestoredListener, OrderController>();
 }

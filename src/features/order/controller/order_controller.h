@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/connection_restored_listener.h"
 #include "core/services/website_base_source.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_list_model.h"
@@ -12,6 +13,7 @@
 #include "features/order/repository/order_repository.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
+#include "kit/signal_wait.h"
 
 #include <QColor>
 #include <QHash>
@@ -36,7 +38,7 @@ class CategoryRepository;
 // card quantities, fees) and records one sync operation for the line; nothing of an edit waits for
 // the back office. The screens read the observable values and list models and hand every action to
 // one operation; the controller works without any window.
-class OrderController : public kit::Controller, public WebsiteBaseSource {
+class OrderController : public kit::Controller, public WebsiteBaseSource, public ConnectionRestoredListener {
     Q_OBJECT
     // Catalogue.
     Q_PROPERTY(int selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY
@@ -215,10 +217,24 @@ public:
     std::vector<PendingCartSyncOp> pendingOps;
     // Operations waiting for the worker, oldest first.
     QList<PendingCartSyncOp> syncQueue;
+    // Completed when the queue has drained; shared with the waiters so a reset cannot pull it away.
+    std::shared_ptr<kit::SignalWait> syncCompleter;
     bool isSyncing = false;
     // The discount / the delivery details must still be removed on the back office.
     bool pendingDiscountRemoval = false;
     bool pendingDeliveryRemoval = false;
+    // Goes up at every reset of the sync state: a reply sent before it adopts no order id and binds no line.
+    int syncEpoch = 0;
+
+    // --- lifecycle and start-up
+    void onInit() override;
+    void onClose() override;
+    QCoro::Task<void> _initData();
+    // Session values, the full product download, every list and the server cart; never fails.
+    QCoro::Task<void> loadInitialData();
+    QCoro::Task<void> onRefresh();
+    QCoro::Task<void> retry();
+    QCoro::Task<void> loadStaffTables();
 
     // Money as the screens show it: three decimals, a space and the currency code.
     Q_INVOKABLE QString formatMoney(double amount) const;
@@ -280,6 +296,31 @@ public:
     bool _isNeverSentToServer(qint64 lineKey) const;
     void _coalesceIntoSyncQueue(PendingCartSyncOp op);
 
+    // --- the sync worker
+    void _startSyncWorkerIfNeeded();
+    // One pass at a time: sends the queue in order, one call at a time, then reloads the server cart.
+    QCoro::Task<void> _drainSyncQueue();
+    QCoro::Task<CartApiOutcome> _executeSingleSyncOp(std::optional<QString> serverId, PendingCartSyncOp op,
+                                                     QString orderId);
+    void _bindTempCartId(qint64 tempId, qint64 serverRowId);
+    QCoro::Task<void> _persistCurrentOrderId(QString orderId);
+    QCoro::Task<void> _flushCheckoutFeeRemovalsIfNeeded();
+    void _resetCartSyncState();
+    bool _hasPendingCartSync() const;
+    // The key a line is known by now: a bound temporary id answers as its server row.
+    qint64 canonicalLineKey(qint64 lineKey) const;
+
+    // --- reconciliation with the server cart
+    QCoro::Task<void> fetchAndSyncCart(bool force = false, bool skipRestore = false);
+    QCoro::Task<void> _resolveTempCartIdsFromServer(QString orderId, PendingCartSyncOp op);
+    std::optional<ProductModel>
+    _matchServerRowForLocal(const QStringList &addonIds, const QStringList &addonQtys, qint64 productId,
+                            const QList<ProductModel> &serverLines, const QString &sku, const QString &note,
+                            const QSet<qint64> &claimed, std::optional<qint64> variationId) const;
+    // Returns once every edit made so far has reached the back office (or cannot, for want of network).
+    QCoro::Task<void> ensureCartSynced();
+    QCoro::Task<void> onConnectionRestored() override;
+
 signals:
     void categoriesChanged();
     void selectedCategoryIdChanged();
@@ -340,6 +381,14 @@ private:
     void showOutOfStock(const ProductModel &productOrLine);
     // Position of the key's waiting operation in pendingOps, or -1.
     int pendingOpIndex(qint64 lineKey) const;
+    // The order id the queue works on: currentOrderId, else the stored one.
+    QCoro::Task<QString> syncOrderId();
+    // Releases the waiters of ensureCartSynced once nothing is sending, queued, waiting or flagged.
+    void completeSyncIfIdle();
+    QCoro::Task<void> runConnectionRestored();
+    // A reconnect that arrives while one runs is run once more after it, never beside it.
+    bool m_reconnectRunning = false;
+    bool m_reconnectAgain = false;
 
     std::unique_ptr<OrderRepository> m_orderRepository;
     std::unique_ptr<CategoryRepository> m_categoryRepository;

@@ -1,6 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
 #include <algorithm>
+#include <memory>
 
 int OrderController::pendingOpIndex(qint64 lineKey) const {
     const auto found = std::find_if(pendingOps.cbegin(), pendingOps.cend(),
@@ -9,6 +10,7 @@ int OrderController::pendingOpIndex(qint64 lineKey) const {
 }
 
 void OrderController::_scheduleDebouncedCartSync(PendingCartSyncOp op) {
+    op.lineKey = canonicalLineKey(op.lineKey);
     const qint64 key = op.lineKey;
     auto &scheduler = kit::Scheduler::current();
     if (const auto timer = debounceTimers.constFind(key); timer != debounceTimers.cend()) {
@@ -29,18 +31,34 @@ void OrderController::_scheduleDebouncedCartSync(PendingCartSyncOp op) {
         pendingOps[waiting].quantity = op.quantity;
     else
         pendingOps[waiting] = std::move(op);
-    debounceTimers.insert(key, scheduler.schedule(cartSyncDebounce, this, [this, key] {
-        debounceTimers.remove(key);
-        const int due = pendingOpIndex(key);
-        if (due < 0)
+    // The timer finds its line by its own id: a binding may have renamed the line's key meanwhile.
+    auto timerId = std::make_shared<kit::Scheduler::TimerId>(kit::Scheduler::NoTimer);
+    *timerId = scheduler.schedule(cartSyncDebounce, this, [this, timerId] {
+        qint64 due = 0;
+        bool found = false;
+        for (auto it = debounceTimers.cbegin(); it != debounceTimers.cend(); ++it) {
+            if (it.value() == *timerId) {
+                due = it.key();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
             return;
-        PendingCartSyncOp ready = std::move(pendingOps[due]);
-        pendingOps.erase(pendingOps.begin() + due);
+        debounceTimers.remove(due);
+        const int index = pendingOpIndex(due);
+        if (index < 0)
+            return;
+        PendingCartSyncOp ready = std::move(pendingOps[index]);
+        pendingOps.erase(pendingOps.begin() + index);
         _coalesceIntoSyncQueue(std::move(ready));
-    }));
+        _startSyncWorkerIfNeeded();
+    });
+    debounceTimers.insert(key, *timerId);
 }
 
 void OrderController::_enqueueImmediateCartSync(PendingCartSyncOp op) {
+    op.lineKey = canonicalLineKey(op.lineKey);
     const qint64 key = op.lineKey;
     if (const auto timer = debounceTimers.constFind(key); timer != debounceTimers.cend()) {
         kit::Scheduler::current().cancel(timer.value());
@@ -49,6 +67,7 @@ void OrderController::_enqueueImmediateCartSync(PendingCartSyncOp op) {
     if (const int waiting = pendingOpIndex(key); waiting >= 0)
         pendingOps.erase(pendingOps.begin() + waiting);
     _coalesceIntoSyncQueue(std::move(op));
+    _startSyncWorkerIfNeeded();
 }
 
 bool OrderController::_hasOrWillHaveServerRow(qint64 lineKey) const {
@@ -67,6 +86,7 @@ bool OrderController::_isNeverSentToServer(qint64 lineKey) const {
 }
 
 void OrderController::_coalesceIntoSyncQueue(PendingCartSyncOp op) {
+    op.lineKey = canonicalLineKey(op.lineKey);
     const qint64 key = op.lineKey;
     qsizetype last = syncQueue.size() - 1;
     while (last >= 0 && syncQueue.at(last).lineKey != key)

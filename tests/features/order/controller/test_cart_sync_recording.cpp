@@ -61,6 +61,8 @@ private slots:
     void quickTapsOnANewLineMergeIntoOneAdd() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
+        // A pass is busy with another line, so what is recorded stays in the queue.
+        engine.isSyncing = true;
         const ProductModel latte = product(1, 1.5);
         engine.addToCart(latte);
         fixture.clock.advance(100ms);
@@ -82,6 +84,8 @@ private slots:
     void addingAndRemovingANewLineRecordsNothing() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
+        // A pass is busy with another line, so what is recorded stays in the queue.
+        engine.isSyncing = true;
         engine.addToCart(product(1, 1.5));
         engine.decrementQuantity(fixture.line(0));
         QVERIFY(engine.pendingOps.empty());
@@ -100,6 +104,8 @@ private slots:
     void editsOfServerLinesRecordTheirAction() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
+        // A pass is busy with another line, so what is recorded stays in the queue.
+        engine.isSyncing = true;
         ProductModel shirt = product(4, 9);
         GarmentVariationModel red;
         red.variationId = 12;
@@ -149,6 +155,8 @@ private slots:
     void aLineWithAQueuedAddSetsItsQuantity() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
+        // A pass is busy with another line, so what is recorded stays in the queue.
+        engine.isSyncing = true;
         engine.addToCart(product(1, 1.5), 2);
         fixture.clock.advance(300ms);
         QVERIFY(engine._hasOrWillHaveServerRow(-1));
@@ -230,6 +238,14 @@ private slots:
         QTest::newRow("remove + setQty is appended")
             << QList{op(5, Action::remove, 0), other} << op(5, Action::setQty, 2)
             << QList{op(5, Action::remove, 0), other, op(5, Action::setQty, 2)};
+        QTest::newRow("remove + upsert is appended")
+            << QList{op(5, Action::remove, 0), other} << op(5, Action::upsert, 2)
+            << QList{op(5, Action::remove, 0), other, op(5, Action::upsert, 2)};
+        QTest::newRow("remove + remove is appended")
+            << QList{op(5, Action::remove, 0), other} << op(5, Action::remove, 0)
+            << QList{op(5, Action::remove, 0), other, op(5, Action::remove, 0)};
+        QTest::newRow("upsert without a queued operation is appended")
+            << QList{other} << op(-2, Action::upsert, 1) << QList{other, op(-2, Action::upsert, 1)};
         QTest::newRow("only the last operation of the key is looked at")
             << QList{op(5, Action::setQty, 1), op(5, Action::remove, 0)} << op(5, Action::setQty, 2)
             << QList{op(5, Action::setQty, 1), op(5, Action::remove, 0), op(5, Action::setQty, 2)};

@@ -1,0 +1,143 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/utils/error_text.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <vector>
+
+void OrderController::onInit() {
+    kit::Controller::onInit();
+    kit::spawn(_initData(), QStringLiteral("Error loading initial data:"));
+}
+
+QCoro::Task<void> OrderController::_initData() {
+    const kit::Liveness alive(this);
+    // The replay runs beside the load; it only makes sense while the back office can be reached.
+    if (_isNetworkAvailable()) {
+        [](OrderRepository &repository) -> QCoro::Task<void> {
+            try {
+                co_await repository.syncOfflineCart();
+            } catch (const std::exception &error) {
+                qWarning().noquote() << "Offline sync failed: " + errorText(error);
+            }
+        }(*m_orderRepository);
+    }
+    co_await loadInitialData();
+}
+
+QCoro::Task<void> OrderController::loadInitialData() {
+    const kit::Liveness alive(this);
+    setIsLoading(true);
+    setHasError(false);
+    try {
+        const QString logo = co_await SharedPref::getSiteLogo();
+        if (!alive)
+            co_return;
+        setSiteLogo(logo);
+        qInfo().noquote() << "Site logo - " + logo;
+        const QString website = co_await SharedPref::getBaseWebsiteUrl();
+        if (!alive)
+            co_return;
+        setBaseWebsiteUrl(website);
+        const QString user = co_await SharedPref::getUserName();
+        if (!alive)
+            co_return;
+        setUserName(user);
+        const QString role = co_await SharedPref::getUserRole();
+        if (!alive)
+            co_return;
+        setUserRole(role);
+        const QString orderId = co_await _readCurrentOrderId();
+        if (!alive)
+            co_return;
+        setCurrentOrderId(orderId);
+
+        try {
+            const QList<ProductModel> stored =
+                co_await m_orderRepository->getCachedProducts(std::nullopt, std::nullopt);
+            if (!alive)
+                co_return;
+            for (const ProductModel &product : stored) {
+                if (product.addon_available)
+                    addonProductIds.insert(product.id);
+            }
+        } catch (const std::exception &error) {
+            if (!alive)
+                co_return;
+            qWarning().noquote() << "Error preloading product addon availability set: " + errorText(error);
+        }
+
+        // Tasks start when made, so these run side by side and are then awaited together.
+        std::vector<QCoro::Task<void>> loads;
+        loads.push_back(fetchAndSyncCart(false, true));
+        loads.push_back(loadStaffTables());
+        std::exception_ptr firstError;
+        for (QCoro::Task<void> &load : loads) {
+            try {
+                co_await std::move(load);
+            } catch (...) {
+                if (!firstError)
+                    firstError = std::current_exception();
+            }
+        }
+        if (!alive)
+            co_return;
+        if (firstError)
+            std::rethrow_exception(firstError);
+        _restoreCartQuantities();
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        qWarning().noquote() << "Error loading initial data: " + errorText(error);
+        setHasError(true);
+        setErrorMessage(kit::Translator::instance().text(QStringLiteral("failed_to_load_data")));
+    }
+    if (alive)
+        setIsLoading(false);
+}
+
+QCoro::Task<void> OrderController::onRefresh() {
+    co_await loadInitialData();
+}
+
+QCoro::Task<void> OrderController::retry() {
+    co_await loadInitialData();
+}
+
+QCoro::Task<void> OrderController::loadStaffTables() {
+    const kit::Liveness alive(this);
+    try {
+        const std::optional<StaffTablesResponse> reply = co_await m_orderRepository->fetchStaffTables();
+        if (!alive || !reply)
+            co_return;
+        const bool staffOption = reply->pos_staff_option;
+        const bool tableOption = reply->pos_table_option;
+        setIsStaffOptionEnabled(staffOption);
+        setIsTableOptionEnabled(tableOption);
+        setStaffList(reply->staff);
+        setTableList(reply->tables);
+        qInfo().noquote() << QStringLiteral(
+                                 "StaffTables loaded: staff=%1, tables=%2, staffOpt=%3, tableOpt=%4")
+                                 .arg(reply->staff.size())
+                                 .arg(reply->tables.size())
+                                 .arg(staffOption ? QStringLiteral("true") : QStringLiteral("false"))
+                                 .arg(tableOption ? QStringLiteral("true") : QStringLiteral("false"));
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        qWarning().noquote() << "loadStaffTables error: " + errorText(error);
+    }
+}
+
+void OrderController::onClose() {
+    if (orderSourcesWorker)
+        disconnect(orderSourcesWorker);
+    orderSourcesWorker = {};
+    _resetCartSyncState();
+    kit::Controller::onClose();
+}

@@ -1,0 +1,82 @@
+#include "cart_engine_fixture.h"
+#include "core/services/connectivity_service.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/registry.h"
+#include "support/await_task.h"
+#include "support/fake_connectivity_source.h"
+
+#include <QtTest>
+
+using Repo = FakeOrderRepository;
+
+class TestOrderStartUp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeConnectivitySource> m_source;
+
+    void setOnline(bool online) {
+        auto &registry = kit::Registry::instance();
+        if (!registry.isRegistered<ConnectivityService>())
+            registry.put(new ConnectivityService, true);
+        m_source->answer(ConnectivityResult{online ? ConnectionKind::ethernet : ConnectionKind::none});
+        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
+    }
+
+private slots:
+    void init() {
+        m_source = std::make_unique<FakeConnectivitySource>();
+        ConnectivitySource::setCurrent(m_source.get());
+    }
+    void cleanup() {
+        ConnectivitySource::setCurrent(nullptr);
+        m_source.reset();
+    }
+
+    void startUp_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("savedOrderId");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::newRow("online with an open order")
+            << true << QStringLiteral("5012")
+            << QStringList{"syncOfflineCart", "getCachedProducts", "loadCart", "fetchStaffTables"};
+        QTest::newRow("online without an order")
+            << true << QString() << QStringList{"syncOfflineCart", "getCachedProducts", "fetchStaffTables"};
+        // The replay of queued cart calls waits for the network.
+        QTest::newRow("offline with an open order")
+            << false << QStringLiteral("5012")
+            << QStringList{"getCachedProducts", "loadCart", "fetchStaffTables"};
+    }
+
+    void startUp() {
+        QFETCH(bool, online);
+        QFETCH(QString, savedOrderId);
+        QFETCH(QStringList, expectedCalls);
+        CartEngineFixture fixture;
+        setOnline(online);
+        testing_support::awaitTask(SharedPref::setCurrentOrderId(savedOrderId));
+        Repo &repo = *fixture.repository;
+        ProductModel withAddons = product(3, 1);
+        withAddons.addon_available = true;
+        repo.answerAtOnce(QStringLiteral("getCachedProducts"),
+                          QList<ProductModel>{product(2, 1), withAddons});
+        OrderController &engine = fixture.engine();
+        engine.onInit();
+        QTRY_COMPARE(repo.calls(), expectedCalls);
+        if (const QList<int> loads = repo.heldCalls(QStringLiteral("loadCart")); !loads.isEmpty()) {
+            QVERIFY(engine.isLoading());
+            QCOMPARE(repo.call(loads.first()).args.value("orderId").toString(), savedOrderId);
+            CartResponseModel cart;
+            cart.cartItems = {lineOf(product(1, 2), 2, 41)};
+            cart.subtotal = 4;
+            repo.settle(loads.first(), std::optional(cart));
+        }
+        QTRY_VERIFY(!engine.isLoading());
+        QVERIFY(!engine.hasError());
+        QCOMPARE(engine.currentOrderId(), savedOrderId);
+        QCOMPARE(engine.addonProductIds, QSet<qint64>{3});
+        QCOMPARE(fixture.cart().size(), savedOrderId.isEmpty() ? 0 : 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderStartUp)
+#include "test_order_start_up.moc"
