@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Valdrin.Kit
 
 // Shows what Dialogs asks for: dialogs centred over a dimmed window, bottom sheets along the bottom
-// edge. A tap outside or Escape closes either, like the content's own close button.
+// edge. A tap outside or Escape closes either, like the content's own close button, unless it is
+// opened with the property blocking true.
 Item {
     id: host
     anchors.fill: parent
@@ -24,7 +25,9 @@ Item {
             dim: true
             focus: true
             padding: 0
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // A blocking page (one that says so) closes only when its opener closes it.
+            closePolicy: pageProperties.blocking === true ? Popup.NoAutoClose
+                                                          : Popup.CloseOnEscape | Popup.CloseOnPressOutside
             background: null
             x: bottomSheet ? 0 : Math.round((parent.width - width) / 2)
             y: bottomSheet ? parent.height - height : Math.round((parent.height - height) / 2)

@@ -122,6 +122,10 @@ QCoro::Task<QList<ProductModel>> FakeOrderRepository::searchProducts(QString tex
     return answer<QList<ProductModel>>(QStringLiteral("searchProducts"), {{"text", text}}, {});
 }
 
+QCoro::Task<QList<ProductModel>> FakeOrderRepository::searchCachedProducts(QString text) {
+    return answer<QList<ProductModel>>(QStringLiteral("searchCachedProducts"), {{"text", text}}, {});
+}
+
 QCoro::Task<QList<ProductModel>> FakeOrderRepository::fetchMostSellingProducts() {
     return answer<QList<ProductModel>>(QStringLiteral("fetchMostSellingProducts"), {}, {});
 }

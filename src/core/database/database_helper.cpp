@@ -381,6 +381,39 @@ QCoro::Task<int> DatabaseHelper::deleteAllProducts() {
     co_return co_await std::move(request);
 }
 
+QCoro::Task<void> DatabaseHelper::replaceAllProducts(SqlRows products) {
+    SqlDatabase *db = co_await database();
+    auto request = db->run([products = std::move(products)](SqlConnection &connection) mutable {
+        connection.transaction([&] {
+            connection.execute(SqlStatement::remove("products"));
+            for (SqlRow &product : products) {
+                const QString id = json_fields::textForm(product.value("id", SqlValue()));
+                try {
+                    connection.execute(
+                        SqlStatement::insert("products", std::move(product), SqlConflict::Replace));
+                } catch (const DatabaseException &error) {
+                    qWarning().noquote() << "⚠️ Product " + id + " not cached: " + errorText(error);
+                }
+            }
+        });
+    });
+    co_await std::move(request);
+}
+
+QCoro::Task<int> DatabaseHelper::deleteProductsNotIn(QList<qint64> keep) {
+    SqlDatabase *db = co_await database();
+    // Whole numbers only, so the list cannot carry anything but ids.
+    std::string ids;
+    ids.reserve(size_t(keep.size()) * 8);
+    for (const qint64 id : std::as_const(keep)) {
+        if (!ids.empty())
+            ids += ',';
+        ids += std::to_string(id);
+    }
+    auto request = db->remove("products", "id NOT IN (" + ids + ")");
+    co_return co_await std::move(request);
+}
+
 QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> categoryId,
                                                     std::optional<qint64> limit,
                                                     std::optional<qint64> offset) {

@@ -35,6 +35,10 @@ public:
 
     QCoro::Task<void> insertProducts(SqlRows products);
     QCoro::Task<int> deleteAllProducts();
+    // Deletes every product whose id is not among `keep`; gives the number deleted.
+    QCoro::Task<int> deleteProductsNotIn(QList<qint64> keep);
+    // Empties the table and writes `products` in one transaction: a failure leaves the rows it had.
+    QCoro::Task<void> replaceAllProducts(SqlRows products);
     QCoro::Task<SqlRows> getAllProducts(std::optional<qint64> categoryId = std::nullopt,
                                         std::optional<qint64> limit = std::nullopt,
                                         std::optional<qint64> offset = std::nullopt);

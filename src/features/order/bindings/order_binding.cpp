@@ -11,4 +11,6 @@ void OrderBinding::dependencies() {
     registry.implement<WebsiteBaseSource, OrderController>();
     // The connectivity service hands the return of the network to the cart engine through this one.
     registry.implement<ConnectionRestoredListener, OrderController>();
+    // The logout confirmation signs out through the cart engine.
+    registry.implement<SignOutHandler, OrderController>();
 }

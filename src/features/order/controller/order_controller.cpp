@@ -4,6 +4,7 @@
 #include "core/services/currency_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/controller/pending_product_dialogs.h"
 #include "features/order/repository/category_repository.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/task.h"
@@ -17,6 +18,7 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_orderRepository(repository ? std::move(repository)
                                    : std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()))
     , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
+    , m_productDialogs(std::make_unique<PendingProductDialogs>())
     , m_products(new ProductListModel(this))
     , m_mostSellingProducts(new ProductListModel(this))
     , m_cartItems(new ProductListModel(this)) {}
@@ -48,10 +50,6 @@ void OrderController::setSelectedCategoryId(int id) {
 
 void OrderController::setHasMore(bool value) {
     assign(m_hasMore, value, &OrderController::hasMoreChanged);
-}
-
-void OrderController::setSearchQuery(const QString &text) {
-    assign(m_searchQuery, QString(text), &OrderController::searchQueryChanged);
 }
 
 void OrderController::setIsLoading(bool value) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/services/connection_restored_listener.h"
+#include "core/services/scanned_barcode_handler.h"
+#include "core/services/sign_out_handler.h"
 #include "core/services/website_base_source.h"
 #include "features/order/controller/pending_cart_sync_op.h"
+#include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/order_source_model.h"
@@ -38,7 +41,11 @@ class CategoryRepository;
 // card quantities, fees) and records one sync operation for the line; nothing of an edit waits for
 // the back office. The screens read the observable values and list models and hand every action to
 // one operation; the controller works without any window.
-class OrderController : public kit::Controller, public WebsiteBaseSource, public ConnectionRestoredListener {
+class OrderController : public kit::Controller,
+                        public WebsiteBaseSource,
+                        public ConnectionRestoredListener,
+                        public ScannedBarcodeHandler,
+                        public SignOutHandler {
     Q_OBJECT
     // Catalogue.
     Q_PROPERTY(int selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY
@@ -51,6 +58,7 @@ class OrderController : public kit::Controller, public WebsiteBaseSource, public
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore WRITE setIsLoadingMore NOTIFY isLoadingMoreChanged)
     Q_PROPERTY(bool hasError READ hasError WRITE setHasError NOTIFY hasErrorChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(int refreshedProductCount READ refreshedProductCount NOTIFY refreshedProductCountChanged)
     // Cart lines and totals.
     Q_PROPERTY(ProductListModel *cartItems READ cartItems CONSTANT)
     Q_PROPERTY(int cartCount READ cartCount NOTIFY cartCountChanged)
@@ -96,6 +104,8 @@ public:
     static constexpr qint64 untrackedStockLimit = 999999;
     // Quantity edits of one line are sent after this pause of the line, merged.
     static constexpr std::chrono::milliseconds cartSyncDebounce{300};
+    // The catalogue search runs this long after the last change of the search text.
+    static constexpr std::chrono::milliseconds searchDebounce{500};
 
     // Without a repository, the order path's back-office repository over the shared local database.
     explicit OrderController(std::unique_ptr<OrderRepository> repository = {}, QObject *parent = nullptr);
@@ -116,7 +126,7 @@ public:
     // Products whose stored row says add-ons are available.
     QSet<qint64> addonProductIds;
     // The text of the wide screen's search field is this value itself.
-    QString searchQuery() const { return m_searchQuery; }
+    QString searchQuery() const override { return m_searchQuery; }
     void setSearchQuery(const QString &text);
     // The richest catalogue copy seen for each product.
     QHash<qint64, ProductModel> catalogCache;
@@ -128,6 +138,52 @@ public:
     void setHasError(bool value);
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &text);
+    // Products received so far by the forced re-download.
+    int refreshedProductCount() const { return m_refreshedProductCount; }
+
+    // --- catalogue loading, search and refresh
+    QCoro::Task<void> loadProducts(bool refresh = false);
+    QCoro::Task<void> loadCategories();
+    QCoro::Task<void> loadMostSellingProducts();
+    // Pages through the back office's catalogue and prunes the local rows it no longer lists.
+    QCoro::Task<void> syncAllProductsFromApi();
+    void cacheCatalogProducts(const QList<ProductModel> &products);
+    Q_INVOKABLE void searchProducts(QString text) override;
+    QCoro::Task<void> _performSearch();
+    Q_INVOKABLE void selectCategory(int categoryId);
+    QCoro::Task<void> forceRefreshProducts();
+    Q_INVOKABLE void switchLanguage();
+    QCoro::Task<void> logout() override;
+    QCoro::Task<void> openCameraBarcodeScanner();
+
+    // --- variation and add-on lines
+    void addToCartWithVariation(const ProductModel &product, qint64 quantity,
+                                const GarmentVariationModel &variation,
+                                std::optional<QString> addonIds = std::nullopt,
+                                std::optional<QString> addonQtys = std::nullopt,
+                                std::optional<QString> specialRequest = std::nullopt);
+    void addToCartWithAddons(const QString &addonIds, const QString &addonQtys, const ProductModel &product,
+                             qint64 quantity, const QString &note);
+    void updateCartItemAddons(const QString &addonIds, const QString &addonQtys, const ProductModel &line,
+                              qint64 quantity, const QString &note);
+    void updateCartItemVariation(const QString &addonIds, const QString &addonQtys, const ProductModel &line,
+                                 qint64 quantity, const QString &note,
+                                 const GarmentVariationModel &variation);
+    void repeatLastAddon(const ProductModel &product);
+    std::optional<ProductModel> findCartItemForVariation(qint64 productId,
+                                                         const GarmentVariationModel &variation) const;
+    // Row of the first line of the variation; with any of the texts given, also of those add-ons and note.
+    int _findCartItemWithVariation(qint64 productId, const GarmentVariationModel &variation,
+                                   const std::optional<QString> &addonIds = std::nullopt,
+                                   const std::optional<QString> &addonQtys = std::nullopt,
+                                   const std::optional<QString> &note = std::nullopt) const;
+
+    // --- product actions and barcode lookup
+    void handleProductAction(const ProductModel &product, bool isIncrement = false);
+    QCoro::Task<void> handleEditCartItem(ProductModel line);
+    QCoro::Task<bool> processScannedBarcode(QString code, bool showErrorToast = true) override;
+    ProductDialogs &productDialogs() const { return *m_productDialogs; }
+    void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs);
 
     // --- cart lines and totals
     ProductListModel *cartItems() const { return m_cartItems; }
@@ -330,6 +386,7 @@ signals:
     void isLoadingMoreChanged();
     void hasErrorChanged();
     void errorMessageChanged();
+    void refreshedProductCountChanged();
     void cartCountChanged();
     void subtotalChanged();
     void discountAmountChanged();
@@ -370,6 +427,20 @@ private:
     }
 
     void setCartCount(int value);
+    void setRefreshedProductCount(int value);
+    // The plan of the store as the dashboard holds it; "" without a dashboard.
+    QString posPlanCategory() const;
+    // Every product page of the back office; with `throwOnFallback` a page answered from the local
+    // table raises, else it ends the paging with `interrupted` set.
+    struct CatalogueDownload {
+        QList<ProductModel> products;
+        bool firstPageEmpty = false;
+        bool interrupted = false;
+    };
+    QCoro::Task<CatalogueDownload> downloadCatalogue(bool throwOnFallback);
+    void syncCatalogueImages(const QList<ProductModel> &products);
+    void showVariationOutOfStock(const ProductModel &product, const GarmentVariationModel &variation);
+    void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);
     void setTotalAmount(double value);
     // Applies the card quantities of the cart to one catalogue list.
@@ -392,6 +463,9 @@ private:
 
     std::unique_ptr<OrderRepository> m_orderRepository;
     std::unique_ptr<CategoryRepository> m_categoryRepository;
+    std::unique_ptr<ProductDialogs> m_productDialogs;
+    kit::Scheduler::TimerId m_searchTimer = kit::Scheduler::NoTimer;
+    int m_refreshedProductCount = 0;
 
     QList<CategoryModel> m_categories;
     int m_selectedCategoryId = 0;

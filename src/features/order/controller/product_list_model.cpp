@@ -117,3 +117,82 @@ void ProductListModel::noteCartQuantity(int row) {
     else
         m_rowsWithCartQuantity.remove(row);
 }
+
+void ProductListModel::updateItems(QList<ProductModel> items) {
+    QHash<qint64, int> newRowOfId;
+    newRowOfId.reserve(items.size());
+    for (int row = 0; row < items.size(); ++row)
+        newRowOfId.insert(items.at(row).id, row);
+    const bool uniqueIds = newRowOfId.size() == items.size() && m_firstRowOfId.size() == m_items.size();
+    if (!uniqueIds || m_items.isEmpty() || items.isEmpty()) {
+        setItems(std::move(items));
+        return;
+    }
+
+    // Runs of rows to remove (from the end, so earlier rows keep their numbers) and of rows to insert.
+    QList<QPair<int, int>> removals;
+    for (int row = int(m_items.size()) - 1; row >= 0; --row) {
+        if (newRowOfId.contains(m_items.at(row).id))
+            continue;
+        if (!removals.isEmpty() && removals.last().first == row + 1)
+            removals.last().first = row;
+        else
+            removals.append({row, row});
+    }
+    int insertions = 0;
+    int previousNewRow = -1;
+    bool inOrder = true;
+    for (const ProductModel &kept : std::as_const(m_items)) {
+        const auto found = newRowOfId.constFind(kept.id);
+        if (found == newRowOfId.cend())
+            continue;
+        if (found.value() < previousNewRow)
+            inOrder = false;
+        if (found.value() > previousNewRow + 1)
+            ++insertions;
+        previousNewRow = found.value();
+    }
+    if (previousNewRow + 1 < items.size())
+        ++insertions;
+    if (!inOrder || removals.size() + insertions > maxInPlaceRuns) {
+        setItems(std::move(items));
+        return;
+    }
+
+    const int oldCount = int(m_items.size());
+    for (const auto &[first, last] : std::as_const(removals)) {
+        beginRemoveRows({}, first, last);
+        m_items.remove(first, last - first + 1);
+        endRemoveRows();
+    }
+    QList<int> changedRows;
+    int row = 0;
+    while (row < items.size()) {
+        if (row < m_items.size() && m_items.at(row).id == items.at(row).id) {
+            if (!(m_items.at(row) == items.at(row))) {
+                m_items[row] = std::move(items[row]);
+                changedRows.append(row);
+            }
+            ++row;
+            continue;
+        }
+        // What the list holds at this row comes later in the new list: the rows before it are new.
+        int end = row;
+        const qint64 nextKept = row < m_items.size() ? m_items.at(row).id : -1;
+        while (end < items.size() && (row >= m_items.size() || items.at(end).id != nextKept))
+            ++end;
+        beginInsertRows({}, row, end - 1);
+        m_items.insert(row, end - row, ProductModel());
+        for (int i = row; i < end; ++i)
+            m_items[i] = std::move(items[i]);
+        endInsertRows();
+        row = end;
+    }
+    reindex();
+    for (const int changed : std::as_const(changedRows)) {
+        const QModelIndex at = index(changed);
+        emit dataChanged(at, at);
+    }
+    if (oldCount != m_items.size())
+        emit countChanged();
+}

@@ -48,6 +48,9 @@ public:
 
     // A whole new list: the one change announced as a reset.
     void setItems(QList<ProductModel> items);
+    // A new list announced as the rows it removes, inserts and changes, so a view over it keeps its
+    // place; a reordered list, or one that differs in too many places, is announced as a reset.
+    void updateItems(QList<ProductModel> items);
     void append(ProductModel item);
     void replaceAt(int row, ProductModel item);
     void removeAt(int row);
@@ -59,6 +62,9 @@ signals:
     void countChanged();
 
 private:
+    // Beyond this many removed or inserted runs, one reset is cheaper than moving the rows run by run.
+    static constexpr int maxInPlaceRuns = 32;
+
     void reindex();
     void noteCartQuantity(int row);
 

@@ -117,4 +117,6 @@ public:
     QString localizedTitle() const;
     std::optional<QString> localizedDescription() const;
     QString toString() const;
+
+    bool operator==(const ProductModel &) const = default;
 };

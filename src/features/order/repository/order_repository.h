@@ -37,6 +37,8 @@ public:
     // One page (from 1) of the catalogue; see hasMore() and usedCacheFallback().
     virtual QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) = 0;
     virtual QCoro::Task<QList<ProductModel>> searchProducts(QString text) = 0;
+    // The local table's products whose title or Arabic title holds the text; empty when it cannot be read.
+    virtual QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) = 0;
     virtual QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() = 0;
     // Local pages of 20, newest first; every row without a page. A category of 0 or less is every category.
     virtual QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,

@@ -11,6 +11,9 @@
 #include "kit/task.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 using namespace json_fields;
 using order_repository_support::decodeBody;
@@ -43,6 +46,75 @@ bool hasProducts(const Json &body) {
     return body.is_object() && body.contains("products");
 }
 
+// A product reply read into its records and its table rows.
+struct ParsedProducts {
+    bool hasProducts = false;
+    bool hasNextPage = false;
+    QList<ProductModel> products;
+    SqlRows rows;
+    // Why the reply could not be read; empty when it could.
+    QString error;
+};
+
+// Reading a page of products costs more than a frame, so it runs on the thread pool; the reading
+// error comes back as text and is raised again on the caller's thread.
+ParsedProducts parseProducts(const QString &body) {
+    ParsedProducts page;
+    try {
+        const Json decoded = decodeBody(body);
+        if (!hasProducts(decoded))
+            return page;
+        page.hasProducts = true;
+        page.products = readProducts(decoded);
+        page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
+        page.rows.reserve(size_t(page.products.size()));
+        for (const ProductModel &product : std::as_const(page.products))
+            page.rows.push_back(product.toMap());
+    } catch (const std::exception &error) {
+        page = ParsedProducts{};
+        page.error = errorText(error);
+    }
+    return page;
+}
+
+QFuture<ParsedProducts> parseOnThreadPool(QString body) {
+    return QtConcurrent::run([body = std::move(body)] { return parseProducts(body); });
+}
+
+QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
+    // The future is named before it is awaited (the GCC 12 rule, docs/ARCHITECTURE.md).
+    QFuture<ParsedProducts> parsing = parseOnThreadPool(std::move(body));
+    ParsedProducts parsed = co_await parsing;
+    if (!parsed.error.isEmpty())
+        throw ReadError(parsed.error.toStdString());
+    co_return parsed;
+}
+
+struct ReadRows {
+    QList<ProductModel> products;
+    QString error;
+};
+
+QFuture<ReadRows> readOnThreadPool(SqlRows rows) {
+    return QtConcurrent::run([rows = std::move(rows)] {
+        ReadRows result;
+        try {
+            result.products = readRows(rows);
+        } catch (const std::exception &error) {
+            result.error = errorText(error);
+        }
+        return result;
+    });
+}
+
+QCoro::Task<QList<ProductModel>> readRowsOffThread(SqlRows rows) {
+    QFuture<ReadRows> reading = readOnThreadPool(std::move(rows));
+    ReadRows read = co_await reading;
+    if (!read.error.isEmpty())
+        throw ReadError(read.error.toStdString());
+    co_return std::move(read.products);
+}
+
 QString optionFlag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -62,23 +134,24 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
         if (!alive)
             co_return {};
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodeBody(success->body);
-            if (!hasProducts(body)) {
+            ParsedProducts parsed = co_await parseProductsOffThread(success->body);
+            if (!alive)
+                co_return {};
+            if (!parsed.hasProducts) {
                 qWarning().noquote()
                     << "⚠️ fetch-products reply has no \"products\" — returning cached products";
                 m_usedCacheFallback = true;
             } else {
-                QList<ProductModel> products = readProducts(body);
-                m_hasMore = !member(member(body, "pagination"), "next_page_url").is_null();
+                m_hasMore = parsed.hasNextPage;
                 m_usedCacheFallback = false;
-                co_await _cacheProducts(products);
+                co_await _cacheProducts(std::move(parsed.rows));
                 if (alive)
                     qInfo().noquote()
                         << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
-                               .arg(products.size())
+                               .arg(parsed.products.size())
                                .arg(page)
                                .arg(m_hasMore ? QStringLiteral("true") : QStringLiteral("false"));
-                co_return products;
+                co_return std::move(parsed.products);
             }
         } else {
             const ApiFailure *failure = result.failure();
@@ -110,20 +183,17 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
             limit = localPageSize;
             offset = localPageSize * (*page - 1);
         }
-        co_return readRows(co_await database.getAllProducts(categoryId, limit, offset));
+        SqlRows rows = co_await database.getAllProducts(categoryId, limit, offset);
+        co_return co_await readRowsOffThread(std::move(rows));
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error getting cached products: " + errorText(error);
     }
     co_return {};
 }
 
-QCoro::Task<void> OrderRepositoryImpl::_cacheProducts(QList<ProductModel> products) {
+QCoro::Task<void> OrderRepositoryImpl::_cacheProducts(SqlRows rows) {
     DatabaseHelper &database = m_database;
     try {
-        SqlRows rows;
-        rows.reserve(size_t(products.size()));
-        for (const ProductModel &product : products)
-            rows.push_back(product.toMap());
         co_await database.insertProducts(std::move(rows));
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error caching products: " + errorText(error);
@@ -136,12 +206,11 @@ QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_fetchAndCa
     const ApiSuccess *success = result.success();
     if (!alive || !success)
         co_return std::nullopt;
-    const Json body = decodeBody(success->body);
-    if (!hasProducts(body))
+    ParsedProducts parsed = co_await parseProductsOffThread(success->body);
+    if (!alive || !parsed.hasProducts)
         co_return std::nullopt;
-    QList<ProductModel> products = readProducts(body);
-    co_await _cacheProducts(products);
-    co_return products;
+    co_await _cacheProducts(std::move(parsed.rows));
+    co_return std::move(parsed.products);
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
@@ -159,13 +228,14 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString tex
     }
     if (!alive)
         co_return {};
-    co_return co_await _localSearch(text);
+    co_return co_await searchCachedProducts(text);
 }
 
-QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::_localSearch(QString text) {
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QString text) {
     DatabaseHelper &database = m_database;
     try {
-        co_return readRows(co_await database.searchProducts(text));
+        SqlRows rows = co_await database.searchProducts(text);
+        co_return co_await readRowsOffThread(std::move(rows));
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error searching products locally: " + errorText(error);
     }

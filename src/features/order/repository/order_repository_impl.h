@@ -18,6 +18,7 @@ public:
 
     QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) override;
     QCoro::Task<QList<ProductModel>> searchProducts(QString text) override;
+    QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
     QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                        std::optional<qint64> page) override;
@@ -134,10 +135,9 @@ private:
     static QCoro::Task<bool> _settleOfflineOrder(DatabaseHelper &database, qint64 id, QString actionType,
                                                  OfflineReplayStep step);
 
-    QCoro::Task<void> _cacheProducts(QList<ProductModel> products);
+    QCoro::Task<void> _cacheProducts(SqlRows rows);
     // The products of a 2xx reply that has them, written to the local table; none for any other answer.
     QCoro::Task<std::optional<QList<ProductModel>>> _fetchAndCacheProducts(QString url);
-    QCoro::Task<QList<ProductModel>> _localSearch(QString text);
     QCoro::Task<std::optional<CheckoutSourcesResponse>> _getCheckoutSourcesFromCache();
     QCoro::Task<std::optional<StaffTablesResponse>> _loadStaffTablesFromCache();
 

@@ -1,0 +1,343 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/database/database_helper.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/services/dashboard_store_info.h"
+#include "core/services/local_image_service.h"
+#include "core/services/session_service.h"
+#include "core/utils/app_routes.h"
+#include "core/utils/error_text.h"
+#include "core/widgets/camera_barcode_scanner_dialog.h"
+#include "features/order/repository/category_repository.h"
+#include "kit/dialogs.h"
+#include "kit/navigator.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDebug>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+constexpr int noticeDurationMs = 2000;
+const QColor offlineOrange(0xFF, 0x98, 0x00);
+const QColor successGreen(0x43, 0xA0, 0x47);
+const QColor errorRed(0xD3, 0x2F, 0x2F);
+
+const QUrl refreshDialogPage(QStringLiteral("qrc:/Valdrin/Order/widgets/ProductRefreshDialog.qml"));
+
+void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background) {
+    const auto &translator = kit::Translator::instance();
+    kit::Notices::instance().show(kit::Notice{translator.text(titleKey), translator.text(messageKey),
+                                              background, Qt::white, kit::Notice::Position::Bottom,
+                                              noticeDurationMs});
+}
+
+QVariantMap blockingDialog() {
+    return {{QStringLiteral("blocking"), true}};
+}
+
+QFuture<SqlRows> rowsOnThreadPool(QList<ProductModel> products) {
+    return QtConcurrent::run([products = std::move(products)] {
+        SqlRows made;
+        made.reserve(size_t(products.size()));
+        for (const ProductModel &product : products)
+            made.push_back(product.toMap());
+        return made;
+    });
+}
+
+void appendNonEmpty(QStringList &addresses, const std::optional<QString> &address) {
+    if (address && !address->isEmpty())
+        addresses.append(*address);
+}
+
+} // namespace
+
+void OrderController::setRefreshedProductCount(int value) {
+    assign(m_refreshedProductCount, value, &OrderController::refreshedProductCountChanged);
+}
+
+QCoro::Task<void> OrderController::loadProducts(bool refresh) {
+    const kit::Liveness alive(this);
+    if (refresh) {
+        setHasMore(true);
+        setIsLoading(true);
+    } else {
+        setIsLoadingMore(true);
+    }
+    try {
+        const std::optional<qint64> category =
+            m_selectedCategoryId >= 1 ? std::optional<qint64>(m_selectedCategoryId) : std::nullopt;
+        QList<ProductModel> loaded = co_await m_orderRepository->getCachedProducts(category, std::nullopt);
+        if (alive) {
+            for (const ProductModel &product : std::as_const(loaded))
+                if (product.addon_available)
+                    addonProductIds.insert(product.id);
+            cacheCatalogProducts(loaded);
+            m_products->updateItems(std::move(loaded));
+            setHasMore(false);
+            _restoreCartQuantities();
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error loading products from local DB: " + errorText(error);
+    }
+    if (!alive)
+        co_return;
+    setIsLoading(false);
+    setIsLoadingMore(false);
+}
+
+QCoro::Task<void> OrderController::loadCategories() {
+    const kit::Liveness alive(this);
+    try {
+        QList<CategoryModel> loaded = co_await m_categoryRepository->fetchCategories();
+        if (!alive)
+            co_return;
+        setCategories(std::move(loaded));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error loading categories: " + errorText(error);
+    }
+}
+
+QCoro::Task<void> OrderController::loadMostSellingProducts() {
+    const kit::Liveness alive(this);
+    try {
+        QList<ProductModel> loaded = co_await m_orderRepository->fetchMostSellingProducts();
+        if (!alive)
+            co_return;
+        cacheCatalogProducts(loaded);
+        m_mostSellingProducts->updateItems(std::move(loaded));
+        _restoreCartQuantities();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error loading most selling products: " + errorText(error);
+    }
+}
+
+void OrderController::cacheCatalogProducts(const QList<ProductModel> &products) {
+    for (const ProductModel &product : products) {
+        if (product.id < 1)
+            continue;
+        const auto held = catalogCache.constFind(product.id);
+        const bool heldIsRich =
+            held != catalogCache.cend() && (!held->variations.isEmpty() || !held->addons.isEmpty());
+        if (heldIsRich && product.variations.isEmpty() && product.addons.isEmpty())
+            continue;
+        catalogCache.insert(product.id, product);
+    }
+}
+
+QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalogue(bool throwOnFallback) {
+    const kit::Liveness alive(this);
+    CatalogueDownload download;
+    for (qint64 page = 1;; ++page) {
+        QList<ProductModel> received = co_await m_orderRepository->fetchProducts(std::nullopt, page);
+        if (!alive)
+            throw std::runtime_error("the order screen closed during the download");
+        if (m_orderRepository->usedCacheFallback()) {
+            if (throwOnFallback)
+                throw std::runtime_error("API request failed");
+            qWarning().noquote()
+                << "⚠️ API sync interrupted due to network/server failure. Aborting sync to "
+                   "prevent wiping local DB cache.";
+            download.interrupted = true;
+            co_return download;
+        }
+        if (received.isEmpty()) {
+            download.firstPageEmpty = page == 1;
+            break;
+        }
+        download.products.append(std::move(received));
+        setRefreshedProductCount(int(download.products.size()));
+        if (!m_orderRepository->hasMore())
+            break;
+    }
+    co_return download;
+}
+
+void OrderController::syncCatalogueImages(const QList<ProductModel> &products) {
+    QStringList addresses;
+    for (const ProductModel &product : products) {
+        appendNonEmpty(addresses, product.image);
+        appendNonEmpty(addresses, product.thumb);
+        for (const GalleryImageModel &picture : product.gallery)
+            appendNonEmpty(addresses, picture.image_path);
+        for (const GarmentVariationModel &variation : product.variations)
+            appendNonEmpty(addresses, variation.image);
+    }
+    for (const CategoryModel &category : std::as_const(m_categories))
+        appendNonEmpty(addresses, category.image);
+    if (addresses.isEmpty())
+        return;
+    LocalImageService::to()->syncProductImages(addresses, m_baseWebsiteUrl);
+}
+
+QCoro::Task<void> OrderController::syncAllProductsFromApi() {
+    const kit::Liveness alive(this);
+    if (!_isNetworkAvailable()) {
+        qInfo().noquote() << "Offline: skipping full sync of products.";
+        co_return;
+    }
+    try {
+        const CatalogueDownload download = co_await downloadCatalogue(false);
+        if (download.interrupted)
+            co_return;
+        DatabaseHelper &database = DatabaseHelper::instance();
+        if (!download.products.isEmpty()) {
+            QList<qint64> ids;
+            ids.reserve(download.products.size());
+            for (const ProductModel &product : download.products) {
+                ids.append(product.id);
+                if (product.addon_available)
+                    addonProductIds.insert(product.id);
+            }
+            co_await database.deleteProductsNotIn(std::move(ids));
+            qInfo().noquote() << "✅ Synced all " + QString::number(download.products.size()) +
+                                     " products to SQLite DB and cleaned up deleted items.";
+            if (alive)
+                syncCatalogueImages(download.products);
+        } else if (download.firstPageEmpty) {
+            co_await database.deleteAllProducts();
+            qInfo().noquote() << "✅ Local products database cleared because server catalog is empty.";
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error during product database sync: " + errorText(error);
+    }
+}
+
+void OrderController::setSearchQuery(const QString &text) {
+    if (m_searchQuery == text)
+        return;
+    m_searchQuery = text;
+    emit searchQueryChanged();
+    auto &scheduler = kit::Scheduler::current();
+    scheduler.cancel(m_searchTimer);
+    m_searchTimer = scheduler.schedule(searchDebounce, this, [this] {
+        m_searchTimer = kit::Scheduler::NoTimer;
+        kit::spawn(_performSearch(), QStringLiteral("Error searching products:"));
+    });
+}
+
+void OrderController::searchProducts(QString text) {
+    setSearchQuery(text);
+}
+
+QCoro::Task<void> OrderController::_performSearch() {
+    const kit::Liveness alive(this);
+    const QString query = m_searchQuery;
+    if (query.isEmpty()) {
+        kit::spawn(loadProducts(true), QStringLiteral("Error loading products from local DB:"));
+        co_return;
+    }
+    setIsLoading(true);
+    try {
+        // Offline the local table answers at once instead of after a request that cannot succeed.
+        QList<ProductModel> found;
+        if (_isNetworkAvailable())
+            found = co_await m_orderRepository->searchProducts(query);
+        else
+            found = co_await m_orderRepository->searchCachedProducts(query);
+        // A text changed meanwhile has its own search coming; this answer is for a text no longer shown.
+        if (alive && m_searchQuery == query) {
+            cacheCatalogProducts(found);
+            m_products->updateItems(std::move(found));
+            _restoreCartQuantities();
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error searching products: " + errorText(error);
+        if (alive) {
+            setHasError(true);
+            setErrorMessage(kit::Translator::instance().text(QStringLiteral("search_failed")));
+        }
+    }
+    if (alive)
+        setIsLoading(false);
+}
+
+void OrderController::selectCategory(int categoryId) {
+    if (categoryId == m_selectedCategoryId)
+        return;
+    setSelectedCategoryId(categoryId);
+    kit::spawn(loadProducts(true), QStringLiteral("Error loading products from local DB:"));
+}
+
+QCoro::Task<void> OrderController::forceRefreshProducts() {
+    const kit::Liveness alive(this);
+    if (!_isNetworkAvailable()) {
+        showNotice(QStringLiteral("offline"), QStringLiteral("cannot_refresh_offline"), offlineOrange);
+        co_return;
+    }
+    auto &dialogs = kit::Dialogs::instance();
+    const int dialog = dialogs.openDialog(refreshDialogPage, blockingDialog());
+    setRefreshedProductCount(0);
+    try {
+        QCoro::Task<void> categoriesLoad = loadCategories();
+        const CatalogueDownload download = co_await downloadCatalogue(true);
+        QList<ProductModel> products = download.products;
+        if (!products.isEmpty()) {
+            cacheCatalogProducts(products);
+            m_products->updateItems(products);
+            _restoreCartQuantities();
+            addonProductIds.clear();
+            for (const ProductModel &product : std::as_const(products))
+                if (product.addon_available)
+                    addonProductIds.insert(product.id);
+        }
+        QFuture<SqlRows> making = rowsOnThreadPool(products);
+        SqlRows rows = co_await making;
+        // Emptied and refilled in one transaction, so a failed write leaves the catalogue it had.
+        co_await DatabaseHelper::instance().replaceAllProducts(std::move(rows));
+        if (!alive)
+            throw std::runtime_error("the order screen closed during the refresh");
+        if (products.isEmpty())
+            co_await loadProducts(true);
+        co_await std::move(categoriesLoad);
+        if (!alive)
+            throw std::runtime_error("the order screen closed during the refresh");
+        setSelectedCategoryId(0);
+        syncCatalogueImages(products);
+        dialogs.close(dialog);
+        showNotice(QStringLiteral("success"), QStringLiteral("products_refreshed_successfully"),
+                   successGreen);
+    } catch (const std::exception &error) {
+        dialogs.close(dialog);
+        showNotice(QStringLiteral("error"), QStringLiteral("failed_to_refresh_products"), errorRed);
+        qWarning().noquote() << "Error forcing product refresh: " + errorText(error);
+    }
+}
+
+void OrderController::switchLanguage() {
+    auto &translator = kit::Translator::instance();
+    const bool toArabic = translator.languageCode() == QLatin1String("en");
+    translator.setLanguage(toArabic ? QStringLiteral("ar_SA") : QStringLiteral("en_US"));
+    AppStorage::box().setValue("current_locale", toArabic ? "ar" : "en");
+    if (auto *dashboard = kit::Registry::instance().findImplementation<DashboardStoreInfo>())
+        dashboard->fetchPosName();
+}
+
+QCoro::Task<void> OrderController::logout() {
+    // The controller goes with the order screen's route during the sign-out: nothing here touches it.
+    try {
+        co_await SessionService::signOut();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Logout Error: " + errorText(error);
+        kit::Registry::instance().removeByName(QStringLiteral("LoginController"));
+        kit::Navigator::instance().replaceAll(AppRoutes::loginView);
+    }
+}
+
+QCoro::Task<void> OrderController::openCameraBarcodeScanner() {
+    const kit::Liveness alive(this);
+    const std::optional<QString> code = co_await CameraBarcodeScannerDialog::show();
+    if (!alive || !code || code->isEmpty())
+        co_return;
+    co_await processScannedBarcode(*code, true);
+}

@@ -1,0 +1,211 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/services/dashboard_store_info.h"
+#include "core/utils/error_text.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int noticeDurationMs = 2000;
+
+// A code as compared: trimmed, lower case, without a leading symbology identifier such as "]C1".
+QString comparable(const QString &text) {
+    static const QRegularExpression symbology(QStringLiteral("^\\][A-Za-z0-9]{2}"));
+    QString normalised = text.trimmed().toLower();
+    normalised.remove(symbology);
+    return normalised.trimmed();
+}
+
+QString withoutLeadingZeros(const QString &text) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char('0'))
+        ++start;
+    return text.mid(start);
+}
+
+// `normalisedCode` has been through comparable() already.
+bool codeMatches(const std::optional<QString> &field, const QString &normalisedCode) {
+    if (!field)
+        return false;
+    const QString value = comparable(*field);
+    if (value.isEmpty() || normalisedCode.isEmpty())
+        return false;
+    if (value == normalisedCode)
+        return true;
+    const QString bareValue = withoutLeadingZeros(value);
+    return !bareValue.isEmpty() && bareValue == withoutLeadingZeros(normalisedCode);
+}
+
+bool productCodeMatches(const ProductModel &product, const QString &normalisedCode) {
+    return codeMatches(product.barcode_item, normalisedCode) || codeMatches(product.sku_no, normalisedCode) ||
+           codeMatches(product.item_code, normalisedCode);
+}
+
+struct BarcodeMatch {
+    ProductModel product;
+    std::optional<GarmentVariationModel> variation;
+};
+
+std::optional<GarmentVariationModel> defaultVariationOf(const ProductModel &product) {
+    if (!product.isVariationProduct() || product.variations.isEmpty())
+        return std::nullopt;
+    const QList<GarmentVariationModel> inStock = product.inStockVariations();
+    return inStock.isEmpty() ? product.variations.first() : inStock.first();
+}
+
+std::optional<BarcodeMatch> matchProduct(const ProductModel &product, const QString &normalisedCode) {
+    for (const GarmentVariationModel &variation : product.variations)
+        if (codeMatches(variation.barcode, normalisedCode) || codeMatches(variation.sku, normalisedCode))
+            return BarcodeMatch{product, variation};
+    if (productCodeMatches(product, normalisedCode))
+        return BarcodeMatch{product, defaultVariationOf(product)};
+    return std::nullopt;
+}
+
+std::optional<BarcodeMatch> matchAmong(const QList<ProductModel> &products, const QString &normalisedCode) {
+    for (const ProductModel &product : products)
+        if (std::optional<BarcodeMatch> match = matchProduct(product, normalisedCode))
+            return match;
+    return std::nullopt;
+}
+
+// Shown directly, not through the guarded notice: the scan's caller asked for it.
+void showNotFound(const QString &code) {
+    kit::Notices::instance().show(
+        kit::Notice{kit::Translator::instance().text(QStringLiteral("not_found")),
+                    QStringLiteral("Barcode \"") + code + QStringLiteral("\" not found"),
+                    QColor(0xD3, 0x2F, 0x2F), Qt::white, kit::Notice::Position::Bottom, noticeDurationMs});
+}
+
+bool isVariationLine(const ProductModel &line) {
+    return line.selectedVariation.has_value() || line.variationId.value_or(0) >= 1;
+}
+
+} // namespace
+
+void OrderController::setProductDialogs(std::unique_ptr<ProductDialogs> dialogs) {
+    if (dialogs)
+        m_productDialogs = std::move(dialogs);
+}
+
+QString OrderController::posPlanCategory() const {
+    const DashboardStoreInfo *dashboard = kit::Registry::instance().findImplementation<DashboardStoreInfo>();
+    return dashboard ? dashboard->posPlanCategory() : QString();
+}
+
+void OrderController::handleProductAction(const ProductModel &product, bool isIncrement) {
+    const ProductModel catalog = findCatalogProduct(product.id, product);
+    if (posPlanCategory() == QLatin1String("garments") || catalog.isVariationProduct()) {
+        m_productDialogs->openVariationPicker(catalog, std::nullopt);
+        return;
+    }
+    if (!catalog.addon_available && !catalog.hasAddons()) {
+        if (isIncrement)
+            incrementQuantity(product);
+        else
+            addToCart(product, 1);
+        return;
+    }
+    const QList<ProductModel> &lines = m_cartItems->items();
+    const bool inCart = std::any_of(lines.cbegin(), lines.cend(),
+                                    [&](const ProductModel &line) { return line.id == product.id; });
+    if (inCart)
+        m_productDialogs->openRepeatChoice(catalog);
+    else
+        m_productDialogs->openAddonEditor(catalog, std::nullopt);
+}
+
+QCoro::Task<void> OrderController::handleEditCartItem(ProductModel line) {
+    const kit::Liveness alive(this);
+    std::optional<ProductModel> stored;
+    try {
+        stored = co_await m_orderRepository->getProductById(line.id);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error getting catalog product by ID: " + errorText(error);
+    }
+    if (!alive)
+        co_return;
+    ProductModel editor = stored ? *stored : findCatalogProduct(line.id, line);
+    if (editor.addons.isEmpty())
+        editor.addons = line.addons;
+    editor.addon_available =
+        editor.addon_available || line.addon_available || !line.addons.isEmpty() || !editor.addons.isEmpty();
+    if (editor.variations.isEmpty())
+        editor.variations = line.variations;
+    const bool variationEdit = posPlanCategory() == QLatin1String("garments") ||
+                               editor.isVariationProduct() || line.isVariationProduct() ||
+                               isVariationLine(line);
+    if (variationEdit)
+        m_productDialogs->openVariationPicker(editor, line);
+    else
+        m_productDialogs->openAddonEditor(editor, line);
+}
+
+QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool showErrorToast) {
+    const kit::Liveness alive(this);
+    code = code.trimmed();
+    if (code.isEmpty())
+        co_return false;
+    qInfo().noquote() << "🔍 Processing scanned barcode: \"" + code + "\"";
+    const QString normalised = comparable(code);
+
+    std::optional<BarcodeMatch> found = matchAmong(m_products->items(), normalised);
+    if (!found)
+        found = matchAmong(m_mostSellingProducts->items(), normalised);
+    if (!found) {
+        try {
+            const QList<ProductModel> stored =
+                co_await m_orderRepository->getCachedProducts(std::nullopt, std::nullopt);
+            if (!alive)
+                co_return false;
+            found = matchAmong(stored, normalised);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Error querying cached products for barcode \"" + code +
+                                        "\": " + errorText(error);
+        }
+    }
+    if (!alive)
+        co_return false;
+    if (!found && _isNetworkAvailable()) {
+        qInfo().noquote() << "🌐 Barcode \"" + code +
+                                 "\" not found locally, querying online API to fetch product...";
+        try {
+            const QList<ProductModel> results = co_await m_orderRepository->searchProducts(code);
+            if (!alive)
+                co_return false;
+            // Only a product that carries the code counts; a search hit on a name is not the scanned item.
+            found = matchAmong(results, normalised);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Error querying search API for barcode \"" + code +
+                                        "\": " + errorText(error);
+        }
+    }
+    if (!alive)
+        co_return false;
+    if (!found) {
+        qInfo().noquote() << "❌ Barcode \"" + code + "\" not found";
+        if (showErrorToast)
+            showNotFound(code);
+        co_return false;
+    }
+    if (found->variation) {
+        qInfo().noquote() << "✅ Barcode matched variation ID " +
+                                 QString::number(found->variation->variationId) + " for product \"" +
+                                 found->product.localizedTitle() + "\". Executing addToCart API...";
+        addToCartWithVariation(found->product, 1, *found->variation);
+    } else {
+        qInfo().noquote() << "✅ Barcode matched product ID " + QString::number(found->product.id) + " \"" +
+                                 found->product.localizedTitle() + "\". Executing addToCart API...";
+        _addToCartDirectly(found->product);
+    }
+    co_return true;
+}

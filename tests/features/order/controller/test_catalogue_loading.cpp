@@ -1,0 +1,299 @@
+#include "core/database/database_test_support.h"
+#include "core/localization/app_translations.h"
+#include "core/platform/connectivity/connectivity_source.h"
+#include "core/platform/secure/token_vault.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/services/connectivity_service.h"
+#include "features/order/controller/order_controller.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "kit/dialogs.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+#include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
+#include "support/fake_catalogue_back_office.h"
+#include "support/fake_connectivity_source.h"
+#include "support/memory_token_vault.h"
+#include "support/test_support.h"
+#include "support/virtual_clock.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using database_testing::awaitTask;
+using database_testing::sqliteTool;
+using Json = FakeBackOffice::Json;
+
+namespace {
+
+const QString productsPath = QStringLiteral("/pos/api/mobile/fetch-products");
+
+void seedLocal(const QList<qint64> &ids) {
+    SqlRows rows;
+    for (const qint64 id : ids)
+        rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::product(id)).toMap());
+    awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+}
+
+QList<qint64> localIds() {
+    QList<qint64> ids;
+    const QString out = sqliteTool(QStringLiteral("SELECT id FROM products ORDER BY id;"));
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ids.append(line.toLongLong());
+    return ids;
+}
+
+QList<qint64> idsOf(const ProductListModel &model) {
+    QList<qint64> ids;
+    for (const ProductModel &product : model.items())
+        ids.append(product.id);
+    return ids;
+}
+
+QList<qint64> range(qint64 from, qint64 to) {
+    QList<qint64> ids;
+    for (qint64 id = from; id <= to; ++id)
+        ids.append(id);
+    return ids;
+}
+
+} // namespace
+
+class TestCatalogueLoading : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<FakeCatalogueBackOffice> m_catalogue;
+    std::unique_ptr<FakeConnectivitySource> m_source;
+    std::unique_ptr<VirtualClock> m_clock;
+    std::unique_ptr<OrderController> m_engine;
+
+    void setOnline(bool online) {
+        auto &registry = kit::Registry::instance();
+        if (!registry.isRegistered<ConnectivityService>())
+            registry.put(new ConnectivityService, true);
+        m_source->answer(ConnectivityResult{online ? ConnectionKind::wifi : ConnectionKind::none});
+        QCOMPARE(awaitTask(ConnectivityService::isConnected()), online);
+    }
+
+    OrderController &engine() { return *m_engine; }
+
+    // Moves the virtual clock past the search pause and lets the search finish.
+    void settleSearch() {
+        m_clock->advance(OrderController::searchDebounce);
+        QTRY_VERIFY(!engine().isLoading());
+    }
+
+private slots:
+    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+
+    void init() {
+        testing_support::resetKit();
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        kit::Notices::instance().overlayAttached();
+        AppStorage::preferences().clearExcept();
+        AppStorage::box().clearExcept();
+        database_testing::resetDatabase();
+        m_office = testing_support::startFakeBackOffice();
+        m_office->script(
+            "GET", "/pos/api/mobile/categoryAjax",
+            FakeBackOffice::Reply::json(Json{
+                {"status", 200},
+                {"categories", Json::array({Json{{"id", 1}, {"name", "Drinks"}, {"is_active", "yes"}}})}}));
+        m_catalogue = std::make_unique<FakeCatalogueBackOffice>(*m_office);
+        m_source = std::make_unique<FakeConnectivitySource>();
+        ConnectivitySource::setCurrent(m_source.get());
+        m_clock = std::make_unique<VirtualClock>();
+        m_engine = std::make_unique<OrderController>(
+            std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()));
+        setOnline(true);
+    }
+
+    void cleanup() {
+        m_engine.reset();
+        m_clock.reset();
+        ConnectivitySource::setCurrent(nullptr);
+        m_source.reset();
+        m_catalogue.reset();
+        m_office.reset();
+        kit::Notices::instance().overlayDetached();
+        testing_support::resetKit();
+    }
+
+    void typingSearchesOnceForTheLastText() {
+        m_catalogue->products = {FakeCatalogueBackOffice::product(1, "abc tea"),
+                                 FakeCatalogueBackOffice::product(2, "ab coffee")};
+        engine().searchProducts("a");
+        m_clock->advance(std::chrono::milliseconds(200));
+        engine().searchProducts("ab");
+        m_clock->advance(std::chrono::milliseconds(200));
+        engine().searchProducts("abc");
+        m_clock->advance(std::chrono::milliseconds(499));
+        QCoreApplication::processEvents();
+        QVERIFY(m_catalogue->searches().isEmpty());
+        m_clock->advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(m_catalogue->searches(), QStringList({"abc"}));
+        QTRY_COMPARE(idsOf(*engine().products()), QList<qint64>({1}));
+        QVERIFY(!engine().isLoading());
+        // The search is not held to the selected category, which stays.
+        QCOMPARE(engine().selectedCategoryId(), 0);
+    }
+
+    void aSearchTextReachesTheBackOfficeAsOneParameter() {
+        m_catalogue->products = {FakeCatalogueBackOffice::product(1, "tea & milk"),
+                                 FakeCatalogueBackOffice::product(2, "tea")};
+        engine().searchProducts("tea & milk");
+        settleSearch();
+        QCOMPARE(m_catalogue->searches(), QStringList({"tea & milk"}));
+        const auto request = m_office->lastRequest(productsPath);
+        QCOMPARE(request->query.queryItems().size(), 1);
+        QCOMPARE(idsOf(*engine().products()), QList<qint64>({1}));
+    }
+
+    void clearingTheSearchReloadsTheGridFromTheLocalTable() {
+        seedLocal({5, 6, 7});
+        m_catalogue->products = {FakeCatalogueBackOffice::product(9, "zz")};
+        engine().searchProducts("zz");
+        settleSearch();
+        QCOMPARE(idsOf(*engine().products()), QList<qint64>({9}));
+        m_office->clearRequests();
+        engine().searchProducts("");
+        m_clock->advance(OrderController::searchDebounce);
+        // Newest first, and the search's product was stored locally too.
+        QTRY_COMPARE(idsOf(*engine().products()), QList<qint64>({9, 7, 6, 5}));
+        QVERIFY(m_office->requests(productsPath).isEmpty());
+    }
+
+    void offlineTheLocalTableIsSearched() {
+        seedLocal({1, 2, 12});
+        setOnline(false);
+        engine().searchProducts("Product 1");
+        settleSearch();
+        QTRY_COMPARE(idsOf(*engine().products()), QList<qint64>({12, 1}));
+        QVERIFY(m_office->requests(productsPath).isEmpty());
+    }
+
+    void theDownloadPrunesWhatTheBackOfficeNoLongerHas_data() {
+        QTest::addColumn<QList<qint64>>("local");
+        QTest::addColumn<QList<qint64>>("server");
+        QTest::addColumn<int>("failingPage");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("server {1, 2}: row 3 goes")
+            << QList<qint64>{1, 2, 3} << QList<qint64>{1, 2} << 0 << QList<qint64>{1, 2};
+        QTest::newRow("an empty first page empties the table")
+            << QList<qint64>{1, 2, 3} << QList<qint64>{} << 0 << QList<qint64>{};
+        QTest::newRow("three pages") << QList<qint64>{1, 500} << range(1, 45) << 0 << range(1, 45);
+        QList<qint64> firstPageAndOld = range(1, 20);
+        firstPageAndOld.append(500);
+        QTest::newRow("a failing page 2 prunes nothing")
+            << QList<qint64>{1, 500} << range(1, 45) << 2 << firstPageAndOld;
+    }
+    void theDownloadPrunesWhatTheBackOfficeNoLongerHas() {
+        QFETCH(QList<qint64>, local);
+        QFETCH(QList<qint64>, server);
+        QFETCH(int, failingPage);
+        QFETCH(QList<qint64>, expected);
+        seedLocal(local);
+        for (const qint64 id : server)
+            m_catalogue->products.push_back(FakeCatalogueBackOffice::product(id));
+        if (failingPage > 0)
+            m_catalogue->failingPages.insert(failingPage);
+        awaitTask(engine().syncAllProductsFromApi());
+        QCOMPARE(localIds(), expected);
+        if (failingPage == 0)
+            QCOMPARE(m_catalogue->pagesAsked().size(), std::max<qsizetype>(1, (server.size() + 19) / 20));
+    }
+
+    void offlineTheDownloadIsSkipped() {
+        seedLocal({1, 2});
+        setOnline(false);
+        testing_support::LogCapture log;
+        awaitTask(engine().syncAllProductsFromApi());
+        QVERIFY(log.contains("Offline: skipping full sync of products."));
+        QVERIFY(m_office->requests().isEmpty());
+        QCOMPARE(localIds(), QList<qint64>({1, 2}));
+    }
+
+    void theForcedRefreshRefusesOffline() {
+        setOnline(false);
+        awaitTask(engine().forceRefreshProducts());
+        const auto &shown = kit::Notices::instance().shown();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.front().title, QString("offline"));
+        QCOMPARE(shown.front().message, QString("Cannot refresh products while offline."));
+        QCOMPARE(shown.front().background, QColor(0xFF, 0x98, 0x00));
+        QCOMPARE(shown.front().textColor, QColor(Qt::white));
+        QVERIFY(m_office->requests().isEmpty());
+        QCOMPARE(kit::Dialogs::instance().openCount(), 0);
+    }
+
+    void theForcedRefreshShowsEveryProduct() {
+        seedLocal({400});
+        m_catalogue->setProducts(1, 45);
+        engine().selectCategory(2);
+        QTRY_VERIFY(!engine().isLoading());
+        // The watches end with this test.
+        QObject scope;
+        QList<int> counts;
+        connect(&engine(), &OrderController::refreshedProductCountChanged, &scope,
+                [&] { counts.append(engine().refreshedProductCount()); });
+        QList<bool> blocking;
+        connect(&kit::Dialogs::instance(), &kit::Dialogs::openRequested, &scope,
+                [&](int, const QUrl &, bool, const QVariantMap &properties) {
+                    blocking.append(properties.value("blocking").toBool());
+                });
+        awaitTask(engine().forceRefreshProducts());
+        QCOMPARE(blocking, QList<bool>({true}));
+        QCOMPARE(counts, QList<int>({20, 40, 45}));
+        QCOMPARE(kit::Dialogs::instance().openCount(), 0);
+        const auto &shown = kit::Notices::instance().shown();
+        QCOMPARE(shown.back().title, QString("Success"));
+        QCOMPARE(shown.back().message, QString("Products refreshed successfully."));
+        QCOMPARE(engine().selectedCategoryId(), 0);
+        QCOMPARE(engine().products()->size(), 45);
+        QCOMPARE(engine().categories().size(), 1);
+        // Emptied and refilled: the row the back office no longer has is gone.
+        QCOMPARE(localIds(), range(1, 45));
+    }
+
+    void aFailedForcedRefreshLeavesTheTable() {
+        seedLocal({400});
+        m_catalogue->setProducts(1, 45);
+        m_catalogue->failingPages.insert(3);
+        awaitTask(engine().forceRefreshProducts());
+        QCOMPARE(kit::Notices::instance().shown().back().message, QString("Failed to refresh products."));
+        QCOMPARE(kit::Dialogs::instance().openCount(), 0);
+        QVERIFY(localIds().contains(400));
+    }
+
+    void aGridReloadKeepsItsRows() {
+        seedLocal({1, 2, 3});
+        awaitTask(engine().loadProducts(true));
+        QCOMPARE(idsOf(*engine().products()), QList<qint64>({3, 2, 1}));
+        QVERIFY(!engine().hasMore());
+        sqliteTool(QStringLiteral("UPDATE products SET price = 9.0 WHERE id = 2;"));
+        QSignalSpy resets(engine().products(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(engine().products(), &QAbstractItemModel::dataChanged);
+        awaitTask(engine().loadProducts(true));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(engine().products()->at(1).price, 9.0);
+    }
+
+    void choosingTheSelectedCategoryAgainDoesNothing() {
+        seedLocal({1, 2, 3, 4});
+        engine().selectCategory(2);
+        QTRY_VERIFY(!engine().isLoading());
+        // Category 1 + id % 3: ids 1 and 4.
+        QCOMPARE(idsOf(*engine().products()), QList<qint64>({4, 1}));
+        QSignalSpy loading(&engine(), &OrderController::isLoadingChanged);
+        engine().selectCategory(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(loading.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueLoading)
+#include "test_catalogue_loading.moc"
