@@ -7,6 +7,7 @@
 #include "core/services/session_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
 #include "core/widgets/camera_barcode_scanner_dialog.h"
 #include "features/order/repository/category_repository.h"
 #include "kit/dialogs.h"
@@ -340,4 +341,39 @@ QCoro::Task<void> OrderController::openCameraBarcodeScanner() {
     if (!alive || !code || code->isEmpty())
         co_return;
     co_await processScannedBarcode(*code, true);
+}
+
+QCoro::Task<void> OrderController::flushAndRefreshData() {
+    const kit::Liveness alive(this);
+    setIsLoading(true);
+    setHasError(false);
+    try {
+        _resetCartSyncState();
+        auto removing = SharedPref::removeCurrentOrderId();
+        co_await std::move(removing);
+        if (!alive)
+            co_return;
+        setCurrentOrderId(QString());
+        m_cartItems->setItems({});
+        setSubtotal(0);
+        setTotalAmount(0);
+        setDiscountAmount(0);
+        setDeliveryCharge(0);
+        setCartCount(0);
+        setCollectedAmount(0);
+        setSplitPayments({});
+        setDiscountValue(0);
+        _restoreCartQuantities();
+        // Nothing of the previous branch or account is replayed into the new one.
+        DatabaseHelper &database = DatabaseHelper::instance();
+        co_await database.clearOfflineCart();
+        co_await database.clearOfflineOrders();
+        if (!alive)
+            co_return;
+        co_await loadInitialData();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error flushing local data: " + errorText(error);
+    }
+    if (alive)
+        setIsLoading(false);
 }

@@ -1,7 +1,6 @@
 #include "app/app_pages.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
-#include "core/services/sign_out_handler.h"
 #include "core/services/store_count_listener.h"
 #include "core/utils/app_routes.h"
 #include "core/widgets/app_utils.h"
@@ -26,17 +25,6 @@ class HomeController : public kit::Controller, public StoreCountListener {
 public:
     void setStoreCount(int count) override { counts.append(count); }
     QList<int> counts;
-};
-
-// Stands in for the cart engine, whose sign-out the sign-out dialog starts.
-class OrderController : public kit::Controller, public SignOutHandler {
-    Q_OBJECT
-public:
-    QCoro::Task<void> logout() override {
-        ++logouts;
-        co_return;
-    }
-    int logouts = 0;
 };
 
 Json store(const std::string &slug, const std::string &name = {}) {
@@ -490,18 +478,14 @@ private slots:
         scriptStore();
         awaitTask(login->selectStore(login->stores().first()));
         QCOMPARE(navigator().stack(), QStringList{AppRoutes::dashboard});
+        AppUtils::setStoreSignOut([] { return LoginRepository::logout(); });
 
-        // Without a cart engine the confirmation only closes: nothing is signed out or cleared.
+        // The dashboard's cart engine carries the sign-out out, to the sign-in screen.
         AppUtils::confirmLogout();
-        QTest::qWait(50);
-        QCOMPARE(navigator().stack(), QStringList{AppRoutes::dashboard});
-        QVERIFY(m_office->requests("/pos/api/mobile/logout").isEmpty());
-        QCOMPARE(awaitTask(SharedPref::getMasterToken()), QStringLiteral("Bearer acct-token"));
-
-        kit::Registry::instance().implement<SignOutHandler, OrderController>();
-        auto *engine = kit::Registry::instance().put(new OrderController);
-        AppUtils::confirmLogout();
-        QCOMPARE(engine->logouts, 1);
+        QTRY_COMPARE(navigator().stack(), QStringList{AppRoutes::loginView});
+        QCOMPARE(m_office->requests("/pos/api/mobile/logout").size(), 1);
+        QCOMPARE(awaitTask(SharedPref::getMasterToken()), QString());
+        QVERIFY(!hasPref("AuthToken"));
     }
 
     void aMissingDashboardOrCartEngineIsLogged() {

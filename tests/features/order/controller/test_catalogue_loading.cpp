@@ -4,9 +4,12 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
+#include "core/services/session_service.h"
+#include "core/utils/app_routes.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/dialogs.h"
+#include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
@@ -280,6 +283,66 @@ private slots:
         QCOMPARE(resets.size(), 0);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(engine().products()->at(1).price, 9.0);
+    }
+
+    void logoutEndsOnTheSignInScreenWhenTheBackOfficeFails() {
+        auto &navigator = kit::Navigator::instance();
+        navigator.setRoutes({{AppRoutes::loginView, QUrl(QStringLiteral("qrc:/login.qml")), {}},
+                             {AppRoutes::dashboard, QUrl(QStringLiteral("qrc:/dashboard.qml")), {}}});
+        navigator.replaceAll(AppRoutes::dashboard);
+        AppStorage::preferences().setValue("user_name", "sara");
+        AppStorage::preferences().setValue("tenant_slug", "shop1");
+        int signOuts = 0;
+        SessionService::setStoreSignOut([&signOuts]() -> QCoro::Task<void> {
+            ++signOuts;
+            throw std::runtime_error("the back office did not answer");
+            co_return;
+        });
+        awaitTask(engine().logout());
+        SessionService::setStoreSignOut({});
+        QCOMPARE(signOuts, 1);
+        QCOMPARE(navigator.stack(), QStringList{AppRoutes::loginView});
+        QVERIFY(!AppStorage::preferences().contains("user_name"));
+        QCOMPARE(AppStorage::preferences().string("tenant_slug"), QString("shop1"));
+        QCOMPARE(AppStorage::preferences().boolean("IsLoggedIn"), std::optional<bool>(false));
+    }
+
+    void aBranchSwitchDropsTheCartAndLoadsAgain() {
+        m_catalogue->setProducts(1, 2);
+        sqliteTool(QStringLiteral("INSERT INTO cart_offline (action_type, product_id, quantity, created_at) "
+                                  "VALUES ('add', 1, 1, '2026-01-01T10:00:00Z');"
+                                  "INSERT INTO offline_orders (action_type, cart_snapshot, created_at) "
+                                  "VALUES ('place_order', '[]', '2026-01-01T10:00:00Z');"));
+        AppStorage::preferences().setValue("current_order_id", "77");
+        engine().setCurrentOrderId("77");
+        ProductModel line = ProductModel::fromJson(FakeCatalogueBackOffice::product(1));
+        line.cartQuantity = 2;
+        line.cartItemId = -1;
+        engine().cartItems()->append(line);
+        engine()._recalcTotalsLocally();
+        engine().setSplitPayments({{QStringLiteral("cash"), 1.0}});
+        engine().setCollectedAmount(5);
+        engine().setDiscountValue(10);
+        engine()._enqueueImmediateCartSync(PendingCartSyncOp{.lineKey = -1, .productId = 1, .quantity = 2});
+        QVERIFY(engine().subtotal() > 0);
+
+        awaitTask(engine().flushAndRefreshData());
+        QCOMPARE(engine().cartItems()->size(), 0);
+        QCOMPARE(engine().subtotal(), 0.0);
+        QCOMPARE(engine().totalAmount(), 0.0);
+        QCOMPARE(engine().cartCount(), 0);
+        QCOMPARE(engine().collectedAmount(), 0.0);
+        QCOMPARE(engine().discountValue(), 0.0);
+        QVERIFY(engine().splitPayments().isEmpty());
+        QVERIFY(engine().syncQueue.isEmpty());
+        QCOMPARE(engine().currentOrderId(), QString());
+        QVERIFY(!AppStorage::preferences().contains("current_order_id"));
+        QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM cart_offline;")), QString("0"));
+        QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM offline_orders;")), QString("0"));
+        // The start-up load ran again: the new catalogue is downloaded and shown.
+        QCOMPARE(idsOf(*engine().products()), QList<qint64>({2, 1}));
+        QCOMPARE(engine().categories().size(), 1);
+        QVERIFY(!engine().isLoading());
     }
 
     void choosingTheSelectedCategoryAgainDoesNothing() {
