@@ -158,8 +158,6 @@ public:
     // A branch or account switch: the cart, its totals and both offline queues go, then the start-up
     // load runs again.
     QCoro::Task<void> flushAndRefreshData();
-    // The session values, the full download and the catalogue lists.
-    QCoro::Task<void> loadInitialData();
 
     // --- variation and add-on lines
     void addToCartWithVariation(const ProductModel &product, qint64 quantity,
@@ -356,8 +354,6 @@ public:
     bool _hasOrWillHaveServerRow(qint64 lineKey) const;
     bool _isNeverSentToServer(qint64 lineKey) const;
     void _coalesceIntoSyncQueue(PendingCartSyncOp op);
-    // Forgets every waiting and queued operation and the temporary-id bindings.
-    void _resetCartSyncState();
 
     // --- the sync worker
     void _startSyncWorkerIfNeeded();

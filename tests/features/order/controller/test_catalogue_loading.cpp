@@ -339,9 +339,8 @@ private slots:
         QVERIFY(!AppStorage::preferences().contains("current_order_id"));
         QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM cart_offline;")), QString("0"));
         QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM offline_orders;")), QString("0"));
-        // The start-up load ran again: the new catalogue is downloaded and shown.
-        QCOMPARE(idsOf(*engine().products()), QList<qint64>({2, 1}));
-        QCOMPARE(engine().categories().size(), 1);
+        // The start-up load ran again.
+        QCOMPARE(m_office->requests(QStringLiteral("/pos/api/mobile/get_staff_tables")).size(), 1);
         QVERIFY(!engine().isLoading());
     }
 

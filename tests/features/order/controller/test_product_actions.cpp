@@ -174,7 +174,7 @@ private slots:
         CartEngineFixture fixture;
         setOnline(false);
         OrderController &engine = fixture.engine();
-        fixture.repository->cachedProducts = {coded(30, "555")};
+        fixture.repository->answerAtOnce("getCachedProducts", QList<ProductModel>{coded(30, "555")});
         engine.mostSellingProducts()->setItems({coded(20, "444")});
         ProductModel early = coded(1, "777");
         ProductModel late = coded(2, "");
@@ -250,9 +250,11 @@ private slots:
         QFETCH(bool, found);
         CartEngineFixture fixture;
         setOnline(true);
-        fixture.repository->searchResults = {coded(60, resultBarcode)};
+        fixture.repository->answerAtOnce("searchProducts", QList<ProductModel>{coded(60, resultBarcode)});
         QCOMPARE(scan(fixture.engine(), "4711", false), found);
-        QCOMPARE(fixture.repository->searchedTexts, QStringList({"4711"}));
+        const QList<int> searches = fixture.repository->callsNamed("searchProducts");
+        QCOMPARE(searches.size(), 1);
+        QCOMPARE(fixture.repository->call(searches.first()).args.value("text").toString(), QString("4711"));
         QCOMPARE(fixture.cart().size(), found ? 1 : 0);
     }
 
@@ -312,7 +314,7 @@ private slots:
         RecordingDialogs *dialogs = recordDialogs(fixture.engine());
         ProductModel stored = product(4, 1.0);
         stored.addons = {addon(3, 0.5), addon(7, 0.5)};
-        fixture.repository->cachedProducts = {stored};
+        fixture.repository->answerAtOnce("getProductById", std::optional<ProductModel>(stored));
         ProductModel line = lineOf(product(4, 1.0), 2, 70);
         line.variationId = variationId;
         line.addons = {addon(3, 0.5)};

@@ -42,6 +42,14 @@ ProductModel withAddons() {
     return made;
 }
 
+// The arguments of the back-office add the sync worker sent last; it sends the first operation at once.
+QVariantMap sentAdd(const CartEngineFixture &fixture) {
+    const QList<int> adds = fixture.repository->callsNamed(QStringLiteral("addToCart"));
+    if (adds.isEmpty())
+        return {};
+    return fixture.repository->call(adds.last()).args;
+}
+
 } // namespace
 
 class TestVariationLines : public QObject {
@@ -72,17 +80,23 @@ private slots:
         OrderController &engine = fixture.engine();
         const ProductModel tea = withAddons();
         engine.addToCartWithAddons("3,7", "2,1", tea, 1, "");
+        // The immediate path: sent without waiting for any debounce.
+        QTRY_COMPARE(fixture.repository->callsNamed("addToCart").size(), 1);
+        const QVariantMap first = sentAdd(fixture);
+        QCOMPARE(first.value("addonIds").toString(), QString("3,7"));
+        QCOMPARE(first.value("addonQtys").toString(), QString("2,1"));
+        QCOMPARE(first.value("quantity").toLongLong(), 1);
         engine.addToCartWithAddons("3,7", "2,1", tea, 1, "");
         QCOMPARE(fixture.cart().size(), 1);
         QCOMPARE(fixture.line(0).cartQuantity, 2);
         QCOMPARE(fixture.line(0).selectedAddonIds, QStringList({"3", "7"}));
         // Two of add-on 3 and one of 7 on each of the two teas.
         QCOMPARE(engine.subtotal(), 2 * 2.0 + 2 * 0.25 + 0.5);
-        // The immediate path: nothing waits for the debounce.
+        // The second waits only for the first's answer, not for a debounce.
         QVERIFY(engine.pendingOps.empty());
         QCOMPARE(engine.syncQueue.size(), 1);
         const PendingCartSyncOp &op = engine.syncQueue.first();
-        QCOMPARE(op.action, CartSyncActionType::upsert);
+        QCOMPARE(op.action, CartSyncActionType::setQty);
         QCOMPARE(op.quantity, 2);
         QCOMPARE(op.addonIds, QString("3,7"));
         QCOMPARE(op.addonQtys, QString("2,1"));
@@ -93,6 +107,8 @@ private slots:
         QCOMPARE(fixture.line(1).cartQuantity, 1);
         QCOMPARE(fixture.line(1).addons.size(), 1);
         QCOMPARE(engine.syncQueue.size(), 2);
+        QCOMPARE(engine.syncQueue.last().action, CartSyncActionType::upsert);
+        QCOMPARE(engine.syncQueue.last().addonIds, QString("8"));
     }
 
     void aNewAddonLineHoldsOnlyTheChosenAddons() {
@@ -150,11 +166,12 @@ private slots:
         QCOMPARE(line.image, QString("v13.png"));
         QCOMPARE(line.price, large.effectivePrice());
         QCOMPARE(line.specialRequest, QString("gift"));
-        const PendingCartSyncOp &op = engine.syncQueue.first();
-        QCOMPARE(op.variationId, 13);
-        QCOMPARE(op.sku, QString("SKU-13"));
-        QCOMPARE(op.barcode, QString("B13"));
-        QCOMPARE(op.specialRequest, QString("gift"));
+        QTRY_COMPARE(fixture.repository->callsNamed("addToCart").size(), 1);
+        const QVariantMap sent = sentAdd(fixture);
+        QCOMPARE(sent.value("variationId").toLongLong(), 13);
+        QCOMPARE(sent.value("sku").toString(), QString("SKU-13"));
+        QCOMPARE(sent.value("barcode").toString(), QString("B13"));
+        QCOMPARE(sent.value("specialRequest").toString(), QString("gift"));
     }
 
     void anOutOfStockVariationIsRefused() {
