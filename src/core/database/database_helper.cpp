@@ -381,6 +381,19 @@ QCoro::Task<int> DatabaseHelper::deleteAllProducts() {
     co_return co_await std::move(request);
 }
 
+QCoro::Task<int> DatabaseHelper::deleteProductsNotIn(QList<qint64> keptIds) {
+    SqlDatabase *db = co_await database();
+    QStringList marks;
+    SqlArgs args;
+    for (const qint64 id : std::as_const(keptIds)) {
+        marks.append(QStringLiteral("?"));
+        args.push_back(id);
+    }
+    auto request = db->remove("products", "id NOT IN (" + marks.join(QLatin1Char(',')).toStdString() + ")",
+                              std::move(args));
+    co_return co_await std::move(request);
+}
+
 QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> categoryId,
                                                     std::optional<qint64> limit,
                                                     std::optional<qint64> offset) {

@@ -35,6 +35,8 @@ public:
 
     QCoro::Task<void> insertProducts(SqlRows products);
     QCoro::Task<int> deleteAllProducts();
+    // Deletes every product whose id is not among `keptIds`.
+    QCoro::Task<int> deleteProductsNotIn(QList<qint64> keptIds);
     QCoro::Task<SqlRows> getAllProducts(std::optional<qint64> categoryId = std::nullopt,
                                         std::optional<qint64> limit = std::nullopt,
                                         std::optional<qint64> offset = std::nullopt);

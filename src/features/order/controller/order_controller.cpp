@@ -19,7 +19,15 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
     , m_products(new ProductListModel(this))
     , m_mostSellingProducts(new ProductListModel(this))
-    , m_cartItems(new ProductListModel(this)) {}
+    , m_cartItems(new ProductListModel(this)) {
+    connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
+    connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
+    connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);
+    connect(this, &OrderController::currentOrderIdChanged, this, [this] {
+        if (!m_currentOrderId.isEmpty() && m_deferredDetails != DeferredDetails::none)
+            kit::spawn(_sendDeferredCheckoutDetails(), QStringLiteral("Error sending checkout details: "));
+    });
+}
 
 OrderController::~OrderController() = default;
 
@@ -164,6 +172,10 @@ void OrderController::setStaffList(QList<StaffModel> staff) {
 
 void OrderController::setTableList(QList<TableModel> tables) {
     assign(m_tableList, std::move(tables), &OrderController::tableListChanged);
+}
+
+void OrderController::setIsSubmitting(bool value) {
+    assign(m_isSubmitting, value, &OrderController::isSubmittingChanged);
 }
 
 void OrderController::setIsAutoPrinting(bool value) {
