@@ -1,6 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/services/connectivity_service.h"
 #include "core/services/currency_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
@@ -23,6 +24,11 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);
+    if (const ConnectivityService *connectivity = ConnectivityService::to())
+        connect(connectivity, &ConnectivityService::isOnlineChanged, this, [this] {
+            if (m_discountAwaitingServer && _isNetworkAvailable())
+                kit::spawn(_confirmOfflineDiscount(), QStringLiteral("Apply Discount Error: "));
+        });
     connect(this, &OrderController::currentOrderIdChanged, this, [this] {
         if (!m_currentOrderId.isEmpty() && m_deferredDetails != DeferredDetails::none)
             kit::spawn(_sendDeferredCheckoutDetails(), QStringLiteral("Error sending checkout details: "));

@@ -1,3 +1,6 @@
+// The least forms of what checkout needs of the sync worker and the catalogue loaders: the barrier,
+// the server-cart reload and the catalogue reloads complete at once; the id store and the queue reset
+// are whole.
 #include "features/order/controller/order_controller.h"
 
 #include "core/utils/shared_prefrence/shared_pref.h"

@@ -4,8 +4,10 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/order_history_refresher.h"
+#include "core/services/table_cart_access.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/history/utils/invoice_receipt_builder.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -17,6 +19,8 @@
 #include "support/memory_token_vault.h"
 #include "support/recording_receipt_printer.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
@@ -61,6 +65,20 @@ public:
     }
 };
 
+class RecordingTableCart final : public QObject, public TableCartAccess {
+    Q_OBJECT
+public:
+    std::optional<RestaurantTableRef> handedOver;
+    QStringList released;
+    std::optional<RestaurantTableRef> handedOverTable() const override { return handedOver; }
+    void clearHandedOverTable() override { handedOver.reset(); }
+    std::optional<RestaurantTableRef> openedTable() const override { return std::nullopt; }
+    QCoro::Task<void> releaseTableForOrder(QString orderId, QString tableNumber) override {
+        released.append(orderId + QLatin1Char('/') + tableNumber);
+        co_return;
+    }
+};
+
 // A repository whose offline order rows cannot be written.
 class FailingOfflineRepository final : public FakeOrderRepository {
     Q_OBJECT
@@ -70,6 +88,20 @@ public:
         co_return;
     }
 };
+
+QString pdfText(const QByteArray &pdf) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("receipt.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("pdftotext failed: %s", process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 QByteArray pdfOfSize(int size, int offset = 0) {
     QByteArray bytes(offset, ' ');
@@ -148,6 +180,8 @@ private slots:
         kit::Registry::instance().put<ReceiptPrinter>(m_printer, true);
         m_history = kit::Registry::instance().put(new RecordingHistory, true);
         kit::Registry::instance().implement<OrderHistoryRefresher, RecordingHistory>();
+        kit::Registry::instance().put(new InvoiceReceiptBuilder, true);
+        kit::Registry::instance().implement<LocalReceiptBuilder, InvoiceReceiptBuilder>();
         m_engine = std::make_unique<OrderController>(
             std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()));
         m_clock = std::make_unique<VirtualClock>();
@@ -332,11 +366,11 @@ private slots:
 
         m_office->script("POST", discountPath,
                          Reply::json({{"status", 422}, {"message", "Discounts are closed"}}));
+        // The network's return sends it.
         setOnline(true);
-        awaitTask(engine()._confirmOfflineDiscount());
-        QCOMPARE(body(discountPath),
-                 QByteArray(R"({"order_id":"5012","discount_type":"percentage","discount":"10.0"})"));
-        QCOMPARE(engine().discountAmount(), 0.0);
+        QTRY_COMPARE(body(discountPath),
+                     QByteArray(R"({"order_id":"5012","discount_type":"percentage","discount":"10.0"})"));
+        QTRY_COMPARE(engine().discountAmount(), 0.0);
         QCOMPARE(engine().totalAmount(), 25.0);
         QCOMPARE(lastNotice()->message, QStringLiteral("Discounts are closed"));
         QVERIFY(!engine().hasUnconfirmedDiscount());
@@ -548,15 +582,20 @@ private slots:
         m_clock->advance(1ms);
         QTRY_COMPARE(m_office->requests(receiptPath).size(), 1);
         QCOMPARE(m_office->lastRequest(receiptPath)->query.queryItemValue("neworder"), QStringLiteral("1"));
+        QTRY_COMPARE(m_printer->printed().size(), 1);
+        QCOMPARE(m_printer->printed().first().first, QStringLiteral("5013"));
+        const QByteArray printed = m_printer->printed().first().second;
+        QVERIFY(printed.startsWith("%PDF-"));
         if (serverReceiptPrinted) {
-            QTRY_COMPARE(m_printer->printed().size(), 1);
-            QCOMPARE(m_printer->printed().first().first, QStringLiteral("5013"));
-            QVERIFY(m_printer->printed().first().second.startsWith("%PDF-"));
+            // Cut to the PDF itself.
+            QCOMPARE(printed, receipt.mid(3));
         } else {
-            // No local receipt builder is registered here: the server's bytes are never printed.
-            QTRY_VERIFY(!engine().isAutoPrinting());
-            QVERIFY(m_printer->printed().isEmpty());
+            // The local receipt, from the snapshot taken before the cart was emptied.
+            const QString text = pdfText(printed);
+            QVERIFY2(text.contains(QStringLiteral("Product 1")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("5013")), qPrintable(text));
         }
+        QTRY_VERIFY(!engine().isAutoPrinting());
     }
 
     void autoPrintSwitchedOffAsksForNoReceipt() {
@@ -627,6 +666,70 @@ private slots:
         QCOMPARE(paths().first(), loadCartPath);
         QVERIFY(m_office->requests(placePath).isEmpty());
         QVERIFY(engine().cartItems()->isEmpty());
+    }
+
+    void aHandedOverTableIsADineInOrderAndIsFreedOnceItIsPlaced_data() {
+        QTest::addColumn<bool>("draft");
+        QTest::newRow("placed") << false;
+        QTest::newRow("parked") << true;
+    }
+
+    void aHandedOverTableIsADineInOrderAndIsFreedOnceItIsPlaced() {
+        QFETCH(bool, draft);
+        auto *tables = kit::Registry::instance().put(new RecordingTableCart, true);
+        kit::Registry::instance().implement<TableCartAccess, RecordingTableCart>();
+        tables->handedOver =
+            RestaurantTableRef{QStringLiteral("7"), QStringLiteral("5012"), QStringLiteral("Sara")};
+        m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5013}}));
+        openOrder();
+        engine().setOrderSources(
+            {source(3, QStringLiteral("Website")), source(2, QStringLiteral("Dine-in hall"))});
+        QVERIFY(engine().isTableOrder());
+        engine().showCheckout();
+        QCOMPARE(engine().tableNumber(), QStringLiteral("7"));
+        QCOMPARE(engine().staffName(), QStringLiteral("Sara"));
+        QCOMPARE(engine().orderType(), QStringLiteral("Dine-in hall"));
+        QTRY_COMPARE(
+            body(staffPath),
+            QByteArray(R"({"order_id":"5012","order_by":6,"staff_name":"Sara","table_number":"7"})"));
+        engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
+        awaitTask(engine().submitOrder(draft, draft));
+        QCOMPARE((*m_office->lastRequest(placePath)->json())["order_by"], Json(draft ? "4" : "2"));
+        QTRY_VERIFY(!engine().isSubmitting());
+        QCOMPARE(tables->released, draft ? QStringList() : QStringList{QStringLiteral("5012/7")});
+        QVERIFY(!tables->handedOver);
+        QVERIFY(!engine().isTableOrder());
+    }
+
+    void cancellingAsksFirstAndDeletesTheOrder_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void cancellingAsksFirstAndDeletesTheOrder() {
+        QFETCH(bool, confirmed);
+        m_office->script("POST", QStringLiteral("/pos/api/mobile/deleteorder"),
+                         Reply::json({{"status", 200}}));
+        openOrder();
+        QSignalSpy asked(&engine(), &OrderController::cancelConfirmationRequested);
+        auto cancelling = engine().cancelCheckoutAndOrder();
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(m_office->requests().isEmpty());
+        engine().answerCancelConfirmation(confirmed);
+        awaitTask(std::move(cancelling));
+        QCOMPARE(m_office->requests(QStringLiteral("/pos/api/mobile/deleteorder")).size(), confirmed ? 1 : 0);
+        QCOMPARE(engine().cartItems()->isEmpty(), confirmed);
+        if (confirmed)
+            QCOMPARE(lastNotice()->title, QStringLiteral("Cancelled"));
+    }
+
+    void cancellingWithoutAnOrderEmptiesTheCartAtOnce() {
+        engine().cartItems()->append(lineOf(product(1, 4), 1, -1));
+        QSignalSpy asked(&engine(), &OrderController::cancelConfirmationRequested);
+        awaitTask(engine().cancelCheckoutAndOrder());
+        QVERIFY(engine().cartItems()->isEmpty());
+        QCOMPARE(asked.size(), 0);
     }
 
     void anOfflineSubmissionIsCapturedWhole() {
