@@ -266,6 +266,7 @@ private slots:
         engine().setTableNumber(table);
         awaitTask(engine().submitDineInDetails());
         QCOMPARE(body(staffPath), sent);
+        QCOMPARE(paths(), (QStringList{staffPath, loadCartPath}));
     }
 
     void withoutAnOrderTheSourceWaitsForItsId() {
