@@ -12,6 +12,7 @@
 #include "core/services/permission_service.h"
 #include "core/services/receipt_print_service.h"
 #include "core/services/translation_service.h"
+#include "features/history/utils/invoice_receipt_builder.h"
 #include "kit/registry.h"
 
 QCoro::Task<void> Startup::registerServices() {
@@ -25,6 +26,8 @@ QCoro::Task<void> Startup::registerServices() {
     registry.put(new BarcodeScannerService, true);
     registry.put(new ThermalPrinterManager, true);
     registry.put<ReceiptPrinter>(new ReceiptPrintService, true);
+    registry.put(new InvoiceReceiptBuilder, true);
+    registry.implement<LocalReceiptBuilder, InvoiceReceiptBuilder>();
 }
 
 QCoro::Task<void> Startup::run(QQmlApplicationEngine &engine, QuickWindowOps &window) {

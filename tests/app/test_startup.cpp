@@ -2,6 +2,7 @@
 #include "app/valdrin_app.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/window/window_manager_service.h"
+#include "core/services/local_receipt_builder.h"
 #include "core/utils/app_routes.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -70,8 +71,10 @@ private slots:
         QCoro::waitFor(Startup::registerServices());
         const QStringList services{"LocalImageService",     "PermissionService",   "CurrencyService",
                                    "TranslationService",    "ConnectivityService", "BarcodeScannerService",
-                                   "ThermalPrinterManager", "ReceiptPrinter"};
+                                   "ThermalPrinterManager", "ReceiptPrinter",      "InvoiceReceiptBuilder"};
         QCOMPARE(registry.registrationOrder(), services);
+        // The cart engine reaches the local receipt through its interface alone.
+        QVERIFY(registry.findImplementation<LocalReceiptBuilder>());
 
         ValdrinApp::install();
         auto &navigator = kit::Navigator::instance();

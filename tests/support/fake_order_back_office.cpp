@@ -24,6 +24,22 @@ std::optional<qint64> orderIdOf(const Json &body) {
     return std::nullopt;
 }
 
+// A row id sent as a number or as its text.
+std::optional<qint64> rowIdOf(const Json &body, const char *key) {
+    if (!body.contains(key))
+        return std::nullopt;
+    const Json &value = body[key];
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 id = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        if (ok)
+            return id;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> textOf(const Json &body, const char *key) {
     if (!body.contains(key) || !body[key].is_string())
         return std::nullopt;
@@ -39,8 +55,8 @@ FakeOrderBackOffice::FakeOrderBackOffice(FakeBackOffice &office)
                          [this, work](const Request &request) { return handle(request, work); });
     };
     route("POST", "/pos/api/mobile/add-to-cart", [this](const Json &body) { return add(body); });
-    route("POST", "/pos/api/mobile/updatecartqty", [](const Json &) { return ok(); });
-    route("DELETE", "/pos/api/mobile/removecart", [](const Json &) { return ok(); });
+    route("POST", "/pos/api/mobile/updatecartqty", [this](const Json &body) { return setQuantity(body); });
+    route("DELETE", "/pos/api/mobile/removecart", [this](const Json &body) { return removeRow(body); });
     route("POST", "/pos/api/mobile/order_by", [this](const Json &body) {
         return onCart(body, [&](Cart &cart) { cart.orderBy = body.value("order_by", qint64(0)); });
     });
@@ -146,8 +162,19 @@ Json FakeOrderBackOffice::add(const Json &body) {
     Line line{productId, body.value("quantity", qint64(0)), std::nullopt, textOf(body, "sku")};
     if (body.contains("variation_id"))
         line.variationId = body["variation_id"].get<qint64>();
-    cart.lines.push_back(line);
-    Json reply = {{"status", 200}, {"cart_id", m_nextLineId++}};
+    // An add naming a row of the cart replaces that row; any other add makes a new one.
+    const std::optional<qint64> listId = rowIdOf(body, "list_id");
+    const auto named = listId ? std::find_if(cart.lines.begin(), cart.lines.end(),
+                                             [&](const Line &held) { return held.rowId == *listId; })
+                              : cart.lines.end();
+    if (named != cart.lines.end()) {
+        line.rowId = named->rowId;
+        *named = line;
+    } else {
+        line.rowId = m_nextLineId++;
+        cart.lines.push_back(line);
+    }
+    Json reply = {{"status", 200}, {"cart_id", line.rowId}};
     if (!m_withoutOrderId)
         reply["order_id"] = orderId;
     return reply;
@@ -187,7 +214,9 @@ Json FakeOrderBackOffice::load(const Json &query) const {
     Json items = Json::array();
     if (!found->second.placed) {
         for (const Line &cartLine : found->second.lines)
-            items.push_back({{"product_id", cartLine.productId}, {"quantity", cartLine.quantity}});
+            items.push_back({{"cart_id", cartLine.rowId},
+                             {"product_id", cartLine.productId},
+                             {"quantity", cartLine.quantity}});
     }
     return {{"status", 200}, {"order_id", *orderId}, {"cart_items", items}};
 }
@@ -200,5 +229,39 @@ Json FakeOrderBackOffice::remove(const Json &body) {
     if (found->second.placed)
         return refusal("Order already placed");
     found->second.deleted = true;
+    return ok();
+}
+
+FakeOrderBackOffice::Line *FakeOrderBackOffice::rowOf(const Json &body) {
+    const auto orderId = orderIdOf(body);
+    const auto rowId = rowIdOf(body, "id");
+    const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
+    if (!rowId || found == m_carts.end() || found->second.deleted || found->second.placed)
+        return nullptr;
+    auto &lines = found->second.lines;
+    const auto row =
+        std::find_if(lines.begin(), lines.end(), [&](const Line &line) { return line.rowId == *rowId; });
+    return row == lines.end() ? nullptr : &*row;
+}
+
+Json FakeOrderBackOffice::setQuantity(const Json &body) {
+    // A row it does not hold is answered as done, as the back office does.
+    if (Line *row = rowOf(body)) {
+        bool ok = false;
+        const qint64 quantity = QString::fromStdString(body.value("qty", std::string())).toLongLong(&ok);
+        if (ok)
+            row->quantity = quantity;
+    }
+    return ok();
+}
+
+Json FakeOrderBackOffice::removeRow(const Json &body) {
+    if (const Line *row = rowOf(body)) {
+        auto &lines = m_carts[*orderIdOf(body)].lines;
+        const qint64 rowId = row->rowId;
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [rowId](const Line &line) { return line.rowId == rowId; }),
+                    lines.end());
+    }
     return ok();
 }

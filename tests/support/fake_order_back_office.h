@@ -24,6 +24,8 @@ public:
         qint64 quantity = 0;
         std::optional<qint64> variationId;
         std::optional<QString> sku;
+        // The row's id in the cart ("cart_id" of the add's answer, of the loaded cart's rows).
+        qint64 rowId = 0;
     };
 
     struct Cart {
@@ -88,6 +90,10 @@ private:
     Json place(const Json &body);
     Json load(const Json &query) const;
     Json remove(const Json &body);
+    // The row named by "order_id" and "id" of a cart still open, or null.
+    Line *rowOf(const Json &body);
+    Json setQuantity(const Json &body);
+    Json removeRow(const Json &body);
 
     FakeBackOffice &m_office;
     FaultPlan m_plan;

@@ -27,10 +27,6 @@ QString AppSettings::libreTranslateBaseUrl() {
     return setting("VALDRIN_LIBRETRANSLATE_URL", QStringLiteral("https://libretranslate.com"));
 }
 
-QString AppSettings::placeholderOrderId() {
-    return setting("VALDRIN_PLACEHOLDER_ORDER_ID", QStringLiteral("0"));
-}
-
 QString AppSettings::downloadsDir() {
     return setting("VALDRIN_DOWNLOADS_DIR",
                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));

@@ -9,7 +9,6 @@ public:
     static QString defaultWebsiteUrl();
     static QString myMemoryBaseUrl();
     static QString libreTranslateBaseUrl();
-    static QString placeholderOrderId();
     static QString downloadsDir();
     // The web address every local receipt prints.
     static QString receiptWebsite();

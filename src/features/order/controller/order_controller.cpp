@@ -1,6 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/services/connectivity_service.h"
 #include "core/services/currency_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
@@ -21,7 +22,20 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_productDialogs(std::make_unique<PendingProductDialogs>())
     , m_products(new ProductListModel(this))
     , m_mostSellingProducts(new ProductListModel(this))
-    , m_cartItems(new ProductListModel(this)) {}
+    , m_cartItems(new ProductListModel(this)) {
+    connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
+    connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
+    connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);
+    if (const ConnectivityService *connectivity = ConnectivityService::to())
+        connect(connectivity, &ConnectivityService::isOnlineChanged, this, [this] {
+            if (m_discountAwaitingServer && _isNetworkAvailable())
+                kit::spawn(_confirmOfflineDiscount(), QStringLiteral("Apply Discount Error: "));
+        });
+    connect(this, &OrderController::currentOrderIdChanged, this, [this] {
+        if (!m_currentOrderId.isEmpty() && m_deferredDetails != DeferredDetails::none)
+            kit::spawn(_sendDeferredCheckoutDetails(), QStringLiteral("Error sending checkout details: "));
+    });
+}
 
 OrderController::~OrderController() = default;
 
@@ -162,6 +176,10 @@ void OrderController::setStaffList(QList<StaffModel> staff) {
 
 void OrderController::setTableList(QList<TableModel> tables) {
     assign(m_tableList, std::move(tables), &OrderController::tableListChanged);
+}
+
+void OrderController::setIsSubmitting(bool value) {
+    assign(m_isSubmitting, value, &OrderController::isSubmittingChanged);
 }
 
 void OrderController::setIsAutoPrinting(bool value) {

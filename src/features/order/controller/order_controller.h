@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/records/restaurant_table_ref.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/scanned_barcode_handler.h"
 #include "core/services/sign_out_handler.h"
 #include "core/services/website_base_source.h"
+#include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
@@ -22,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +92,10 @@ class OrderController : public kit::Controller,
     Q_PROPERTY(bool isTableOptionEnabled READ isTableOptionEnabled WRITE setIsTableOptionEnabled NOTIFY
                    isTableOptionEnabledChanged)
     Q_PROPERTY(bool isAutoPrinting READ isAutoPrinting WRITE setIsAutoPrinting NOTIFY isAutoPrintingChanged)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
+    Q_PROPERTY(double totalSplitAmount READ totalSplitAmount NOTIFY paymentAmountsChanged)
+    Q_PROPERTY(double remainingSplitAmount READ remainingSplitAmount NOTIFY paymentAmountsChanged)
+    Q_PROPERTY(double cashAmountRefund READ cashAmountRefund NOTIFY paymentAmountsChanged)
     // Session values.
     Q_PROPERTY(QString siteLogo READ siteLogo WRITE setSiteLogo NOTIFY siteLogoChanged)
     Q_PROPERTY(
@@ -380,6 +388,81 @@ public:
     QCoro::Task<void> ensureCartSynced();
     QCoro::Task<void> onConnectionRestored() override;
 
+    // --- checkout: order sources
+    // The built-in dine-in source, for stores without one of their own.
+    static OrderSourceModel builtInDineInSource();
+    // The one width rule of the order path: at this window width and below it takes its phone form.
+    static constexpr qreal phoneWidthLimit = 600;
+    Q_INVOKABLE static bool isPhoneWidth(qreal width) { return width <= phoneWidthLimit; }
+    // The pause between an accepted order and its receipt print.
+    static constexpr std::chrono::milliseconds receiptPrintDelay{300};
+    // How long the back office's receipt PDF is waited for before the local one is built.
+    static constexpr std::chrono::milliseconds serverReceiptTimeout{7000};
+
+    QCoro::Task<void> loadCheckoutSources();
+    void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false);
+    QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
+    static bool orderSourceRequiresDetailsModal(const OrderSourceModel &source);
+    bool isOnlineOrderType() const;
+    bool isTableOrder() const;
+    std::optional<RestaurantTableRef> associatedTable() const;
+    QString currentTableNumber() const;
+    QString currentTableStaffName() const;
+    Q_INVOKABLE QString formatTableName(const QString &name) const;
+    Q_INVOKABLE void showCheckout();
+    Q_INVOKABLE void showCart();
+    QCoro::Task<void> setupDineInForTableOrder(std::optional<RestaurantTableRef> table = std::nullopt);
+    QCoro::Task<void> submitDineInDetails();
+    QCoro::Task<void> submitTakeAwayDetails();
+    QCoro::Task<void> submitDeliveryDetails();
+    QCoro::Task<void> updateOrderSource(OrderSourceModel source);
+    QCoro::Task<void> autoRemoveDeliveryIfNeeded();
+    QCoro::Task<void> autoRemoveDiscountIfNeeded();
+    QCoro::Task<void> autoRemoveCheckoutFeesIfNeeded();
+    QCoro::Task<void> cancelCheckoutAndOrder();
+    // The screen's answer to cancelConfirmationRequested: true for "yes".
+    Q_INVOKABLE void answerCancelConfirmation(bool confirmed);
+    // Sends the source or details chosen while the order had no back-office id yet, once it has one.
+    QCoro::Task<void> _sendDeferredCheckoutDetails();
+
+    // --- checkout: discounts, split payments, cash change
+    QCoro::Task<void> applyOrderDiscount();
+    void _applyDiscountLocally();
+    QCoro::Task<void> removeOrderDiscount(bool closeDialog = true, bool silent = false);
+    QCoro::Task<void> fetchActiveDiscount();
+    // A discount applied while offline goes to the back office once it can; a refusal is shown and
+    // the discount leaves the cart.
+    QCoro::Task<void> _confirmOfflineDiscount();
+    bool hasUnconfirmedDiscount() const { return m_discountAwaitingServer; }
+    QCoro::Task<bool> submitSplitPayment(OrderRepository::PaymentAmounts amounts);
+    QCoro::Task<bool> submitRemoveSplitPayment();
+    double totalSplitAmount() const;
+    double remainingSplitAmount() const;
+    double cashAmountRefund() const;
+
+    // --- order submission
+    QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
+    bool isSubmitting() const { return m_isSubmitting; }
+    // The order whose place-order call got no answer: it may have been placed.
+    const QString &orderWithUnknownResult() const { return m_orderWithUnknownResult; }
+    void clearCart();
+    QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
+    QCoro::Task<void> refreshProductsAfterOrder();
+    // The receipt line of a cart line.
+    static json_fields::Json _receiptLineOf(const ProductModel &line);
+    QCoro::Task<void> _saveOrderOffline(QString actionType);
+
+    // --- receipt after an order
+    // Receipts wait here and print one after another.
+    void _queueReceiptPrint(OrderSubmissionSnapshot snapshot);
+    QCoro::Task<void> _printQueuedReceipts();
+    QCoro::Task<void> _printReceipt(OrderSubmissionSnapshot snapshot);
+
+    // Catalogue reloads after an order.
+    QCoro::Task<void> loadProducts(bool refresh = false);
+    QCoro::Task<void> loadMostSellingProducts();
+    QCoro::Task<void> loadCategories();
+
 signals:
     void categoriesChanged();
     void selectedCategoryIdChanged();
@@ -420,6 +503,11 @@ signals:
     void userNameChanged();
     void userRoleChanged();
     void currentOrderIdChanged();
+    void isSubmittingChanged();
+    void paymentAmountsChanged();
+    // The screen asks "cancel_order" / "delete_order_confirm" with "no" and a red "yes", and answers
+    // through answerCancelConfirmation.
+    void cancelConfirmationRequested();
 
 private:
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
@@ -446,6 +534,24 @@ private:
     void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);
     void setTotalAmount(double value);
+    void setIsSubmitting(bool value);
+    // A translated notice at the bottom in white text; only logged while no screen can show it.
+    void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,
+                    int durationMs = 2000);
+    // Closes the discount or split form that is open.
+    void closeOpenForm();
+    // The phone routes are taken only with a screen to show them on.
+    static bool usesPhoneRoutes();
+    // Leaves checkout once an order is done with: the empty cart panel, or the dashboard on a phone.
+    void returnAfterOrder();
+    // The order id for checkout calls, read from the session store.
+    QCoro::Task<QString> checkoutOrderId();
+    // The order_by code for an online submission.
+    QString submissionOrderBy(bool isDraft, bool isParkOrder) const;
+    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId);
+    OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const;
+    // The delivery charge as typed, refused (with a notice) when it is not a number of at least 0.
+    std::optional<double> acceptedDeliveryCharge(bool allowText);
     // Applies the card quantities of the cart to one catalogue list.
     void restoreCartQuantitiesOf(ProductListModel &list);
     // The operation that records the line's state after a quantity edit or a removal.
@@ -508,6 +614,16 @@ private:
     QList<StaffModel> m_staffList;
     QList<TableModel> m_tableList;
     bool m_isAutoPrinting = false;
+    bool m_isSubmitting = false;
+    QString m_orderWithUnknownResult;
+    bool m_discountAwaitingServer = false;
+    // What waits for the order's first back-office id.
+    enum class DeferredDetails { none, orderSource, dineIn, takeAway, delivery };
+    DeferredDetails m_deferredDetails = DeferredDetails::none;
+    std::deque<OrderSubmissionSnapshot> m_receiptQueue;
+    // The confirmation the cancellation waits for, while it waits.
+    QPointer<kit::SignalWait> m_cancelConfirmation;
+    bool m_cancelConfirmed = false;
 
     QString m_siteLogo;
     QString m_baseWebsiteUrl;

@@ -12,6 +12,9 @@
 
 void OrderController::onInit() {
     kit::Controller::onInit();
+    autoSelectSingleOrderSourceIfNeeded();
+    orderSourcesWorker = connect(this, &OrderController::orderSourcesChanged, this,
+                                 [this] { autoSelectSingleOrderSourceIfNeeded(); });
     kit::spawn(_initData(), QStringLiteral("Error loading initial data:"));
 }
 
@@ -76,6 +79,7 @@ QCoro::Task<void> OrderController::loadInitialData() {
         std::vector<QCoro::Task<void>> loads;
         loads.push_back(fetchAndSyncCart(false, true));
         loads.push_back(loadStaffTables());
+        loads.push_back(loadCheckoutSources());
         std::exception_ptr firstError;
         for (QCoro::Task<void> &load : loads) {
             try {

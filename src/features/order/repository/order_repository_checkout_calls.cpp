@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 using namespace order_repository_support;
 
 namespace {
@@ -76,8 +78,14 @@ Json splitPaymentBody(const QString &orderId, const OrderRepositoryImpl::Payment
     Json body = {{"order_id", json_fields::toStd(orderId)},
                  {"amount", json_fields::toStd(json_fields::fixed(total, 3))}};
     // A later method whose lower-case name is already a key replaces that key's amount in place.
-    for (const auto &[method, amount] : amounts)
-        body[json_fields::toStd(method.toLower())] = amount;
+    // Whole amounts go as whole numbers: 5, not 5.0.
+    for (const auto &[method, amount] : amounts) {
+        Json &entry = body[json_fields::toStd(method.toLower())];
+        if (std::trunc(amount) == amount && std::fabs(amount) < 9007199254740992.0)
+            entry = qint64(amount);
+        else
+            entry = amount;
+    }
     return body;
 }
 

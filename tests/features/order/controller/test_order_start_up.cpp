@@ -38,13 +38,15 @@ private slots:
         QTest::addColumn<QStringList>("expectedCalls");
         QTest::newRow("online with an open order")
             << true << QStringLiteral("5012")
-            << QStringList{"syncOfflineCart", "getCachedProducts", "loadCart", "fetchStaffTables"};
+            << QStringList{"syncOfflineCart", "getCachedProducts", "loadCart", "fetchStaffTables",
+                           "fetchPaymentSources"};
         QTest::newRow("online without an order")
-            << true << QString() << QStringList{"syncOfflineCart", "getCachedProducts", "fetchStaffTables"};
+            << true << QString()
+            << QStringList{"syncOfflineCart", "getCachedProducts", "fetchStaffTables", "fetchPaymentSources"};
         // The replay of queued cart calls waits for the network.
         QTest::newRow("offline with an open order")
             << false << QStringLiteral("5012")
-            << QStringList{"getCachedProducts", "loadCart", "fetchStaffTables"};
+            << QStringList{"getCachedProducts", "loadCart", "fetchStaffTables", "fetchPaymentSources"};
     }
 
     void startUp() {

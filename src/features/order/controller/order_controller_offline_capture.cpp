@@ -1,0 +1,120 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/utils/error_text.h"
+#include "core/utils/json_fields.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/controller/order_notice_colors.h"
+#include "kit/task.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace colors = order_notice_colors;
+using Json = OrderRepository::Json;
+
+namespace {
+
+Json joinedOrNull(const std::optional<QStringList> &entries) {
+    if (!entries)
+        return nullptr;
+    return json_fields::toStd(entries->join(QLatin1Char(',')));
+}
+
+Json snapshotLineOf(const ProductModel &line) {
+    Json stored;
+    stored["product_id"] = line.id;
+    stored["quantity"] = line.cartQuantity;
+    stored["price"] = line.price;
+    stored["title"] = json_fields::toStd(line.title);
+    stored["addon_ids"] = joinedOrNull(line.selectedAddonIds);
+    stored["addon_qtys"] = joinedOrNull(line.selectedAddonQtys);
+    stored["special_request"] = json_fields::orNull(line.specialRequest);
+    // The replay rebuilds the line on the same variation.
+    if (line.variationId && *line.variationId > 0) {
+        stored["variation_id"] = *line.variationId;
+        stored["variation_sku"] = json_fields::orNull(line.variationSku);
+    }
+    return stored;
+}
+
+} // namespace
+
+QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
+    const kit::Liveness alive(this);
+    try {
+        QString orderBy;
+        for (const OrderSourceModel &source : std::as_const(m_orderSources)) {
+            if (source.name == m_orderType) {
+                orderBy = QString::number(source.id);
+                break;
+            }
+        }
+        Json lines = Json::array();
+        for (const ProductModel &line : m_cartItems->items())
+            lines.push_back(snapshotLineOf(line));
+
+        // The checkout details go with the order, in the shapes the replay sends them.
+        Json details = Json::object();
+        const QString type = m_orderType.toLower();
+        if (type.contains(QLatin1String("delivery"))) {
+            details["type"] = "delivery";
+            details["order_by"] = 8;
+            details["delivery_address"] = json_fields::toStd(m_deliveryAddress);
+            details["delivery_amount"] =
+                json_fields::toStd(m_deliveryAmount.isEmpty() ? QStringLiteral("0.00") : m_deliveryAmount);
+        } else if (type.contains(QLatin1String("take away")) || type.contains(QLatin1String("takeaway"))) {
+            if (!m_takeAwayStaffName.isEmpty()) {
+                details["type"] = "staff";
+                details["order_by"] = 7;
+                details["staff_name"] = json_fields::toStd(m_takeAwayStaffName);
+            }
+        } else if (type.contains(QLatin1String("dine")) || isTableOrder()) {
+            if (!m_staffName.isEmpty() || !m_tableNumber.isEmpty()) {
+                details["type"] = "staff";
+                details["order_by"] = 6;
+                details["staff_name"] = json_fields::toStd(m_staffName);
+                if (!m_tableNumber.isEmpty())
+                    details["table_number"] = json_fields::toStd(m_tableNumber);
+            }
+        }
+        if (!m_splitPayments.isEmpty()) {
+            Json split = Json::array();
+            for (const auto &entry : std::as_const(m_splitPayments))
+                split.push_back({{"method", json_fields::toStd(entry.first)}, {"amount", entry.second}});
+            details["split_payments"] = std::move(split);
+        }
+
+        const QString branchId = co_await SharedPref::getActiveBranchId();
+        if (!alive)
+            co_return;
+        SqlRow row;
+        row["action_type"] = json_fields::toStd(actionType);
+        row["cart_snapshot"] = lines.dump();
+        row["payment_method"] = json_fields::toStd(m_selectedPaymentMethod.toLower());
+        row["order_by"] = json_fields::toStd(orderBy);
+        row["discount_type"] = json_fields::toStd(m_discountType);
+        row["discount_value"] = m_discountValue;
+        row["order_source_payload"] = details.empty() ? Json(nullptr) : Json(details.dump());
+        row["branch_id"] = json_fields::toStd(branchId);
+        co_await m_orderRepository->saveOfflineOrder(std::move(row));
+        if (!alive)
+            co_return;
+        clearCart();
+        co_await _persistCurrentOrderId(QString());
+        if (!alive)
+            co_return;
+        showNotice(QStringLiteral("saved_offline"),
+                   actionType == QLatin1String("draft") ? QStringLiteral("draft_saved_sync")
+                                                        : QStringLiteral("order_queued_sync"),
+                   colors::offline, colors::offlineMs);
+        returnAfterOrder();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error saving order offline: " + errorText(error);
+        if (alive)
+            showNotice(QStringLiteral("error"),
+                       QStringLiteral("The order could not be saved on this device. The cart is kept; "
+                                      "try again."),
+                       colors::error);
+    }
+}

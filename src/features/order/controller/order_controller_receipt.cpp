@@ -1,0 +1,166 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/services/local_receipt_builder.h"
+#include "core/services/receipt_printer.h"
+#include "core/utils/error_text.h"
+#include "core/utils/json_fields.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/registry.h"
+#include "kit/signal_wait.h"
+#include "kit/task.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// What a receipt fetch came back with, kept apart from the waiter so that a late answer lands nowhere.
+struct ReceiptFetch {
+    std::optional<QByteArray> bytes;
+    std::optional<QString> error;
+};
+
+QCoro::Task<void> fetchReceipt(QPointer<OrderRepository> repository, QString orderId,
+                               std::shared_ptr<ReceiptFetch> fetch, QPointer<kit::SignalWait> done) {
+    try {
+        if (repository)
+            fetch->bytes = co_await repository->getOrderReceiptPdf(orderId);
+    } catch (const std::exception &error) {
+        fetch->error = errorText(error);
+    }
+    if (done)
+        done->settle();
+}
+
+OrderHistoryItem receiptRecordOf(const OrderSubmissionSnapshot &snapshot) {
+    OrderHistoryItem record;
+    bool numeric = false;
+    const qint64 id = snapshot.orderId.toLongLong(&numeric);
+    record.id = numeric ? id : 0;
+    record.uniqueId = snapshot.orderId;
+    record.orderTotal = snapshot.subtotal;
+    record.discount = snapshot.discount;
+    record.total = snapshot.total;
+    record.orderStatus = QStringLiteral("completed");
+    record.paymentType = snapshot.payment;
+    record.paymentStatus = QStringLiteral("paid");
+    record.isVoid = QStringLiteral("no");
+    record.refundedTotal = 0;
+    record.isDraft = QStringLiteral("0");
+    record.username = snapshot.userName;
+    record.name = QStringLiteral("Customer");
+    record.createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    record.orderFrom = QStringLiteral("pos");
+    record.orderType = snapshot.orderType;
+    record.staffName = snapshot.staff;
+    record.tableNo = snapshot.table;
+    record.deliveryAddress = snapshot.deliveryAddress;
+    record.deliveryAmount = snapshot.deliveryAmount;
+    record.isArchived = false;
+    record.splitPayments = snapshot.splitPayments;
+    return record;
+}
+
+} // namespace
+
+void OrderController::_queueReceiptPrint(OrderSubmissionSnapshot snapshot) {
+    m_receiptQueue.push_back(std::move(snapshot));
+    if (m_isAutoPrinting)
+        return;
+    setIsAutoPrinting(true);
+    kit::spawn(_printQueuedReceipts(), QStringLiteral("Auto-print error: "));
+}
+
+QCoro::Task<void> OrderController::_printQueuedReceipts() {
+    const kit::Liveness alive(this);
+    while (alive && !m_receiptQueue.empty()) {
+        OrderSubmissionSnapshot next = std::move(m_receiptQueue.front());
+        m_receiptQueue.pop_front();
+        co_await _printReceipt(std::move(next));
+    }
+    if (alive)
+        setIsAutoPrinting(false);
+}
+
+QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapshot) {
+    const kit::Liveness alive(this);
+    try {
+        const auto enabled =
+            co_await SharedPref::getSharedPreferenceBool(QStringLiteral("IsAutoPrintInvoiceEnabled"));
+        if (!alive || (enabled && !*enabled) || snapshot.isDraft || snapshot.isParkOrder)
+            co_return;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Auto-print error: " + errorText(error);
+        co_return;
+    }
+    try {
+        std::optional<json_fields::Json> header;
+        const QString stored = co_await SharedPref::getReportHeadData();
+        if (!alive)
+            co_return;
+        if (!stored.isEmpty())
+            if (const auto parsed = json_fields::parse(stored); parsed && parsed->is_object())
+                header = *parsed;
+        const OrderHistoryItem record = receiptRecordOf(snapshot);
+
+        auto &registry = kit::Registry::instance();
+        ReceiptPrinter *printer =
+            registry.isRegistered<ReceiptPrinter>() ? registry.find<ReceiptPrinter>() : nullptr;
+        if (!printer) {
+            qInfo().noquote() << "No receipt printer is registered; the receipt of order " +
+                                     snapshot.orderId + " is not printed.";
+            co_return;
+        }
+        const QPointer<ReceiptPrinter> printerAlive(printer);
+
+        qDebug().noquote() << "OrderController: Attempting to fetch server receipt PDF for order " +
+                                  snapshot.orderId + "...";
+        auto fetch = std::make_shared<ReceiptFetch>();
+        auto *done = new kit::SignalWait(this);
+        kit::spawn(fetchReceipt(m_orderRepository.get(), snapshot.orderId, fetch, done));
+        bool settled = done->isSettled();
+        if (!settled)
+            settled = co_await done->wait(serverReceiptTimeout);
+        if (!alive)
+            co_return;
+        done->deleteLater();
+        if (!printerAlive)
+            co_return;
+
+        QByteArray pdf;
+        if (!settled || fetch->error) {
+            qDebug().noquote() << "OrderController: Failed to fetch server receipt PDF: " +
+                                      fetch->error.value_or(QStringLiteral("no answer within 7 seconds")) +
+                                      ". Falling back to offline local generator.";
+        } else if (fetch->bytes && printer->isValidPdf(*fetch->bytes)) {
+            pdf = printer->sanitizePdfBytes(*fetch->bytes).value_or(*fetch->bytes);
+            qDebug().noquote()
+                << QStringLiteral("OrderController: Server receipt PDF downloaded successfully (%1 bytes)")
+                       .arg(pdf.size());
+        } else {
+            qDebug().noquote() << "OrderController: Server receipt PDF was null or invalid. Falling back to "
+                                  "offline local generator.";
+        }
+
+        if (pdf.isEmpty()) {
+            qDebug().noquote() << "OrderController: Generating local offline invoice PDF as fallback...";
+            auto *builder = registry.findImplementation<LocalReceiptBuilder>();
+            if (!builder) {
+                qInfo().noquote() << "No local receipt builder is registered; the receipt of order " +
+                                         snapshot.orderId + " is not printed.";
+                co_return;
+            }
+            pdf = co_await builder->buildReceipt(snapshot.lines, record, header);
+            if (!alive || !printerAlive)
+                co_return;
+        }
+        if (!pdf.isEmpty())
+            co_await printer->printReceipt(snapshot.orderId, pdf);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "OrderController: Invoice generation/print failed: " + errorText(error);
+    }
+}

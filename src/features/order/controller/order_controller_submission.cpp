@@ -1,0 +1,399 @@
+#include "features/order/controller/order_controller.h"
+
+#include "core/database/database_helper.h"
+#include "core/services/order_history_refresher.h"
+#include "core/services/table_cart_access.h"
+#include "core/utils/app_routes.h"
+#include "core/utils/error_text.h"
+#include "core/utils/json_fields.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/controller/order_notice_colors.h"
+#include "kit/navigator.h"
+#include "kit/registry.h"
+#include "kit/scheduler.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace colors = order_notice_colors;
+using Json = OrderRepository::Json;
+
+namespace {
+
+constexpr int timedOutStatus = 700;
+constexpr int clientFailureStatus = 900;
+
+bool isAccepted(const std::optional<Json> &reply) {
+    if (!reply || !reply->is_object())
+        return false;
+    const auto &status = json_fields::member(*reply, "status");
+    if (status.is_number())
+        return status.get<double>() == 200;
+    return status.is_string() && status.get<std::string>() == "200";
+}
+
+// No answer came, so the order may or may not have been placed.
+bool resultNotKnown(const std::optional<Json> &reply) {
+    if (!reply || !reply->is_object())
+        return false;
+    const auto status = json_fields::wholeNumber(json_fields::member(*reply, "status"));
+    return status == timedOutStatus || status == clientFailureStatus;
+}
+
+QString placedOrderIdOf(const Json &reply, const QString &sent) {
+    for (const char *key : {"order_id", "orderid", "id"})
+        if (json_fields::present(reply, key))
+            return json_fields::text(reply, key);
+    return sent;
+}
+
+} // namespace
+
+Json OrderController::_receiptLineOf(const ProductModel &line) {
+    const double price = line.getEffectivePrice();
+    double total = double(line.cartQuantity) * price;
+    Json addons = Json::array();
+    for (const AddonModel &addon : line.addons) {
+        if (addon.qty < 1)
+            continue;
+        addons.push_back({{"title", json_fields::toStd(addon.title)},
+                          {"price", json_fields::toStd(json_fields::fixed(addon.price, 3))},
+                          {"qty", addon.qty}});
+        total += addon.price * double(addon.qty);
+    }
+    Json receiptLine;
+    receiptLine["id"] = line.id;
+    receiptLine["product_name"] = json_fields::toStd(line.title);
+    receiptLine["price"] = price;
+    receiptLine["quantity"] = line.cartQuantity;
+    receiptLine["addon_text"] = addons.empty() ? std::string() : addons.dump();
+    receiptLine["total"] = total;
+    receiptLine["is_refunded"] = 0;
+    receiptLine["image"] = json_fields::toStd(line.thumb.value_or(QString()));
+    return receiptLine;
+}
+
+OrderSubmissionSnapshot OrderController::takeSnapshot(bool isDraft, bool isParkOrder) const {
+    OrderSubmissionSnapshot snapshot;
+    snapshot.orderType = m_orderType;
+    snapshot.staff = m_staffName.isEmpty() ? m_takeAwayStaffName : m_staffName;
+    snapshot.table = m_tableNumber;
+    snapshot.isDraft = isDraft;
+    snapshot.isParkOrder = isParkOrder;
+    return snapshot;
+}
+
+QString OrderController::submissionOrderBy(bool isDraft, bool isParkOrder) const {
+    if (isDraft || isParkOrder)
+        return QStringLiteral("4");
+    std::optional<OrderSourceModel> source = m_selectedOrderSource;
+    if (!source)
+        for (const OrderSourceModel &candidate : m_orderSources)
+            if (candidate.name == m_orderType) {
+                source = candidate;
+                break;
+            }
+    if (isTableOrder())
+        return source ? QString::number(source->id) : QStringLiteral("6");
+    if (m_orderSources.isEmpty() || !source)
+        return QStringLiteral("4");
+    return QString::number(source->id);
+}
+
+QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
+    const kit::Liveness alive(this);
+    if (m_isSubmitting) {
+        qInfo().noquote() << "A submission runs already; the press is ignored.";
+        co_return;
+    }
+    OrderSubmissionSnapshot snapshot = takeSnapshot(isDraft, isParkOrder);
+    qInfo().noquote() << "Submitting order: orderType=" + snapshot.orderType + ", staff=" + snapshot.staff +
+                             ", table=" + snapshot.table;
+    const auto refuse = [this](const char *message) {
+        showNotice(QStringLiteral("error"), QString::fromLatin1(message), colors::error);
+    };
+    const bool parkedDraft = isParkOrder && isDraft;
+    if (m_cartItems->isEmpty()) {
+        refuse("cart_is_empty");
+        co_return;
+    }
+    if (!parkedDraft && m_orderType.isEmpty()) {
+        refuse("please_select_order_type");
+        co_return;
+    }
+    if (m_orderType.toLower().contains(QLatin1String("delivery"))) {
+        if (m_deliveryAddress.isEmpty() || m_deliveryAmount.isEmpty()) {
+            refuse("address_and_delivery_charge_mandatory");
+            co_return;
+        }
+        if (!acceptedDeliveryCharge(true))
+            co_return;
+    }
+    if (isOnlineOrderType()) {
+        setSelectedPaymentMethod(QStringLiteral("online pos"));
+    } else if (!parkedDraft && m_selectedPaymentMethod.isEmpty()) {
+        refuse("please_select_payment_method");
+        co_return;
+    }
+    if (!isDraft && m_selectedPaymentMethod.toLower() == QLatin1String("cash") && m_totalAmount > 0 &&
+        m_collectedAmount < m_totalAmount) {
+        refuse("collected_amount_error");
+        co_return;
+    }
+
+    setIsSubmitting(true);
+    if (!_isNetworkAvailable()) {
+        co_await _saveOrderOffline(isDraft ? QStringLiteral("draft") : QStringLiteral("place_order"));
+        if (alive)
+            setIsSubmitting(false);
+        co_return;
+    }
+
+    setIsLoading(true);
+    const auto finish = [this] {
+        setIsLoading(false);
+        setIsSubmitting(false);
+    };
+    try {
+        co_await ensureCartSynced();
+        if (!alive)
+            co_return;
+        co_await _confirmOfflineDiscount();
+        if (!alive)
+            co_return;
+        if (m_cartItems->isEmpty() || m_currentOrderId.isEmpty()) {
+            finish();
+            _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("error")),
+                              kit::Translator::instance().text(m_cartItems->isEmpty()
+                                                                   ? QStringLiteral("cart_is_empty")
+                                                                   : QStringLiteral("no_active_order")),
+                              colors::error);
+            co_return;
+        }
+        const QString orderBy = submissionOrderBy(isDraft, isParkOrder);
+        const QString orderId = m_currentOrderId;
+        const QString method =
+            m_selectedPaymentMethod.isEmpty() ? QStringLiteral("cash") : m_selectedPaymentMethod.toLower();
+        const double total = m_totalAmount;
+        const int draftFlag = isDraft ? 1 : 0;
+
+        std::optional<Json> reply;
+        bool placed = false;
+        if (m_orderWithUnknownResult == orderId) {
+            // The earlier request may have placed it: the cart is read before anything is paid again.
+            const RetriedPayment retried =
+                co_await m_orderRepository->payIfStillOpen(draftFlag, orderBy, orderId, method, total, total);
+            if (!alive)
+                co_return;
+            reply = retried.reply;
+            switch (retried.kind) {
+            case RetriedPayment::Kind::paid:
+                placed = isAccepted(reply);
+                break;
+            case RetriedPayment::Kind::alreadyPlaced:
+                qInfo().noquote() << "Order " + orderId +
+                                         " was placed by the earlier request: " + retried.reason;
+                placed = true;
+                reply = Json{{"status", 200}};
+                break;
+            case RetriedPayment::Kind::refused:
+                break;
+            case RetriedPayment::Kind::unreachable:
+                reply = Json{{"status", timedOutStatus}};
+                break;
+            }
+        } else {
+            reply = co_await m_orderRepository->placeOrder(draftFlag, orderBy, orderId, method, total, total);
+            if (!alive)
+                co_return;
+            placed = isAccepted(reply);
+        }
+
+        if (placed) {
+            m_orderWithUnknownResult.clear();
+            snapshot.orderId = placedOrderIdOf(*reply, orderId);
+            co_await completeSubmission(std::move(snapshot), orderId);
+            co_return;
+        }
+        finish();
+        if (resultNotKnown(reply)) {
+            m_orderWithUnknownResult = orderId;
+            _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")),
+                              QStringLiteral("No answer came, so the result of this order is not known. "
+                                             "Submit again to check it; it will not be placed twice."),
+                              colors::error);
+            co_return;
+        }
+        const QString message =
+            reply && reply->is_object() && json_fields::present(*reply, "message")
+                ? json_fields::text(*reply, "message")
+                : kit::Translator::instance().text(QStringLiteral("unable_to_place_order"));
+        _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")), message, colors::error);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Submit Order Error: " + errorText(error);
+        if (!alive)
+            co_return;
+        finish();
+        _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("error")),
+                          kit::Translator::instance().text(QStringLiteral("failed_to_submit_order")),
+                          colors::error);
+    }
+}
+
+QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot snapshot, QString sentOrderId) {
+    const kit::Liveness alive(this);
+    for (const ProductModel &line : m_cartItems->items())
+        snapshot.lines.push_back(_receiptLineOf(line));
+    snapshot.subtotal = m_subtotal;
+    snapshot.discount = m_discountAmount;
+    snapshot.total = m_totalAmount;
+    snapshot.payment =
+        snapshot.isDraft || snapshot.isParkOrder ? QStringLiteral("cash") : m_selectedPaymentMethod.toLower();
+    snapshot.deliveryAddress = m_deliveryAddress;
+    snapshot.deliveryAmount = json_fields::parseDecimal(m_deliveryAmount.trimmed()).value_or(0);
+    for (const auto &entry : std::as_const(m_splitPayments))
+        snapshot.splitPayments.append(PaymentDetail{entry.first, entry.second});
+    snapshot.userName = m_userName;
+
+    if (!snapshot.isDraft && !snapshot.isParkOrder)
+        kit::spawn(_releaseTableAfterOrder(sentOrderId, snapshot.table),
+                   QStringLiteral("❌ Error releasing table after order: "));
+    setIsLoading(false);
+    clearCart();
+    co_await _persistCurrentOrderId(QString());
+    if (!alive)
+        co_return;
+    if (auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>()) {
+        kit::spawn(history->fetchDraftHistory(true), QStringLiteral("Error refreshing drafts: "));
+        kit::spawn(history->fetchHistory(true), QStringLiteral("Error refreshing history: "));
+    } else {
+        qInfo().noquote() << "No order history is registered; its lists are not refreshed.";
+    }
+    returnAfterOrder();
+    kit::spawn(refreshProductsAfterOrder(), QStringLiteral("Error during post-order product refresh: "));
+    setIsSubmitting(false);
+    kit::Scheduler::current().schedule(
+        receiptPrintDelay, this,
+        [this, snapshot = std::move(snapshot)]() mutable { _queueReceiptPrint(std::move(snapshot)); });
+}
+
+void OrderController::returnAfterOrder() {
+    if (usesPhoneRoutes())
+        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
+    else
+        showCart();
+}
+
+void OrderController::clearCart() {
+    _resetCartSyncState();
+    for (ProductListModel *list : {m_products, m_mostSellingProducts}) {
+        const QList<int> rows(list->rowsWithCartQuantity().cbegin(), list->rowsWithCartQuantity().cend());
+        for (const int row : rows)
+            list->replaceAt(row, list->at(row).copyWith({.cartQuantity = 0}));
+    }
+    m_cartItems->setItems({});
+    setTotalAmount(0);
+    setSubtotal(0);
+    setDiscountAmount(0);
+    setDeliveryCharge(0);
+    setDiscountValue(0);
+    setCartCount(0);
+    setSelectedPaymentMethod(QString());
+    setOrderType(QString());
+    setStaffName(QString());
+    setTableNumber(QString());
+    setTakeAwayStaffName(QString());
+    setDeliveryAddress(QString());
+    setDeliveryAmount(QString());
+    setDiscountType(QString());
+    setSelectedOrderSource(std::nullopt);
+    setCollectedAmount(0);
+    setSplitPayments({});
+    m_deferredDetails = DeferredDetails::none;
+    m_discountAwaitingServer = false;
+    m_orderWithUnknownResult.clear();
+    setCurrentOrderId(QString());
+    kit::spawn(_persistCurrentOrderId(QString()), QStringLiteral("Storing current_order_id failed: "));
+    if (auto *tables = kit::Registry::instance().findImplementation<TableCartAccess>())
+        tables->clearHandedOverTable();
+    autoSelectSingleOrderSourceIfNeeded(false);
+}
+
+QCoro::Task<void> OrderController::_releaseTableAfterOrder(QString orderId, QString tableNumber) {
+    auto *tables = kit::Registry::instance().findImplementation<TableCartAccess>();
+    if (!tables) {
+        qInfo().noquote() << "No table cart is registered; order " + orderId + " frees no table.";
+        co_return;
+    }
+    try {
+        co_await tables->releaseTableForOrder(orderId, tableNumber);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "❌ Error releasing table after order: " + errorText(error);
+    }
+}
+
+QCoro::Task<void> OrderController::refreshProductsAfterOrder() {
+    const kit::Liveness alive(this);
+    if (!_isNetworkAvailable()) {
+        qInfo().noquote() << "Offline: skipping post-order product refresh.";
+        co_return;
+    }
+    try {
+        qInfo().noquote() << "🔄 [Post-Order Sync] Fetching updated products from API...";
+        QList<ProductModel> collected;
+        for (qint64 page = 1;; ++page) {
+            const QList<ProductModel> products =
+                co_await m_orderRepository->fetchProducts(std::nullopt, page);
+            if (!alive)
+                co_return;
+            if (m_orderRepository->usedCacheFallback()) {
+                qWarning().noquote()
+                    << "⚠️ [Post-Order Sync] API request failed or returned cache. Aborting refresh.";
+                co_return;
+            }
+            if (products.isEmpty())
+                break;
+            collected.append(products);
+            if (!m_orderRepository->hasMore())
+                break;
+        }
+        if (collected.isEmpty())
+            co_return;
+        QList<qint64> ids;
+        QSet<qint64> withAddons;
+        for (const ProductModel &product : std::as_const(collected)) {
+            ids.append(product.id);
+            if (product.addon_available)
+                withAddons.insert(product.id);
+        }
+        SqlRows rows;
+        rows.reserve(size_t(collected.size()));
+        for (const ProductModel &product : std::as_const(collected))
+            rows.push_back(product.toMap());
+        DatabaseHelper &database = DatabaseHelper::instance();
+        co_await database.deleteProductsNotIn(ids);
+        co_await database.insertProducts(std::move(rows));
+        if (!alive)
+            co_return;
+        addonProductIds = withAddons;
+        co_await loadProducts(true);
+        if (!alive)
+            co_return;
+        co_await loadMostSellingProducts();
+        if (!alive)
+            co_return;
+        co_await loadCategories();
+        if (!alive)
+            co_return;
+        qInfo().noquote() << QStringLiteral(
+                                 "✅ [Post-Order Sync] Products catalog successfully refreshed (%1 items).")
+                                 .arg(collected.size());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error during post-order product refresh: " + errorText(error);
+    }
+}
