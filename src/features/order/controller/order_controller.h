@@ -458,11 +458,6 @@ public:
     QCoro::Task<void> _printQueuedReceipts();
     QCoro::Task<void> _printReceipt(OrderSubmissionSnapshot snapshot);
 
-    // Catalogue reloads after an order.
-    QCoro::Task<void> loadProducts(bool refresh = false);
-    QCoro::Task<void> loadMostSellingProducts();
-    QCoro::Task<void> loadCategories();
-
 signals:
     void categoriesChanged();
     void selectedCategoryIdChanged();

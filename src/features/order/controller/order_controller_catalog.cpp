@@ -28,19 +28,11 @@
 
 namespace {
 
-constexpr int noticeDurationMs = 2000;
 const QColor offlineOrange(0xFF, 0x98, 0x00);
 const QColor successGreen(0x43, 0xA0, 0x47);
 const QColor errorRed(0xD3, 0x2F, 0x2F);
 
 const QUrl refreshDialogPage(QStringLiteral("qrc:/Valdrin/Order/widgets/ProductRefreshDialog.qml"));
-
-void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background) {
-    const auto &translator = kit::Translator::instance();
-    kit::Notices::instance().show(kit::Notice{translator.text(titleKey), translator.text(messageKey),
-                                              background, Qt::white, kit::Notice::Position::Bottom,
-                                              noticeDurationMs});
-}
 
 QVariantMap blockingDialog() {
     return {{QStringLiteral("blocking"), true}};
