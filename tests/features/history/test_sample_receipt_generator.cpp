@@ -80,6 +80,7 @@ private slots:
         QCOMPARE(order.paymentType, QStringLiteral("Online"));
         QCOMPARE(order.createdAt, QStringLiteral("2026-03-01T10:15:00.000Z"));
         QVERIFY(order.splitPayments.isEmpty());
+        QCOMPARE(order.deliveryAddress, AppSettings::sampleDeliveryAddress());
         const QList<OrderDetailsItemModel> lines = SampleReceiptGenerator::sampleLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].productName, QStringLiteral("Iced Rose Lemonade"));
@@ -103,8 +104,7 @@ private slots:
         for (const QString &expected :
              {QStringLiteral("Rose Garden Test Cafe"), QStringLiteral("Thank you for visiting"),
               QStringLiteral("3.250"), QStringLiteral("Iced Rose Lemonade"),
-              QStringLiteral("Iced Rose Latte"), AppSettings::defaultStorePhone(),
-              AppSettings::sampleDeliveryAddress()})
+              QStringLiteral("Iced Rose Latte"), AppSettings::defaultStorePhone()})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
         QVERIFY(!text.contains(QStringLiteral("Not a header")));
         QVERIFY(kit::Notices::instance().shown().empty());
