@@ -13,6 +13,7 @@
 #include "core/services/receipt_print_service.h"
 #include "core/services/translation_service.h"
 #include "features/history/utils/invoice_receipt_builder.h"
+#include "features/history/utils/sample_receipt_generator.h"
 #include "kit/registry.h"
 
 QCoro::Task<void> Startup::registerServices() {
@@ -28,6 +29,9 @@ QCoro::Task<void> Startup::registerServices() {
     registry.put<ReceiptPrinter>(new ReceiptPrintService, true);
     registry.put(new InvoiceReceiptBuilder, true);
     registry.implement<LocalReceiptBuilder, InvoiceReceiptBuilder>();
+    // The printer dialog's test page reaches the local receipt generator through this interface.
+    registry.put(new SampleReceiptGenerator, true);
+    registry.implement<SampleReceiptSource, SampleReceiptGenerator>();
 }
 
 QCoro::Task<void> Startup::run(QQmlApplicationEngine &engine, QuickWindowOps &window) {

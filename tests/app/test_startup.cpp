@@ -3,6 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/window/window_manager_service.h"
 #include "core/services/local_receipt_builder.h"
+#include "core/services/sample_receipt_source.h"
 #include "core/utils/app_routes.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -71,10 +72,12 @@ private slots:
         QCoro::waitFor(Startup::registerServices());
         const QStringList services{"LocalImageService",     "PermissionService",   "CurrencyService",
                                    "TranslationService",    "ConnectivityService", "BarcodeScannerService",
-                                   "ThermalPrinterManager", "ReceiptPrinter",      "InvoiceReceiptBuilder"};
+                                   "ThermalPrinterManager", "ReceiptPrinter",      "InvoiceReceiptBuilder",
+                                   "SampleReceiptGenerator"};
         QCOMPARE(registry.registrationOrder(), services);
         // The cart engine reaches the local receipt through its interface alone.
         QVERIFY(registry.findImplementation<LocalReceiptBuilder>());
+        QVERIFY(registry.findImplementation<SampleReceiptSource>());
 
         ValdrinApp::install();
         auto &navigator = kit::Navigator::instance();

@@ -39,3 +39,20 @@ QString AppSettings::receiptWebsite() {
 QString AppSettings::orderLinePlaceholderImage() {
     return setting("VALDRIN_ORDER_LINE_PLACEHOLDER_IMAGE", QString());
 }
+
+QString AppSettings::defaultStoreName() {
+    return setting("VALDRIN_DEFAULT_STORE_NAME", QStringLiteral("Valdrin Demo Store"));
+}
+
+QString AppSettings::defaultStorePhone() {
+    return setting("VALDRIN_DEFAULT_STORE_PHONE", QStringLiteral("+965 2200 0000"));
+}
+
+QString AppSettings::defaultStoreAddress() {
+    return setting("VALDRIN_DEFAULT_STORE_ADDRESS",
+                   QStringLiteral("Salem Al Mubarak Street, Salmiya, Kuwait"));
+}
+
+QString AppSettings::sampleDeliveryAddress() {
+    return setting("VALDRIN_SAMPLE_DELIVERY_ADDRESS", QStringLiteral("Block 4, Street 12, House 7, Salmiya"));
+}

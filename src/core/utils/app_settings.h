@@ -14,4 +14,10 @@ public:
     static QString receiptWebsite();
     // The picture address of an order line that names none; empty leaves the screens' no-image picture.
     static QString orderLinePlaceholderImage();
+    // The sample texts of the printer test page: the header used when the store has stored none, and
+    // the sample order's delivery address.
+    static QString defaultStoreName();
+    static QString defaultStorePhone();
+    static QString defaultStoreAddress();
+    static QString sampleDeliveryAddress();
 };

@@ -9,7 +9,9 @@
 #include "core/utils/receipt_calls.h"
 #include "core/utils/server_invoice_printer.h"
 #include "core/utils/thermal_raster.h"
+#include "kit/notices.h"
 #include "kit/scheduler.h"
+#include "kit/translator.h"
 
 #include <QDebug>
 
@@ -196,4 +198,61 @@ QCoro::Task<void> ThermalInvoicePrinter::printHtml(QString uniqueId, ReceiptCall
     }
     qDebug().noquote() << "Error printing HTML from server: " + failure;
     ServerInvoicePrinter::showError(failure);
+}
+
+QByteArray ThermalInvoicePrinter::rawTestSlip(PrinterConnectionType type, const QString &address, int port,
+                                              const QDateTime &printedAt) {
+    using Style = EscPosBuilder::TextStyle;
+    const Style centred{.centred = true};
+    const Style boldCentred{.bold = true, .centred = true};
+    EscPosBuilder builder;
+    builder.initialise();
+    builder.textLine(QStringLiteral("VALDRIN POS"), {.bold = true, .centred = true, .doubleSize = true});
+    builder.feed(1);
+    builder.textLine(QStringLiteral("*** HARDWARE TEST SLIP ***"), boldCentred);
+    builder.textLine(QStringLiteral("Model: Epson TM-T20III"), centred);
+    builder.textLine("Connection: " + connectionTypeName(type), centred);
+    builder.textLine("IP: " + address + " : " + QString::number(port), centred);
+    builder.textLine(QString(48, QLatin1Char('-')));
+    builder.textLine(QStringLiteral("Status: CONNECTED & PRINTING OK"), boldCentred);
+    builder.textLine(printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), centred);
+    builder.feed(3);
+    builder.cut();
+    return builder.bytes();
+}
+
+QCoro::Task<void> ThermalInvoicePrinter::printRawTestSlip(ThermalPrinterDevice printer) {
+    QString failure;
+    try {
+        const QString address =
+            printer.address.isEmpty() ? ThermalPrinterManager::savedIp() : printer.address;
+        const int port = ThermalPrinterManager::savedPort();
+        const QByteArray slip =
+            rawTestSlip(printer.connectionType, address, port, QDateTime::currentDateTime());
+        if (printer.connectionType == PrinterConnectionType::NETWORK)
+            co_await _sendToNetworkPrinter(address, port, slip);
+        else
+            co_await ThermalPrinterPlatform::instance().printData(printer, slip, false);
+        _showSuccess();
+        co_return;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    log("Raw test slip error: " + failure);
+    ServerInvoicePrinter::showError("Test slip failed: " + failure);
+}
+
+QCoro::Task<void> ThermalInvoicePrinter::_sendToNetworkPrinter(QString ip, int port, QByteArray bytes) {
+    co_await ThermalPrinterPlatform::sendToNetworkPrinter(ip, port, bytes);
+}
+
+void ThermalInvoicePrinter::_showSuccess() {
+    kit::Notice notice;
+    notice.title = kit::Translator::instance().text(QStringLiteral("success"));
+    notice.message = QStringLiteral("Test slip printed successfully!");
+    notice.background = QColor(76, 175, 80);
+    notice.textColor = Qt::white;
+    notice.position = kit::Notice::Position::Bottom;
+    notice.durationMs = 3000;
+    kit::Notices::instance().show(notice);
 }

@@ -3,6 +3,7 @@
 #include "core/platform/thermal_printer/thermal_printer_device.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -33,4 +34,15 @@ public:
     static QCoro::Task<void> printPdf(QString uniqueId, ReceiptCalls *repository);
     // The back office's HTML receipt on an 80 x 400 mm page. Never raises.
     static QCoro::Task<void> printHtml(QString uniqueId, ReceiptCalls *repository, int copies = 1);
+
+    // The text-mode hardware test slip, without any PDF or picture step: over TCP to a LAN printer
+    // (its address, else the saved one, on the saved port), through the service to any other.
+    // Reports success and failure itself; never raises.
+    static QCoro::Task<void> printRawTestSlip(ThermalPrinterDevice printer);
+    // The slip's bytes for a printer reached as `type` at `address` and `port`, dated `printedAt`.
+    static QByteArray rawTestSlip(PrinterConnectionType type, const QString &address, int port,
+                                  const QDateTime &printedAt);
+    static QCoro::Task<void> _sendToNetworkPrinter(QString ip, int port, QByteArray bytes);
+    // The green "Test slip printed successfully!" notice.
+    static void _showSuccess();
 };

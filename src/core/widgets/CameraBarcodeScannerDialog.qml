@@ -161,7 +161,7 @@ Popup {
                     Text {
                         objectName: "cameraUnavailableText"
                         Layout.fillWidth: true
-                        text: "Camera scanning is available on Mobile/Tablet devices."
+                        text: qsTrId("camera_scanning_unavailable")
                         color: "#4B5563"
                         font.pixelSize: Ui.sp(14)
                         wrapMode: Text.WordWrap
@@ -170,7 +170,7 @@ Popup {
                     Text {
                         objectName: "cameraUnavailableHint"
                         Layout.fillWidth: true
-                        text: "Use physical scanner or type barcode below."
+                        text: qsTrId("use_physical_scanner_hint")
                         color: "#9CA3AF"
                         font.pixelSize: Ui.sp(12)
                         wrapMode: Text.WordWrap
@@ -188,7 +188,7 @@ Popup {
                 id: manualCode
                 objectName: "manualCodeField"
                 Layout.fillWidth: true
-                placeholderText: "Enter barcode manually"
+                placeholderText: qsTrId("enter_barcode_manually")
                 font.pixelSize: Ui.sp(14)
                 padding: Ui.w(10)
                 background: Rectangle {
@@ -200,7 +200,7 @@ Popup {
             }
             Button {
                 objectName: "manualCodeAddButton"
-                text: "Add"
+                text: qsTrId("add")
                 implicitHeight: manualCode.implicitHeight
                 onClicked: dialog.scannerState.submitManualCode(manualCode.text)
                 contentItem: Text {

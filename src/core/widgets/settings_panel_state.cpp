@@ -1,6 +1,7 @@
 #include "core/widgets/settings_panel_state.h"
 
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/widgets/thermal_printer_settings_dialog.h"
 #include "kit/task.h"
 
 void SettingsPanelState::loadSettings() {
@@ -9,6 +10,11 @@ void SettingsPanelState::loadSettings() {
 
 void SettingsPanelState::toggleAutoPrint(bool value) {
     kit::spawn(_toggleAutoPrint(value), QStringLiteral("⚠️ Auto print setting could not be stored:"));
+}
+
+void SettingsPanelState::openPrinterSettings() {
+    kit::spawn(ThermalPrinterSettingsDialog::show(),
+               QStringLiteral("⚠️ Printer settings could not be shown:"));
 }
 
 QCoro::Task<void> SettingsPanelState::_loadSettings() {

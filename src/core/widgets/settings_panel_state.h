@@ -5,8 +5,9 @@
 
 #include <qcoro/qcorotask.h>
 
-// The state of one open settings panel (dialog or sheet): the auto-print switch. Made by the panel
-// and gone with it; a read that finishes after the panel closed changes nothing.
+// The state of one open settings panel (dialog or sheet): the auto-print switch and the way to the
+// printer settings. Made by the panel and gone with it; a read that finishes after the panel closed
+// changes nothing.
 class SettingsPanelState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +21,8 @@ public:
     Q_INVOKABLE void loadSettings();
     // Shows the new position at once, then stores it.
     Q_INVOKABLE void toggleAutoPrint(bool value);
+    // Opens the printer settings dialog; it outlives the panel, which closes first.
+    Q_INVOKABLE void openPrinterSettings();
 
     QCoro::Task<void> _loadSettings();
     QCoro::Task<void> _toggleAutoPrint(bool value);

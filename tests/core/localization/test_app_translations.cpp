@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 395;
-    QTest::newRow("arabic") << kArabic << 393;
+    QTest::newRow("english") << kEnglish << 399;
+    QTest::newRow("arabic") << kArabic << 397;
 }
 
 void TestAppTranslations::localeSizes() {
@@ -85,6 +85,21 @@ void TestAppTranslations::texts_data() {
                                      << "Scan Barcode";
     QTest::newRow("ar scan_barcode") << kArabic << "scan_barcode"
                                      << "مسح الباركود";
+    QTest::newRow("en camera dialog without a camera")
+        << kEnglish << "camera_scanning_unavailable"
+        << "Camera scanning is available on Mobile/Tablet devices.";
+    QTest::newRow("en camera dialog's hint") << kEnglish << "enter_barcode_manually"
+                                             << "Enter barcode manually";
+    QTest::newRow("en camera dialog's button") << kEnglish << "add"
+                                               << "Add";
+    QTest::newRow("ar camera dialog's button") << kArabic << "add"
+                                               << "إضافة";
+    QTest::newRow("en printer dialog title") << kEnglish << "select_default_printer"
+                                             << "Select Default Printer";
+    QTest::newRow("en printer dialog's empty list") << kEnglish << "no_printers_found"
+                                                    << "No printers found. Start scan to discover devices.";
+    QTest::newRow("ar printer dialog title") << kArabic << "select_default_printer"
+                                             << "اختر الطابعة الافتراضية";
     QTest::newRow("en switch_account names events") << kEnglish << "switch_account"
                                                     << "Switch Events";
     QTest::newRow("en order_by keeps its colon") << kEnglish << "order_by"

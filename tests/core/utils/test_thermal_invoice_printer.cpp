@@ -1,6 +1,7 @@
 #include "core/localization/app_translations.h"
 #include "core/platform/desktop_print/html_pdf_converter.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/platform/thermal_printer/esc_pos_builder.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/utils/server_invoice_printer.h"
 #include "core/utils/thermal_invoice_printer.h"
@@ -57,6 +58,40 @@ QString runTool(const QString &program, const QStringList &arguments) {
     process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray command(const char *hex) {
+    return QByteArray::fromHex(hex);
+}
+
+// The hardware test slip as the printer must receive it, split around its date line.
+struct ExpectedSlip {
+    QByteArray beforeDate;
+    QByteArray afterDate;
+};
+
+ExpectedSlip expectedSlip(const QString &connection, const QString &ipLine) {
+    ExpectedSlip slip;
+    slip.beforeDate = command("1b40") + command("1b6131") + command("1b4501") + command("1d2111") +
+                      "VALDRIN POS\n" + command("1b6401") + command("1d2100") +
+                      "*** HARDWARE TEST SLIP ***\n" + command("1b4500") + "Model: Epson TM-T20III\n" +
+                      "Connection: " + connection.toLatin1() + "\n" + ipLine.toLatin1() + "\n" +
+                      command("1b6130") + QByteArray(48, '-') + "\n" + command("1b6131") + command("1b4501") +
+                      "Status: CONNECTED & PRINTING OK\n" + command("1b4500");
+    slip.afterDate = "\n" + command("1b6403") + "\n\n\n\n\n" + command("1d5630");
+    return slip;
+}
+
+// Whole seconds of local time, never a fraction, close to now.
+void verifySlip(const QByteArray &bytes, const ExpectedSlip &expected) {
+    QVERIFY2(bytes.startsWith(expected.beforeDate), bytes.toHex(' ').constData());
+    QVERIFY2(bytes.endsWith(expected.afterDate), bytes.toHex(' ').constData());
+    const QByteArray date = bytes.mid(expected.beforeDate.size(),
+                                      bytes.size() - expected.beforeDate.size() - expected.afterDate.size());
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(date).hasMatch(),
+             date.constData());
+    const QDateTime printed = QDateTime::fromString(QString::fromLatin1(date), "yyyy-MM-dd HH:mm:ss");
+    QVERIFY(qAbs(printed.secsTo(QDateTime::currentDateTime())) < 60);
 }
 
 int refusedPort() {
@@ -242,6 +277,103 @@ private slots:
         QVERIFY(m_service->prints.first().longData);
         QVERIFY(
             EscPosDecoder::outline(EscPosDecoder::decode(m_service->prints.first().bytes)).startsWith("ICB"));
+    }
+
+    void textLinesAreLatin1WithOnlyTheStyleChanges() {
+        EscPosBuilder builder;
+        builder.initialise()
+            .textLine(QStringLiteral("Caf\u00e9 \u2615 \U0001F600"), {.bold = true})
+            .textLine(QStringLiteral("plain"), {.bold = true})
+            .textLine(QString(), {.centred = true, .doubleSize = true})
+            .initialise()
+            .textLine(QStringLiteral("x"));
+        QCOMPARE(builder.bytes(), command("1b40") + command("1b4501") + "Caf\xe9 ? ?\n" + "plain\n" +
+                                      command("1b6131") + command("1b4500") + command("1d2111") + "\n" +
+                                      command("1b40") + "x\n");
+    }
+
+    void rawTestSlipGoesToTheLanPrinter_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("its own address") << "127.0.0.1";
+        QTest::newRow("no address: the saved one") << "";
+    }
+
+    void rawTestSlipGoesToTheLanPrinter() {
+        QFETCH(QString, address);
+        chooseLoopbackPrinter();
+        awaitTask(ThermalInvoicePrinter::printRawTestSlip(lanPrinter(address)));
+        QTRY_COMPARE(m_printer->closedCount(), 1);
+        QCOMPARE(m_printer->connections().size(), 1);
+        verifySlip(m_printer->connections().first().bytes,
+                   expectedSlip("NETWORK", "IP: 127.0.0.1 : " + QString::number(m_printer->port())));
+        QVERIFY(m_service->prints.isEmpty());
+        const auto &shown = kit::Notices::instance().shown();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.back().title, QStringLiteral("Success"));
+        QCOMPARE(shown.back().message, QStringLiteral("Test slip printed successfully!"));
+        QCOMPARE(shown.back().background, QColor(76, 175, 80));
+        QCOMPARE(shown.back().textColor, QColor(Qt::white));
+        QVERIFY(shown.back().position == kit::Notice::Position::Bottom);
+    }
+
+    void rawTestSlipOnARefusedPortSaysWhy() {
+        testing_support::LogCapture log;
+        AppStorage::box().setValue("thermal_printer_port", refusedPort());
+        awaitTask(ThermalInvoicePrinter::printRawTestSlip(lanPrinter("127.0.0.1")));
+        QVERIFY2(lastNotice().startsWith(QStringLiteral("Could not print invoice: Test slip failed: ")),
+                 qPrintable(lastNotice()));
+        QVERIFY(lastNotice().size() > QStringLiteral("Could not print invoice: Test slip failed: ").size());
+        QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Error"));
+        QCOMPARE(kit::Notices::instance().shown().back().background, QColor(244, 67, 54));
+        QVERIFY(log.contains(QStringLiteral("Raw test slip error: ")));
+    }
+
+    void rawTestSlipOfServicePrintersGoesThroughTheService_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QVariant>("savedPort");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("ipLine");
+        QTest::newRow("USB, no port saved")
+            << int(PrinterConnectionType::USB) << "Counter_TM20" << QVariant() << "USB"
+            << "IP: Counter_TM20 : 9100";
+        QTest::newRow("USB after a LAN printer")
+            << int(PrinterConnectionType::USB) << "Counter_TM20" << QVariant(9101) << "USB"
+            << "IP: Counter_TM20 : 9101";
+        QTest::newRow("Bluetooth") << int(PrinterConnectionType::BLE) << "66:22:B3:01:9F:10" << QVariant()
+                                   << "BLE"
+                                   << "IP: 66:22:B3:01:9F:10 : 9100";
+    }
+
+    void rawTestSlipOfServicePrintersGoesThroughTheService() {
+        QFETCH(int, type);
+        QFETCH(QString, address);
+        QFETCH(QVariant, savedPort);
+        QFETCH(QString, connection);
+        QFETCH(QString, ipLine);
+        if (savedPort.isValid())
+            AppStorage::box().setValue("thermal_printer_port", savedPort.toInt());
+        ThermalPrinterDevice printer;
+        printer.address = address;
+        printer.connectionType = static_cast<PrinterConnectionType>(type);
+        awaitTask(ThermalInvoicePrinter::printRawTestSlip(printer));
+        QCOMPARE(m_service->prints.size(), 1);
+        QCOMPARE(m_service->prints.first().device, printer);
+        QVERIFY(!m_service->prints.first().longData);
+        verifySlip(m_service->prints.first().bytes, expectedSlip(connection, ipLine));
+        QCOMPARE(lastNotice(), QStringLiteral("Test slip printed successfully!"));
+        QVERIFY(m_printer->connections().isEmpty());
+    }
+
+    void rawTestSlipServiceFailureIsShown() {
+        m_service->printError = QStringLiteral("printer is offline");
+        ThermalPrinterDevice printer;
+        printer.address = QStringLiteral("Counter_TM20");
+        printer.connectionType = PrinterConnectionType::USB;
+        awaitTask(ThermalInvoicePrinter::printRawTestSlip(printer));
+        QCOMPARE(lastNotice(),
+                 QStringLiteral("Could not print invoice: Test slip failed: printer is offline"));
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
     }
 
     void thermalHtmlReceiptIsOne80By400Page() {

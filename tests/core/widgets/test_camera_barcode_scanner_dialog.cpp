@@ -260,11 +260,18 @@ private slots:
         open();
         QTRY_VERIFY(item("cameraUnavailableText"));
         QTRY_VERIFY(item("cameraUnavailableText")->isVisible());
+        const bool arabic = language == "ar_SA";
         QCOMPARE(item("cameraUnavailableText")->property("text").toString(),
-                 QString("Camera scanning is available on Mobile/Tablet devices."));
+                 arabic ? QString("المسح بالكاميرا متاح على الهواتف والأجهزة اللوحية.")
+                        : QString("Camera scanning is available on Mobile/Tablet devices."));
         QVERIFY(item("cameraUnavailableHint")->isVisible());
         QCOMPARE(item("cameraUnavailableHint")->property("text").toString(),
-                 QString("Use physical scanner or type barcode below."));
+                 arabic ? QString("استخدم الماسح الضوئي أو اكتب الباركود أدناه.")
+                        : QString("Use physical scanner or type barcode below."));
+        QCOMPARE(item("manualCodeField")->property("placeholderText").toString(),
+                 arabic ? QString("أدخل الباركود يدوياً") : QString("Enter barcode manually"));
+        QCOMPARE(item("manualCodeAddButton")->property("text").toString(),
+                 arabic ? QString("إضافة") : QString("Add"));
         QVERIFY(!item("aimingFrame")->isVisible());
         QCOMPARE(item("cameraScannerTitle")->property("text").toString(),
                  language == "ar_SA" ? QString("مسح الباركود") : QString("Scan Barcode"));

@@ -3,14 +3,41 @@
 EscPosBuilder &EscPosBuilder::initialise() {
     m_bytes.append("\x1b\x40", 2);
     m_centred = false;
+    m_bold = false;
+    m_doubleSize = false;
     return *this;
 }
 
-EscPosBuilder &EscPosBuilder::rasterBand(const QImage &image, int firstRow, int rows) {
-    if (!m_centred) {
-        m_bytes.append("\x1b\x61\x31", 3);
-        m_centred = true;
+EscPosBuilder &EscPosBuilder::textLine(const QString &text, TextStyle style) {
+    align(style.centred);
+    if (style.bold != m_bold) {
+        m_bytes.append(style.bold ? QByteArrayView("\x1b\x45\x01", 3) : QByteArrayView("\x1b\x45\x00", 3));
+        m_bold = style.bold;
     }
+    if (style.doubleSize != m_doubleSize) {
+        m_bytes.append(style.doubleSize ? QByteArrayView("\x1d\x21\x11", 3)
+                                        : QByteArrayView("\x1d\x21\x00", 3));
+        m_doubleSize = style.doubleSize;
+    }
+    for (const uint codePoint : text.toUcs4())
+        m_bytes.append(codePoint < 0x100 ? static_cast<char>(codePoint) : '?');
+    m_bytes.append('\n');
+    return *this;
+}
+
+EscPosBuilder &EscPosBuilder::textLine(const QString &text) {
+    return textLine(text, TextStyle());
+}
+
+void EscPosBuilder::align(bool centred) {
+    if (centred == m_centred)
+        return;
+    m_bytes.append(centred ? QByteArrayView("\x1b\x61\x31", 3) : QByteArrayView("\x1b\x61\x30", 3));
+    m_centred = centred;
+}
+
+EscPosBuilder &EscPosBuilder::rasterBand(const QImage &image, int firstRow, int rows) {
+    align(true);
     m_bytes.append("\x1c\x2e", 2);
     m_bytes.append("\x1d\x76\x30\x00", 4);
     m_bytes.append(static_cast<char>(lineBytes & 0xff));
