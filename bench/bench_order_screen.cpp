@@ -81,7 +81,8 @@ struct Screen {
         screen.setWindow(window);
         window->resize(1280, 800);
         window->show();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("The order screen window was not shown.");
     }
 
     void fill() {
