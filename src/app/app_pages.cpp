@@ -22,5 +22,7 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::dashboard,
          page("Home/views/HomeView.qml"),
          {&HomeBinding::dependencies, &OrderBinding::dependencies}},
+        // The phone cart uses the dashboard's order controller.
+        {AppRoutes::mobileCart, page("Order/views/MobileCartView.qml"), {}},
     };
 }

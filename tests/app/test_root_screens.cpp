@@ -3,9 +3,9 @@
 #include "core/platform/window/quick_window_ops.h"
 #include "kit/translator.h"
 #include "kit/units.h"
+#include "support/quick_screen.h"
 #include "support/test_support.h"
 
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,14 +19,6 @@ class TestRootScreens : public QObject {
     QuickWindowOps m_window;
     QQuickWindow *m_root = nullptr;
     testing_support::LogCapture m_log;
-
-    static QString screenshotDir() {
-        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        QDir().mkpath(dir);
-        return dir;
-    }
 
     QQuickItem *item(const char *name) const { return m_root->findChild<QQuickItem *>(QLatin1String(name)); }
 
@@ -79,12 +71,13 @@ private slots:
         const QImage picture = m_root->grabWindow();
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), size * m_root->devicePixelRatio());
-        const QString file = screenshotDir() + QStringLiteral("/root-%1.png").arg(QTest::currentDataTag());
+        const QString file = testing_support::QuickScreen::screenshotDir() +
+                             QStringLiteral("/root-%1.png").arg(QTest::currentDataTag());
         QVERIFY(picture.save(file));
     }
 
     void noQmlWarnings() {
-        const QStringList qmlWarnings = m_log.lines().filter(QStringLiteral("qrc:/"));
+        const QStringList qmlWarnings = testing_support::QuickScreen::qmlWarnings(m_log.lines());
         QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join('\n')));
     }
 };

@@ -45,7 +45,25 @@ Item {
         "flash": "M13 2 L4 14 H12 L11 22 L20 10 H12 Z",
         "receipt": "M5 3 H19 V21 L16.5 19 L14 21 L12 19 L10 21 L7.5 19 L5 21 Z M8 8 H16 M8 12 H16 M8 16 H13",
         "copy": "M8 8 H20 V20 H8 Z M16 8 V4 H4 V16 H8",
-        "linkOff": "M10 7 L12 5 A4 4 0 0 1 19 12 L17 14 M14 17 L12 19 A4 4 0 0 1 5 12 L7 10 M3 3 L21 21"
+        "linkOff": "M10 7 L12 5 A4 4 0 0 1 19 12 L17 14 M14 17 L12 19 A4 4 0 0 1 5 12 L7 10 M3 3 L21 21",
+        "inbox": "M3 13 L6 4 H18 L21 13 V20 H3 Z M3 13 H8 L9.5 16 H14.5 L16 13 H21",
+        "error": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M12 7 V13 M12 16.5 V16.6",
+        "cart": "M3 4 H6 L8.5 15 H18 L20.5 7 H7 M10.5 20 A1.5 1.5 0 1 1 7.5 20 A1.5 1.5 0 1 1 10.5 20 Z "
+                + "M18.5 20 A1.5 1.5 0 1 1 15.5 20 A1.5 1.5 0 1 1 18.5 20 Z",
+        "grid": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M14 14 H20 V20 H14 Z",
+        "plus": "M12 5 V19 M5 12 H19",
+        "minus": "M5 12 H19",
+        "delete": "M4 7 H20 M9 7 V4 H15 V7 M6 7 L7 20 H17 L18 7 M10 11 V16 M14 11 V16",
+        "edit": "M4 20 H8 L19 9 L15 5 L4 16 Z M13 7 L17 11",
+        "table": "M3 9 H21 M6 9 V19 M18 9 V19 M3 9 L5 5 H19 L21 9",
+        "clipboard": "M9 3 H15 V6 H9 Z M7 4.5 H5 V21 H19 V4.5 H17 M8 11 H16 M8 15 H13",
+        "menu": "M4 6 H20 M4 12 H20 M4 18 H20",
+        "event": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3 V7 M16 3 V7 M8 14 H11 V17 H8 Z",
+        "chevronDown": "M6 9 L12 15 L18 9",
+        "language": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M3 12 H21 M12 3 C8.5 7 8.5 17 12 21 "
+                    + "C15.5 17 15.5 7 12 3",
+        "addCircle": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M12 8 V16 M8 12 H16",
+        "drafts": "M6 3 H14 L19 8 V21 H6 Z M14 3 V8 H19 M9 13 H16 M9 17 H14"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

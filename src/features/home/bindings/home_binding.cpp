@@ -2,6 +2,7 @@
 
 #include "core/services/barcode_scanner_service.h"
 #include "core/services/connectivity_service.h"
+#include "features/home/controller/home_controller.h"
 #include "kit/registry.h"
 
 void HomeBinding::dependencies() {
@@ -10,4 +11,6 @@ void HomeBinding::dependencies() {
         registry.put(new ConnectivityService, true);
     if (!registry.isRegistered<BarcodeScannerService>())
         registry.put(new BarcodeScannerService, true);
+    if (!registry.isRegistered<HomeController>())
+        registry.lazyPut<HomeController>([] { return new HomeController; });
 }

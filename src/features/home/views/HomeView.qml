@@ -1,16 +1,32 @@
 import QtQuick
 import QtQuick.Controls
 import Valdrin.Kit
+import Valdrin.Home
+import Valdrin.Order
 
-// The dashboard.
+// The dashboard: the section of the current tab. The order tab is the wide order screen when the
+// dashboard has more than 600 units of width, else the order view with its phone layout.
 Page {
+    id: home
     objectName: "homeView"
     background: Rectangle { color: "#F5F5F5" }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTrId("order")
-        font.pixelSize: Ui.sp(24)
-        color: "#1F2937"
+    readonly property QtObject controller: Registry.find("HomeController")
+    readonly property int tabIndex: controller ? controller.tabIndex : 0
+
+    Loader {
+        objectName: "orderTab"
+        anchors.fill: parent
+        active: home.tabIndex === 0
+        sourceComponent: home.width > 600 ? wideOrder : phoneOrder
+    }
+
+    Component {
+        id: wideOrder
+        TabletOrderView {}
+    }
+    Component {
+        id: phoneOrder
+        OrderView {}
     }
 }

@@ -9,8 +9,8 @@
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/units.h"
+#include "support/quick_screen.h"
 
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,53 +31,17 @@ class TestSignInScreens : public QObject {
     // Made once the test runner has set up its own log handler, so it sees what goes to the log.
     std::unique_ptr<testing_support::LogCapture> m_log;
 
-    static QString screenshotDir() {
-        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        QDir().mkpath(dir);
-        return dir;
-    }
+    testing_support::QuickScreen m_screen;
 
     void shoot(const QString &name) {
         QTest::qWait(30);
-        const QImage picture = m_root->grabWindow();
-        QVERIFY(!picture.isNull());
-        QVERIFY(picture.save(screenshotDir() + QStringLiteral("/%1.png").arg(name)));
-    }
-
-    // Every item below `top` in the visual tree, nearest first. The visual tree is walked, since the
-    // delegates of views have no object parent.
-    static QList<QQuickItem *> descendants(QQuickItem *top) {
-        QList<QQuickItem *> found;
-        QList<QQuickItem *> pending = top ? top->childItems() : QList<QQuickItem *>();
-        while (!pending.isEmpty()) {
-            QQuickItem *next = pending.takeFirst();
-            found.append(next);
-            pending.append(next->childItems());
-        }
-        return found;
+        QVERIFY(m_screen.shoot(name));
     }
 
     // The item of that name on the window now, a visible one first (screens that were replaced may
     // linger a moment).
-    QQuickItem *item(const QString &name) const {
-        QQuickItem *hidden = nullptr;
-        for (auto *found : descendants(m_root->contentItem())) {
-            if (found->objectName() != name)
-                continue;
-            if (found->isVisible())
-                return found;
-            if (!hidden)
-                hidden = found;
-        }
-        return hidden;
-    }
-
-    bool shown(const QString &name) const {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
+    QQuickItem *item(const QString &name) const { return m_screen.item(name); }
+    bool shown(const QString &name) const { return m_screen.shown(name); }
 
     // The name of the page the route stack shows.
     QString currentScreen() const {
@@ -85,28 +49,13 @@ class TestSignInScreens : public QObject {
         return page ? page->objectName() : QString();
     }
 
-    QStringList visibleTexts(QQuickItem *within) const {
-        QStringList texts;
-        for (auto *child : descendants(within)) {
-            const QVariant text = child->property("text");
-            if (text.isValid() && child->isVisible() && !text.toString().isEmpty())
-                texts.append(text.toString());
-        }
-        return texts;
-    }
+    QStringList visibleTexts(QQuickItem *within) const { return m_screen.visibleTexts(within); }
 
     // Lets the window lay out and draw what changed, so the places clicks go to are the final ones.
-    void settle() { QVERIFY(QQuickTest::qWaitForPolish(m_root)); }
+    void settle() { QVERIFY(m_screen.settle()); }
 
-    void click(QQuickItem *item) {
-        // Laying out may rebuild a view's cards; a card that went with it is not clicked.
-        QPointer<QQuickItem> target = item;
-        QVERIFY(target);
-        settle();
-        QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_root, Qt::LeftButton, {}, centre.toPoint());
-    }
+    // Laying out may rebuild a view's cards; a card that went with it is not clicked.
+    void click(QQuickItem *item) { QVERIFY(m_screen.click(item)); }
 
     // A click into a text field, which then has the focus.
     void focusField(QQuickItem *field) {
@@ -115,16 +64,9 @@ class TestSignInScreens : public QObject {
     }
 
     // Typing into the field that has the focus.
-    void type(const char *text) {
-        for (const char *c = text; *c; ++c)
-            QTest::keyClick(m_root, *c);
-    }
+    void type(const char *text) { m_screen.type(QString::fromLatin1(text)); }
 
-    void resize(const QSize &size) {
-        m_root->resize(size);
-        QTRY_COMPARE(kit::Units::instance().windowWidth(), qreal(size.width()));
-        QTRY_COMPARE(kit::Units::instance().windowHeight(), qreal(size.height()));
-    }
+    void resize(const QSize &size) { QVERIFY(m_screen.resize(size)); }
 
     LoginController *controller() const { return kit::Registry::instance().find<LoginController>(); }
 
@@ -175,6 +117,7 @@ private slots:
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_root);
+        m_screen.setWindow(m_root);
         m_root->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_root));
     }

@@ -1,0 +1,194 @@
+// The wide order screen rendered offscreen with 20,000 products and a 200-line cart: a tap on a
+// card's plus until the next frame that shows the new quantity and total (median of 100 taps),
+// beside an empty frame of the same window; and the first frame of the order screen after sign-in.
+#include "app/valdrin_app.h"
+#include "core/platform/window/quick_window_ops.h"
+#include "core/utils/app_routes.h"
+#include "features/order/controller/order_controller.h"
+#include "kit/navigator.h"
+#include "kit/registry.h"
+#include "support/fake_order_repository.h"
+#include "support/quick_screen.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int catalogueSize = 20000;
+constexpr int cartLines = 200;
+constexpr int taps = 100;
+
+ProductModel catalogueProduct(int id) {
+    ProductModel product;
+    product.id = id;
+    product.title = QStringLiteral("Product number %1").arg(id);
+    product.title_ar = QStringLiteral("منتج رقم %1").arg(id);
+    product.description = QStringLiteral("A fine product");
+    product.price = 1.25 + id % 9;
+    product.quantity = QStringLiteral("1000000000");
+    product.product_qty_type = QStringLiteral("yes");
+    return product;
+}
+
+QList<ProductModel> catalogue() {
+    QList<ProductModel> products;
+    products.reserve(catalogueSize);
+    for (int id = 1; id <= catalogueSize; ++id)
+        products.append(catalogueProduct(id));
+    return products;
+}
+
+// Milliseconds until the window has drawn the next frame.
+double untilNextFrame(QQuickWindow *window, QElapsedTimer &clock) {
+    QEventLoop loop;
+    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(swapped);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values.at(values.size() / 2);
+}
+
+struct Screen {
+    QQmlApplicationEngine engine;
+    QuickWindowOps windowOps;
+    QQuickWindow *window = nullptr;
+    testing_support::QuickScreen screen;
+    OrderController *order = nullptr;
+
+    Screen() {
+        order =
+            kit::Registry::instance().put(new OrderController(std::make_unique<FakeOrderRepository>()), true);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        ValdrinApp::start(engine, windowOps);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        screen.setWindow(window);
+        window->resize(1280, 800);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("The order screen window was not shown.");
+    }
+
+    void fill() {
+        order->products()->setItems(catalogue());
+        QList<ProductModel> lines;
+        for (int row = 0; row < cartLines; ++row) {
+            ProductModel line = order->products()->at(row + 100);
+            line.cartQuantity = 1;
+            line.cartItemId = row + 1;
+            lines.append(line);
+        }
+        order->cartItems()->setItems(lines);
+        order->_commitLocalCartChange();
+        // The first card carries a line too, so its plus is the stepper's.
+        order->addToCart(order->products()->at(0));
+    }
+};
+
+Screen &screen() {
+    static Screen made;
+    return made;
+}
+
+void BM_FirstFrameAfterSignIn(benchmark::State &state) {
+    Screen &shown = screen();
+    std::vector<double> times;
+    for (auto _ : state) {
+        kit::Navigator::instance().replaceAll(AppRoutes::loginView);
+        QTest::qWait(50);
+        shown.fill();
+        QElapsedTimer clock;
+        clock.start();
+        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
+        double elapsed = untilNextFrame(shown.window, clock);
+        while (!shown.screen.shown(QStringLiteral("tabletOrderView")) && elapsed < 5000)
+            elapsed = untilNextFrame(shown.window, clock);
+        state.SetIterationTime(elapsed / 1000);
+        times.push_back(elapsed);
+    }
+    state.counters["first_frame_ms"] = median(times);
+    state.counters["goal_ms"] = 500;
+}
+BENCHMARK(BM_FirstFrameAfterSignIn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_TapToFrame(benchmark::State &state) {
+    Screen &shown = screen();
+    if (kit::Navigator::instance().currentRoute() != AppRoutes::dashboard) {
+        shown.fill();
+        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
+    }
+    QTRY_VERIFY(shown.screen.shown(QStringLiteral("tabletOrderView")));
+    shown.screen.settle();
+    QQuickItem *card = nullptr;
+    for (auto *candidate : shown.screen.visibleItems(QStringLiteral("productCard"))) {
+        if (candidate->property("title").toString() == QLatin1String("Product number 1"))
+            card = candidate;
+    }
+    if (!card) {
+        state.SkipWithError("no card of the first product on screen");
+        return;
+    }
+    auto *order = shown.order;
+    const ProductModel first = order->products()->at(0);
+    QQuickItem *plus = shown.screen.item(QStringLiteral("stepperPlus"), card);
+    QQuickItem *quantity = shown.screen.item(QStringLiteral("stepperQuantity"), card);
+    const QPointF centre = plus->mapToScene(QPointF(plus->width() / 2, plus->height() / 2));
+
+    std::vector<double> tapTimes;
+    std::vector<double> emptyTimes;
+    for (auto _ : state) {
+        for (int tap = 0; tap < taps; ++tap) {
+            const QString before = quantity->property("text").toString();
+            QElapsedTimer clock;
+            clock.start();
+            // The tap, then the edit the plus of a plain product ends in.
+            QTest::mouseClick(shown.window, Qt::LeftButton, {}, centre.toPoint());
+            order->incrementQuantity(first);
+            double elapsed = untilNextFrame(shown.window, clock);
+            while (quantity->property("text").toString() == before && elapsed < 2000)
+                elapsed = untilNextFrame(shown.window, clock);
+            tapTimes.push_back(elapsed);
+
+            QElapsedTimer emptyClock;
+            emptyClock.start();
+            shown.window->update();
+            emptyTimes.push_back(untilNextFrame(shown.window, emptyClock));
+        }
+        state.SetIterationTime(median(tapTimes) / 1000);
+    }
+    const double tapMedian = median(tapTimes);
+    const double emptyMedian = median(emptyTimes);
+    state.counters["tap_to_frame_ms"] = tapMedian;
+    state.counters["empty_frame_ms"] = emptyMedian;
+    state.counters["ratio_to_empty_frame"] = emptyMedian > 0 ? tapMedian / emptyMedian : 0;
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_TapToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

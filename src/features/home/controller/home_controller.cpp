@@ -1,0 +1,86 @@
+#include "features/home/controller/home_controller.h"
+
+#include "core/utils/error_text.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDebug>
+
+#include <exception>
+
+void HomeController::onInit() {
+    kit::spawn(loadStoreValues(), QStringLiteral("⚠️ HomeController:"));
+}
+
+QCoro::Task<void> HomeController::loadStoreValues() {
+    const kit::Liveness alive(this);
+    try {
+        const QString plan = co_await SharedPref::getPosPlanCategory();
+        if (!alive)
+            co_return;
+        if (!plan.isEmpty())
+            setPlanCategory(plan);
+        const QString eventId = co_await SharedPref::getActiveEventId();
+        if (!alive)
+            co_return;
+        setActiveEventId(eventId);
+        const QString branch = co_await SharedPref::getActiveBranchName();
+        if (!alive)
+            co_return;
+        setActiveBranchName(branch);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Reading the dashboard's store values failed:" << errorText(error);
+    }
+}
+
+void HomeController::changeTabIndex(int index) {
+    if (index != orderTab) {
+        qInfo().noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
+        return;
+    }
+    if (m_tabIndex == index)
+        return;
+    m_tabIndex = index;
+    emit tabIndexChanged();
+}
+
+void HomeController::setPlanCategory(const QString &category) {
+    if (m_planCategory == category)
+        return;
+    m_planCategory = category;
+    emit planCategoryChanged();
+}
+
+void HomeController::setActiveEventId(const QString &id) {
+    if (m_activeEventId == id)
+        return;
+    m_activeEventId = id;
+    emit activeEventIdChanged();
+}
+
+void HomeController::setEvents(const QVariantList &events) {
+    if (m_events == events)
+        return;
+    m_events = events;
+    emit eventsChanged();
+}
+
+void HomeController::setActiveBranchName(const QString &name) {
+    if (m_activeBranchName == name)
+        return;
+    m_activeBranchName = name;
+    emit activeBranchNameChanged();
+}
+
+QString HomeController::activeEventName() const {
+    const bool arabic = kit::Translator::instance().languageCode() == QLatin1String("ar");
+    for (const QVariant &entry : m_events) {
+        const QVariantMap event = entry.toMap();
+        if (event.value(QStringLiteral("id")).toString() != m_activeEventId)
+            continue;
+        const QString arabicName = event.value(QStringLiteral("name_ar")).toString();
+        return arabic && !arabicName.isEmpty() ? arabicName : event.value(QStringLiteral("name")).toString();
+    }
+    return QStringLiteral("Event");
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "kit/controller.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+// The dashboard: which section it shows and the store values the sections read (the plan category
+// that decides garment mode, the active event and branch the wide top bar shows).
+class HomeController : public kit::Controller {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by HomeBinding")
+    Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
+    Q_PROPERTY(QString planCategory READ planCategory WRITE setPlanCategory NOTIFY planCategoryChanged)
+    Q_PROPERTY(QString activeEventId READ activeEventId WRITE setActiveEventId NOTIFY activeEventIdChanged)
+    Q_PROPERTY(QVariantList events READ events WRITE setEvents NOTIFY eventsChanged)
+    Q_PROPERTY(QString activeBranchName READ activeBranchName WRITE setActiveBranchName NOTIFY
+                   activeBranchNameChanged)
+public:
+    static constexpr int orderTab = 0;
+    static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
+
+    using kit::Controller::Controller;
+
+    void onInit() override;
+
+    int tabIndex() const { return m_tabIndex; }
+    QString planCategory() const { return m_planCategory; }
+    void setPlanCategory(const QString &category);
+    QString activeEventId() const { return m_activeEventId; }
+    void setActiveEventId(const QString &id);
+    // Each event as a map with "id", "name" and "name_ar".
+    QVariantList events() const { return m_events; }
+    void setEvents(const QVariantList &events);
+    QString activeBranchName() const { return m_activeBranchName; }
+    void setActiveBranchName(const QString &name);
+
+    // The event chip's text: the active event's name in the interface language, "Event" when the
+    // active id names no known event.
+    Q_INVOKABLE QString activeEventName() const;
+
+    // Shows the tab when the dashboard hosts it; any other tab changes nothing.
+    Q_INVOKABLE void changeTabIndex(int index);
+
+    // Reads the stored store values again.
+    QCoro::Task<void> loadStoreValues();
+
+signals:
+    void tabIndexChanged();
+    void planCategoryChanged();
+    void activeEventIdChanged();
+    void eventsChanged();
+    void activeBranchNameChanged();
+
+private:
+    int m_tabIndex = orderTab;
+    QString m_planCategory = defaultPlanCategory;
+    QString m_activeEventId;
+    QVariantList m_events;
+    QString m_activeBranchName;
+};

@@ -1,0 +1,7 @@
+import QtQuick
+import Valdrin.Order
+
+// The phone catalogue's product card.
+ProductCardBody {
+    wide: false
+}

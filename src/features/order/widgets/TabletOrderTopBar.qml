@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import Valdrin.Kit
+import Valdrin.Core
+import Valdrin.Order
+
+// The first row of the wide catalogue: drawer button, search with barcode entry and scanning, the
+// active event and branch, and the account menu.
+Rectangle {
+    id: bar
+    objectName: "orderTopBar"
+
+    property QtObject controller
+    property QtObject home
+
+    readonly property string userName: controller ? controller.userName : ""
+    readonly property string logoUrl: controller ? OrderScreens.avatarUrl(controller.baseWebsiteUrl, controller.siteLogo) : ""
+    readonly property bool showsLogo: controller !== null && controller.baseWebsiteUrl !== "" && controller.siteLogo !== ""
+
+    implicitHeight: Ui.h(80)
+    height: implicitHeight
+    color: "white"
+
+    onLogoUrlChanged: console.info("logo URL : " + logoUrl)
+
+    Row {
+        id: leading
+        anchors.left: parent.left
+        anchors.leftMargin: Ui.w(16)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Ui.w(12)
+
+        Rectangle {
+            objectName: "drawerButton"
+            width: Ui.w(44)
+            height: width
+            radius: Ui.r(10)
+            color: OrderTheme.accent
+            anchors.verticalCenter: parent.verticalCenter
+            AppIcon { anchors.centerIn: parent; name: "menu"; color: "white"; size: parent.width * 0.55 }
+        }
+
+        Rectangle {
+            id: searchBox
+            width: Ui.w(300)
+            height: Ui.h(50)
+            radius: Ui.r(12)
+            color: OrderTheme.page
+            anchors.verticalCenter: parent.verticalCenter
+            AppIcon {
+                id: searchIcon
+                anchors.left: parent.left
+                anchors.leftMargin: Ui.w(12)
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: Ui.w(20)
+                color: OrderTheme.mutedText
+            }
+            TextField {
+                id: searchField
+                objectName: "topBarSearchField"
+                anchors.left: searchIcon.right
+                anchors.right: scanButton.left
+                anchors.verticalCenter: parent.verticalCenter
+                placeholderText: qsTrId("search_hint")
+                font.pixelSize: Ui.sp(14)
+                background: null
+                text: bar.controller ? bar.controller.searchQuery : ""
+            }
+            ToolButton {
+                id: scanButton
+                objectName: "topBarScanButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                ToolTip.visible: hovered
+                ToolTip.text: "Scan Barcode"
+                contentItem: AppIcon { name: "qrScanner"; size: Ui.w(22); color: OrderTheme.accent }
+            }
+        }
+
+        Rectangle {
+            objectName: "eventChip"
+            visible: bar.home !== null && bar.home.activeEventId !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            height: Ui.h(40)
+            width: eventRow.implicitWidth + Ui.w(20)
+            radius: height / 2
+            color: "#ECFDF5"
+            border.color: "#A7F3D0"
+            Row {
+                id: eventRow
+                anchors.centerIn: parent
+                spacing: Ui.w(6)
+                AppIcon { name: "event"; size: Ui.w(18); color: "#059669"; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    text: {
+                        if (!bar.home)
+                            return ""
+                        bar.home.events
+                        bar.home.activeEventId
+                        Translator.languageCode
+                        return bar.home.activeEventName()
+                    }
+                    color: "#065F46"
+                    font.pixelSize: Ui.sp(13)
+                    font.bold: true
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "branchChip"
+            anchors.verticalCenter: parent.verticalCenter
+            height: Ui.h(40)
+            width: branchRow.implicitWidth + Ui.w(20)
+            radius: height / 2
+            color: OrderTheme.paleAccent
+            Row {
+                id: branchRow
+                anchors.centerIn: parent
+                spacing: Ui.w(6)
+                AppIcon { name: "store"; size: Ui.w(18); color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    objectName: "branchName"
+                    text: bar.home && bar.home.activeBranchName !== "" ? bar.home.activeBranchName : qsTrId("select_branch")
+                    color: OrderTheme.accent
+                    font.pixelSize: Ui.sp(13)
+                    font.bold: true
+                }
+                AppIcon { name: "chevronDown"; size: Ui.w(16); color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+    }
+
+    Item {
+        id: account
+        objectName: "accountMenuFace"
+        anchors.right: parent.right
+        anchors.rightMargin: Ui.w(16)
+        anchors.verticalCenter: parent.verticalCenter
+        width: faceRow.implicitWidth
+        height: Ui.w(48)
+
+        Row {
+            id: faceRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Ui.w(10)
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                Label {
+                    anchors.right: parent.right
+                    text: bar.userName.toUpperCase()
+                    font.pixelSize: Ui.sp(13)
+                    font.bold: true
+                    color: OrderTheme.text
+                }
+                Label {
+                    anchors.right: parent.right
+                    text: bar.controller ? bar.controller.userRole.toUpperCase() : ""
+                    font.pixelSize: Ui.sp(11)
+                    color: OrderTheme.mutedText
+                }
+            }
+            Rectangle {
+                objectName: "avatar"
+                width: Ui.w(48)
+                height: width
+                radius: width / 2
+                color: OrderTheme.paleAccent
+                clip: true
+                AppCachedImage {
+                    visible: bar.showsLogo
+                    anchors.fill: parent
+                    imageUrl: bar.showsLogo ? bar.logoUrl : ""
+                    cacheWidth: 100
+                    cacheHeight: 100
+                }
+                Label {
+                    objectName: "avatarInitials"
+                    visible: !bar.showsLogo
+                    anchors.centerIn: parent
+                    text: OrderScreens.initials(bar.userName)
+                    color: OrderTheme.accent
+                    font.bold: true
+                    font.pixelSize: Ui.sp(16)
+                }
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: accountMenu.popup(account, 0, Ui.h(50))
+        }
+
+        Menu {
+            id: accountMenu
+            objectName: "accountMenu"
+            MenuItem {
+                text: Translator.languageCode === "en" ? qsTrId("arabic") : qsTrId("english")
+                enabled: false
+            }
+            MenuItem {
+                objectName: "settingsEntry"
+                text: qsTrId("settings")
+                onTriggered: Dialogs.openDialog("qrc:/Valdrin/Core/widgets/SettingsDialog.qml")
+            }
+            MenuItem {
+                text: qsTrId("refresh_products")
+                enabled: false
+            }
+            MenuItem {
+                objectName: "logoutEntry"
+                text: qsTrId("logout")
+                palette.windowText: OrderTheme.error
+                onTriggered: AppUtils.showLogoutDialog()
+            }
+        }
+    }
+}

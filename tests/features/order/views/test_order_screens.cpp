@@ -1,0 +1,586 @@
+#include "app/valdrin_app.h"
+#include "core/platform/connectivity/connectivity_source.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/platform/window/quick_window_ops.h"
+#include "core/services/connectivity_service.h"
+#include "core/services/permission_service.h"
+#include "core/utils/app_routes.h"
+#include "features/home/controller/home_controller.h"
+#include "features/order/controller/order_controller.h"
+#include "features/order/widgets/addon_form_state.h"
+#include "features/order/widgets/product_forms.h"
+#include "kit/dialogs.h"
+#include "kit/navigator.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+#include "kit/units.h"
+#include "support/fake_connectivity_source.h"
+#include "support/fake_order_repository.h"
+#include "support/quick_screen.h"
+#include "support/test_support.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+using testing_support::QuickScreen;
+
+namespace {
+
+ProductModel product(qint64 id, const QString &title, const QString &titleAr, double price,
+                     std::optional<QString> stock = QStringLiteral("100")) {
+    ProductModel made;
+    made.id = id;
+    made.title = title;
+    made.title_ar = titleAr;
+    made.price = price;
+    made.quantity = std::move(stock);
+    made.product_qty_type = QStringLiteral("yes");
+    made.category_id = 1;
+    return made;
+}
+
+AddonModel addon(qint64 id, const QString &title, double price, qint64 max = 0) {
+    AddonModel made;
+    made.id = id;
+    made.title = title;
+    made.title_ar = title;
+    made.price = price;
+    made.max = max;
+    return made;
+}
+
+CategoryModel category(qint64 id, const QString &name, const QString &nameAr) {
+    CategoryModel made;
+    made.id = id;
+    made.name = name;
+    made.name_ar = nameAr;
+    return made;
+}
+
+} // namespace
+
+// The order screens on the real root window under the offscreen platform, over an order controller
+// with scripted catalogue and cart data and no back office.
+class TestOrderScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing_support::LogCapture> m_log;
+    FakeConnectivitySource m_network;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QuickWindowOps m_window;
+    QQuickWindow *m_root = nullptr;
+    QuickScreen m_screen;
+    OrderController *m_order = nullptr;
+
+    QList<ProductModel> catalogue() const {
+        QList<ProductModel> products;
+        ProductModel latte = product(1, "Caramel Latte", "لاتيه بالكراميل", 1.25);
+        latte.description = QStringLiteral("Espresso, milk and caramel");
+        latte.description_ar = QStringLiteral("إسبريسو وحليب وكراميل");
+        latte.addon_available = true;
+        latte.addons = {addon(31, "Extra shot", 0.5, 2), addon(32, "Oat milk", 0.25)};
+        products.append(latte);
+        ProductModel croissant = product(2, "Butter Croissant", "كرواسون بالزبدة", 0.9);
+        croissant.is_offer = QStringLiteral("yes");
+        croissant.offer_price = 0.75;
+        products.append(croissant);
+        ProductModel wrap = product(3, "Chicken Wrap", "راب دجاج", 2.5);
+        wrap.product_type = QStringLiteral("hot");
+        products.append(wrap);
+        products.append(product(4, "Mango Juice", "عصير مانجو", 1.5, QStringLiteral("2")));
+        products.append(product(5, "Club Sandwich", "كلوب ساندويتش", 2.75, QStringLiteral("0")));
+        products.append(product(6, "Iced Tea", "شاي مثلج", 0.8));
+        products.append(product(7, "Brownie", "براوني", 1.1));
+        products.append(product(8, "Water", "ماء", 0.25));
+        return products;
+    }
+
+    void loadCatalogue() {
+        m_order->setCategories({category(1, "Drinks", "مشروبات"), category(2, "Bakery", "مخبوزات"),
+                                category(3, "Sandwiches", "سندويشات")});
+        m_order->products()->setItems(catalogue());
+        m_order->mostSellingProducts()->setItems(catalogue().mid(0, 4));
+        m_order->_restoreCartQuantities();
+    }
+
+    // A cart of several lines: one with add-ons and a note, one on offer, one plain.
+    void fillCart() {
+        const QList<ProductModel> products = catalogue();
+        ProductModel withAddons = products.at(0);
+        withAddons.cartQuantity = 1;
+        withAddons.cartItemId = 101;
+        withAddons.selectedAddonIds = QStringList{"31"};
+        withAddons.selectedAddonQtys = QStringList{"2"};
+        withAddons.specialRequest = QStringLiteral("no sugar, pos");
+        m_order->cartItems()->setItems({withAddons});
+        m_order->_commitLocalCartChange();
+        m_order->addToCart(products.at(1), 2);
+        m_order->addToCart(products.at(2));
+    }
+
+    void emptyCart() {
+        m_order->cartItems()->setItems({});
+        m_order->_commitLocalCartChange();
+    }
+
+    void setForm(const QSize &size, const QString &language) {
+        kit::Translator::instance().setLanguage(language);
+        QVERIFY(m_screen.resize(size));
+        QVERIFY(m_screen.settle());
+    }
+
+    QQuickItem *cardOf(const QString &title, const QString &view) {
+        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), m_screen.item(view))) {
+            if (card->property("title").toString() == title)
+                return card;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *child(QQuickItem *within, const QString &name) { return m_screen.item(name, within); }
+
+    // The text as read, without the marks that keep amounts left to right in Arabic.
+    QString textOf(const QString &name, QQuickItem *within = nullptr) {
+        QQuickItem *found = m_screen.item(name, within);
+        QString text = found ? found->property("text").toString() : QString();
+        return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+    }
+
+private slots:
+    void initTestCase() {
+        m_log = std::make_unique<testing_support::LogCapture>();
+        ConnectivitySource::setCurrent(&m_network);
+        kit::Registry::instance().put(new PermissionService, true);
+        m_order =
+            kit::Registry::instance().put(new OrderController(std::make_unique<FakeOrderRepository>()), true);
+        AppStorage::box().setValue("current_locale", "en");
+        m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        ValdrinApp::start(*m_engine, m_window);
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_root);
+        m_screen.setWindow(m_root);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root));
+        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
+        QTRY_VERIFY(m_screen.shown("homeView"));
+    }
+
+    void init() {
+        kit::Dialogs::instance().reset();
+        kit::Notices::instance().reset();
+        if (kit::Navigator::instance().currentRoute() != AppRoutes::dashboard)
+            kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
+        m_network.sendEvent({ConnectionKind::wifi});
+        m_order->setIsLoading(false);
+        m_order->setHasError(false);
+        m_order->setCurrentOrderId(QString());
+        loadCatalogue();
+        emptyCart();
+        setForm({1280, 800}, QStringLiteral("en_US"));
+    }
+
+    void cleanupTestCase() {
+        kit::Dialogs::instance().reset();
+        delete m_engine;
+        ConnectivitySource::setCurrent(nullptr);
+    }
+
+    void formFollowsTheWidthAndKeepsTheCart() {
+        fillCart();
+        const int count = m_order->cartCount();
+        setForm({601, 800}, QStringLiteral("en_US"));
+        QTRY_VERIFY(m_screen.shown("tabletOrderView"));
+        QVERIFY(!m_screen.shown("phoneOrderLayout"));
+        setForm({600, 800}, QStringLiteral("en_US"));
+        QTRY_VERIFY(m_screen.shown("phoneOrderLayout"));
+        QVERIFY(!m_screen.shown("tabletOrderView"));
+        QCOMPARE(m_order->cartCount(), count);
+        QCOMPARE(textOf("orderBarCount"), QString::number(count));
+        setForm({1280, 800}, QStringLiteral("en_US"));
+        QTRY_VERIFY(m_screen.shown("tabletOrderView"));
+        QCOMPARE(m_screen.visibleItems("cartLine").size(), 3);
+    }
+
+    void badges_data() {
+        QTest::addColumn<QString>("isOffer");
+        QTest::addColumn<double>("offerPrice");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("phoneText");
+        QTest::addColumn<QString>("phoneColour");
+        QTest::addColumn<bool>("wideBadge");
+        QTest::newRow("offer") << "yes" << 0.5 << ""
+                               << "OFFER"
+                               << "#d32f2f" << true;
+        QTest::newRow("offer at 0") << "yes" << 0.0 << ""
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("hot") << "no" << 0.0 << "hot"
+                             << "HOT"
+                             << "#ff6b00" << true;
+        QTest::newRow("offer and hot") << "yes" << 0.5 << "hot"
+                                       << "OFFER"
+                                       << "#d32f2f" << true;
+        QTest::newRow("YES") << "YES" << 0.5 << ""
+                             << ""
+                             << "" << false;
+        QTest::newRow("Hot") << "no" << 0.0 << "Hot"
+                             << ""
+                             << "" << false;
+    }
+
+    void badges() {
+        QFETCH(QString, isOffer);
+        QFETCH(double, offerPrice);
+        QFETCH(QString, type);
+        QFETCH(QString, phoneText);
+        QFETCH(QString, phoneColour);
+        QFETCH(bool, wideBadge);
+        ProductModel made = product(40, "Badge Test", "اختبار", 2);
+        made.is_offer = isOffer;
+        made.offer_price = offerPrice;
+        if (!type.isEmpty())
+            made.product_type = type;
+        m_order->mostSellingProducts()->setItems({});
+        m_order->products()->setItems({made});
+
+        QTRY_VERIFY(cardOf("Badge Test", "tabletOrderView"));
+        QQuickItem *badge = child(cardOf("Badge Test", "tabletOrderView"), "productBadge");
+        QCOMPARE(badge->isVisible(), wideBadge);
+        if (wideBadge) {
+            QCOMPARE(badge->property("color").value<QColor>(), QColor("#FF6B00"));
+            QCOMPARE(textOf("productBadgeText", cardOf("Badge Test", "tabletOrderView")), QString("OFFER"));
+        }
+
+        setForm({360, 690}, QStringLiteral("en_US"));
+        QTRY_VERIFY(cardOf("Badge Test", "phoneOrderLayout"));
+        badge = child(cardOf("Badge Test", "phoneOrderLayout"), "productBadge");
+        QCOMPARE(badge->isVisible(), !phoneText.isEmpty());
+        if (!phoneText.isEmpty()) {
+            QCOMPARE(textOf("productBadgeText", cardOf("Badge Test", "phoneOrderLayout")), phoneText);
+            QCOMPARE(badge->property("color").value<QColor>(), QColor(phoneColour));
+        }
+    }
+
+    void outOfStockCardIsVeiledAndIgnoresTaps() {
+        m_order->mostSellingProducts()->setItems({});
+        QTRY_VERIFY(cardOf("Club Sandwich", "tabletOrderView"));
+        QQuickItem *card = cardOf("Club Sandwich", "tabletOrderView");
+        QVERIFY(child(card, "outOfStockVeil")->isVisible());
+        QCOMPARE(card->opacity(), 0.6);
+        QSignalSpy adds(card, SIGNAL(add()));
+        QVERIFY(m_screen.click(child(card, "productTitle")));
+        QVERIFY(m_screen.click(child(card, "add_btn")));
+        QCOMPARE(adds.count(), 0);
+
+        // An in-stock card hands the same taps on.
+        QQuickItem *inStock = cardOf("Iced Tea", "tabletOrderView");
+        QSignalSpy inStockAdds(inStock, SIGNAL(add()));
+        QVERIFY(m_screen.click(child(inStock, "add_btn")));
+        QCOMPARE(inStockAdds.count(), 1);
+
+        // A line of it already in the cart: the stepper shows and its minus still works.
+        ProductModel line = catalogue().at(4);
+        line.cartQuantity = 1;
+        line.cartItemId = 55;
+        m_order->cartItems()->setItems({line});
+        m_order->_commitLocalCartChange();
+        QTRY_VERIFY(child(cardOf("Club Sandwich", "tabletOrderView"), "stepper")->isVisible());
+        QVERIFY(m_screen.click(child(cardOf("Club Sandwich", "tabletOrderView"), "stepperMinus")));
+        QTRY_COMPARE(m_order->cartCount(), 0);
+    }
+
+    void plusStopsAtTheStockLimit() {
+        m_order->mostSellingProducts()->setItems({});
+        const ProductModel juice = catalogue().at(3);
+        m_order->addToCart(juice);
+        QTRY_VERIFY(child(cardOf("Mango Juice", "tabletOrderView"), "stepper")->isVisible());
+        QQuickItem *plus = child(cardOf("Mango Juice", "tabletOrderView"), "stepperPlus");
+        QVERIFY(plus->property("active").toBool());
+        m_order->addToCart(juice);
+        QTRY_COMPARE(m_order->cartCount(), 2);
+        QQuickItem *card = cardOf("Mango Juice", "tabletOrderView");
+        plus = child(card, "stepperPlus");
+        QTRY_VERIFY(!plus->property("active").toBool());
+        QSignalSpy increments(card, SIGNAL(increment()));
+        QVERIFY(m_screen.click(plus));
+        QCOMPARE(increments.count(), 0);
+        QVERIFY(m_screen.click(child(card, "stepperMinus")));
+        QTRY_COMPARE(m_order->cartCount(), 1);
+        QTRY_VERIFY(
+            child(cardOf("Mango Juice", "tabletOrderView"), "stepperPlus")->property("active").toBool());
+    }
+
+    void addButtonBecomesTheStepperOnlyBetween0And1() {
+        QTRY_VERIFY(cardOf("Iced Tea", "tabletOrderView"));
+        QQuickItem *card = cardOf("Iced Tea", "tabletOrderView");
+        QVERIFY(child(card, "add_btn")->isVisible());
+        QVERIFY(!child(card, "stepper")->isVisible());
+        const ProductModel tea = catalogue().at(5);
+        m_order->addToCart(tea);
+        QTRY_VERIFY(!child(card, "add_btn")->isVisible());
+        QVERIFY(child(card, "stepper")->isVisible());
+        QCOMPARE(textOf("stepperQuantity", card), QString("1"));
+        m_order->addToCart(tea);
+        QTRY_COMPARE(textOf("stepperQuantity", card), QString("2"));
+        QVERIFY(!child(card, "add_btn")->isVisible());
+        QCOMPARE(child(card, "add_btn")->opacity(), 0.0);
+    }
+
+    void cartHeaderAndFooter() {
+        QQuickItem *panel = m_screen.item("cartPanel");
+        QCOMPARE(textOf("orderTitle", panel), QString("Order #New"));
+        QVERIFY(m_screen.item("cartEmptyHint", panel)->isVisible());
+        QCOMPARE(textOf("cartEmptyHint", panel),
+                 QString("Click on any item to add it to your cart and create an order for new customer."));
+        QVERIFY(!m_screen.item("cartFooter", panel)->isVisible());
+        QVERIFY(m_screen.shoot("order-empty-cart-wide-en"));
+
+        fillCart();
+        m_order->setCurrentOrderId(QStringLiteral("5012"));
+        QTRY_COMPARE(textOf("orderTitle", panel), QString("Order #5012"));
+        QTRY_VERIFY(m_screen.item("cartFooter", panel)->isVisible());
+        QVERIFY(!m_screen.item("cartEmptyHint", panel)->isVisible());
+        const QStringList texts = m_screen.visibleTexts(m_screen.item("cartFooter", panel));
+        for (const char *expected :
+             {"Subtotal", "Discount", "Total", "0.000 KWD", "Save As Draft", "Place Order"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(texts.join(" | ")));
+        QCOMPARE(textOf("summaryAmount", m_screen.item("discountRow", panel)), QString("0.000 KWD"));
+        QCOMPARE(textOf("summaryAmount", m_screen.item("totalRow", panel)),
+                 m_order->formatMoney(m_order->totalAmount()));
+    }
+
+    void quantityField() {
+        m_order->addToCart(catalogue().at(5), 3);
+        QTRY_VERIFY(m_screen.item("quantityField"));
+        QQuickItem *field = m_screen.item("quantityField");
+        const int before = m_order->cartVersion;
+
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        field->setProperty("text", QString());
+        m_screen.type("007");
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(m_order->cartItems()->at(0).cartQuantity, 7);
+        QCOMPARE(m_order->cartVersion, before + 1);
+        QVERIFY(!field->hasActiveFocus());
+        // The blur that follows Enter asks nothing more.
+        field->forceActiveFocus();
+        m_screen.item("cartPanel")->forceActiveFocus();
+        QTest::qWait(20);
+        QCOMPARE(m_order->cartVersion, before + 1);
+
+        field->forceActiveFocus();
+        field->setProperty("text", QString());
+        m_screen.type("0");
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(field->property("text").toString(), QString("7"));
+        QCOMPARE(m_order->cartVersion, before + 1);
+
+        // Over the stock limit of 10: the notice, and the old quantity back in the field.
+        ProductModel limited = catalogue().at(6);
+        limited.quantity = QStringLiteral("10");
+        m_order->products()->replaceAt(6, limited);
+        m_order->addToCart(limited, 4);
+        QTRY_COMPARE(m_screen.visibleItems("quantityField").size(), 2);
+        QQuickItem *second = m_screen.visibleItems("quantityField").at(1);
+        second->forceActiveFocus();
+        second->setProperty("text", QString());
+        m_screen.type("50");
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(kit::Notices::instance().visible());
+        QCOMPARE(kit::Notices::instance().title(), QString("Out of Stock"));
+        QTRY_COMPARE(second->property("text").toString(), QString("4"));
+        QCOMPARE(m_order->cartItems()->at(1).cartQuantity, 4);
+    }
+
+    void cartLineShowsAddonsAndNote() {
+        fillCart();
+        QTRY_COMPARE(m_screen.visibleItems("cartLine").size(), 3);
+        QQuickItem *first = m_screen.visibleItems("cartLine").at(0);
+        QCOMPARE(textOf("addonRowName", first), QString("Extra shot"));
+        QCOMPARE(textOf("addonRowAmount", first), QString("2×0.500"));
+        QCOMPARE(textOf("cartLineNote", first), QString("Note: no sugar"));
+        QVERIFY(m_screen.item("editAction", first)->isVisible());
+        QQuickItem *plain = m_screen.visibleItems("cartLine").at(2);
+        QVERIFY(!m_screen.item("editAction", plain)->isVisible());
+        QVERIFY(!m_screen.item("cartLineNote", plain)->isVisible());
+        QVERIFY(m_screen.item("removeAction", plain)->isVisible());
+    }
+
+    void floatingOrderBarOpensThePhoneCart() {
+        setForm({360, 690}, QStringLiteral("en_US"));
+        QTRY_VERIFY(m_screen.shown("phoneOrderLayout"));
+        QVERIFY(!m_screen.shown("floatingOrderBar"));
+        m_order->addToCart(catalogue().at(5));
+        QTRY_VERIFY(m_screen.shown("floatingOrderBar"));
+        QCOMPARE(textOf("orderBarCount"), QString("1"));
+        QCOMPARE(textOf("orderBarTotal"), QString("0.800 KWD"));
+        QVERIFY(m_screen.click(m_screen.item("floatingOrderBar")));
+        QTRY_COMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::mobileCart);
+        QTRY_VERIFY(m_screen.shown("mobileCartView"));
+        QTRY_COMPARE(m_screen.visibleItems("cartLine").size(), 1);
+        // Removing the last line leaves the page open with the empty state.
+        QVERIFY(m_screen.click(m_screen.item("removeAction", m_screen.item("mobileCartView"))));
+        QTRY_VERIFY(m_screen.item("cartEmptyHint", m_screen.item("mobileCartView"))->isVisible());
+        QCOMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::mobileCart);
+        m_order->addToCart(catalogue().at(5));
+        QTRY_VERIFY(m_screen.shown("mobilePlaceOrderButton"));
+        QVERIFY(m_screen.click(m_screen.item("mobilePlaceOrderButton")));
+        QTRY_COMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::dashboard);
+    }
+
+    void phoneCartShowsDiscountOnlyAboveZero() {
+        fillCart();
+        kit::Navigator::instance().push(AppRoutes::mobileCart);
+        QTRY_VERIFY(m_screen.shown("mobileCartView"));
+        QVERIFY(!m_screen.item("mobileDiscountRow")->isVisible());
+        QVERIFY(!m_screen.item("mobileDeliveryRow")->isVisible());
+        m_order->setDiscountAmount(1.5);
+        QTRY_VERIFY(m_screen.item("mobileDiscountRow")->isVisible());
+        QCOMPARE(textOf("summaryAmount", m_screen.item("mobileDiscountRow")), QString("-1.500 KWD"));
+        m_order->setDiscountAmount(0);
+    }
+
+    void addonSheetTotalsAndSendsTheChoice() {
+        setForm({360, 690}, QStringLiteral("en_US"));
+        ProductModel made = catalogue().at(0);
+        made.addons = {addon(31, "Extra shot", 0.5, 2), addon(32, "Oat milk", 0.5)};
+        ProductForms::openAddonEditor(made, std::nullopt);
+        QTRY_VERIFY(m_screen.shown("mobileAddonSheet"));
+        QQuickItem *sheet = m_screen.item("mobileAddonSheet");
+        auto *form = sheet->property("form").value<AddonFormState *>();
+        QVERIFY(form);
+        QSignalSpy submitted(form, &AddonFormState::choiceSubmitted);
+
+        QVERIFY(
+            m_screen.click(m_screen.item("formStepperPlus", m_screen.item("itemQuantityStepper", sheet))));
+        const auto rows = m_screen.visibleItems("addonChoiceRow", sheet);
+        QCOMPARE(rows.size(), 2);
+        // The second add-on first: three of it.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_screen.click(m_screen.item("formStepperPlus", rows.at(1))));
+        QTRY_COMPARE(form->addonQuantity(32), 3);
+        QCOMPARE(textOf("addonSubmitTotal", sheet), QString("4.000 KWD"));
+        QVERIFY(m_screen.shoot("addon-sheet-phone-en"));
+
+        // The first add-on's max of 2 stops its stepper.
+        QVERIFY(m_screen.click(m_screen.item("addonTick", rows.at(0))));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_screen.click(m_screen.item("formStepperPlus", rows.at(0))));
+        QTRY_COMPARE(form->addonQuantity(31), 2);
+
+        QVERIFY(m_screen.click(m_screen.item("addonSubmitButton", sheet)));
+        QTRY_COMPARE(submitted.count(), 1);
+        QCOMPARE(form->submitted()->addonIds, QString("32,31"));
+        QCOMPARE(form->submitted()->addonQtys, QString("3,2"));
+        QCOMPARE(form->submitted()->quantity, 2);
+        QTRY_VERIFY(!m_screen.shown("mobileAddonSheet"));
+    }
+
+    void addonDialogInTheWideForm() {
+        ProductModel made = catalogue().at(0);
+        ProductForms::openAddonEditor(made, std::nullopt);
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QQuickItem *dialog = m_screen.item("tabletAddonDialog");
+        QCOMPARE(textOf("addonSubmitLabel", dialog), QString("ADD TO CART • 1.250 KWD"));
+        QVERIFY(m_screen.click(m_screen.item("addonFooterClose", dialog)));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
+        QCOMPARE(m_order->cartCount(), 0);
+    }
+
+    void repeatChoiceOpensTheEditorForANewLine() {
+        ProductForms::openRepeatChoice(catalogue().at(0));
+        QTRY_VERIFY(m_screen.shown("tabletRepeatAddonDialog"));
+        QCOMPARE(textOf("repeatTitle"), QString("Caramel Latte"));
+        QVERIFY(m_screen.click(m_screen.item("illChooseButton")));
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QVERIFY(!m_screen.shown("tabletRepeatAddonDialog"));
+        auto *form = m_screen.item("tabletAddonDialog")->property("form").value<AddonFormState *>();
+        QVERIFY(form && !form->isEdit());
+        QVERIFY(m_screen.click(m_screen.item("addonCloseButton", m_screen.item("tabletAddonDialog"))));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
+        QCOMPARE(m_order->cartCount(), 0);
+    }
+
+    void screenshots_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US";
+        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA";
+        QTest::newRow("phone-en") << QSize(360, 690) << "en_US";
+        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA";
+    }
+
+    void screenshots() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const bool wide = size.width() > 600;
+        setForm(size, language);
+        loadCatalogue();
+        fillCart();
+        QTRY_COMPARE(m_screen.item("mostSellingStrip")->property("count").toInt(), 4);
+        // The add buttons of the cards in the cart have turned into steppers.
+        QTest::qWait(350);
+        QVERIFY(m_screen.shoot(wide ? "order-" + tag : "order-catalogue-" + tag));
+        if (language == "ar_SA")
+            QVERIFY(m_screen.item(wide ? "tabletOrderView" : "orderView")->property("mirrored").toBool());
+
+        if (!wide) {
+            kit::Navigator::instance().push(AppRoutes::mobileCart);
+            QTRY_VERIFY(m_screen.shown("mobileCartView"));
+            QVERIFY(m_screen.shoot("mobile-cart-" + tag));
+            kit::Navigator::instance().pop();
+            QTRY_VERIFY(!m_screen.shown("mobileCartView"));
+        }
+
+        ProductForms::openAddonEditor(catalogue().at(0), m_order->cartItems()->at(0));
+        QTRY_VERIFY(m_screen.shown(wide ? "tabletAddonDialog" : "mobileAddonSheet"));
+        QVERIFY(m_screen.shoot((wide ? "addon-dialog-" : "addon-sheet-") + tag));
+        kit::Dialogs::instance().reset();
+        QTRY_VERIFY(!m_screen.shown(wide ? "tabletAddonDialog" : "mobileAddonSheet"));
+
+        ProductForms::openRepeatChoice(catalogue().at(0));
+        QTRY_VERIFY(m_screen.shown(wide ? "tabletRepeatAddonDialog" : "mobileRepeatAddonSheet"));
+        QVERIFY(m_screen.shoot("repeat-choice-" + tag));
+        kit::Dialogs::instance().reset();
+        QTRY_VERIFY(!m_screen.shown(wide ? "tabletRepeatAddonDialog" : "mobileRepeatAddonSheet"));
+
+        m_network.sendEvent({ConnectionKind::none});
+        if (wide) {
+            QTRY_VERIFY(m_screen.shown("offlineBanner"));
+            QVERIFY(m_screen.shoot("order-offline-" + tag));
+        }
+        m_network.sendEvent({ConnectionKind::wifi});
+
+        emptyCart();
+        QVERIFY(m_screen.shoot("order-empty-cart-" + tag));
+
+        m_order->products()->setItems({});
+        m_order->setIsLoading(true);
+        QVERIFY(m_screen.shoot("order-loading-" + tag));
+        m_order->setIsLoading(false);
+        m_order->setHasError(true);
+        m_order->setErrorMessage(kit::Translator::instance().text("failed_to_load_data"));
+        QVERIFY(m_screen.shoot("order-error-" + tag));
+        if (!wide)
+            QVERIFY(m_screen.shown("errorState"));
+        else
+            QVERIFY(m_screen.shown("noItemsFound"));
+        m_order->setHasError(false);
+    }
+
+    void noQmlWarnings() {
+        const QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestOrderScreens)
+#include "test_order_screens.moc"
