@@ -24,7 +24,9 @@ Item {
             dim: true
             focus: true
             padding: 0
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // A page opened with "dismissible" false (a busy indicator) closes only when asked to.
+            closePolicy: pageProperties.dismissible === false ? Popup.NoAutoClose
+                                                              : Popup.CloseOnEscape | Popup.CloseOnPressOutside
             background: null
             x: bottomSheet ? 0 : Math.round((parent.width - width) / 2)
             y: bottomSheet ? parent.height - height : Math.round((parent.height - height) / 2)

@@ -45,7 +45,11 @@ Item {
         "flash": "M13 2 L4 14 H12 L11 22 L20 10 H12 Z",
         "receipt": "M5 3 H19 V21 L16.5 19 L14 21 L12 19 L10 21 L7.5 19 L5 21 Z M8 8 H16 M8 12 H16 M8 16 H13",
         "copy": "M8 8 H20 V20 H8 Z M16 8 V4 H4 V16 H8",
-        "linkOff": "M10 7 L12 5 A4 4 0 0 1 19 12 L17 14 M14 17 L12 19 A4 4 0 0 1 5 12 L7 10 M3 3 L21 21"
+        "linkOff": "M10 7 L12 5 A4 4 0 0 1 19 12 L17 14 M14 17 L12 19 A4 4 0 0 1 5 12 L7 10 M3 3 L21 21",
+        "menu": "M3 6 H21 M3 12 H21 M3 18 H21",
+        "download": "M12 3 V15 M7 10 L12 15 L17 10 M4 19 H20",
+        "eventAvailable": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7 M8.5 15 L11 17.5 L15.5 12.5",
+        "expandMore": "M6 9 L12 15 L18 9"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 395;
-    QTest::newRow("arabic") << kArabic << 393;
+    QTest::newRow("english") << kEnglish << 396;
+    QTest::newRow("arabic") << kArabic << 394;
 }
 
 void TestAppTranslations::localeSizes() {
