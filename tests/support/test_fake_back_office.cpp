@@ -174,12 +174,26 @@ private slots:
         const Json routes = Json::parse(file.readAll().toStdString());
         for (const auto &route : routes) {
             QString url = QString::fromStdString(route["path"].get<std::string>());
-            if (route.contains("query"))
-                url += QStringLiteral("?page=1");
+            if (route.contains("query")) {
+                QUrlQuery query;
+                for (const auto &[key, value] : route["query"].items())
+                    query.addQueryItem(QString::fromStdString(key),
+                                       QString::fromStdString(value.get<std::string>()));
+                url += QStringLiteral("?") + query.toString();
+            }
             const auto answer =
                 call(QByteArray::fromStdString(route["method"].get<std::string>()), office.url(url), "{}");
             QVERIFY2(answer.status == 200, qPrintable(url));
-            QVERIFY2(!Json::parse(answer.body.toStdString(), nullptr, false).is_discarded(), qPrintable(url));
+            const QString bodyFile = QString::fromStdString(route.value("bodyFile", std::string()));
+            if (bodyFile.isEmpty() || bodyFile.endsWith(QLatin1String(".json"))) {
+                QVERIFY2(!Json::parse(answer.body.toStdString(), nullptr, false).is_discarded(),
+                         qPrintable(url));
+                continue;
+            }
+            // Documents (the report's PDF and spreadsheet) come back byte for byte.
+            QFile document(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store/") + bodyFile);
+            QVERIFY(document.open(QIODevice::ReadOnly));
+            QVERIFY2(answer.body == document.readAll(), qPrintable(url));
         }
         const auto page =
             Json::parse(call("GET", office.url("/pos/api/mobile/fetch-products?page=1")).body.toStdString());

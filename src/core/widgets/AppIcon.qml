@@ -63,7 +63,10 @@ Item {
         "language": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M3 12 H21 M12 3 C8.5 7 8.5 17 12 21 "
                     + "C15.5 17 15.5 7 12 3",
         "addCircle": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M12 8 V16 M8 12 H16",
-        "drafts": "M6 3 H14 L19 8 V21 H6 Z M14 3 V8 H19 M9 13 H16 M9 17 H14"
+        "drafts": "M6 3 H14 L19 8 V21 H6 Z M14 3 V8 H19 M9 13 H16 M9 17 H14",
+        "download": "M12 3 V15 M7 10 L12 15 L17 10 M4 19 H20",
+        "eventAvailable": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7 M8.5 15 L11 17.5 L15.5 12.5",
+        "expandMore": "M6 9 L12 15 L18 9"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

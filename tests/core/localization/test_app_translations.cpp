@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 399;
-    QTest::newRow("arabic") << kArabic << 397;
+    QTest::newRow("english") << kEnglish << 400;
+    QTest::newRow("arabic") << kArabic << 398;
 }
 
 void TestAppTranslations::localeSizes() {

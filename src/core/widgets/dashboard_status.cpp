@@ -1,0 +1,66 @@
+#include "core/widgets/dashboard_status.h"
+
+#include "core/services/dashboard_context.h"
+#include "kit/registry.h"
+
+#include <QDebug>
+
+DashboardStatus::DashboardStatus(QObject *parent)
+    : QObject(parent) {
+    if (auto *dashboard = context())
+        m_subscription = dashboard->observe(this, [this] { refresh(); });
+    refresh();
+}
+
+DashboardStatus::~DashboardStatus() {
+    disconnect(m_subscription);
+}
+
+DashboardContext *DashboardStatus::context() {
+    return kit::Registry::instance().findImplementation<DashboardContext>();
+}
+
+void DashboardStatus::refresh() {
+    const DashboardContext *dashboard = context();
+    QString branch;
+    QString eventId;
+    QString eventName;
+    if (dashboard) {
+        branch = dashboard->activeBranchName();
+        eventId = dashboard->activeEventId();
+        eventName = QStringLiteral("Event");
+        for (const auto &event : dashboard->eventEntries()) {
+            if (event.id == eventId) {
+                eventName = event.name;
+                break;
+            }
+        }
+    }
+    if (branch == m_activeBranchName && eventId == m_activeEventId && eventName == m_activeEventName)
+        return;
+    m_activeBranchName = branch;
+    m_activeEventId = eventId;
+    m_activeEventName = eventName;
+    emit changed();
+}
+
+void DashboardStatus::showBranchSelection() {
+    if (auto *dashboard = context())
+        dashboard->showBranchSelection();
+    else
+        qInfo().noquote() << "No dashboard is registered; the branch chip has no picker to open.";
+}
+
+void DashboardStatus::showEventSelection() {
+    if (auto *dashboard = context())
+        dashboard->showEventSelection();
+    else
+        qInfo().noquote() << "No dashboard is registered; the event chip has no picker to open.";
+}
+
+void DashboardStatus::showNavigationDrawer() {
+    if (auto *dashboard = context())
+        dashboard->showNavigationDrawer();
+    else
+        qInfo().noquote() << "No dashboard is registered; the menu button has no drawer to open.";
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class DashboardContext;
+
+// The dashboard's active branch and event for a screen's chips, kept current while the screen lives.
+// Without a registered dashboard every value is empty and the chips stay hidden.
+class DashboardStatus : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString activeBranchName READ activeBranchName NOTIFY changed)
+    Q_PROPERTY(QString activeEventId READ activeEventId NOTIFY changed)
+    Q_PROPERTY(QString activeEventName READ activeEventName NOTIFY changed)
+public:
+    explicit DashboardStatus(QObject *parent = nullptr);
+    ~DashboardStatus() override;
+
+    QString activeBranchName() const { return m_activeBranchName; }
+    QString activeEventId() const { return m_activeEventId; }
+    // The active event's name, or "Event" when the store's events do not hold it.
+    QString activeEventName() const { return m_activeEventName; }
+
+    Q_INVOKABLE void showBranchSelection();
+    Q_INVOKABLE void showEventSelection();
+    Q_INVOKABLE void showNavigationDrawer();
+
+signals:
+    void changed();
+
+private:
+    static DashboardContext *context();
+    void refresh();
+
+    QString m_activeBranchName;
+    QString m_activeEventId;
+    QString m_activeEventName;
+    QMetaObject::Connection m_subscription;
+};

@@ -1,0 +1,391 @@
+#include "features/report/controller/report_controller_base.h"
+
+#include "core/database/database_helper.h"
+#include "core/platform/downloader/file_downloader.h"
+#include "core/services/connectivity_service.h"
+#include "core/services/permission_service.h"
+#include "core/utils/error_text.h"
+#include "core/utils/server_invoice_printer.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/dialogs.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QLocale>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const QStringList defaultFilters = {QStringLiteral("today"), QStringLiteral("yesterday"),
+                                    QStringLiteral("weekly"), QStringLiteral("monthly"),
+                                    QStringLiteral("range")};
+
+QString requestDay(const QDate &day, const QString &pattern) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, pattern);
+}
+
+// What the user reads of a failure: the text form the back office's callers have always shown.
+QString failureText(const std::exception &error) {
+    return QStringLiteral("Exception: ") + errorText(error);
+}
+
+QString localStamp() {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd_HHmmss"));
+}
+
+void showNotice(const QString &titleKey, const QString &message, const QColor &background) {
+    kit::Notice notice;
+    notice.title = kit::Translator::instance().text(titleKey);
+    notice.message = message;
+    notice.background = background;
+    notice.textColor = Qt::white;
+    notice.position = kit::Notice::Position::Bottom;
+    kit::Notices::instance().show(notice);
+}
+
+QString translated(const QString &key) {
+    return kit::Translator::instance().text(key);
+}
+
+const QColor warningColour(255, 152, 0);
+const QColor errorColour(244, 67, 54);
+const QColor successColour(76, 175, 80);
+
+QVariantList viewOf(const QList<ReportGroupModel> &groups) {
+    QVariantList list;
+    for (const ReportGroupModel &group : groups) {
+        QVariantList lines;
+        for (const ReportItemModel &item : group.data) {
+            QVariantMap line;
+            line.insert(QStringLiteral("name"), item.name);
+            line.insert(QStringLiteral("quantity"), item.quantity);
+            line.insert(QStringLiteral("amount"), item.amount);
+            lines.append(line);
+        }
+        QVariantMap entry;
+        entry.insert(QStringLiteral("name"), group.name);
+        entry.insert(QStringLiteral("data"), lines);
+        list.append(entry);
+    }
+    return list;
+}
+
+// Opened while the back office prepares a document; a tap outside does not close it.
+int openBusyIndicator() {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("blocking"), true);
+    return kit::Dialogs::instance().openDialog(
+        QUrl(QStringLiteral("qrc:/Valdrin/Core/widgets/BusyDialog.qml")), properties);
+}
+
+// Closes the indicator it was given, once; a dialog opened since stays open.
+void closeBusyIndicator(int &id) {
+    if (id == 0)
+        return;
+    kit::Dialogs::instance().close(id);
+    id = 0;
+}
+
+} // namespace
+
+ReportControllerBase::ReportControllerBase(QObject *parent)
+    : kit::Controller(parent) {
+    // Permissions that load after the screens were built change the offered filters.
+    if (auto *permissions = kit::Registry::instance().find<PermissionService>())
+        connect(permissions, &PermissionService::permissionsChanged, this,
+                &ReportControllerBase::filterOptionsChanged);
+}
+
+void ReportControllerBase::onInit() {
+    fetchReports();
+}
+
+QStringList ReportControllerBase::filterOptions() const {
+    auto *permissions = kit::Registry::instance().find<PermissionService>();
+    return permissions ? allowedFilters(*permissions) : defaultFilters;
+}
+
+QString ReportControllerBase::getDisplayFilterName(const QString &key) const {
+    if (key == QLatin1String("today") || key == QLatin1String("yesterday") ||
+        key == QLatin1String("weekly") || key == QLatin1String("monthly"))
+        return translated(key);
+    if (key == QLatin1String("range"))
+        return translated(QStringLiteral("custom_range"));
+    if (key == QLatin1String("custom_datetime"))
+        return translated(QStringLiteral("custom_date_time"));
+    if (key.isEmpty())
+        return key;
+    return key.left(1).toUpper() + key.mid(1).toLower();
+}
+
+std::optional<QString> ReportControllerBase::_getDatesString() const {
+    if (m_selectedFilter != QLatin1String("range") || !m_startDate.isValid())
+        return std::nullopt;
+    const QDate last = m_endDate.isValid() ? m_endDate : m_startDate;
+    const QString pattern = QStringLiteral("dd/MMM/yyyy");
+    return requestDay(m_startDate, pattern) + QStringLiteral(" to ") + requestDay(last, pattern);
+}
+
+std::optional<QString> ReportControllerBase::_getFromDatetimeString() const {
+    if (m_selectedFilter != QLatin1String("custom_datetime") || !m_fromDatetime.isValid())
+        return std::nullopt;
+    return requestDay(m_fromDatetime, QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 12:00");
+}
+
+std::optional<QString> ReportControllerBase::_getToDatetimeString() const {
+    if (m_selectedFilter != QLatin1String("custom_datetime"))
+        return std::nullopt;
+    const QDate last = m_toDatetime.isValid() ? m_toDatetime : m_fromDatetime;
+    if (!last.isValid())
+        return std::nullopt;
+    return requestDay(last, QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 12:00");
+}
+
+QString ReportControllerBase::sharedKeyTail() const {
+    const QStringList parts = {m_selectedFilter, m_selectedOrderType, _getDatesString().value_or(QString()),
+                               _getFromDatetimeString().value_or(QString()),
+                               _getToDatetimeString().value_or(QString())};
+    return parts.join(u'_');
+}
+
+ReportFilter ReportControllerBase::currentFilter() const {
+    ReportFilter filter;
+    filter.range = _getDatesString();
+    filter.filterBy = m_selectedFilter;
+    filter.customFrom = _getFromDatetimeString();
+    if (m_selectedOrderType != QLatin1String("all"))
+        filter.orderFrom = m_selectedOrderType;
+    filter.customTo = _getToDatetimeString();
+    return filter;
+}
+
+void ReportControllerBase::fetchReports() {
+    kit::spawn(loadReports(), QStringLiteral("⚠️ Loading the %1:").arg(reportNoun()));
+}
+
+QCoro::Task<void> ReportControllerBase::loadReports() {
+    const kit::Liveness alive(this);
+    const quint64 generation = ++m_loadGeneration;
+    setLoading(true);
+    setErrorMessage(QString());
+    const ReportFilter filter = currentFilter();
+    auto branchRead = SharedPref::getActiveBranchId();
+    const QString branchId = co_await std::move(branchRead);
+    if (!alive)
+        co_return;
+    const QString key = cacheKey(branchId);
+    auto check = ConnectivityService::isConnected();
+    const bool online = co_await std::move(check);
+    if (!alive)
+        co_return;
+
+    if (online) {
+        std::optional<QString> failure;
+        try {
+            auto request = m_repository.fetchReports(filter);
+            QList<ReportGroupModel> groups = co_await std::move(request);
+            if (!alive)
+                co_return;
+            if (generation == m_loadGeneration)
+                setReportGroups(groups);
+            auto save = DatabaseHelper::instance().saveReportCache(key, std::move(groups));
+            co_await std::move(save);
+        } catch (const std::exception &error) {
+            failure = failureText(error);
+        }
+        if (!alive)
+            co_return;
+        if (failure) {
+            qWarning().noquote() << QStringLiteral("Server fetch failed for %1s: ").arg(reportNoun()) +
+                                        *failure + QStringLiteral(", falling back to local cache");
+            auto fallback = fallBackToCache(generation, key, *failure);
+            co_await std::move(fallback);
+            if (!alive)
+                co_return;
+        }
+    } else {
+        qInfo().noquote() << QStringLiteral("Offline: Loading %1 from local cache (").arg(reportNoun()) +
+                                 key + QStringLiteral(")");
+        auto fallback = fallBackToCache(generation, key, QString::fromLatin1(offlineMessage));
+        co_await std::move(fallback);
+        if (!alive)
+            co_return;
+    }
+    if (generation == m_loadGeneration)
+        setLoading(false);
+}
+
+QCoro::Task<void> ReportControllerBase::fallBackToCache(quint64 generation, QString key, QString failure) {
+    const kit::Liveness alive(this);
+    std::optional<QList<ReportGroupModel>> cached;
+    try {
+        auto read = DatabaseHelper::instance().getCachedReport(key);
+        cached = co_await std::move(read);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Reading the cached %1 failed: ").arg(reportNoun()) +
+                                    errorText(error);
+        co_return;
+    }
+    if (!alive || generation != m_loadGeneration)
+        co_return;
+    if (cached && !cached->isEmpty()) {
+        setReportGroups(std::move(*cached));
+        co_return;
+    }
+    setReportGroups(QList<ReportGroupModel>());
+    setErrorMessage(failure);
+}
+
+void ReportControllerBase::setFilter(const QString &key) {
+    if (key != m_selectedFilter) {
+        m_selectedFilter = key;
+        emit selectedFilterChanged();
+    }
+    if (key != QLatin1String("range") && key != QLatin1String("custom_datetime"))
+        fetchReports();
+}
+
+void ReportControllerBase::setRangeDates(const QDate &start, const QDate &end) {
+    m_startDate = start;
+    m_endDate = end;
+    emit datesChanged();
+    if (m_selectedFilter != QLatin1String("range")) {
+        m_selectedFilter = QStringLiteral("range");
+        emit selectedFilterChanged();
+    }
+    fetchReports();
+}
+
+void ReportControllerBase::setCustomDatetime(const QDate &from, const QDate &to) {
+    m_fromDatetime = from;
+    m_toDatetime = to;
+    emit datesChanged();
+    if (m_selectedFilter != QLatin1String("custom_datetime")) {
+        m_selectedFilter = QStringLiteral("custom_datetime");
+        emit selectedFilterChanged();
+    }
+    fetchReports();
+}
+
+void ReportControllerBase::selectOrderType(const QString &value) {
+    if (value != m_selectedOrderType) {
+        m_selectedOrderType = value;
+        emit selectedOrderTypeChanged();
+    }
+    fetchReports();
+}
+
+void ReportControllerBase::clearData() {
+    setReportGroups({});
+}
+
+void ReportControllerBase::printReport() {
+    kit::spawn(printReportTask(), QStringLiteral("⚠️ Printing the %1:").arg(reportNoun()));
+}
+
+void ReportControllerBase::exportExcel() {
+    kit::spawn(exportExcelTask(), QStringLiteral("⚠️ Exporting the %1:").arg(reportNoun()));
+}
+
+QCoro::Task<void> ReportControllerBase::printReportTask() {
+    if (m_isPrinting)
+        co_return;
+    if (m_reportGroups.isEmpty()) {
+        showNotice(QStringLiteral("empty_report"), translated(QStringLiteral("no_data_to_print")),
+                   warningColour);
+        co_return;
+    }
+    const kit::Liveness alive(this);
+    setPrinting(true);
+    int busy = openBusyIndicator();
+    std::optional<QString> failure;
+    try {
+        auto download = m_repository.fetchReportPdf(currentFilter());
+        const std::optional<QByteArray> pdf = co_await std::move(download);
+        closeBusyIndicator(busy);
+        // Only a PDF goes to the printer; an error page from the back office would print as garbage.
+        if (pdf && ServerInvoicePrinter::isValidPdf(*pdf)) {
+            const QString jobName = QStringLiteral("Report_") + localStamp();
+            auto printing = ServerInvoicePrinter::openPdfPreview(jobName, *pdf);
+            co_await std::move(printing);
+        } else {
+            showNotice(QStringLiteral("error"), translated(QStringLiteral("could_not_print_report")),
+                       errorColour);
+        }
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+    closeBusyIndicator(busy);
+    if (failure)
+        showNotice(QStringLiteral("error"),
+                   translated(QStringLiteral("could_not_print_report")) + ": " + *failure, errorColour);
+    if (alive)
+        setPrinting(false);
+}
+
+QCoro::Task<void> ReportControllerBase::exportExcelTask() {
+    if (m_reportGroups.isEmpty()) {
+        showNotice(QStringLiteral("empty_report"), translated(QStringLiteral("no_data_to_export")),
+                   warningColour);
+        co_return;
+    }
+    int busy = openBusyIndicator();
+    std::optional<QString> failure;
+    try {
+        auto download = m_repository.exportReportExcel(currentFilter());
+        const std::optional<QByteArray> bytes = co_await std::move(download);
+        closeBusyIndicator(busy);
+        if (!bytes || bytes->isEmpty())
+            throw std::runtime_error("Received empty Excel file data from server");
+        const QString fileName = QStringLiteral("report_") + localStamp() + QStringLiteral(".xlsx");
+        auto saving = FileDownloader::saveAndOpenFile(*bytes, fileName);
+        const bool saved = co_await std::move(saving);
+        // A file that was not written is a failed export, not a quiet one.
+        if (!saved)
+            throw std::runtime_error("The file could not be saved to Downloads");
+        showNotice(QStringLiteral("export_successful"), translated(QStringLiteral("file_saved_successfully")),
+                   successColour);
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+    closeBusyIndicator(busy);
+    if (failure)
+        showNotice(QStringLiteral("error"),
+                   translated(QStringLiteral("could_not_export_excel")) + ": " + *failure, errorColour);
+}
+
+void ReportControllerBase::setLoading(bool loading) {
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void ReportControllerBase::setErrorMessage(const QString &message) {
+    if (message == m_errorMessage)
+        return;
+    m_errorMessage = message;
+    emit errorMessageChanged();
+}
+
+void ReportControllerBase::setReportGroups(QList<ReportGroupModel> groups) {
+    m_reportGroups = std::move(groups);
+    m_groupsForView = viewOf(m_reportGroups);
+    emit reportGroupsChanged();
+}
+
+void ReportControllerBase::setPrinting(bool printing) {
+    if (printing == m_isPrinting)
+        return;
+    m_isPrinting = printing;
+    emit isPrintingChanged();
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import Valdrin.Report
+
+// The sales report on wide screens.
+TabletReportScreen {
+    objectName: "tabletReportView"
+    controllerName: "ReportController"
+    titleKey: "sales_report"
+    widthCap: 900
+    orderTypeLabelKey: "Order Type"
+    exportModule: 48
+    printModule: 49
+}
