@@ -4,6 +4,7 @@
 #include "features/home/bindings/home_binding.h"
 #include "features/login/bindings/login_binding.h"
 #include "features/order/bindings/order_binding.h"
+#include "features/report/bindings/report_binding.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::vector<kit::Route> AppPages::routes() {
          {&LoginBinding::dependencies}},
         {AppRoutes::dashboard,
          page("Home/views/HomeView.qml"),
-         {&HomeBinding::dependencies, &OrderBinding::dependencies}},
+         {&HomeBinding::dependencies, &OrderBinding::dependencies, &ReportBinding::dependencies}},
         // The phone cart uses the dashboard's order controller.
         {AppRoutes::mobileCart, page("Order/views/MobileCartView.qml"), {}},
     };

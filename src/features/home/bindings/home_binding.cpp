@@ -13,4 +13,5 @@ void HomeBinding::dependencies() {
         registry.put(new BarcodeScannerService, true);
     if (!registry.isRegistered<HomeController>())
         registry.lazyPut<HomeController>([] { return new HomeController; });
+    registry.implement<DashboardContext, HomeController>();
 }

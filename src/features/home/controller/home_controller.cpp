@@ -35,7 +35,7 @@ QCoro::Task<void> HomeController::loadStoreValues() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index != orderTab) {
+    if (index != orderTab && index != salesReportTab && index != eventReportTab) {
         qInfo().noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
@@ -57,6 +57,7 @@ void HomeController::setActiveEventId(const QString &id) {
         return;
     m_activeEventId = id;
     emit activeEventIdChanged();
+    emit dashboardContextChanged();
 }
 
 void HomeController::setEvents(const QVariantList &events) {
@@ -64,6 +65,7 @@ void HomeController::setEvents(const QVariantList &events) {
         return;
     m_events = events;
     emit eventsChanged();
+    emit dashboardContextChanged();
 }
 
 void HomeController::setActiveBranchName(const QString &name) {
@@ -71,6 +73,7 @@ void HomeController::setActiveBranchName(const QString &name) {
         return;
     m_activeBranchName = name;
     emit activeBranchNameChanged();
+    emit dashboardContextChanged();
 }
 
 QString HomeController::activeEventName() const {
@@ -83,4 +86,33 @@ QString HomeController::activeEventName() const {
         return arabic && !arabicName.isEmpty() ? arabicName : event.value(QStringLiteral("name")).toString();
     }
     return QStringLiteral("Event");
+}
+
+QList<DashboardContext::EventEntry> HomeController::eventEntries() const {
+    const bool arabic = kit::Translator::instance().languageCode() == QLatin1String("ar");
+    QList<EventEntry> entries;
+    for (const QVariant &entry : m_events) {
+        const QVariantMap event = entry.toMap();
+        const QString arabicName = event.value(QStringLiteral("name_ar")).toString();
+        entries.append(
+            {event.value(QStringLiteral("id")).toString(),
+             arabic && !arabicName.isEmpty() ? arabicName : event.value(QStringLiteral("name")).toString()});
+    }
+    return entries;
+}
+
+QMetaObject::Connection HomeController::observe(QObject *receiver, std::function<void()> onChange) {
+    return connect(this, &HomeController::dashboardContextChanged, receiver, std::move(onChange));
+}
+
+void HomeController::showBranchSelection() {
+    qInfo().noquote() << "The branch picker is not part of this dashboard yet";
+}
+
+void HomeController::showEventSelection() {
+    qInfo().noquote() << "The event picker is not part of this dashboard yet";
+}
+
+void HomeController::showNavigationDrawer() {
+    qInfo().noquote() << "The navigation drawer is not part of this dashboard yet";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/dashboard_context.h"
 #include "kit/controller.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 
 // The dashboard: which section it shows and the store values the sections read (the plan category
 // that decides garment mode, the active event and branch the wide top bar shows).
-class HomeController : public kit::Controller {
+class HomeController : public kit::Controller, public DashboardContext {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by HomeBinding")
@@ -22,6 +23,8 @@ class HomeController : public kit::Controller {
                    activeBranchNameChanged)
 public:
     static constexpr int orderTab = 0;
+    static constexpr int salesReportTab = 2;
+    static constexpr int eventReportTab = 4;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;
@@ -31,17 +34,24 @@ public:
     int tabIndex() const { return m_tabIndex; }
     QString planCategory() const { return m_planCategory; }
     void setPlanCategory(const QString &category);
-    QString activeEventId() const { return m_activeEventId; }
+    QString activeEventId() const override { return m_activeEventId; }
     void setActiveEventId(const QString &id);
     // Each event as a map with "id", "name" and "name_ar".
     QVariantList events() const { return m_events; }
     void setEvents(const QVariantList &events);
-    QString activeBranchName() const { return m_activeBranchName; }
+    QString activeBranchName() const override { return m_activeBranchName; }
     void setActiveBranchName(const QString &name);
 
     // The event chip's text: the active event's name in the interface language, "Event" when the
     // active id names no known event.
     Q_INVOKABLE QString activeEventName() const;
+
+    QList<EventEntry> eventEntries() const override;
+    QMetaObject::Connection observe(QObject *receiver, std::function<void()> onChange) override;
+    // The pickers and the drawer come with the dashboard's own screens; until then they only log.
+    void showBranchSelection() override;
+    void showEventSelection() override;
+    void showNavigationDrawer() override;
 
     // Shows the tab when the dashboard hosts it; any other tab changes nothing.
     Q_INVOKABLE void changeTabIndex(int index);
@@ -55,6 +65,8 @@ signals:
     void activeEventIdChanged();
     void eventsChanged();
     void activeBranchNameChanged();
+    // Any of the branch name, the active event or the events changed.
+    void dashboardContextChanged();
 
 private:
     int m_tabIndex = orderTab;

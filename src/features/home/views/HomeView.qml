@@ -3,9 +3,11 @@ import QtQuick.Controls
 import Valdrin.Kit
 import Valdrin.Home
 import Valdrin.Order
+import Valdrin.Report
 
 // The dashboard: the section of the current tab. The order tab is the wide order screen when the
-// dashboard has more than 600 units of width, else the order view with its phone layout.
+// dashboard has more than 600 units of width, else the order view with its phone layout; the two
+// report tabs choose their own form.
 Page {
     id: home
     objectName: "homeView"
@@ -19,6 +21,20 @@ Page {
         anchors.fill: parent
         active: home.tabIndex === 0
         sourceComponent: home.width > 600 ? wideOrder : phoneOrder
+    }
+
+    Loader {
+        objectName: "salesReportTab"
+        anchors.fill: parent
+        active: home.tabIndex === 2
+        sourceComponent: ReportView {}
+    }
+
+    Loader {
+        objectName: "eventReportTab"
+        anchors.fill: parent
+        active: home.tabIndex === 4
+        sourceComponent: EventReportView {}
     }
 
     Component {

@@ -60,6 +60,10 @@ QCoro::Task<void> OrderController::loadInitialData() {
             co_return;
         setCurrentOrderId(orderId);
 
+        co_await syncAllProductsFromApi();
+        if (!alive)
+            co_return;
+
         try {
             const QList<ProductModel> stored =
                 co_await m_orderRepository->getCachedProducts(std::nullopt, std::nullopt);
@@ -77,6 +81,9 @@ QCoro::Task<void> OrderController::loadInitialData() {
 
         // Tasks start when made, so these run side by side and are then awaited together.
         std::vector<QCoro::Task<void>> loads;
+        loads.push_back(loadCategories());
+        loads.push_back(loadProducts(true));
+        loads.push_back(loadMostSellingProducts());
         loads.push_back(fetchAndSyncCart(false, true));
         loads.push_back(loadStaffTables());
         loads.push_back(loadCheckoutSources());
