@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 400;
-    QTest::newRow("arabic") << kArabic << 398;
+    QTest::newRow("english") << kEnglish << 401;
+    QTest::newRow("arabic") << kArabic << 399;
 }
 
 void TestAppTranslations::localeSizes() {

@@ -2,6 +2,7 @@
 
 #include "core/services/currency_service.h"
 #include "core/utils/app_settings.h"
+#include "core/utils/error_text.h"
 #include "core/widgets/app_utils.h"
 
 #include <QBuffer>
@@ -490,7 +491,7 @@ QCoro::Task<QByteArray> InvoicePdfGenerator::generateInvoice(QList<OrderDetailsI
         try {
             return {_buildPdfIsolate(input), std::nullopt};
         } catch (const std::exception &error) {
-            return {{}, QString::fromUtf8(error.what())};
+            return {{}, errorText(error)};
         }
     });
     Outcome outcome = co_await building;
