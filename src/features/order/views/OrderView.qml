@@ -62,6 +62,7 @@ Page {
                 anchors.fill: parent
                 visible: !(phone.loading && phone.productCount === 0) && phone.failed && phone.productCount === 0
                 message: phone.controller ? phone.controller.errorMessage : ""
+                onRetry: OrderScreens.reload()
             }
 
             GridView {
@@ -86,12 +87,15 @@ Page {
                         x: phone.gap / 2
                         width: parent.width - phone.gap
                         text: phone.controller ? phone.controller.searchQuery : ""
+                        onChanged: text => OrderScreens.phoneSearchChanged(text)
+                        onSubmitted: text => OrderScreens.submitSearch(text)
                     }
                     CategorySelector {
                         x: phone.gap / 2
                         width: parent.width - phone.gap
                         height: implicitHeight
                         categories: phone.categoryEntries
+                        onCategorySelected: id => phone.controller.selectCategory(id)
                         selectedCategoryId: phone.controller ? phone.controller.selectedCategoryId : 0
                     }
                     MostSellingSection {
@@ -101,6 +105,8 @@ Page {
                         visible: phone.controller !== null && phone.controller.mostSellingProducts.count > 0
                                  && phone.controller.selectedCategoryId === 0 && phone.controller.searchQuery === ""
                         products: phone.controller ? phone.controller.mostSellingProducts : null
+                        onAdd: row => OrderScreens.addProduct(phone.controller.mostSellingProducts, row)
+                        onIncrement: row => OrderScreens.incrementProduct(phone.controller.mostSellingProducts, row)
                         onDecrement: row => OrderScreens.decrementProduct(phone.controller.mostSellingProducts, row)
                     }
                     SectionHeader {
@@ -136,6 +142,8 @@ Page {
                         formattedPrice: cell.formattedPrice
                         cartQuantity: cell.cartQuantity
                         inStock: cell.isInStock
+                        onAdd: OrderScreens.addProduct(phone.controller.products, cell.index)
+                        onIncrement: OrderScreens.incrementProduct(phone.controller.products, cell.index)
                         onDecrement: OrderScreens.decrementProduct(phone.controller.products, cell.index)
                     }
                 }

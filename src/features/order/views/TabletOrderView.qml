@@ -122,6 +122,7 @@ Page {
                                 name: entry ? entry.name : qsTrId("all_items")
                                 imageUrl: entry ? entry.wideImageUrl : ""
                                 isSelected: view.controller !== null && categoryId === view.controller.selectedCategoryId
+                                onTapped: view.controller.selectCategory(categoryId)
                             }
                         }
                     }
@@ -132,6 +133,8 @@ Page {
                     visible: view.controller !== null && view.controller.mostSellingProducts.count > 0
                              && view.controller.selectedCategoryId === 0 && view.controller.searchQuery === ""
                     products: view.controller ? view.controller.mostSellingProducts : null
+                    onAdd: row => OrderScreens.addProduct(view.controller.mostSellingProducts, row)
+                    onIncrement: row => OrderScreens.incrementProduct(view.controller.mostSellingProducts, row)
                     onDecrement: row => OrderScreens.decrementProduct(view.controller.mostSellingProducts, row)
                 }
                 Item { width: 1; height: mostSelling.visible ? Ui.h(Units.tablet ? 40 : 32) : 0 }
@@ -167,6 +170,8 @@ Page {
                     formattedPrice: cell.formattedPrice
                     cartQuantity: cell.cartQuantity
                     inStock: cell.isInStock
+                    onAdd: OrderScreens.addProduct(view.controller.products, cell.index)
+                    onIncrement: OrderScreens.incrementProduct(view.controller.products, cell.index)
                     onDecrement: OrderScreens.decrementProduct(view.controller.products, cell.index)
                 }
             }

@@ -28,5 +28,6 @@ Item {
         onIncrement: OrderScreens.incrementCartLine(slot.index)
         onDecrement: OrderScreens.decrementCartLine(slot.index)
         onRemove: OrderScreens.removeCartLine(slot.index)
+        onEdit: OrderScreens.editCartLine(slot.index)
     }
 }

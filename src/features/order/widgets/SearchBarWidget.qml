@@ -49,6 +49,9 @@ Rectangle {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         contentItem: AppIcon { name: "qrScanner"; size: Ui.w(22); color: OrderTheme.accent }
-        onClicked: bar.scanRequested()
+        onClicked: {
+            bar.scanRequested()
+            OrderScreens.openCameraScanner()
+        }
     }
 }

@@ -66,6 +66,11 @@ Rectangle {
                 font.pixelSize: Ui.sp(14)
                 background: null
                 text: bar.controller ? bar.controller.searchQuery : ""
+                onTextEdited: if (bar.controller) bar.controller.searchProducts(text)
+                onAccepted: {
+                    focus = false
+                    OrderScreens.submitSearch(text)
+                }
             }
             ToolButton {
                 id: scanButton
@@ -75,6 +80,7 @@ Rectangle {
                 ToolTip.visible: hovered
                 ToolTip.text: "Scan Barcode"
                 contentItem: AppIcon { name: "qrScanner"; size: Ui.w(22); color: OrderTheme.accent }
+                onClicked: OrderScreens.openCameraScanner()
             }
         }
 

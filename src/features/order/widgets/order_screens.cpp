@@ -5,8 +5,10 @@
 #include "features/order/widgets/cart_line_rules.h"
 #include "features/order/widgets/product_card_rules.h"
 #include "kit/registry.h"
+#include "kit/task.h"
 #include "kit/translator.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace {
@@ -61,6 +63,16 @@ int OrderScreens::stockLimitForProduct(ProductListModel *list, int row) const {
 void OrderScreens::decrementProduct(ProductListModel *list, int row) const {
     if (auto *order = controller(); order && validRow(list, row))
         order->decrementQuantity(ProductModel(list->at(row)));
+}
+
+void OrderScreens::addProduct(ProductListModel *list, int row) const {
+    if (auto *order = controller(); order && validRow(list, row))
+        order->handleProductAction(ProductModel(list->at(row)), false);
+}
+
+void OrderScreens::incrementProduct(ProductListModel *list, int row) const {
+    if (auto *order = controller(); order && validRow(list, row))
+        order->handleProductAction(ProductModel(list->at(row)), true);
 }
 
 QVariantMap OrderScreens::cartLine(int row) const {
@@ -166,4 +178,40 @@ QString OrderScreens::avatarUrl(const QString &baseWebsiteUrl, const QString &si
 
 QString OrderScreens::initials(const QString &userName) {
     return userName.isEmpty() ? QStringLiteral("JD") : userName.left(2).toUpper();
+}
+
+void OrderScreens::editCartLine(int row) const {
+    if (auto *order = controller(); order && validRow(order->cartItems(), row))
+        kit::spawn(order->handleEditCartItem(ProductModel(order->cartItems()->at(row))),
+                   QStringLiteral("Editing a cart line failed:"));
+}
+
+void OrderScreens::phoneSearchChanged(const QString &text) const {
+    if (auto *order = controller(); order && (text.size() > 2 || text.isEmpty()))
+        order->searchProducts(text);
+}
+
+void OrderScreens::submitSearch(const QString &text) const {
+    auto *order = controller();
+    const QString code = text.trimmed();
+    if (!order || code.isEmpty())
+        return;
+    order->searchProducts(QString());
+    kit::spawn(
+        [](QPointer<OrderController> engine, QString code) -> QCoro::Task<void> {
+            const bool added = co_await engine->processScannedBarcode(code, false);
+            if (engine && !added)
+                engine->searchProducts(code);
+        }(QPointer<OrderController>(order), code),
+        QStringLiteral("Barcode lookup failed:"));
+}
+
+void OrderScreens::openCameraScanner() const {
+    if (auto *order = controller())
+        kit::spawn(order->openCameraBarcodeScanner(), QStringLiteral("Camera scan failed:"));
+}
+
+void OrderScreens::reload() const {
+    if (auto *order = controller())
+        kit::spawn(order->retry(), QStringLiteral("Reloading the catalogue failed:"));
 }

@@ -27,6 +27,9 @@ public:
     // raises the product's last line, which may grow while the lines together stay within it.
     Q_INVOKABLE int stockLimitForProduct(ProductListModel *list, int row) const;
     Q_INVOKABLE void decrementProduct(ProductListModel *list, int row) const;
+    // A card's add button and its plus: the product tap of the cart engine.
+    Q_INVOKABLE void addProduct(ProductListModel *list, int row) const;
+    Q_INVOKABLE void incrementProduct(ProductListModel *list, int row) const;
 
     // "imageUrl", "variationRows", "addonRows" (each "name" and "amount"), "note" (cleaned, "" for
     // none; "hasNote" tells an empty cleaned note from none) and "canEdit".
@@ -36,6 +39,14 @@ public:
     Q_INVOKABLE void decrementCartLine(int row) const;
     Q_INVOKABLE void removeCartLine(int row) const;
     Q_INVOKABLE void updateCartLineQuantity(int row, int quantity) const;
+    Q_INVOKABLE void editCartLine(int row) const;
+
+    // The phone search bar searches from the third character, and again when emptied.
+    Q_INVOKABLE void phoneSearchChanged(const QString &text) const;
+    // Enter in a search field: a barcode first, and a text search when no product carries it.
+    Q_INVOKABLE void submitSearch(const QString &text) const;
+    Q_INVOKABLE void openCameraScanner() const;
+    Q_INVOKABLE void reload() const;
 
     // The categories in display order, each "id", "name" (in the interface language), "imageUrl"
     // (the phone strip's: none without an image) and "wideImageUrl" (only for a non-empty image).

@@ -8,6 +8,7 @@
 #include "features/home/controller/home_controller.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/addon_form_state.h"
+#include "features/order/widgets/order_screens.h"
 #include "features/order/widgets/product_forms.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
@@ -283,6 +284,7 @@ private slots:
         QSignalSpy inStockAdds(inStock, SIGNAL(add()));
         QVERIFY(m_screen.click(child(inStock, "add_btn")));
         QCOMPARE(inStockAdds.count(), 1);
+        QTRY_COMPARE(m_order->cartCount(), 1);
 
         // A line of it already in the cart: the stepper shows and its minus still works.
         ProductModel line = catalogue().at(4);
@@ -293,6 +295,41 @@ private slots:
         QTRY_VERIFY(child(cardOf("Club Sandwich", "tabletOrderView"), "stepper")->isVisible());
         QVERIFY(m_screen.click(child(cardOf("Club Sandwich", "tabletOrderView"), "stepperMinus")));
         QTRY_COMPARE(m_order->cartCount(), 0);
+    }
+
+    void phoneSearchStartsFromTheThirdCharacter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("two characters") << "ab"
+                                        << "";
+        QTest::newRow("three characters") << "abc"
+                                          << "abc";
+        QTest::newRow("emptied") << ""
+                                 << "";
+    }
+
+    void phoneSearchStartsFromTheThirdCharacter() {
+        QFETCH(QString, typed);
+        QFETCH(QString, searched);
+        OrderScreens *screens = OrderScreens::create(nullptr, nullptr);
+        m_order->searchProducts(QString());
+        screens->phoneSearchChanged(typed);
+        QCOMPARE(m_order->searchQuery(), searched);
+        delete screens;
+    }
+
+    void aCategoryTapFiltersTheGrid() {
+        QTRY_VERIFY(m_screen.shown("tabletOrderView"));
+        QQuickItem *drinks = nullptr;
+        for (auto *card : m_screen.visibleItems(QStringLiteral("tabletCategoryCard"))) {
+            if (card->property("categoryId").toInt() == 1)
+                drinks = card;
+        }
+        QVERIFY(drinks);
+        // Earlier tests may have scrolled the strip out of the window; the tap itself is the card's signal.
+        QVERIFY(QMetaObject::invokeMethod(drinks, "tapped"));
+        QTRY_COMPARE(m_order->selectedCategoryId(), 1);
+        m_order->selectCategory(0);
     }
 
     void plusStopsAtTheStockLimit() {
