@@ -464,6 +464,9 @@ signals:
     void hasMoreChanged();
     void searchQueryChanged();
     void isLoadingChanged();
+    // A start-up load or a full reload has ended, well or not; the loading flag alone cannot tell,
+    // since the grid load clears it early.
+    void initialLoadFinished();
     void isLoadingMoreChanged();
     void hasErrorChanged();
     void errorMessageChanged();

@@ -5,6 +5,7 @@
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
+#include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
@@ -27,15 +28,6 @@ constexpr qint64 dineInCode = 6;
 constexpr qint64 takeAwayCode = 7;
 constexpr qint64 deliveryCode = 8;
 constexpr qint64 deliveryClearedCode = 1;
-
-bool isAccepted(const std::optional<OrderRepository::Json> &reply) {
-    if (!reply || !reply->is_object())
-        return false;
-    const auto &status = json_fields::member(*reply, "status");
-    if (status.is_number())
-        return status.get<double>() == 200;
-    return status.is_string() && status.get<std::string>() == "200";
-}
 
 TableCartAccess *tableCart() {
     return kit::Registry::instance().findImplementation<TableCartAccess>();
@@ -385,7 +377,7 @@ QCoro::Task<void> OrderController::submitDeliveryDetails() {
             co_await m_orderRepository->applyDeliveryDetails(address, charge, deliveryCode, orderId);
         if (!alive)
             co_return;
-        if (isAccepted(reply)) {
+        if (isAcceptedReply(reply)) {
             if (json_fields::present(*reply, "delivery_amount"))
                 setDeliveryCharge(
                     json_fields::decimal(json_fields::member(*reply, "delivery_amount")).value_or(0));
@@ -531,7 +523,7 @@ QCoro::Task<void> OrderController::cancelCheckoutAndOrder() {
         const auto reply = co_await m_orderRepository->deleteOrder(orderId);
         if (!alive)
             co_return;
-        if (isAccepted(reply)) {
+        if (isAcceptedReply(reply)) {
             const QString message = json_fields::present(*reply, "message")
                                         ? json_fields::text(*reply, "message")
                                         : QStringLiteral("order_cancelled_success");

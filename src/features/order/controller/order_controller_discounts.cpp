@@ -2,6 +2,7 @@
 
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
+#include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "kit/task.h"
 
@@ -14,15 +15,6 @@
 namespace colors = order_notice_colors;
 
 namespace {
-
-bool isAccepted(const std::optional<OrderRepository::Json> &reply) {
-    if (!reply || !reply->is_object())
-        return false;
-    const auto &status = json_fields::member(*reply, "status");
-    if (status.is_number())
-        return status.get<double>() == 200;
-    return status.is_string() && status.get<std::string>() == "200";
-}
 
 // The reply's "message" as text, or `fallback` when it sends none.
 QString messageOr(const std::optional<OrderRepository::Json> &reply, const QString &fallback) {
@@ -86,7 +78,7 @@ QCoro::Task<void> OrderController::applyOrderDiscount() {
         const auto reply = co_await m_orderRepository->applyDiscount(type, value, orderId);
         if (!alive)
             co_return;
-        if (!isAccepted(reply)) {
+        if (!isAcceptedReply(reply)) {
             showNotice(QStringLiteral("failed"), messageOr(reply, QStringLiteral("unable_to_apply_discount")),
                        colors::error);
         } else {
@@ -143,7 +135,7 @@ QCoro::Task<void> OrderController::_confirmOfflineDiscount() {
         co_return;
     }
     m_discountAwaitingServer = false;
-    if (!isAccepted(reply)) {
+    if (!isAcceptedReply(reply)) {
         setDiscountAmount(0);
         setDiscountType(QString());
         setDiscountValue(0);
@@ -182,7 +174,7 @@ QCoro::Task<void> OrderController::removeOrderDiscount(bool closeDialog, bool si
         const auto reply = co_await m_orderRepository->removeDiscount(orderId);
         if (!alive)
             co_return;
-        removed = isAccepted(reply);
+        removed = isAcceptedReply(reply);
         if (removed) {
             clearDiscount();
             co_await fetchAndSyncCart(false, true);
@@ -220,7 +212,7 @@ QCoro::Task<void> OrderController::fetchActiveDiscount() {
         const auto reply = co_await m_orderRepository->getDiscount(orderId);
         if (!alive)
             co_return;
-        if (isAccepted(reply)) {
+        if (isAcceptedReply(reply)) {
             const QString type = json_fields::text(*reply, "discount_type");
             setDiscountType(type);
             const char *key = type == QLatin1String("percentage") ? "discount_percent" : "discount";
@@ -271,7 +263,7 @@ QCoro::Task<bool> OrderController::submitSplitPayment(OrderRepository::PaymentAm
         const auto reply = co_await m_orderRepository->applySplitPayment(orderId, amounts, total);
         if (!alive)
             co_return false;
-        if (!isAccepted(reply)) {
+        if (!isAcceptedReply(reply)) {
             showNotice(QStringLiteral("error"),
                        messageOr(reply, QStringLiteral("Failed to apply split payment")), colors::error);
         } else {
@@ -319,7 +311,7 @@ QCoro::Task<bool> OrderController::submitRemoveSplitPayment() {
         const auto reply = co_await m_orderRepository->removeSplitPayment(orderId);
         if (!alive)
             co_return false;
-        if (!isAccepted(reply)) {
+        if (!isAcceptedReply(reply)) {
             showNotice(QStringLiteral("error"),
                        messageOr(reply, QStringLiteral("Failed to remove split payment")), colors::error);
         } else {

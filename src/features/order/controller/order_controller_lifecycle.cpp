@@ -108,8 +108,10 @@ QCoro::Task<void> OrderController::loadInitialData() {
         setHasError(true);
         setErrorMessage(kit::Translator::instance().text(QStringLiteral("failed_to_load_data")));
     }
-    if (alive)
-        setIsLoading(false);
+    if (!alive)
+        co_return;
+    setIsLoading(false);
+    emit initialLoadFinished();
 }
 
 QCoro::Task<void> OrderController::onRefresh() {

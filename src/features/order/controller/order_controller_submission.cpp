@@ -7,6 +7,7 @@
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -27,15 +28,6 @@ namespace {
 
 constexpr int timedOutStatus = 700;
 constexpr int clientFailureStatus = 900;
-
-bool isAccepted(const std::optional<Json> &reply) {
-    if (!reply || !reply->is_object())
-        return false;
-    const auto &status = json_fields::member(*reply, "status");
-    if (status.is_number())
-        return status.get<double>() == 200;
-    return status.is_string() && status.get<std::string>() == "200";
-}
 
 // No answer came, so the order may or may not have been placed.
 bool resultNotKnown(const std::optional<Json> &reply) {
@@ -193,7 +185,7 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
             reply = retried.reply;
             switch (retried.kind) {
             case RetriedPayment::Kind::paid:
-                placed = isAccepted(reply);
+                placed = isAcceptedReply(reply);
                 break;
             case RetriedPayment::Kind::alreadyPlaced:
                 qInfo().noquote() << "Order " + orderId +
@@ -211,7 +203,7 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
             reply = co_await m_orderRepository->placeOrder(draftFlag, orderBy, orderId, method, total, total);
             if (!alive)
                 co_return;
-            placed = isAccepted(reply);
+            placed = isAcceptedReply(reply);
         }
 
         if (placed) {

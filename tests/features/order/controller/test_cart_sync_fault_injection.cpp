@@ -70,9 +70,11 @@ private slots:
         auto &registry = kit::Registry::instance();
         registry.put(new ConnectivityService, true);
         registry.implement<ConnectionRestoredListener, OrderController>();
-        auto *engine = registry.put(
-            new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance())));
-        QTRY_VERIFY(!engine->isLoading());
+        auto *created =
+            new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()));
+        QSignalSpy startedUp(created, &OrderController::initialLoadFinished);
+        auto *engine = registry.put(created);
+        QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
         bool online = true;
 
         for (int step = 0; step < 300; ++step) {

@@ -20,6 +20,7 @@
 #include "support/fake_order_repository.h"
 #include "support/quick_screen.h"
 #include "support/test_support.h"
+#include "support/virtual_clock.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -156,8 +157,11 @@ private slots:
         m_log = std::make_unique<testing_support::LogCapture>();
         ConnectivitySource::setCurrent(&m_network);
         kit::Registry::instance().put(new PermissionService, true);
-        m_order =
-            kit::Registry::instance().put(new OrderController(std::make_unique<FakeOrderRepository>()), true);
+        // The engine's start-up load writes the catalogue lists; the scripted data goes in after it.
+        auto *order = new OrderController(std::make_unique<FakeOrderRepository>());
+        QSignalSpy startedUp(order, &OrderController::initialLoadFinished);
+        m_order = kit::Registry::instance().put(order, true);
+        QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
         AppStorage::box().setValue("current_locale", "en");
         m_engine = new QQmlApplicationEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -311,10 +315,13 @@ private slots:
     void phoneSearchStartsFromTheThirdCharacter() {
         QFETCH(QString, typed);
         QFETCH(QString, searched);
+        // The searches themselves never run: their debounce waits on a clock that does not move.
+        VirtualClock clock;
         OrderScreens *screens = OrderScreens::create(nullptr, nullptr);
         m_order->searchProducts(QString());
         screens->phoneSearchChanged(typed);
         QCOMPARE(m_order->searchQuery(), searched);
+        m_order->searchProducts(QString());
         delete screens;
     }
 
