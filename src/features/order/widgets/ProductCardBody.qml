@@ -195,8 +195,9 @@ Rectangle {
                     font.family: OrderTheme.fontFamily
                     font.strikeout: true
                     font.pixelSize: Ui.sp(10)
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 7
                     maximumLineCount: 1
-                    elide: Text.ElideRight
                     color: OrderTheme.mutedText
                 }
             }
