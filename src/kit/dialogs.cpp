@@ -2,6 +2,8 @@
 
 #include <QJSEngine>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 
 namespace kit {
@@ -36,19 +38,38 @@ int Dialogs::show(const QUrl &page, Kind kind, const QVariantMap &properties) {
     return id;
 }
 
-bool Dialogs::forget(int id) {
+bool Dialogs::isOpen(int id) const {
+    return std::any_of(m_open.begin(), m_open.end(), [id](const Open &open) { return open.id == id; });
+}
+
+bool Dialogs::forget(int id, const QVariant &result) {
     auto found = std::find_if(m_open.begin(), m_open.end(), [id](const Open &open) { return open.id == id; });
     if (found == m_open.end())
         return false;
     m_open.erase(found);
+    emit finished(id, result);
     return true;
 }
 
 void Dialogs::close(int id) {
-    if (!forget(id))
+    finish(id, {});
+}
+
+void Dialogs::finish(int id, const QVariant &result) {
+    if (!forget(id, result))
         return;
     emit closeRequested(id);
     emit changed();
+}
+
+QCoro::Task<QVariant> Dialogs::result(int id) {
+    if (!isOpen(id))
+        co_return QVariant{};
+    while (true) {
+        const auto [finishedId, result] = co_await qCoro(this, &Dialogs::finished);
+        if (finishedId == id)
+            co_return result;
+    }
 }
 
 void Dialogs::closed(int id) {

@@ -3,7 +3,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
+
 using kit::Dialogs;
+
+namespace {
+
+QCoro::Task<void> hearResult(int id, std::optional<QVariant> *heard) {
+    *heard = co_await Dialogs::instance().result(id);
+}
+
+} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -46,6 +56,50 @@ private slots:
         QCOMPARE(closeRequested.count(), 0);
         QCOMPARE(dialogs.openCount(), 1);
         QCOMPARE(dialogs.open().front().id, kept);
+    }
+
+    // Whoever opened a form hears its answer, or an invalid one when it went away unanswered.
+    void theOpenerHearsHowThePopupEnded_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("finished true") << "finish" << QVariant(true);
+        QTest::newRow("closed by its opener") << "close" << QVariant();
+        QTest::newRow("tapped away in the host") << "closed" << QVariant();
+        QTest::newRow("reset") << "reset" << QVariant();
+    }
+
+    void theOpenerHearsHowThePopupEnded() {
+        QFETCH(QString, ending);
+        QFETCH(QVariant, expected);
+        auto &dialogs = Dialogs::instance();
+        const int other = dialogs.openDialog(QUrl("qrc:/other.qml"));
+        const int id = dialogs.openDialog(QUrl("qrc:/a.qml"));
+        std::optional<QVariant> heard;
+        auto waiting = hearResult(id, &heard);
+        dialogs.finish(other, false);
+        QCoreApplication::processEvents();
+        QVERIFY(!heard.has_value());
+        if (ending == "finish")
+            dialogs.finish(id, true);
+        else if (ending == "close")
+            dialogs.close(id);
+        else if (ending == "closed")
+            dialogs.closed(id);
+        else
+            dialogs.reset();
+        QTRY_VERIFY(heard.has_value());
+        QCOMPARE(*heard, expected);
+    }
+
+    void aPopupNotOpenAnswersAtOnce() {
+        auto &dialogs = Dialogs::instance();
+        const int id = dialogs.openDialog(QUrl("qrc:/a.qml"));
+        dialogs.finish(id, true);
+        dialogs.finish(id, false);
+        std::optional<QVariant> heard;
+        auto waiting = hearResult(id, &heard);
+        QVERIFY(heard.has_value());
+        QVERIFY(!heard->isValid());
     }
 };
 
