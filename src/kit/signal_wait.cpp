@@ -18,7 +18,7 @@ void SignalWait::settle() {
 
 QCoro::Task<bool> SignalWait::wait(std::chrono::milliseconds timeout) {
     if (m_settled || m_timedOut)
-        co_return m_settled;
+        co_return isSettled();
     if (timeout.count() >= 0) {
         m_timer = Scheduler::current().schedule(timeout, this, [this] {
             m_timer = Scheduler::NoTimer;
@@ -33,7 +33,7 @@ QCoro::Task<bool> SignalWait::wait(std::chrono::milliseconds timeout) {
         Scheduler::current().cancel(m_timer);
         m_timer = Scheduler::NoTimer;
     }
-    co_return m_settled;
+    co_return isSettled();
 }
 
 } // namespace kit

@@ -162,6 +162,9 @@ Json FakeOrderBackOffice::add(const Json &body) {
     Line line{productId, body.value("quantity", qint64(0)), std::nullopt, textOf(body, "sku")};
     if (body.contains("variation_id"))
         line.variationId = body["variation_id"].get<qint64>();
+    line.addonIds = textOf(body, "addonids").value_or(QString());
+    line.addonQtys = textOf(body, "addonqtys").value_or(QString());
+    line.specialRequest = textOf(body, "special_request").value_or(QString());
     // An add naming a row of the cart replaces that row; any other add makes a new one.
     const std::optional<qint64> listId = rowIdOf(body, "list_id");
     const auto named = listId ? std::find_if(cart.lines.begin(), cart.lines.end(),
@@ -213,10 +216,24 @@ Json FakeOrderBackOffice::load(const Json &query) const {
     // A placed order is no longer a cart: it comes back without lines.
     Json items = Json::array();
     if (!found->second.placed) {
-        for (const Line &cartLine : found->second.lines)
-            items.push_back({{"cart_id", cartLine.rowId},
-                             {"product_id", cartLine.productId},
-                             {"quantity", cartLine.quantity}});
+        for (const Line &cartLine : found->second.lines) {
+            Json item = {{"cart_id", cartLine.rowId},
+                         {"product_id", cartLine.productId},
+                         {"quantity", cartLine.quantity}};
+            const QStringList ids = cartLine.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const QStringList quantities = cartLine.addonQtys.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (!ids.isEmpty()) {
+                Json addons = Json::array();
+                for (qsizetype i = 0; i < ids.size(); ++i)
+                    addons.push_back(
+                        {{"addon_id", ids.at(i).toLongLong()},
+                         {"quantity", i < quantities.size() ? quantities.at(i).toLongLong() : 1}});
+                item["addons"] = addons;
+            }
+            if (!cartLine.specialRequest.isEmpty())
+                item["special_request"] = cartLine.specialRequest.toStdString();
+            items.push_back(item);
+        }
     }
     return {{"status", 200}, {"order_id", *orderId}, {"cart_items", items}};
 }

@@ -24,6 +24,10 @@ public:
         qint64 quantity = 0;
         std::optional<qint64> variationId;
         std::optional<QString> sku;
+        // "addonids" and "addonqtys" as the add sent them, and its note.
+        QString addonIds;
+        QString addonQtys;
+        QString specialRequest;
         // The row's id in the cart ("cart_id" of the add's answer, of the loaded cart's rows).
         qint64 rowId = 0;
     };

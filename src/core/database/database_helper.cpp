@@ -195,8 +195,8 @@ DatabaseHelper &DatabaseHelper::instance() {
 }
 
 QCoro::Task<SqlDatabase *> DatabaseHelper::database() {
-    if (m_database)
-        co_return m_database;
+    if (SqlDatabase *open = m_database)
+        co_return open;
     SqlDatabase *opened = co_await initDB();
     m_database = opened;
     co_return opened;

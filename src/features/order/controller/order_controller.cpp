@@ -51,7 +51,7 @@ QCoro::Task<QString> OrderController::_readCurrentOrderId() {
     } catch (const std::exception &error) {
         qWarning().noquote() << "Reading current_order_id failed:" << errorText(error);
     }
-    co_return alive ? m_currentOrderId : fallback;
+    co_return alive ? QString(m_currentOrderId) : fallback;
 }
 
 void OrderController::setCategories(QList<CategoryModel> categories) {

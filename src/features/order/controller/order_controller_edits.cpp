@@ -1,4 +1,5 @@
 #include "features/order/controller/order_controller.h"
+#include "features/order/models/cart_line_variant.h"
 
 #include "core/services/connectivity_service.h"
 #include "core/utils/json_fields.h"
@@ -13,27 +14,12 @@ namespace {
 const QColor outOfStockRed(0xD3, 0x2F, 0x2F);
 constexpr int noticeDurationMs = 2000;
 
-// A line's note as compared: trimmed, and "null" read as none.
-QString noteText(const QString &note) {
-    const QString trimmed = note.trimmed();
-    return trimmed == QLatin1String("null") ? QString() : trimmed;
-}
-
 QStringList trimmedEntries(const QStringList &entries) {
     QStringList trimmed;
     trimmed.reserve(entries.size());
     for (const QString &entry : entries)
         trimmed.append(entry.trimmed());
     return trimmed;
-}
-
-// Add-on id → quantity text by position; an id without a quantity is left out, a repeated id keeps
-// its last quantity.
-QHash<QString, QString> quantityById(const QStringList &ids, const QStringList &quantities) {
-    QHash<QString, QString> byId;
-    for (qsizetype i = 0; i < ids.size() && i < quantities.size(); ++i)
-        byId.insert(ids.at(i), quantities.at(i));
-    return byId;
 }
 
 bool isSimpleLine(const ProductModel &line, qint64 productId) {
@@ -148,25 +134,7 @@ void OrderController::showOutOfStock(const ProductModel &productOrLine) {
 
 bool OrderController::_isSameVariant(const QStringList &addonIds, const QStringList &addonQtys,
                                      const ProductModel &line, qint64 productId, const QString &note) const {
-    if (line.id != productId)
-        return false;
-    if (noteText(line.specialRequest.value_or(QString())) != noteText(note))
-        return false;
-    const QStringList lineIds = trimmedEntries(line.selectedAddonIds.value_or(QStringList()));
-    const QStringList wantedIds = trimmedEntries(addonIds);
-    if (lineIds.size() != wantedIds.size())
-        return false;
-    const QHash<QString, QString> lineQuantities =
-        quantityById(lineIds, trimmedEntries(line.selectedAddonQtys.value_or(QStringList())));
-    const QHash<QString, QString> wantedQuantities = quantityById(wantedIds, trimmedEntries(addonQtys));
-    if (lineQuantities.size() != wantedQuantities.size())
-        return false;
-    for (auto it = lineQuantities.cbegin(); it != lineQuantities.cend(); ++it) {
-        const auto wanted = wantedQuantities.constFind(it.key());
-        if (wanted == wantedQuantities.cend() || wanted.value() != it.value())
-            return false;
-    }
-    return true;
+    return isSameCartVariant(line, productId, addonIds, addonQtys, note);
 }
 
 int OrderController::_findSimpleCartItemIndex(const ProductModel &product) const {

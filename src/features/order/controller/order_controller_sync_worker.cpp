@@ -31,7 +31,7 @@ qint64 OrderController::canonicalLineKey(qint64 lineKey) const {
 
 QCoro::Task<QString> OrderController::syncOrderId() {
     if (!m_currentOrderId.isEmpty())
-        co_return m_currentOrderId;
+        co_return QString(m_currentOrderId);
     co_return co_await _readCurrentOrderId();
 }
 

@@ -6,6 +6,9 @@
 #include "features/order/repository/offline_replay_step.h"
 #include "features/order/repository/order_repository.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
 
 class DatabaseHelper;
@@ -121,8 +124,20 @@ private:
                                                                          QString errorLabel,
                                                                          QString internalPrefix);
 
+    // What one run of the cart replay knows of the back-office carts it sends to: their rows as they
+    // stood when the run first needed them, and the rows the run added itself.
+    struct CartReplayView {
+        QHash<QString, QList<ProductModel>> linesByOrder;
+        QSet<qint64> addedByRun;
+    };
     // One try at one row of the offline action queue.
-    QCoro::Task<OfflineReplayStep> _replayCartAction(SqlRow row, QString currentOrderId);
+    QCoro::Task<OfflineReplayStep> _replayCartAction(SqlRow row, QString currentOrderId,
+                                                     CartReplayView *view);
+    // An add of a line the back-office cart holds already: done when the line got there before the
+    // run (its answer was lost, or a later edit sent it), else the run's own row to change.
+    QCoro::Task<std::optional<OfflineReplayStep>> _matchReplayedAdd(QString orderId, ProductModel added,
+                                                                    CartReplayView *view,
+                                                                    std::optional<QString> *listId);
     // Builds one offline order as a new back-office cart and places it.
     QCoro::Task<OfflineReplayStep> _rebuildOfflineOrder(SqlRow row, Json snapshot);
     // Adds the further lines of a rebuilt order to its cart, with its source, discount and details.

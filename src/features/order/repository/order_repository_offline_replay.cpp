@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "core/database/offline_replay_gate.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/models/cart_line_variant.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/task.h"
 
@@ -155,6 +156,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
     currentOrderId = co_await SharedPref::getCurrentOrderId();
 
     int synced = 0;
+    CartReplayView view;
     for (const SqlRow &row : rows) {
         // A sign-in to another store during the run ends it too.
         const bool goOn = co_await mayGoOn(alive, "cart actions");
@@ -170,7 +172,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
                 if (!tryAgain)
                     co_return;
             }
-            step = co_await _replayCartAction(row, currentOrderId);
+            step = co_await _replayCartAction(row, currentOrderId, &view);
             if (step.kind == Kind::done || step.kind == Kind::notReplayed)
                 break;
             qWarning().noquote() << QStringLiteral("Failed to sync action %1 (attempt %2/%3): ")
@@ -219,7 +221,41 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
     qInfo().noquote() << QStringLiteral("✅ Synced %1 actions").arg(synced);
 }
 
-QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row, QString currentOrderId) {
+QCoro::Task<std::optional<OfflineReplayStep>>
+OrderRepositoryImpl::_matchReplayedAdd(QString orderId, ProductModel added, CartReplayView *view,
+                                       std::optional<QString> *listId) {
+    if (!view->linesByOrder.contains(orderId)) {
+        const auto loaded = co_await _loadCartCall(orderId);
+        if (loaded.outcome.isNetworkError)
+            co_return OfflineReplayStep::networkFailure(QStringLiteral("loadcart: ") +
+                                                        loaded.outcome.message.value_or(QString()));
+        view->linesByOrder.insert(orderId, loaded.result ? loaded.result->cartItems : QList<ProductModel>{});
+    }
+    const auto variationOf = [](const ProductModel &line) {
+        return line.variationId ? *line.variationId
+                                : (line.selectedVariation ? line.selectedVariation->variationId : 0);
+    };
+    for (const ProductModel &line : view->linesByOrder.value(orderId)) {
+        if (!line.cartItemId || *line.cartItemId < 1 || variationOf(line) != variationOf(added) ||
+            !isSameCartVariant(line, added.id, added.selectedAddonIds.value_or(QStringList()),
+                               added.selectedAddonQtys.value_or(QStringList()),
+                               added.specialRequest.value_or(QString())))
+            continue;
+        if (!view->addedByRun.contains(*line.cartItemId)) {
+            qInfo().noquote() << QStringLiteral(
+                                     "↩️ Offline add of product %1 left out: cart row %2 has it already")
+                                     .arg(added.id)
+                                     .arg(*line.cartItemId);
+            co_return OfflineReplayStep::done();
+        }
+        *listId = QString::number(*line.cartItemId);
+        break;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row, QString currentOrderId,
+                                                                      CartReplayView *view) {
     const QString actionType = json_fields::text(row, "action_type");
     const QString orderId = nonEmpty(json_fields::optionalText(row, "order_id")).value_or(currentOrderId);
     const bool isCartEdit = actionType == QLatin1String("update") || actionType == QLatin1String("remove");
@@ -248,18 +284,42 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
 
     try {
         if (actionType == QLatin1String("add")) {
+            const auto addonIds = json_fields::optionalText(row, "addon_ids");
+            const auto addonQtys = json_fields::optionalText(row, "addon_qtys");
+            const auto note = json_fields::optionalText(row, "special_request");
+            ProductModel added;
+            added.id = productId;
+            added.variationId = variationId;
+            if (const auto ids = nonEmpty(addonIds))
+                added.selectedAddonIds = ids->split(QLatin1Char(','));
+            if (const auto quantities = nonEmpty(addonQtys))
+                added.selectedAddonQtys = quantities->split(QLatin1Char(','));
+            added.specialRequest = note;
             AddToCartOptions options;
             options.orderId = nonEmpty(orderId);
-            options.listId = json_fields::optionalText(row, "cart_item_id");
+            options.listId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
             options.variationId = variationId;
             options.sku = json_fields::optionalText(row, "variation_sku");
             options.isSync = true;
-            const auto call = co_await addToCart(
-                json_fields::optionalText(row, "addon_ids"), json_fields::optionalText(row, "addon_qtys"),
-                productId, quantity, json_fields::optionalText(row, "special_request"), options);
-            if (call.outcome.success)
-                co_return OfflineReplayStep::done(call.result);
-            co_return stepOf(call, QStringLiteral("add"));
+            if (!options.listId && options.orderId) {
+                const auto matched =
+                    co_await _matchReplayedAdd(*options.orderId, added, view, &options.listId);
+                if (matched)
+                    co_return *matched;
+            }
+            const bool newRow = !options.listId;
+            const auto call = co_await addToCart(addonIds, addonQtys, productId, quantity, note, options);
+            if (!call.outcome.success)
+                co_return stepOf(call, QStringLiteral("add"));
+            const QString returned = call.result.value_or(QString());
+            const QString cartOrderId =
+                options.orderId.value_or(returned == QLatin1String("SUCCESS") ? QString() : returned);
+            if (newRow && call.outcome.cartItemId && !cartOrderId.isEmpty()) {
+                added.cartItemId = call.outcome.cartItemId;
+                view->addedByRun.insert(*call.outcome.cartItemId);
+                view->linesByOrder[cartOrderId].append(added);
+            }
+            co_return OfflineReplayStep::done(call.result);
         }
         if (isCartEdit) {
             const auto cartItemId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));

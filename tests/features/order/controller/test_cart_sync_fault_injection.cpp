@@ -54,11 +54,13 @@ private slots:
         const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
         bool faulty = true;
         std::map<Fault, int> faults;
+        int faultCount = 0;
         shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
             if (!faulty || !isCartCall(request) || !chance(25))
                 return Fault::none;
+            // In turn, so that the session meets every kind however the timings fall.
             const Fault fault =
-                std::array{Fault::lostRequest, Fault::lateAnswer, Fault::heldAnswer}[random() % 3];
+                std::array{Fault::lostRequest, Fault::lateAnswer, Fault::heldAnswer}[faultCount++ % 3];
             ++faults[fault];
             return fault;
         });

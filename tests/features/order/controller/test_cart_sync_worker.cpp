@@ -112,6 +112,25 @@ private slots:
         QCOMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 1);
     }
 
+    // Sending a line reads the order id; the controller keeps it for the screen and the next calls.
+    void theOrderIdStaysKnownWhileLinesGoOut() {
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        engine.addToCart(product(1, 1.5));
+        fixture.clock.advance(300ms);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
+                    Repo::added(QStringLiteral("5012"), 88));
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("loadCart")).size(), 1);
+
+        engine.addToCart(product(2, 2.0));
+        fixture.clock.advance(300ms);
+        const QList<int> adds = repo.callsNamed(QStringLiteral("addToCart"));
+        QCOMPARE(adds.size(), 2);
+        QCOMPARE(repo.call(adds.last()).args.value("orderId").toString(), QStringLiteral("5012"));
+        QCOMPARE(engine.currentOrderId(), QStringLiteral("5012"));
+    }
+
     void anAddRemovedWithinTheDebounceSendsNothing() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();

@@ -392,6 +392,51 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("✅ Synced 0 actions")));
     }
 
+    // An add whose answer was lost reached the cart all the same; replayed, it would be a second row.
+    void anAddWhoseAnswerWasLostIsNotAddedTwice() {
+        FakeOrderBackOffice shop(*m_office);
+        ApiClient::setDefaultTimeout(250ms);
+        shop.setLateAnswerDelay(1000);
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == addPath && request.json()->at("product_id") == 12 ? Fault::lateAnswer
+                                                                                     : Fault::none;
+        });
+        const auto opened =
+            awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 11, 1, std::nullopt, {}));
+        QVERIFY(opened.outcome.success);
+        AddToCartOptions options;
+        options.orderId = QStringLiteral("5000");
+        const auto lost = awaitTask(
+            m_repository->addToCart(QStringLiteral("3"), QStringLiteral("2"), 12, 2, std::nullopt, options));
+        QVERIFY(lost.outcome.isNetworkError);
+        QCOMPARE(cartRows().size(), std::size_t(1));
+        shop.setFaultPlan({});
+
+        sync();
+        QVERIFY(cartRows().empty());
+        QCOMPARE(productsOf(shop.carts().at(5000)), (std::multiset<qint64>{11, 12}));
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 2);
+    }
+
+    // The same line queued twice while offline is one row, at the quantity it was given last.
+    void aLineQueuedTwiceIsOneRowAtItsLastQuantity() {
+        FakeOrderBackOffice shop(*m_office);
+        awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 11, 1, std::nullopt, {}));
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 1}, {"order_id", "5000"}}));
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 3}, {"order_id", "5000"}}));
+        queueAction(action(
+            "add",
+            {{"product_id", 12}, {"quantity", 1}, {"order_id", "5000"}, {"special_request", "no ice"}}));
+        sync();
+        QVERIFY(cartRows().empty());
+        const auto &cart = shop.carts().at(5000);
+        QCOMPARE(productsOf(cart), (std::multiset<qint64>{11, 12, 12}));
+        for (const auto &line : cart.lines) {
+            if (line.productId == 12 && line.specialRequest.isEmpty())
+                QCOMPARE(line.quantity, 3);
+        }
+    }
+
     void aReplayQueuesNothingOfItsOwn_data() {
         QTest::addColumn<Json>("row");
         QTest::addColumn<QString>("path");
