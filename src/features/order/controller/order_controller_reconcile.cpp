@@ -1,6 +1,8 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/services/order_history_refresher.h"
 #include "core/utils/error_text.h"
+#include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QDebug>
@@ -239,12 +241,20 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
         co_await m_orderRepository->syncOfflineOrders();
         if (!alive)
             co_return;
+        co_await loadCheckoutSources();
+        if (!alive)
+            co_return;
         if (!m_currentOrderId.isEmpty()) {
             co_await fetchAndSyncCart();
             if (!alive)
                 co_return;
         }
         qInfo().noquote() << QStringLiteral("✅ Sync complete");
+        if (auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>()) {
+            kit::spawn(history->fetchHistory(false), QStringLiteral("Error refreshing history: "));
+            kit::spawn(history->loadPendingOfflineOrders(),
+                       QStringLiteral("Error reloading offline orders: "));
+        }
     } catch (const std::exception &error) {
         if (!alive)
             co_return;

@@ -5,6 +5,7 @@
 #include "kit/task.h"
 #include "support/await_task.h"
 #include "support/fake_connectivity_source.h"
+#include "support/recording_order_history.h"
 
 #include <QtTest>
 
@@ -450,6 +451,29 @@ private slots:
         QCOMPARE(repo.callsNamed(QStringLiteral("syncOfflineOrders")).size(), 2);
         // No open order: no cart is requested.
         QVERIFY(repo.callsNamed(QStringLiteral("loadCart")).isEmpty());
+    }
+
+    // Back online: the queues go out, then the checkout sources and the open cart reload, and
+    // history is asked for its lists again without being waited for.
+    void aReconnectReloadsTheSourcesTheCartAndTheHistoryLists() {
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        auto *history = kit::Registry::instance().put(new RecordingOrderHistory, true);
+        kit::Registry::instance().implement<OrderHistoryRefresher, RecordingOrderHistory>();
+        openOrder(fixture);
+        const int before = repo.callCount();
+        testing_support::LogCapture log;
+        Watched reconnect(engine.onConnectionRestored());
+        while (!reconnect.ended() && !repo.heldCalls().isEmpty())
+            repo.settle(repo.heldCalls().first(), {});
+        QTRY_VERIFY(reconnect.ended());
+
+        const QStringList calls = repo.calls().mid(before);
+        QVERIFY(calls.indexOf("syncOfflineOrders") < calls.indexOf("fetchPaymentSources"));
+        QVERIFY(calls.indexOf("fetchPaymentSources") < calls.lastIndexOf("loadCart"));
+        QVERIFY(log.contains(QStringLiteral("✅ Sync complete")));
+        QCOMPARE(history->calls, (QStringList{"history 0", "pending"}));
     }
 
     void closingDuringASendStopsTheQueueAndReleasesTheWaiters() {

@@ -17,6 +17,7 @@
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/memory_token_vault.h"
+#include "support/recording_order_history.h"
 #include "support/recording_receipt_printer.h"
 
 #include <QProcess>
@@ -50,20 +51,6 @@ OrderSourceModel source(qint64 id, const QString &name, const QString &type = QS
     made.sources_type = type;
     return made;
 }
-
-class RecordingHistory final : public QObject, public OrderHistoryRefresher {
-    Q_OBJECT
-public:
-    QStringList calls;
-    QCoro::Task<void> fetchDraftHistory(bool refresh) override {
-        calls.append(QStringLiteral("drafts %1").arg(refresh));
-        co_return;
-    }
-    QCoro::Task<void> fetchHistory(bool refresh) override {
-        calls.append(QStringLiteral("history %1").arg(refresh));
-        co_return;
-    }
-};
 
 class RecordingTableCart final : public QObject, public TableCartAccess {
     Q_OBJECT
@@ -124,7 +111,7 @@ class TestCheckout : public QObject {
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<OrderController> m_engine;
     RecordingReceiptPrinter *m_printer = nullptr;
-    RecordingHistory *m_history = nullptr;
+    RecordingOrderHistory *m_history = nullptr;
 
     OrderController &engine() { return *m_engine; }
 
@@ -178,8 +165,8 @@ private slots:
         awaitTask(DatabaseHelper::instance().clearOfflineOrders());
         m_printer = new RecordingReceiptPrinter;
         kit::Registry::instance().put<ReceiptPrinter>(m_printer, true);
-        m_history = kit::Registry::instance().put(new RecordingHistory, true);
-        kit::Registry::instance().implement<OrderHistoryRefresher, RecordingHistory>();
+        m_history = kit::Registry::instance().put(new RecordingOrderHistory, true);
+        kit::Registry::instance().implement<OrderHistoryRefresher, RecordingOrderHistory>();
         kit::Registry::instance().put(new InvoiceReceiptBuilder, true);
         kit::Registry::instance().implement<LocalReceiptBuilder, InvoiceReceiptBuilder>();
         m_engine = std::make_unique<OrderController>(
