@@ -39,6 +39,7 @@ const QString deliveryPath = QStringLiteral("/pos/api/mobile/applydelivery");
 const QString discountPath = QStringLiteral("/pos/api/mobile/apply-discount");
 const QString removeSplitPath = QStringLiteral("/pos/api/mobile/removemethod");
 const QString splitPath = QStringLiteral("/pos/api/mobile/applypaymethod");
+const QString updatePath = QStringLiteral("/pos/api/mobile/updatecartqty");
 const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
 const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
 const QString receiptPath = QStringLiteral("/pos/api/mobile/order-receipt-pdf/5013");
@@ -396,6 +397,22 @@ private slots:
         QCOMPARE(engine().selectedPaymentMethod(), QStringLiteral("Split Payment"));
         QCOMPARE(engine().totalSplitAmount(), 12.5);
         QCOMPARE(engine().remainingSplitAmount(), 0.0);
+    }
+
+    // The back office takes the split on the cart the screen shows: a quantity edit still on its way
+    // goes first, and the split only after its answer.
+    void aSplitWaitsForTheCartCallsOnTheirWay() {
+        m_office->script("POST", updatePath, Reply::json({{"status", 200}}).held());
+        m_office->script("POST", splitPath, Reply::json({{"status", 200}}));
+        openOrder(12.5);
+        engine().incrementQuantity(engine().cartItems()->at(0));
+        auto split = engine().submitSplitPayment({{QStringLiteral("Cash"), 20}, {QStringLiteral("Card"), 5}});
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QVERIFY(m_office->requests(splitPath).isEmpty());
+        m_office->releaseAll();
+        QVERIFY(awaitTask(std::move(split)));
+        QVERIFY(paths().indexOf(updatePath) < paths().indexOf(splitPath));
+        QCOMPARE(body(splitPath), QByteArray(R"({"order_id":"5012","amount":"25.000","cash":20,"card":5})"));
     }
 
     void anOfflineSplitIsRefused() {
