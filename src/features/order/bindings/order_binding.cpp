@@ -1,12 +1,17 @@
 #include "features/order/bindings/order_binding.h"
 
 #include "features/order/controller/order_controller.h"
+#include "features/order/widgets/product_form_dialogs.h"
 #include "kit/registry.h"
 
 void OrderBinding::dependencies() {
     auto &registry = kit::Registry::instance();
     if (!registry.isRegistered<OrderController>())
-        registry.lazyPut<OrderController>([] { return new OrderController; });
+        registry.lazyPut<OrderController>([] {
+            auto *controller = new OrderController;
+            controller->setProductDialogs(std::make_unique<ProductFormDialogs>());
+            return controller;
+        });
     // Core's picture resolution reaches the store's website through this interface.
     registry.implement<WebsiteBaseSource, OrderController>();
     // The connectivity service hands the return of the network to the cart engine through this one.

@@ -100,7 +100,11 @@ Pane {
                 font.bold: true
                 palette.buttonText: "white"
                 background: Rectangle { radius: Ui.r(12); color: OrderTheme.accent }
-                onClicked: Dialogs.close(choice.dialogId)
+                onClicked: {
+                    const form = choice.form
+                    Dialogs.close(choice.dialogId)
+                    form.repeatLast()
+                }
             }
         }
     }

@@ -201,8 +201,9 @@ Rectangle {
             id: accountMenu
             objectName: "accountMenu"
             MenuItem {
+                objectName: "languageEntry"
                 text: Translator.languageCode === "en" ? qsTrId("arabic") : qsTrId("english")
-                enabled: false
+                onTriggered: if (bar.controller) bar.controller.switchLanguage()
             }
             MenuItem {
                 objectName: "settingsEntry"
@@ -210,8 +211,9 @@ Rectangle {
                 onTriggered: Dialogs.openDialog("qrc:/Valdrin/Core/widgets/SettingsDialog.qml")
             }
             MenuItem {
+                objectName: "refreshProductsEntry"
                 text: qsTrId("refresh_products")
-                enabled: false
+                onTriggered: OrderScreens.refreshProducts()
             }
             MenuItem {
                 objectName: "logoutEntry"

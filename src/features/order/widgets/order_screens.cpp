@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <exception>
+
 namespace {
 
 bool inArabic() {
@@ -214,4 +216,38 @@ void OrderScreens::openCameraScanner() const {
 void OrderScreens::reload() const {
     if (auto *order = controller())
         kit::spawn(order->retry(), QStringLiteral("Reloading the catalogue failed:"));
+}
+
+void OrderScreens::refreshProducts() const {
+    if (auto *order = controller())
+        kit::spawn(order->forceRefreshProducts(), QStringLiteral("Refreshing the products failed:"));
+}
+
+void OrderScreens::pullToRefresh() {
+    if (m_refreshing || !controller())
+        return;
+    kit::spawn(refreshAfterPull(), QStringLiteral("Refreshing the catalogue failed:"));
+}
+
+QCoro::Task<void> OrderScreens::refreshAfterPull() {
+    const kit::Liveness alive(this);
+    setRefreshing(true);
+    std::exception_ptr failure;
+    try {
+        co_await controller()->onRefresh();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return;
+    setRefreshing(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void OrderScreens::setRefreshing(bool refreshing) {
+    if (m_refreshing == refreshing)
+        return;
+    m_refreshing = refreshing;
+    emit refreshingChanged();
 }

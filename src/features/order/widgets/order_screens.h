@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <qcoro/qcorotask.h>
+
 class OrderController;
 class ProductListModel;
 class QQmlEngine;
@@ -17,6 +19,8 @@ class OrderScreens : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // A pull to refresh runs until the reload it started has ended.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     static OrderScreens *create(QQmlEngine *, QJSEngine *);
 
@@ -47,6 +51,12 @@ public:
     Q_INVOKABLE void submitSearch(const QString &text) const;
     Q_INVOKABLE void openCameraScanner() const;
     Q_INVOKABLE void reload() const;
+    // The account menu's "Refresh Products": the whole catalogue again from the back office.
+    Q_INVOKABLE void refreshProducts() const;
+    // The phone grid pulled down: the catalogue, cart and checkout sources load again; a pull while
+    // one runs starts nothing.
+    Q_INVOKABLE void pullToRefresh();
+    bool refreshing() const { return m_refreshing; }
 
     // The categories in display order, each "id", "name" (in the interface language), "imageUrl"
     // (the phone strip's: none without an image) and "wideImageUrl" (only for a non-empty image).
@@ -60,7 +70,14 @@ public:
     // The first two characters of the name in upper case, "JD" for no name.
     Q_INVOKABLE static QString initials(const QString &userName);
 
+signals:
+    void refreshingChanged();
+
 private:
     explicit OrderScreens(QObject *parent = nullptr);
+    QCoro::Task<void> refreshAfterPull();
+    void setRefreshing(bool refreshing);
+
+    bool m_refreshing = false;
     static OrderController *controller();
 };

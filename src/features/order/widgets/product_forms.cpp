@@ -39,7 +39,20 @@ int ProductForms::openAddonEditor(const ProductModel &product, const std::option
     const qint64 limit = !controller ? OrderController::untrackedStockLimit
                          : line      ? controller->getMaxAvailableForCartItem(*line)
                                      : controller->getMaxAvailableForCartItem(product);
-    return show(new AddonFormState(product, line, limit), "TabletAddonDialog.qml", "MobileAddonSheet.qml");
+    auto *form = new AddonFormState(product, line, limit);
+    QObject::connect(form, &AddonFormState::choiceSubmitted, form, [form] {
+        auto *order = kit::Registry::instance().find<OrderController>();
+        const auto &choice = form->submitted();
+        if (!order || !choice)
+            return;
+        if (form->cartItem())
+            order->updateCartItemAddons(choice->addonIds, choice->addonQtys, *form->cartItem(),
+                                        choice->quantity, choice->note);
+        else
+            order->addToCartWithAddons(choice->addonIds, choice->addonQtys, form->product(), choice->quantity,
+                                       choice->note);
+    });
+    return show(form, "TabletAddonDialog.qml", "MobileAddonSheet.qml");
 }
 
 int ProductForms::openRepeatChoice(const ProductModel &product) {

@@ -23,6 +23,8 @@ public:
 
     // "I'll Choose": the add-on editor for a new line.
     Q_INVOKABLE void chooseAgain() const;
+    // "Repeat Last": one more of the product's last line, as it was chosen.
+    Q_INVOKABLE void repeatLast() const;
 
 private:
     ProductModel m_product;

@@ -525,6 +525,65 @@ private slots:
         QCOMPARE(form->submitted()->addonQtys, QString("3,2"));
         QCOMPARE(form->submitted()->quantity, 2);
         QTRY_VERIFY(!m_screen.shown("mobileAddonSheet"));
+        // The choice is a cart line at once.
+        QCOMPARE(m_order->cartItems()->size(), 1);
+        const ProductModel &line = m_order->cartItems()->at(0);
+        QCOMPARE(line.cartQuantity, 2);
+        QCOMPARE(line.selectedAddonIds, std::optional<QStringList>(QStringList{"32", "31"}));
+        QCOMPARE(line.selectedAddonQtys, std::optional<QStringList>(QStringList{"3", "2"}));
+    }
+
+    void theEditorChangesTheLineItOpenedFor() {
+        fillCart();
+        const ProductModel line = m_order->cartItems()->at(0);
+        ProductForms::openAddonEditor(catalogue().at(0), line);
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QQuickItem *dialog = m_screen.item("tabletAddonDialog");
+        const auto rows = m_screen.visibleItems("addonChoiceRow", dialog);
+        QVERIFY(m_screen.click(m_screen.item("addonTick", rows.at(1))));
+        QVERIFY(m_screen.click(m_screen.item("addonSubmitButton", dialog)));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
+        QCOMPARE(m_order->cartItems()->size(), 3);
+        const ProductModel &edited = m_order->cartItems()->at(0);
+        QCOMPARE(edited.cartItemId, line.cartItemId);
+        QCOMPARE(edited.selectedAddonIds, std::optional<QStringList>(QStringList{"31", "32"}));
+        QCOMPARE(edited.selectedAddonQtys, std::optional<QStringList>(QStringList{"2", "1"}));
+    }
+
+    // "Repeat Last" adds one of the product's last line as it was chosen, within the stock.
+    void repeatLastAddsOneOfTheLastLine_data() {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<int>("quantityAfter");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("in stock") << "100" << 2 << false;
+        QTest::newRow("at the stock limit") << "1" << 1 << true;
+    }
+
+    void repeatLastAddsOneOfTheLastLine() {
+        QFETCH(QString, stock);
+        QFETCH(int, quantityAfter);
+        QFETCH(bool, refused);
+        ProductModel latte = catalogue().at(0);
+        latte.quantity = stock;
+        m_order->products()->setItems({latte});
+        ProductModel line = latte;
+        line.cartQuantity = 1;
+        line.cartItemId = 101;
+        line.selectedAddonIds = QStringList{"31"};
+        line.selectedAddonQtys = QStringList{"2"};
+        m_order->cartItems()->setItems({line});
+        m_order->_commitLocalCartChange();
+
+        ProductForms::openRepeatChoice(latte);
+        QTRY_VERIFY(m_screen.shown("tabletRepeatAddonDialog"));
+        QVERIFY(m_screen.click(m_screen.item("repeatLastButton")));
+        QTRY_VERIFY(!m_screen.shown("tabletRepeatAddonDialog"));
+        QCOMPARE(m_order->cartItems()->size(), 1);
+        QCOMPARE(m_order->cartItems()->at(0).cartQuantity, quantityAfter);
+        QCOMPARE(m_order->cartItems()->at(0).selectedAddonIds, line.selectedAddonIds);
+        QCOMPARE(kit::Notices::instance().visible(), refused);
+        if (refused)
+            QCOMPARE(kit::Notices::instance().title(), QString("Out of Stock"));
     }
 
     void addonDialogInTheWideForm() {
@@ -550,6 +609,64 @@ private slots:
         QVERIFY(m_screen.click(m_screen.item("addonCloseButton", m_screen.item("tabletAddonDialog"))));
         QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
         QCOMPARE(m_order->cartCount(), 0);
+    }
+
+    // Enter in the top bar's search: a product carrying the code is added, any other text searches.
+    void topBarEnterAddsTheProductWithTheCodeOrSearches_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("linesAfter");
+        QTest::addColumn<QString>("searchAfter");
+        QTest::newRow("a product's barcode") << "6291000000017" << 1 << "";
+        QTest::newRow("no product's code") << "mango" << 0 << "mango";
+    }
+
+    void topBarEnterAddsTheProductWithTheCodeOrSearches() {
+        QFETCH(QString, typed);
+        QFETCH(int, linesAfter);
+        QFETCH(QString, searchAfter);
+        QList<ProductModel> products = catalogue();
+        products[3].barcode_item = QStringLiteral("6291000000017");
+        m_order->products()->setItems(products);
+        QQuickItem *field = m_screen.item("topBarSearchField");
+        QVERIFY(m_screen.click(field));
+        // Set, not typed: keys as fast as a test types them read as a hardware scanner's.
+        field->setProperty("text", typed);
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(m_order->cartItems()->size(), linesAfter);
+        if (linesAfter > 0)
+            QCOMPARE(m_order->cartItems()->at(0).id, 4);
+        QTRY_COMPARE(m_order->searchQuery(), searchAfter);
+        m_order->setSearchQuery(QString());
+    }
+
+    void theAccountMenuSwitchesTheLanguage() {
+        QVERIFY(m_screen.click(m_screen.item("accountMenuFace")));
+        QTRY_VERIFY(m_screen.shown("languageEntry"));
+        QCOMPARE(m_screen.item("languageEntry")->property("text").toString(), QString("العربية"));
+        QVERIFY(m_screen.click(m_screen.item("languageEntry")));
+        QTRY_COMPARE(kit::Translator::instance().languageCode(), QString("ar"));
+        QVERIFY(m_screen.click(m_screen.item("accountMenuFace")));
+        QTRY_VERIFY(m_screen.shown("languageEntry"));
+        QCOMPARE(m_screen.item("languageEntry")->property("text").toString(), QString("English"));
+        m_screen.key(Qt::Key_Escape);
+    }
+
+    // The phone grid pulled down past its top and let go: the catalogue loads again, once.
+    void pullingThePhoneGridDownReloads() {
+        setForm({360, 690}, QStringLiteral("en_US"));
+        QQuickItem *grid = m_screen.item("phoneProductGrid");
+        QVERIFY(grid);
+        QSignalSpy loaded(m_order, &OrderController::initialLoadFinished);
+        const QPoint start = grid->mapToScene(QPointF(grid->width() / 2, 40)).toPoint();
+        QTest::mousePress(m_root, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 20; ++step) {
+            QTest::mouseMove(m_root, start + QPoint(0, step * 15), 16);
+        }
+        QTRY_VERIFY(m_screen.shown("pullRefreshIndicator"));
+        QTest::mouseRelease(m_root, Qt::LeftButton, {}, start + QPoint(0, 300), 16);
+        QTRY_COMPARE(loaded.count(), 1);
+        QTRY_VERIFY(!m_screen.shown("pullRefreshIndicator"));
+        loadCatalogue();
     }
 
     void screenshots_data() {
