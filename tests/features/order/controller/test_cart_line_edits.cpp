@@ -4,7 +4,7 @@
 #include "features/order/bindings/order_binding.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
-#include "support/fake_connectivity_source.h"
+#include "support/test_network.h"
 
 #include <QtTest>
 
@@ -61,26 +61,11 @@ void fillCart(CartEngineFixture &fixture) {
 class TestCartLineEdits : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeConnectivitySource> m_source;
-
-    // Registers the connectivity service and brings it to the given state.
-    void setOnline(bool online) {
-        auto &registry = kit::Registry::instance();
-        if (!registry.isRegistered<ConnectivityService>())
-            registry.put(new ConnectivityService, true);
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::wifi : ConnectionKind::none});
-        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
-    }
+    std::unique_ptr<TestNetwork> m_network;
 
 private slots:
-    void init() {
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
-    }
-    void cleanup() {
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
-    }
+    void init() { m_network = std::make_unique<TestNetwork>(); }
+    void cleanup() { m_network.reset(); }
 
     void theBindingCreatesTheControllerAtItsFirstLookup() {
         testing_support::resetKit();
@@ -420,16 +405,16 @@ private slots:
     void theNetworkCountsAsUpWithoutTheService() {
         CartEngineFixture fixture;
         QVERIFY(fixture.engine()._isNetworkAvailable());
-        setOnline(false);
+        m_network->setOnline(false);
         QVERIFY(!fixture.engine()._isNetworkAvailable());
-        setOnline(true);
+        m_network->setOnline(true);
         QVERIFY(fixture.engine()._isNetworkAvailable());
     }
 
     void offlineAddsFindTheirLineByAddonsAndNote() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
-        setOnline(false);
+        m_network->setOnline(false);
         const ProductModel latte = product(7, 1.5, QStringLiteral("5"), QStringLiteral("Latte"));
         engine.addToCart(latte);
         engine.addToCart(latte);

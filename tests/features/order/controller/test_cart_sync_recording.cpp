@@ -2,7 +2,7 @@
 #include "core/services/connectivity_service.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
-#include "support/fake_connectivity_source.h"
+#include "support/test_network.h"
 
 #include <QtTest>
 
@@ -38,25 +38,11 @@ QList<PendingCartSyncOp> pendingOf(const OrderController &engine) {
 class TestCartSyncRecording : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeConnectivitySource> m_source;
-
-    void setOnline(bool online) {
-        auto &registry = kit::Registry::instance();
-        if (!registry.isRegistered<ConnectivityService>())
-            registry.put(new ConnectivityService, true);
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::ethernet : ConnectionKind::none});
-        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
-    }
+    std::unique_ptr<TestNetwork> m_network;
 
 private slots:
-    void init() {
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
-    }
-    void cleanup() {
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
-    }
+    void init() { m_network = std::make_unique<TestNetwork>(); }
+    void cleanup() { m_network.reset(); }
 
     void quickTapsOnANewLineMergeIntoOneAdd() {
         CartEngineFixture fixture;
@@ -183,7 +169,7 @@ private slots:
     void offlineEditsAreRecordedButNothingIsSent() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
-        setOnline(false);
+        m_network->setOnline(false);
         const ProductModel latte = product(1, 1.5);
         engine.addToCart(latte);
         engine.addToCart(latte);

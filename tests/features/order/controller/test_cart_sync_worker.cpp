@@ -4,8 +4,8 @@
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "support/await_task.h"
-#include "support/fake_connectivity_source.h"
 #include "support/recording_order_history.h"
+#include "support/test_network.h"
 
 #include <QtTest>
 
@@ -43,18 +43,13 @@ struct Watched {
 class TestCartSyncWorker : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeConnectivitySource> m_source;
+    std::unique_ptr<TestNetwork> m_network;
 
     ConnectivityService *connectivity() {
         auto &registry = kit::Registry::instance();
         if (!registry.isRegistered<ConnectivityService>())
             registry.put(new ConnectivityService, true);
         return ConnectivityService::to();
-    }
-    void setOnline(bool online) {
-        connectivity();
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::ethernet : ConnectionKind::none});
-        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
     }
     static void storeOrderId(const QString &orderId) {
         testing_support::awaitTask(SharedPref::setCurrentOrderId(orderId));
@@ -70,14 +65,10 @@ class TestCartSyncWorker : public QObject {
 
 private slots:
     void init() {
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
+        m_network = std::make_unique<TestNetwork>();
         storeOrderId(QString());
     }
-    void cleanup() {
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
-    }
+    void cleanup() { m_network.reset(); }
 
     void threeQuickAddsSendOneAddThenAdoptTheOrderAndReload() {
         CartEngineFixture fixture;
@@ -393,7 +384,7 @@ private slots:
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         Repo &repo = *fixture.repository;
-        m_source->answer(ConnectivityResult{ConnectionKind::none});
+        m_network->source().answer(ConnectivityResult{ConnectionKind::none});
         kit::Registry::instance().put(&engine, false);
         kit::Registry::instance().implement<ConnectionRestoredListener, OrderController>();
         QTRY_VERIFY(!connectivity()->isOnline());
@@ -405,7 +396,7 @@ private slots:
         QVERIFY(repo.heldCalls().isEmpty());
         const int before = repo.callCount();
 
-        m_source->sendEvent({ConnectionKind::wifi});
+        m_network->source().sendEvent({ConnectionKind::wifi});
         // The edits go out one at a time, in the order they reached the queue, before any reload.
         QTRY_COMPARE(repo.heldCalls().size(), 1);
         QCOMPARE(repo.calls().mid(before), QStringList{"removeCartItem"});

@@ -16,8 +16,8 @@
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_catalogue_back_office.h"
-#include "support/fake_connectivity_source.h"
 #include "support/memory_token_vault.h"
+#include "support/test_network.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
@@ -68,17 +68,9 @@ class TestCatalogueLoading : public QObject {
 
     std::unique_ptr<FakeBackOffice> m_office;
     std::unique_ptr<FakeCatalogueBackOffice> m_catalogue;
-    std::unique_ptr<FakeConnectivitySource> m_source;
+    std::unique_ptr<TestNetwork> m_network;
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<OrderController> m_engine;
-
-    void setOnline(bool online) {
-        auto &registry = kit::Registry::instance();
-        if (!registry.isRegistered<ConnectivityService>())
-            registry.put(new ConnectivityService, true);
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::wifi : ConnectionKind::none});
-        QCOMPARE(awaitTask(ConnectivityService::isConnected()), online);
-    }
 
     OrderController &engine() { return *m_engine; }
 
@@ -106,19 +98,17 @@ private slots:
                 {"status", 200},
                 {"categories", Json::array({Json{{"id", 1}, {"name", "Drinks"}, {"is_active", "yes"}}})}}));
         m_catalogue = std::make_unique<FakeCatalogueBackOffice>(*m_office);
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
+        m_network = std::make_unique<TestNetwork>();
         m_clock = std::make_unique<VirtualClock>();
         m_engine = std::make_unique<OrderController>(
             std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()));
-        setOnline(true);
+        m_network->setOnline(true);
     }
 
     void cleanup() {
         m_engine.reset();
         m_clock.reset();
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
+        m_network.reset();
         m_catalogue.reset();
         m_office.reset();
         kit::Notices::instance().overlayDetached();
@@ -171,7 +161,7 @@ private slots:
 
     void offlineTheLocalTableIsSearched() {
         seedLocal({1, 2, 12});
-        setOnline(false);
+        m_network->setOnline(false);
         engine().searchProducts("Product 1");
         settleSearch();
         QTRY_COMPARE(idsOf(*engine().products()), QList<qint64>({12, 1}));
@@ -211,7 +201,7 @@ private slots:
 
     void offlineTheDownloadIsSkipped() {
         seedLocal({1, 2});
-        setOnline(false);
+        m_network->setOnline(false);
         testing_support::LogCapture log;
         awaitTask(engine().syncAllProductsFromApi());
         QVERIFY(log.contains("Offline: skipping full sync of products."));
@@ -220,7 +210,7 @@ private slots:
     }
 
     void theForcedRefreshRefusesOffline() {
-        setOnline(false);
+        m_network->setOnline(false);
         awaitTask(engine().forceRefreshProducts());
         const auto &shown = kit::Notices::instance().shown();
         QCOMPARE(shown.size(), size_t(1));

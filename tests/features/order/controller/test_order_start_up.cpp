@@ -3,7 +3,7 @@
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
-#include "support/fake_connectivity_source.h"
+#include "support/test_network.h"
 
 #include <QtTest>
 
@@ -12,25 +12,11 @@ using Repo = FakeOrderRepository;
 class TestOrderStartUp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeConnectivitySource> m_source;
-
-    void setOnline(bool online) {
-        auto &registry = kit::Registry::instance();
-        if (!registry.isRegistered<ConnectivityService>())
-            registry.put(new ConnectivityService, true);
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::ethernet : ConnectionKind::none});
-        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
-    }
+    std::unique_ptr<TestNetwork> m_network;
 
 private slots:
-    void init() {
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
-    }
-    void cleanup() {
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
-    }
+    void init() { m_network = std::make_unique<TestNetwork>(); }
+    void cleanup() { m_network.reset(); }
 
     void startUp_data() {
         QTest::addColumn<bool>("online");
@@ -58,7 +44,7 @@ private slots:
         QFETCH(QString, savedOrderId);
         QFETCH(QStringList, expectedCalls);
         CartEngineFixture fixture;
-        setOnline(online);
+        m_network->setOnline(online);
         testing_support::awaitTask(SharedPref::setCurrentOrderId(savedOrderId));
         Repo &repo = *fixture.repository;
         ProductModel withAddons = product(3, 1);

@@ -6,7 +6,7 @@
 #include "features/order/controller/product_dialogs.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
-#include "support/fake_connectivity_source.h"
+#include "support/test_network.h"
 
 #include <QtTest>
 
@@ -77,15 +77,7 @@ GarmentVariationModel variationCoded(qint64 id, const QString &barcode, const QS
 class TestProductActions : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeConnectivitySource> m_source;
-
-    void setOnline(bool online) {
-        auto &registry = kit::Registry::instance();
-        if (!registry.isRegistered<ConnectivityService>())
-            registry.put(new ConnectivityService, true);
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::wifi : ConnectionKind::none});
-        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
-    }
+    std::unique_ptr<TestNetwork> m_network;
 
     static RecordingDialogs *recordDialogs(OrderController &engine) {
         auto dialogs = std::make_unique<RecordingDialogs>();
@@ -107,14 +99,8 @@ class TestProductActions : public QObject {
     }
 
 private slots:
-    void init() {
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
-    }
-    void cleanup() {
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
-    }
+    void init() { m_network = std::make_unique<TestNetwork>(); }
+    void cleanup() { m_network.reset(); }
 
     void aScannedCodeFindsItsProduct_data() {
         QTest::addColumn<QString>("code");
@@ -162,7 +148,7 @@ private slots:
         QFETCH(QString, itemCode);
         QFETCH(bool, found);
         CartEngineFixture fixture;
-        setOnline(false);
+        m_network->setOnline(false);
         fixture.engine().products()->setItems({coded(1, "999"), coded(2, barcode, sku, itemCode)});
         QCOMPARE(scan(fixture.engine(), code), found);
         QCOMPARE(fixture.cart().size(), found ? 1 : 0);
@@ -172,7 +158,7 @@ private slots:
 
     void theGridComesFirstThenMostSellingThenTheLocalTable() {
         CartEngineFixture fixture;
-        setOnline(false);
+        m_network->setOnline(false);
         OrderController &engine = fixture.engine();
         fixture.repository->answerAtOnce("getCachedProducts", QList<ProductModel>{coded(30, "555")});
         engine.mostSellingProducts()->setItems({coded(20, "444")});
@@ -227,7 +213,7 @@ private slots:
     void anUnknownCodeOffline() {
         QFETCH(bool, showErrorToast);
         CartEngineFixture fixture;
-        setOnline(false);
+        m_network->setOnline(false);
         QVERIFY(!scan(fixture.engine(), "4711", showErrorToast));
         QVERIFY(!fixture.repository->calls().contains("searchProducts"));
         const auto &shown = kit::Notices::instance().shown();
@@ -249,7 +235,7 @@ private slots:
         QFETCH(QString, resultBarcode);
         QFETCH(bool, found);
         CartEngineFixture fixture;
-        setOnline(true);
+        m_network->setOnline(true);
         fixture.repository->answerAtOnce("searchProducts", QList<ProductModel>{coded(60, resultBarcode)});
         QCOMPARE(scan(fixture.engine(), "4711", false), found);
         const QList<int> searches = fixture.repository->callsNamed("searchProducts");

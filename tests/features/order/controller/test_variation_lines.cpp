@@ -3,7 +3,7 @@
 #include "core/services/connectivity_service.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
-#include "support/fake_connectivity_source.h"
+#include "support/test_network.h"
 
 #include <QtTest>
 
@@ -55,25 +55,11 @@ QVariantMap sentAdd(const CartEngineFixture &fixture) {
 class TestVariationLines : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeConnectivitySource> m_source;
-
-    void setOnline(bool online) {
-        auto &registry = kit::Registry::instance();
-        if (!registry.isRegistered<ConnectivityService>())
-            registry.put(new ConnectivityService, true);
-        m_source->answer(ConnectivityResult{online ? ConnectionKind::wifi : ConnectionKind::none});
-        QCOMPARE(testing_support::awaitTask(ConnectivityService::isConnected()), online);
-    }
+    std::unique_ptr<TestNetwork> m_network;
 
 private slots:
-    void init() {
-        m_source = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_source.get());
-    }
-    void cleanup() {
-        ConnectivitySource::setCurrent(nullptr);
-        m_source.reset();
-    }
+    void init() { m_network = std::make_unique<TestNetwork>(); }
+    void cleanup() { m_network.reset(); }
 
     void theSameAddonsTwiceMakeOneLineSentAtOnce() {
         CartEngineFixture fixture;
@@ -186,7 +172,7 @@ private slots:
 
     void offlineVariationAddsAreQueuedWithTheirVariation() {
         CartEngineFixture fixture;
-        setOnline(false);
+        m_network->setOnline(false);
         OrderController &engine = fixture.engine();
         engine.setDiscountAmount(0.5);
         engine.setDiscountType("amount");

@@ -4,6 +4,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
+#include "order_repository_session.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
@@ -154,11 +155,9 @@ Q_DECLARE_METATYPE(RetriedPayment::Kind)
 Q_DECLARE_METATYPE(Reply)
 
 // The two replays against the fake back office, with both queues in a real SQLite file.
-class TestOfflineReplay : public QObject {
+class TestOfflineReplay : public QObject, protected OrderRepositorySession {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<OrderRepositoryImpl> m_repository;
     // The failed attempts counted by each pause between two tries.
     QList<int> m_pauses;
 
@@ -168,15 +167,11 @@ class TestOfflineReplay : public QObject {
     QString currentOrderId() { return awaitTask(SharedPref::getCurrentOrderId()); }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { installVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        m_office = testing_support::startFakeBackOffice();
-        awaitTask(db().clearOfflineCart());
+        startSession();
         awaitTask(db().clearOfflineOrders());
-        m_repository = std::make_unique<OrderRepositoryImpl>(db());
         m_pauses.clear();
         m_repository->setReplayPause([this](int failedAttempts) -> QCoro::Task<void> {
             m_pauses.append(failedAttempts);
@@ -184,10 +179,7 @@ private slots:
         });
     }
 
-    void cleanup() {
-        m_repository.reset();
-        m_office.reset();
-    }
+    void cleanup() { endSession(); }
 
     // Both queues outlive a clearing of the session; signed in to another store, neither replay sends
     // them, and their own store's next sign-in does.

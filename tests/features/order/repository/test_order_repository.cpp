@@ -6,6 +6,7 @@
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
+#include "order_repository_session.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
@@ -114,31 +115,22 @@ Json staffReply(const Json &options = nullptr) {
 
 } // namespace
 
-class TestOrderRepository : public QObject {
+class TestOrderRepository : public QObject, protected OrderRepositorySession {
     Q_OBJECT
-
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<OrderRepositoryImpl> m_repository;
 
     template <typename T> T run(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { installVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
         AppStorage::box().clearExcept();
         awaitTask(CurrencyService::resetCurrency());
         database_testing::resetDatabase();
-        m_office = testing_support::startFakeBackOffice();
-        m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
+        startSession();
     }
 
-    void cleanup() {
-        m_repository.reset();
-        m_office.reset();
-    }
+    void cleanup() { endSession(); }
 
     void aPageWithANextPage() {
         m_office->script("GET", productsPath,

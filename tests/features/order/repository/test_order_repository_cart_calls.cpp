@@ -4,6 +4,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
+#include "order_repository_session.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
@@ -42,11 +43,8 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
 // The four cart calls against the fake back office, with the offline queue in a real SQLite file.
-class TestOrderRepositoryCartCalls : public QObject {
+class TestOrderRepositoryCartCalls : public QObject, protected OrderRepositorySession {
     Q_OBJECT
-
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<OrderRepositoryImpl> m_repository;
 
     RepositoryCall<std::optional<QString>> add(qint64 productId, qint64 quantity,
                                                AddToCartOptions options = {},
@@ -59,20 +57,11 @@ class TestOrderRepositoryCartCalls : public QObject {
     QByteArray lastBody(const QString &path) { return m_office->lastRequest(path)->body; }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { installVault(); }
 
-    void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        m_office = testing_support::startFakeBackOffice();
-        awaitTask(DatabaseHelper::instance().clearOfflineCart());
-        m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
-    }
+    void init() { startSession(); }
 
-    void cleanup() {
-        m_repository.reset();
-        m_office.reset();
-    }
+    void cleanup() { endSession(); }
 
     void anAddWithoutOrderIdOpensACartAndGivesItsId() {
         m_office->script("POST", addPath,

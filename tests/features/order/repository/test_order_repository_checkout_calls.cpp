@@ -4,6 +4,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
+#include "order_repository_session.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
@@ -42,11 +43,8 @@ Q_DECLARE_METATYPE(Json)
 
 // The checkout calls against the fake back office: their bodies, and how each family answers a
 // refusal and a network failure.
-class TestOrderRepositoryCheckoutCalls : public QObject {
+class TestOrderRepositoryCheckoutCalls : public QObject, protected OrderRepositorySession {
     Q_OBJECT
-
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<OrderRepositoryImpl> m_repository;
 
     std::optional<Json> sentJson(const QString &path) { return m_office->lastRequest(path)->json(); }
 
@@ -85,20 +83,11 @@ class TestOrderRepositoryCheckoutCalls : public QObject {
     }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { installVault(); }
 
-    void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        m_office = testing_support::startFakeBackOffice();
-        awaitTask(DatabaseHelper::instance().clearOfflineCart());
-        m_repository = std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance());
-    }
+    void init() { startSession(); }
 
-    void cleanup() {
-        m_repository.reset();
-        m_office.reset();
-    }
+    void cleanup() { endSession(); }
 
     void theOrderSourceAndItsDetailsSendTheirBodiesInOrder() {
         for (const DetailsCall &call : detailsCalls()) {
