@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "core/utils/app_routes.h"
+#include "features/history/bindings/history_binding.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/login/bindings/login_binding.h"
 #include "features/order/bindings/order_binding.h"
@@ -22,7 +23,12 @@ std::vector<kit::Route> AppPages::routes() {
          {&LoginBinding::dependencies}},
         {AppRoutes::dashboard,
          page("Home/views/HomeView.qml"),
-         {&HomeBinding::dependencies, &OrderBinding::dependencies, &ReportBinding::dependencies}},
+         {&HomeBinding::dependencies, &OrderBinding::dependencies, &HistoryBinding::dependencies,
+          &ReportBinding::dependencies}},
+        // The phone details page shares the dashboard's history controller.
+        {AppRoutes::mobileOrderDetails,
+         page("History/views/MobileOrderDetailsView.qml"),
+         {&HistoryBinding::dependencies}},
         // The phone cart uses the dashboard's order controller.
         {AppRoutes::mobileCart, page("Order/views/MobileCartView.qml"), {}},
     };

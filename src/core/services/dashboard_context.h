@@ -33,4 +33,6 @@ public:
     virtual void showBranchSelection() = 0;
     virtual void showEventSelection() = 0;
     virtual void showNavigationDrawer() = 0;
+    // Shows the tab when the user may see it (else the access-denied notice) and reloads its section.
+    virtual void changeTabIndex(int index) = 0;
 };

@@ -30,8 +30,12 @@ void DateRangeSelection::setClock(Clock clock) {
 }
 
 QDate DateRangeSelection::today() {
+    return now().date();
+}
+
+QDateTime DateRangeSelection::now() {
     const auto &clock = installedClock();
-    return (clock ? clock() : QDateTime::currentDateTime()).date();
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 void DateRangeSelection::setEarliest(const QDate &day) {

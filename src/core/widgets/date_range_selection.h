@@ -52,6 +52,8 @@ public:
     // Tests fix "today"; an empty clock restores the system's.
     static void setClock(Clock clock);
     static QDate today();
+    // The clock's moment, for the date filters that count back from now.
+    static QDateTime now();
 
 signals:
     void boundsChanged();

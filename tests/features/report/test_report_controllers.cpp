@@ -81,6 +81,7 @@ public:
     void showBranchSelection() override {}
     void showEventSelection() override {}
     void showNavigationDrawer() override {}
+    void changeTabIndex(int) override {}
 
 signals:
     void changed();

@@ -76,6 +76,7 @@ public:
     void showBranchSelection() override {}
     void showEventSelection() override {}
     void showNavigationDrawer() override {}
+    void changeTabIndex(int) override {}
 
     Q_INVOKABLE void set(const QString &branchName, const QString &activeEvent, const QVariantList &list) {
         branch = branchName;

@@ -1,7 +1,11 @@
 #include "features/home/controller/home_controller.h"
 
+#include "core/services/order_history_refresher.h"
+#include "core/services/permission_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 
@@ -35,14 +39,37 @@ QCoro::Task<void> HomeController::loadStoreValues() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index != orderTab && index != salesReportTab && index != eventReportTab) {
+    if (index < orderTab || index > draftOrdersTab) {
         qInfo().noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
-    if (m_tabIndex == index)
+    if (const PermissionService *permissions = PermissionService::to();
+        permissions && !permissions->isTabIndexAllowed(index)) {
+        kit::Notice notice;
+        notice.title = QStringLiteral("Access Denied");
+        notice.message = QStringLiteral("You do not have permission to access this module.");
+        notice.background = QColor(0xD3, 0x2F, 0x2F);
+        notice.textColor = Qt::white;
+        kit::Notices::instance().show(notice);
         return;
-    m_tabIndex = index;
-    emit tabIndexChanged();
+    }
+    if (m_tabIndex != index) {
+        m_tabIndex = index;
+        emit tabIndexChanged();
+    }
+    if (index != historyTab && index != archivedOrdersTab && index != draftOrdersTab)
+        return;
+    auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>();
+    if (!history)
+        return;
+    history->resetSearchAndFilters();
+    if (index == historyTab)
+        kit::spawn(history->fetchHistoryTask(true), QStringLiteral("Error loading order history: "));
+    else if (index == archivedOrdersTab)
+        kit::spawn(history->fetchArchivedHistoryTask(true),
+                   QStringLiteral("Error loading archived orders: "));
+    else
+        kit::spawn(history->fetchDraftHistoryTask(true), QStringLiteral("Error loading draft orders: "));
 }
 
 void HomeController::setPlanCategory(const QString &category) {

@@ -23,8 +23,11 @@ class HomeController : public kit::Controller, public DashboardContext {
                    activeBranchNameChanged)
 public:
     static constexpr int orderTab = 0;
+    static constexpr int historyTab = 1;
     static constexpr int salesReportTab = 2;
+    static constexpr int archivedOrdersTab = 3;
     static constexpr int eventReportTab = 4;
+    static constexpr int draftOrdersTab = 5;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;
@@ -53,8 +56,9 @@ public:
     void showEventSelection() override;
     void showNavigationDrawer() override;
 
-    // Shows the tab when the dashboard hosts it; any other tab changes nothing.
-    Q_INVOKABLE void changeTabIndex(int index);
+    // Shows the tab when the dashboard hosts it and the user may see it (else the access-denied notice),
+    // then reloads a history tab's list; any other tab changes nothing.
+    Q_INVOKABLE void changeTabIndex(int index) override;
 
     // Reads the stored store values again.
     QCoro::Task<void> loadStoreValues();

@@ -16,6 +16,8 @@ void OrderBinding::dependencies() {
     registry.implement<WebsiteBaseSource, OrderController>();
     // The connectivity service hands the return of the network to the cart engine through this one.
     registry.implement<ConnectionRestoredListener, OrderController>();
+    // Order history reads the open order and loads a restored draft through this one.
+    registry.implement<CartOrderAccess, OrderController>();
     // The logout confirmation signs out through the cart engine.
     registry.implement<SignOutHandler, OrderController>();
 }

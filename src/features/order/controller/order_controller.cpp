@@ -202,6 +202,11 @@ void OrderController::setUserRole(const QString &role) {
     assign(m_userRole, QString(role), &OrderController::userRoleChanged);
 }
 
+QMetaObject::Connection OrderController::observeCurrentOrderId(QObject *receiver,
+                                                               std::function<void()> onChange) {
+    return connect(this, &OrderController::currentOrderIdChanged, receiver, std::move(onChange));
+}
+
 void OrderController::setCurrentOrderId(const QString &orderId) {
     assign(m_currentOrderId, QString(orderId), &OrderController::currentOrderIdChanged);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/restaurant_table_ref.h"
+#include "core/services/cart_order_access.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/scanned_barcode_handler.h"
 #include "core/services/sign_out_handler.h"
@@ -47,6 +48,7 @@ class CategoryRepository;
 // one operation; the controller works without any window.
 class OrderController : public kit::Controller,
                         public WebsiteBaseSource,
+                        public CartOrderAccess,
                         public ConnectionRestoredListener,
                         public ScannedBarcodeHandler,
                         public SignOutHandler {
@@ -266,7 +268,8 @@ public:
     QString userRole() const { return m_userRole; }
     void setUserRole(const QString &role);
     // The back-office order of the open cart; "" means no server cart yet.
-    QString currentOrderId() const { return m_currentOrderId; }
+    QString currentOrderId() const override { return m_currentOrderId; }
+    QMetaObject::Connection observeCurrentOrderId(QObject *receiver, std::function<void()> onChange) override;
     void setCurrentOrderId(const QString &orderId);
 
     // --- sync engine state
@@ -378,7 +381,7 @@ public:
     qint64 canonicalLineKey(qint64 lineKey) const;
 
     // --- reconciliation with the server cart
-    QCoro::Task<void> fetchAndSyncCart(bool force = false, bool skipRestore = false);
+    QCoro::Task<void> fetchAndSyncCart(bool force = false, bool skipRestore = false) override;
     QCoro::Task<void> _resolveTempCartIdsFromServer(QString orderId, PendingCartSyncOp op);
     std::optional<ProductModel>
     _matchServerRowForLocal(const QStringList &addonIds, const QStringList &addonQtys, qint64 productId,

@@ -251,8 +251,8 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
         }
         qInfo().noquote() << QStringLiteral("✅ Sync complete");
         if (auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>()) {
-            kit::spawn(history->fetchHistory(false), QStringLiteral("Error refreshing history: "));
-            kit::spawn(history->loadPendingOfflineOrders(),
+            kit::spawn(history->fetchHistoryTask(false), QStringLiteral("Error refreshing history: "));
+            kit::spawn(history->loadPendingOfflineOrdersTask(),
                        QStringLiteral("Error reloading offline orders: "));
         }
     } catch (const std::exception &error) {

@@ -261,8 +261,8 @@ QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot sn
     if (!alive)
         co_return;
     if (auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>()) {
-        kit::spawn(history->fetchDraftHistory(true), QStringLiteral("Error refreshing drafts: "));
-        kit::spawn(history->fetchHistory(true), QStringLiteral("Error refreshing history: "));
+        kit::spawn(history->fetchDraftHistoryTask(true), QStringLiteral("Error refreshing drafts: "));
+        kit::spawn(history->fetchHistoryTask(true), QStringLiteral("Error refreshing history: "));
     } else {
         qInfo().noquote() << "No order history is registered; its lists are not refreshed.";
     }

@@ -1,0 +1,275 @@
+#include "features/history/controller/history_controller.h"
+
+#include "core/platform/thermal_printer/thermal_printer_manager.h"
+#include "core/utils/error_text.h"
+#include "core/utils/server_invoice_printer.h"
+#include "core/utils/thermal_invoice_printer.h"
+#include "features/history/utils/invoice_pdf_generator.h"
+#include "features/report/models/report_head_reader.h"
+#include "kit/dialogs.h"
+#include "kit/notices.h"
+#include "kit/signal_wait.h"
+#include "kit/task.h"
+#include "kit/translator.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+struct ReceiptFetch {
+    std::optional<QByteArray> bytes;
+    std::optional<QString> error;
+};
+
+// Runs on after a time-out; its late answer lands in `fetch`, which nobody reads any more.
+QCoro::Task<void> fetchReceipt(QPointer<HistoryRepository> repository, QString orderId,
+                               std::shared_ptr<ReceiptFetch> fetch, QPointer<kit::SignalWait> done) {
+    try {
+        if (repository)
+            fetch->bytes = co_await repository->getOrderReceiptPdf(orderId, std::nullopt);
+    } catch (const std::exception &error) {
+        fetch->error = errorText(error);
+    }
+    if (done)
+        done->settle();
+}
+
+QString translated(const QString &key) {
+    return kit::Translator::instance().text(key);
+}
+
+void showPrintNotice(const QString &message, const QColor &background) {
+    kit::Notice notice;
+    notice.title = translated(QStringLiteral("error"));
+    notice.message = message;
+    notice.background = background;
+    notice.textColor = Qt::white;
+    notice.position = kit::Notice::Position::Bottom;
+    kit::Notices::instance().show(notice);
+}
+
+ReportHeadModel defaultPrintHeader() {
+    ReportHeadModel header;
+    header.name = translated(QStringLiteral("report_fallback_name"));
+    header.ordersummary = translated(QStringLiteral("order_summary"));
+    header.thankyou = translated(QStringLiteral("thank_you"));
+    return header;
+}
+
+// A spinner over the screen while the receipt is prepared; closed by its own id, once.
+class ProgressDialog {
+public:
+    ProgressDialog()
+        : m_id(kit::Dialogs::instance().openDialog(
+              QUrl(QStringLiteral("qrc:/Valdrin/Core/widgets/BusyDialog.qml")),
+              {{QStringLiteral("blocking"), true}})) {}
+    ~ProgressDialog() { close(); }
+    ProgressDialog(const ProgressDialog &) = delete;
+    ProgressDialog &operator=(const ProgressDialog &) = delete;
+
+    void close() {
+        if (m_id == 0)
+            return;
+        kit::Dialogs::instance().close(m_id);
+        m_id = 0;
+    }
+
+private:
+    int m_id;
+};
+
+OrderHistoryItem rowFromDetails(const OrderDetailsResponseModel &details) {
+    OrderHistoryItem row;
+    row.id = json_fields::parseWhole(details.orderId).value_or(0);
+    row.uniqueId = details.orderId;
+    row.orderTotal = details.subtotal;
+    row.discount = details.discount;
+    row.total = details.totalAmount;
+    row.orderStatus = QStringLiteral("completed");
+    row.paymentType = details.splitPayments.isEmpty() ? QString() : QStringLiteral("split");
+    row.paymentStatus = QStringLiteral("paid");
+    row.isVoid = QStringLiteral("no");
+    row.refundedTotal = details.refundTotal;
+    row.isDraft = QStringLiteral("0");
+    row.name = QStringLiteral("Customer");
+    row.createdAt = details.createdAt;
+    row.orderFrom = QStringLiteral("pos");
+    row.orderType = details.orderType;
+    row.staffName = details.staffName;
+    row.tableNo = details.tableNo;
+    row.deliveryAmount = details.deliveryAmount;
+    row.isArchived = false;
+    row.splitPayments = details.splitPayments;
+    return row;
+}
+
+} // namespace
+
+void HistoryController::setIsPrinting(bool value) {
+    if (m_isPrinting == value)
+        return;
+    m_isPrinting = value;
+    emit isPrintingChanged();
+}
+
+std::optional<OrderHistoryItem> HistoryController::findRow(const QString &uniqueId) const {
+    for (const OrderHistoryListModel *list : {m_orders, m_draftOrders, m_archivedOrders})
+        for (const OrderHistoryItem &row : list->items())
+            if (row.uniqueId == uniqueId)
+                return row;
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> HistoryController::serverReceipt(QString uniqueId) {
+    const kit::Liveness alive(this);
+    qDebug().noquote() << "HistoryController: Attempting to fetch server receipt PDF for order " + uniqueId;
+    auto fetch = std::make_shared<ReceiptFetch>();
+    auto *done = new kit::SignalWait(this);
+    kit::spawn(fetchReceipt(QPointer<HistoryRepository>(m_repository), uniqueId, fetch, done));
+    bool settled = done->isSettled();
+    if (!settled)
+        settled = co_await done->wait(receiptPdfLimit);
+    if (!alive)
+        co_return std::nullopt;
+    done->deleteLater();
+    if (!settled) {
+        qDebug().noquote() << "HistoryController: Server receipt PDF timed out after 7 seconds";
+        co_return std::nullopt;
+    }
+    if (fetch->error) {
+        qDebug().noquote() << "HistoryController: Server receipt PDF failed: " + *fetch->error;
+        co_return std::nullopt;
+    }
+    if (!fetch->bytes || !ServerInvoicePrinter::isValidPdf(*fetch->bytes)) {
+        qDebug().noquote() << "HistoryController: Server receipt PDF was null or invalid";
+        co_return std::nullopt;
+    }
+    co_return ThermalInvoicePrinter::sanitizePdfBytes(*fetch->bytes).value_or(*fetch->bytes);
+}
+
+QCoro::Task<void> HistoryController::printBytes(QByteArray pdf, QString uniqueId) {
+    if (const auto printer = ThermalPrinterManager::findOrCreate().activePrinter())
+        co_await ThermalInvoicePrinter::printPdfBytes(pdf, *printer, 1);
+    else
+        co_await ServerInvoicePrinter::openPdfPreview(QStringLiteral("receipt_") + uniqueId, pdf, 1);
+}
+
+void HistoryController::printOrderReceipt(const QString &orderId) {
+    kit::spawn(printOrderReceiptTask(orderId), QStringLiteral("Error printing receipt: "));
+}
+
+QCoro::Task<void> HistoryController::printOrderReceiptTask(QString orderId) {
+    const kit::Liveness alive(this);
+    if (m_isPrinting)
+        co_return;
+    setIsPrinting(true);
+    {
+        ProgressDialog progress;
+        const std::optional<QByteArray> pdf = co_await serverReceipt(orderId);
+        if (!alive)
+            co_return;
+        if (pdf) {
+            progress.close();
+            std::optional<QString> failure;
+            try {
+                co_await printBytes(*pdf, orderId);
+            } catch (const std::exception &error) {
+                failure = errorText(error);
+            }
+            if (!alive)
+                co_return;
+            if (!failure) {
+                setIsPrinting(false);
+                co_return;
+            }
+            qDebug().noquote() << "HistoryController.printOrderReceipt: Server PDF attempt failed: " +
+                                      *failure;
+        }
+    }
+    setIsPrinting(false);
+    qDebug().noquote()
+        << "HistoryController.printOrderReceipt: Falling back to local offline invoice generator...";
+
+    if (m_orderDetails && m_orderDetails->orderId == orderId && !m_orderDetails->items.isEmpty()) {
+        if (const std::optional<OrderHistoryItem> row = findRow(orderId)) {
+            co_await printInvoice(m_orderDetails->items, *row);
+            co_return;
+        }
+    }
+
+    std::optional<OrderDetailsResponseModel> details;
+    try {
+        details = co_await m_repository->getOrderDetails(orderId);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Could not fetch details for local PDF: " + errorText(error);
+    }
+    if (!alive)
+        co_return;
+    if (details && !details->items.isEmpty()) {
+        const OrderHistoryItem row = findRow(orderId).value_or(rowFromDetails(*details));
+        co_await printInvoice(details->items, row);
+        co_return;
+    }
+
+    setIsPrinting(true);
+    co_await ServerInvoicePrinter::printPdf(orderId, m_repository);
+    if (!alive)
+        co_return;
+    setIsPrinting(false);
+}
+
+QCoro::Task<void> HistoryController::printInvoice(QList<OrderDetailsItemModel> lines,
+                                                  OrderHistoryItem order) {
+    const kit::Liveness alive(this);
+    if (m_isPrinting)
+        co_return;
+    if (lines.isEmpty()) {
+        showPrintNotice(translated(QStringLiteral("no_items_to_print")), QColor(255, 152, 0));
+        co_return;
+    }
+    setIsPrinting(true);
+    ProgressDialog progress;
+    std::optional<QString> failure;
+    try {
+        const ReportHeadModel header = co_await ReportHeadReader::read(defaultPrintHeader());
+        if (!alive)
+            co_return;
+        OrderHistoryItem row = order;
+        if (m_orderDetails && m_orderDetails->orderId == order.uniqueId)
+            row = order.copyWith({.orderType = m_orderDetails->orderType,
+                                  .staffName = m_orderDetails->staffName,
+                                  .tableNo = m_orderDetails->tableNo,
+                                  .splitPayments = m_orderDetails->splitPayments});
+        std::optional<QByteArray> pdf;
+        if (!row.uniqueId.isEmpty()) {
+            pdf = co_await serverReceipt(row.uniqueId);
+            if (!alive)
+                co_return;
+        }
+        if (!pdf || pdf->isEmpty()) {
+            qDebug().noquote()
+                << "HistoryController.printInvoice: Generating local offline invoice PDF as fallback...";
+            pdf = co_await InvoicePdfGenerator::generateInvoice(lines, row, header);
+            if (!alive)
+                co_return;
+        }
+        progress.close();
+        co_await printBytes(*pdf, row.uniqueId);
+        if (!alive)
+            co_return;
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!alive)
+        co_return;
+    if (failure) {
+        progress.close();
+        showPrintNotice(translated(QStringLiteral("could_not_print_invoice")) + QStringLiteral(": ") +
+                            *failure,
+                        QColor(244, 67, 54));
+    }
+    setIsPrinting(false);
+}
