@@ -3,11 +3,12 @@
 #include "core/services/order_history_refresher.h"
 #include "core/services/permission_service.h"
 #include "core/utils/error_text.h"
+#include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/home/models/event_model.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
-#include "kit/translator.h"
 
 #include <QDebug>
 
@@ -33,6 +34,16 @@ QCoro::Task<void> HomeController::loadStoreValues() {
         if (!alive)
             co_return;
         setActiveBranchName(branch);
+        const QString events = co_await SharedPref::getEvents();
+        if (!alive)
+            co_return;
+        if (const auto list = json_fields::parse(events); list && list->is_array()) {
+            QVariantList stored;
+            for (const json_fields::Json &event : *list)
+                if (event.is_object())
+                    stored.append(EventModel::fromJson(event).toMap());
+            setEvents(stored);
+        }
     } catch (const std::exception &error) {
         qWarning().noquote() << "Reading the dashboard's store values failed:" << errorText(error);
     }
@@ -104,26 +115,19 @@ void HomeController::setActiveBranchName(const QString &name) {
 }
 
 QString HomeController::activeEventName() const {
-    const bool arabic = kit::Translator::instance().languageCode() == QLatin1String("ar");
     for (const QVariant &entry : m_events) {
-        const QVariantMap event = entry.toMap();
-        if (event.value(QStringLiteral("id")).toString() != m_activeEventId)
-            continue;
-        const QString arabicName = event.value(QStringLiteral("name_ar")).toString();
-        return arabic && !arabicName.isEmpty() ? arabicName : event.value(QStringLiteral("name")).toString();
+        const EventModel event = EventModel::fromMap(entry.toMap());
+        if (event.id == m_activeEventId)
+            return event.localizedName();
     }
     return QStringLiteral("Event");
 }
 
 QList<DashboardContext::EventEntry> HomeController::eventEntries() const {
-    const bool arabic = kit::Translator::instance().languageCode() == QLatin1String("ar");
     QList<EventEntry> entries;
     for (const QVariant &entry : m_events) {
-        const QVariantMap event = entry.toMap();
-        const QString arabicName = event.value(QStringLiteral("name_ar")).toString();
-        entries.append(
-            {event.value(QStringLiteral("id")).toString(),
-             arabic && !arabicName.isEmpty() ? arabicName : event.value(QStringLiteral("name")).toString()});
+        const EventModel event = EventModel::fromMap(entry.toMap());
+        entries.append({event.id, event.localizedName()});
     }
     return entries;
 }

@@ -39,7 +39,7 @@ public:
     void setPlanCategory(const QString &category);
     QString activeEventId() const override { return m_activeEventId; }
     void setActiveEventId(const QString &id);
-    // Each event as a map with "id", "name" and "name_ar".
+    // The store's events in stored order, each an EventModel as a map ("id", "name", "name_ar").
     QVariantList events() const { return m_events; }
     void setEvents(const QVariantList &events);
     QString activeBranchName() const override { return m_activeBranchName; }

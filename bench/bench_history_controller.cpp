@@ -1,0 +1,159 @@
+// A 1,000-order page of the completed list from the moment its body has arrived: read into records,
+// passed through the order-type filter and placed in the controller's list models (goal: at most
+// 100 ms, shown with its ratio to a bare ordered_json parse of the same text), and the replacement of
+// the cached first page in the local database file (goal: at most 50 ms).
+#include "core/database/database_helper.h"
+#include "core/platform/connectivity/connectivity_source.h"
+#include "features/history/controller/history_controller.h"
+#include "support/await_task.h"
+#include "support/fake_connectivity_source.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+using json_fields::Json;
+
+namespace {
+
+constexpr int orderCount = 1000;
+
+Json orderOf(int id) {
+    Json payments = Json::array();
+    if (id % 3 == 0) {
+        payments.push_back(Json{{"method", "Cash"}, {"amount", "2.000"}});
+        payments.push_back(Json{{"method", "Knet"}, {"amount", 1.25}});
+    }
+    return Json{{"id", id},
+                {"unique_id", "ORD-" + std::to_string(id)},
+                {"order_total", "3.250"},
+                {"discount", id % 5 == 0 ? 0.5 : 0},
+                {"total", "3.250"},
+                {"order_status", "completed"},
+                {"payment_gateway", "Card"},
+                {"payment_type", id % 3 == 0 ? "split" : "Cash"},
+                {"payment_status", "paid"},
+                {"is_void", "no"},
+                {"refunded_total", 0},
+                {"isDraft", 0},
+                {"name", "Customer"},
+                {"created_at", "2026-03-01T10:15:00.000000Z"},
+                {"order_from", id % 4 == 0 ? "table_qr" : "pos"},
+                {"order_type", "Dine In"},
+                {"staff_name", "Omar"},
+                {"table_no", "T" + std::to_string(id % 12)},
+                {"delivery_amount", "0.000"},
+                {"splitpayments", payments}};
+}
+
+const std::string &replyText() {
+    static const std::string text = [] {
+        Json orders = Json::array();
+        for (int id = 1; id <= orderCount; ++id)
+            orders.push_back(orderOf(id));
+        return Json{{"status", 200},
+                    {"pagination", Json{{"total", orderCount * 3}, {"last_page", 3}}},
+                    {"data", orders}}
+            .dump();
+    }();
+    return text;
+}
+
+// The back office's body as it arrives, read the way the real repository reads it.
+class ArrivedBodyRepository final : public HistoryRepository {
+public:
+    QCoro::Task<OrderHistoryResponseModel> fetchOrderHistory(OrderHistoryFilter, int) override {
+        co_return OrderHistoryResponseModel::fromJson(Json::parse(replyText()));
+    }
+    QCoro::Task<std::optional<QByteArray>> exportOrderHistory(OrderHistoryFilter) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<OrderDetailsResponseModel> getOrderDetails(QString) override {
+        throw std::runtime_error("not used");
+        co_return OrderDetailsResponseModel{};
+    }
+    QCoro::Task<std::optional<Json>> refundOrder(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Json>> deleteOrder(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString, std::optional<int>) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> printInvoice(QString) override { co_return std::nullopt; }
+};
+
+void BM_PageIntoListModels(benchmark::State &state) {
+    HistoryController controller(new ArrivedBodyRepository);
+    // A payment filter keeps the page out of the cache, which has its own benchmark below.
+    controller.togglePaymentMethod(QStringLiteral("Cash"));
+    controller.selectOrderType(QStringLiteral("pos"));
+    testing_support::awaitTask(controller.refreshDataTask());
+    for (auto _ : state) {
+        testing_support::awaitTask(controller.fetchHistoryTask(true));
+        benchmark::DoNotOptimize(controller.shownOrders()->size());
+    }
+    if (controller.orders()->size() != orderCount || controller.shownOrders()->size() != orderCount * 3 / 4)
+        state.SkipWithError("the page did not reach the models");
+    state.SetItemsProcessed(state.iterations() * orderCount);
+}
+
+void BM_BareOrderedJsonParse(benchmark::State &state) {
+    const std::string &text = replyText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(text));
+    state.SetItemsProcessed(state.iterations() * orderCount);
+}
+
+void BM_CacheReplacement(benchmark::State &state) {
+    const OrderHistoryResponseModel page = OrderHistoryResponseModel::fromJson(Json::parse(replyText()));
+    for (auto _ : state)
+        testing_support::awaitTask(DatabaseHelper::instance().saveOrderHistoryCache(page.data, false));
+    state.SetItemsProcessed(state.iterations() * orderCount);
+}
+
+BENCHMARK(BM_PageIntoListModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CacheReplacement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    FakeConnectivitySource network;
+    ConnectivitySource::setCurrent(&network);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto page = reporter.times.find("BM_PageIntoListModels/real_time");
+    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/real_time");
+    const auto cache = reporter.times.find("BM_CacheReplacement/real_time");
+    if (page != reporter.times.end())
+        std::printf("1,000-order page into the list models: %.2f ms (goal <= 100 ms)\n", page->second);
+    if (page != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
+        std::printf("page into models / bare ordered_json::parse: %.2f\n", page->second / bare->second);
+    if (cache != reporter.times.end())
+        std::printf("cached first page replaced: %.2f ms (goal <= 50 ms)\n", cache->second);
+    ConnectivitySource::setCurrent(nullptr);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "core/localization/app_translations.h"
+#include "core/platform/secure/token_vault.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/records/role_tab_permission.h"
+#include "core/services/order_history_refresher.h"
+#include "core/services/permission_service.h"
+#include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/home/controller/home_controller.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+#include "support/await_task.h"
+#include "support/memory_token_vault.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+namespace {
+
+// Order history as the dashboard reaches it: every call in order.
+class RecordingHistory final : public QObject, public OrderHistoryRefresher {
+    Q_OBJECT
+public:
+    QStringList calls;
+    QCoro::Task<void> fetchHistoryTask(bool refresh) override {
+        calls.append(QStringLiteral("history %1").arg(refresh));
+        co_return;
+    }
+    QCoro::Task<void> fetchArchivedHistoryTask(bool refresh) override {
+        calls.append(QStringLiteral("archived %1").arg(refresh));
+        co_return;
+    }
+    QCoro::Task<void> fetchDraftHistoryTask(bool refresh) override {
+        calls.append(QStringLiteral("drafts %1").arg(refresh));
+        co_return;
+    }
+    QCoro::Task<void> refreshDataTask() override {
+        calls.append(QStringLiteral("refresh"));
+        co_return;
+    }
+    QCoro::Task<void> loadPendingOfflineOrdersTask() override {
+        calls.append(QStringLiteral("pending"));
+        co_return;
+    }
+    void resetSearchAndFilters() override { calls.append(QStringLiteral("reset")); }
+    void clearData() override { calls.append(QStringLiteral("clear")); }
+};
+
+} // namespace
+
+class TestHomeController : public QObject {
+    Q_OBJECT
+
+    RecordingHistory *m_history = nullptr;
+
+    // A permission service holding the view right of `modules` only.
+    static void grantOnly(const QList<int> &modules) {
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        for (int module : modules) {
+            RoleTabPermission permission;
+            permission.roleId = 1;
+            permission.moduleId = module;
+            permission.canView = true;
+            rows.push_back(permission.toJson());
+        }
+        RoleTabPermission placeholder;
+        placeholder.roleId = 1;
+        placeholder.moduleId = 1;
+        rows.push_back(placeholder.toJson());
+        AppStorage::box().setValue(PermissionService::cacheKey, rows.dump());
+        auto *service = kit::Registry::instance().put(new PermissionService, true);
+        testing_support::awaitTask(service->loadLocalPermissions());
+    }
+
+private slots:
+    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+
+    void init() {
+        testing_support::resetKit();
+        AppStorage::box().clearExcept();
+        AppStorage::preferences().clearExcept();
+        m_history = kit::Registry::instance().put(new RecordingHistory, true);
+        kit::Registry::instance().implement<OrderHistoryRefresher, RecordingHistory>();
+    }
+
+    void cleanup() { testing_support::resetKit(); }
+
+    void aHistoryTabResetsAndReloadsItsList_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("order history") << 1 << QStringList{"reset", "history 1"};
+        QTest::newRow("archived") << 3 << QStringList{"reset", "archived 1"};
+        QTest::newRow("drafts") << 5 << QStringList{"reset", "drafts 1"};
+        QTest::newRow("order tab") << 0 << QStringList{};
+        QTest::newRow("sales report") << 2 << QStringList{};
+    }
+    void aHistoryTabResetsAndReloadsItsList() {
+        QFETCH(int, tab);
+        QFETCH(QStringList, calls);
+        HomeController home;
+        home.changeTabIndex(tab);
+        QCOMPARE(home.tabIndex(), tab);
+        QCOMPARE(m_history->calls, calls);
+    }
+
+    void theShownTabReloadsAgain() {
+        HomeController home;
+        home.changeTabIndex(3);
+        home.changeTabIndex(3);
+        QCOMPARE(m_history->calls, (QStringList{"reset", "archived 1", "reset", "archived 1"}));
+    }
+
+    void aDeniedTabStaysAndSaysSo_data() {
+        QTest::addColumn<QList<int>>("granted");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("archived without module 41") << QList<int>{35, 36} << 3 << false;
+        QTest::newRow("archived with module 41") << QList<int>{41} << 3 << true;
+        QTest::newRow("drafts through module 36") << QList<int>{36} << 5 << true;
+        QTest::newRow("drafts with neither 35 nor 36") << QList<int>{41} << 5 << false;
+    }
+    void aDeniedTabStaysAndSaysSo() {
+        QFETCH(QList<int>, granted);
+        QFETCH(int, tab);
+        QFETCH(bool, allowed);
+        grantOnly(granted);
+        HomeController home;
+        home.changeTabIndex(tab);
+        QCOMPARE(home.tabIndex(), allowed ? tab : 0);
+        QCOMPARE(m_history->calls.isEmpty(), !allowed);
+        if (!allowed) {
+            const kit::Notice &notice = kit::Notices::instance().shown().back();
+            QCOMPARE(notice.title, QStringLiteral("Access Denied"));
+            QCOMPARE(notice.message, QStringLiteral("You do not have permission to access this module."));
+            QCOMPARE(notice.position, kit::Notice::Position::Top);
+        }
+    }
+
+    void theStoredEventsAreReadInOrder_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("english") << "en_US" << QStringList{"Winter Fair", "Expo"};
+        QTest::newRow("arabic, an empty Arabic name falls back") << "ar_SA" << QStringList{"معرض الشتاء", "Expo"};
+    }
+    void theStoredEventsAreReadInOrder() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, names);
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")), language);
+        testing_support::awaitTask(SharedPref::setEvents(QStringLiteral(
+            R"([{"id":9,"name":"Winter Fair","name_ar":"معرض الشتاء"},{"id":"4","name":"Expo","name_ar":""},7])")));
+        testing_support::awaitTask(SharedPref::setActiveEventId(QStringLiteral("9")));
+        HomeController home;
+        testing_support::awaitTask(home.loadStoreValues());
+        QCOMPARE(home.events().size(), 2);
+        QCOMPARE(home.events().first().toMap().value("id").toString(), QStringLiteral("9"));
+        QStringList shown;
+        for (const auto &entry : home.eventEntries())
+            shown.append(entry.name);
+        QCOMPARE(shown, names);
+        QCOMPARE(home.activeEventName(), names.first());
+    }
+
+    void anUnhostedTabChangesNothing() {
+        HomeController home;
+        home.changeTabIndex(8);
+        QCOMPARE(home.tabIndex(), 0);
+        QVERIFY(m_history->calls.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHomeController)
+#include "test_home_controller.moc"
