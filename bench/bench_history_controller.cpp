@@ -80,7 +80,9 @@ public:
     }
     QCoro::Task<std::optional<Json>> refundOrder(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<Json>> deleteOrder(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() override {
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString, std::optional<int>) override {
         co_return std::nullopt;
     }

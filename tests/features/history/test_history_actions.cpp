@@ -72,18 +72,14 @@ Json details(const QString &orderId, bool withLines = true) {
     Json items = Json::array();
     if (withLines)
         items.push_back(Json{{"id", 77},
-                             {"product_name", "Saffron Tea"},
+                             {"product_name", "Rose Tea"},
                              {"price", 1.5},
                              {"quantity", 3},
                              {"total", 4.5},
                              {"image", ""}});
-    return Json{{"status", 200},
-                {"orderid", orderId.toStdString()},
-                {"subtotal", 4.5},
-                {"total_amount", 4.5},
-                {"staff_name", "Mona"},
-                {"order_type", "takeaway"},
-                {"items", items}};
+    return Json{
+        {"status", 200},        {"orderid", orderId.toStdString()}, {"subtotal", 4.5}, {"total_amount", 4.5},
+        {"staff_name", "Mona"}, {"order_type", "takeaway"},         {"items", items}};
 }
 
 QByteArray realPdf(const QString &text) {
@@ -178,9 +174,9 @@ class TestHistoryActions : public QObject {
     }
 
     static void settle(const HistoryController &controller) {
-        QTRY_VERIFY(!controller.isLoading() && !controller.isLoadingMore() && !controller.isLoadingArchived() &&
-                    !controller.isLoadingMoreArchived() && !controller.isLoadingDrafts() &&
-                    !controller.isLoadingMoreDrafts());
+        QTRY_VERIFY(!controller.isLoading() && !controller.isLoadingMore() &&
+                    !controller.isLoadingArchived() && !controller.isLoadingMoreArchived() &&
+                    !controller.isLoadingDrafts() && !controller.isLoadingMoreDrafts());
     }
 
     static const kit::Notice &lastNotice() { return kit::Notices::instance().shown().back(); }
@@ -188,22 +184,19 @@ class TestHistoryActions : public QObject {
     // Answers the next dialog that opens with `answer`, as its buttons do.
     void answerNextDialog(const QVariant &answer) {
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(&kit::Dialogs::instance(), &kit::Dialogs::openRequested, this,
-                              [connection, answer](int id) {
-                                  QObject::disconnect(*connection);
-                                  QTimer::singleShot(0, [id, answer] { kit::Dialogs::instance().finish(id, answer); });
-                              });
+        *connection = connect(
+            &kit::Dialogs::instance(), &kit::Dialogs::openRequested, this, [connection, answer](int id) {
+                QObject::disconnect(*connection);
+                QTimer::singleShot(0, [id, answer] { kit::Dialogs::instance().finish(id, answer); });
+            });
     }
 
-    int connectLoopbackPrinter(LoopbackPrinter &printer) {
-        const bool connected = awaitTask(ThermalPrinterManager::findOrCreate().connectNetworkPrinter(
-            QStringLiteral("127.0.0.1"), QStringLiteral("Loop"), printer.port()));
-        if (!connected)
-            return -1;
+    static void connectLoopbackPrinter(LoopbackPrinter &printer) {
+        QVERIFY(awaitTask(ThermalPrinterManager::findOrCreate().connectNetworkPrinter(
+            QStringLiteral("127.0.0.1"), QStringLiteral("Loop"), printer.port())));
         // The connection test opens and closes one empty connection.
         QTRY_COMPARE(printer.closedCount(), 1);
         kit::Notices::instance().reset();
-        return printer.closedCount();
     }
 
 private slots:
@@ -272,7 +265,8 @@ private slots:
         const QVariantMap row = controller->orders()->get(0);
         awaitTask(controller->goToOrderDetailsTask(row));
         QVERIFY(controller->orderDetails());
-        QCOMPARE(controller->orderDetailsForView().toMap().value("orderId").toString(), QStringLiteral("A-1"));
+        QCOMPARE(controller->orderDetailsForView().toMap().value("orderId").toString(),
+                 QStringLiteral("A-1"));
         QVERIFY(!controller->isLoadingDetails());
         const auto &dialogs = kit::Dialogs::instance().open();
         if (asPage) {
@@ -311,8 +305,9 @@ private slots:
         QTest::addColumn<bool>("removed");
         QTest::newRow("status 200 as text") << QByteArray(R"({"status":"200"})") << "Deleted"
                                             << "Order deleted successfully" << true;
-        QTest::newRow("status 200 with a message") << QByteArray(R"({"status":200,"message":"Moved to archive"})")
-                                                   << "Deleted" << "Moved to archive" << true;
+        QTest::newRow("status 200 with a message")
+            << QByteArray(R"({"status":200,"message":"Moved to archive"})") << "Deleted"
+            << "Moved to archive" << true;
         QTest::newRow("status 400") << QByteArray(R"({"status":400})") << "Error"
                                     << "Failed to delete order. Please try again." << false;
         QTest::newRow("not an object") << QByteArray(R"(["200"])") << "Error"
@@ -328,7 +323,8 @@ private slots:
         const QStringList before = uniqueIds(controller->draftOrders());
         answerNextDialog(true);
         awaitTask(controller->deleteOrderTask(QStringLiteral("A-2")));
-        QCOMPARE(m_office->lastRequest(deletePath)->json()->value("order_id", std::string()), std::string("A-2"));
+        QCOMPARE(m_office->lastRequest(deletePath)->json()->value("order_id", std::string()),
+                 std::string("A-2"));
         QCOMPARE(lastNotice().title, title);
         QCOMPARE(lastNotice().message, message);
         QVERIFY(!controller->isDeleting());
@@ -394,9 +390,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("listed order") << "A-1" << QByteArray(R"({"status":200})") << "Success"
                                       << "Refund processed successfully";
-        QTest::newRow("order not listed") << "Z-9" << QByteArray(R"({"status":"200","message":"Refunded"})")
-                                          << "Success" << "Refunded";
-        QTest::newRow("refused") << "A-1" << QByteArray(R"({"status":422})") << "Error" << "Failed to refund item";
+        QTest::newRow("order not listed")
+            << "Z-9" << QByteArray(R"({"status":"200","message":"Refunded"})") << "Success"
+            << "Refunded";
+        QTest::newRow("refused") << "A-1" << QByteArray(R"({"status":422})") << "Error"
+                                 << "Failed to refund item";
     }
     void aRefundIsSentAndReported() {
         QFETCH(QString, orderId);
@@ -433,7 +431,8 @@ private slots:
         registry.implement<DashboardContext, FakeDashboard>();
         dashboard->cart = cart;
         auto controller = loaded();
-        const int confirmation = kit::Dialogs::instance().openDialog(QUrl(QStringLiteral("qrc:/restore.qml")));
+        const int confirmation =
+            kit::Dialogs::instance().openDialog(QUrl(QStringLiteral("qrc:/restore.qml")));
         awaitTask(controller->restoreDraftOrderTask(QStringLiteral("2")));
         QVERIFY(kit::Dialogs::instance().open().empty());
         Q_UNUSED(confirmation);
@@ -456,9 +455,15 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("isDeleted");
         QTest::addColumn<QString>("draftFlag");
-        QTest::newRow("completed") << false << false << "order_history_20260310_093000.xlsx" << "0" << "0";
-        QTest::newRow("drafts") << false << true << "draft_order_history_20260310_093000.xlsx" << "0" << "1";
-        QTest::newRow("archived") << true << false << "archived_order_history_20260310_093000.xlsx" << "1" << "0";
+        QTest::newRow("completed") << false << false << "order_history_20260310_093000.xlsx"
+                                   << "0"
+                                   << "0";
+        QTest::newRow("drafts") << false << true << "draft_order_history_20260310_093000.xlsx"
+                                << "0"
+                                << "1";
+        QTest::newRow("archived") << true << false << "archived_order_history_20260310_093000.xlsx"
+                                  << "1"
+                                  << "0";
     }
     void exportSavesTheModesSpreadsheet() {
         QFETCH(bool, isArchived);
@@ -498,9 +503,13 @@ private slots:
     void exportFailuresAreShown_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no bytes") << "empty" << "Server returned empty data or failed to export";
-        QTest::newRow("refused") << "500" << "Server returned empty data or failed to export";
-        QTest::newRow("the saver says no") << "saver" << "Could not save or open draft_order_history_20260310_093000.xlsx";
+        QTest::newRow("no bytes") << "empty"
+                                  << "Server returned empty data or failed to export";
+        QTest::newRow("refused") << "500"
+                                 << "Server returned empty data or failed to export";
+        QTest::newRow("the saver says no")
+            << "saver"
+            << "Could not save or open draft_order_history_20260310_093000.xlsx";
     }
     void exportFailuresAreShown() {
         QFETCH(QString, situation);
@@ -549,11 +558,13 @@ private slots:
 
     void aReceiptInTimeIsPrintedTrimmedOnTheThermalPrinter() {
         LoopbackPrinter printer;
-        QCOMPARE(connectLoopbackPrinter(printer), 1);
+        connectLoopbackPrinter(printer);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray pdf = realPdf(QStringLiteral("Server receipt"));
-        m_office->script("GET", receiptPath,
-                         Reply::text(QByteArray("\r\n<junk>") + pdf + QByteArray("\r\ntrailing junk"),
-                                     "application/pdf"));
+        m_office->script(
+            "GET", receiptPath,
+            Reply::text(QByteArray("\r\n<junk>") + pdf + QByteArray("\r\ntrailing junk"), "application/pdf"));
         auto controller = loaded();
         awaitTask(controller->printOrderReceiptTask(QStringLiteral("A-1")));
         QTRY_COMPARE(printer.closedCount(), 2);
@@ -567,9 +578,9 @@ private slots:
 
     void withoutAThermalPrinterTheTrimmedPdfGoesToTheDesktop() {
         const QByteArray pdf = realPdf(QStringLiteral("Server receipt"));
-        m_office->script("GET", receiptPath,
-                         Reply::text(QByteArray("junk before ") + pdf + QByteArray("\n\njunk after"),
-                                     "application/pdf"));
+        m_office->script(
+            "GET", receiptPath,
+            Reply::text(QByteArray("junk before ") + pdf + QByteArray("\n\njunk after"), "application/pdf"));
         auto controller = loaded();
         awaitTask(controller->printOrderReceiptTask(QStringLiteral("A-1")));
         QTRY_COMPARE(m_printers->jobs.size(), 1);
@@ -581,7 +592,8 @@ private slots:
 
     void aReceiptPastTheLimitIsBuiltHere() {
         VirtualClock clock;
-        m_office->script("GET", receiptPath, Reply::text(realPdf(QStringLiteral("late")), "application/pdf").held());
+        m_office->script("GET", receiptPath,
+                         Reply::text(realPdf(QStringLiteral("late")), "application/pdf").held());
         m_office->script("POST", detailsPath, Reply::json(details(QStringLiteral("A-1"))));
         auto controller = loaded();
         controller->printOrderReceipt(QStringLiteral("A-1"));
@@ -598,14 +610,15 @@ private slots:
         QTRY_VERIFY(!controller->isPrinting());
         QCOMPARE(m_printers->jobs.first().jobName, QStringLiteral("receipt_A-1"));
         const QString text = pdfText(m_printers->jobs.first().pdf);
-        QVERIFY2(text.contains(QStringLiteral("Saffron Tea")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Rose Tea")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("late")));
         QVERIFY(kit::Dialogs::instance().open().empty());
         m_office->releaseAll();
     }
 
     void aSecondTapWhilePrintingDoesNothing() {
-        m_office->script("GET", receiptPath, Reply::text(realPdf(QStringLiteral("slow")), "application/pdf").held());
+        m_office->script("GET", receiptPath,
+                         Reply::text(realPdf(QStringLiteral("slow")), "application/pdf").held());
         auto controller = loaded();
         controller->printOrderReceipt(QStringLiteral("A-1"));
         QTRY_COMPARE(m_office->requests(receiptPath).size(), 1);
@@ -637,7 +650,7 @@ private slots:
         m_office->script("GET", receiptPath, Reply::text("<html>no pdf</html>", "text/html"));
         m_office->script("POST", detailsPath, Reply::json(details(QStringLiteral("A-1"), false)));
         m_office->script("POST", printInvoicePath,
-                         Reply::json(Json{{"status", 200}, {"cartbodybox", "<p>Saffron Tea 4.500</p>"}}));
+                         Reply::json(Json{{"status", 200}, {"cartbodybox", "<p>Rose Tea 4.500</p>"}}));
         auto controller = loaded();
         awaitTask(controller->printOrderReceiptTask(QStringLiteral("A-1")));
         QCOMPARE(m_office->requests(detailsPath).size(), 1);

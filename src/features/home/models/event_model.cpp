@@ -3,7 +3,8 @@
 #include "kit/translator.h"
 
 EventModel EventModel::fromJson(const json_fields::Json &json) {
-    return {json_fields::text(json, "id"), json_fields::text(json, "name"), json_fields::text(json, "name_ar")};
+    return {json_fields::text(json, "id"), json_fields::text(json, "name"),
+            json_fields::text(json, "name_ar")};
 }
 
 EventModel EventModel::fromMap(const QVariantMap &map) {

@@ -2,7 +2,6 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/records/role_tab_permission.h"
-#include "core/services/order_history_refresher.h"
 #include "core/services/permission_service.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/home/controller/home_controller.h"
@@ -11,47 +10,15 @@
 #include "kit/translator.h"
 #include "support/await_task.h"
 #include "support/memory_token_vault.h"
+#include "support/recording_order_history.h"
 #include "support/test_support.h"
 
 #include <QtTest>
 
-namespace {
-
-// Order history as the dashboard reaches it: every call in order.
-class RecordingHistory final : public QObject, public OrderHistoryRefresher {
-    Q_OBJECT
-public:
-    QStringList calls;
-    QCoro::Task<void> fetchHistoryTask(bool refresh) override {
-        calls.append(QStringLiteral("history %1").arg(refresh));
-        co_return;
-    }
-    QCoro::Task<void> fetchArchivedHistoryTask(bool refresh) override {
-        calls.append(QStringLiteral("archived %1").arg(refresh));
-        co_return;
-    }
-    QCoro::Task<void> fetchDraftHistoryTask(bool refresh) override {
-        calls.append(QStringLiteral("drafts %1").arg(refresh));
-        co_return;
-    }
-    QCoro::Task<void> refreshDataTask() override {
-        calls.append(QStringLiteral("refresh"));
-        co_return;
-    }
-    QCoro::Task<void> loadPendingOfflineOrdersTask() override {
-        calls.append(QStringLiteral("pending"));
-        co_return;
-    }
-    void resetSearchAndFilters() override { calls.append(QStringLiteral("reset")); }
-    void clearData() override { calls.append(QStringLiteral("clear")); }
-};
-
-} // namespace
-
 class TestHomeController : public QObject {
     Q_OBJECT
 
-    RecordingHistory *m_history = nullptr;
+    RecordingOrderHistory *m_history = nullptr;
 
     // A permission service holding the view right of `modules` only.
     static void grantOnly(const QList<int> &modules) {
@@ -79,8 +46,8 @@ private slots:
         testing_support::resetKit();
         AppStorage::box().clearExcept();
         AppStorage::preferences().clearExcept();
-        m_history = kit::Registry::instance().put(new RecordingHistory, true);
-        kit::Registry::instance().implement<OrderHistoryRefresher, RecordingHistory>();
+        m_history = kit::Registry::instance().put(new RecordingOrderHistory, true);
+        kit::Registry::instance().implement<OrderHistoryRefresher, RecordingOrderHistory>();
     }
 
     void cleanup() { testing_support::resetKit(); }
@@ -140,7 +107,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("english") << "en_US" << QStringList{"Winter Fair", "Expo"};
-        QTest::newRow("arabic, an empty Arabic name falls back") << "ar_SA" << QStringList{"معرض الشتاء", "Expo"};
+        QTest::newRow("arabic, an empty Arabic name falls back")
+            << "ar_SA" << QStringList{"معرض الشتاء", "Expo"};
     }
     void theStoredEventsAreReadInOrder() {
         QFETCH(QString, language);
