@@ -14,4 +14,6 @@ void HomeBinding::dependencies() {
     if (!registry.isRegistered<HomeController>())
         registry.lazyPut<HomeController>([] { return new HomeController; });
     registry.implement<DashboardContext, HomeController>();
+    // The cart engine reads the store's plan and reloads the shown name after a language switch.
+    registry.implement<DashboardStoreInfo, HomeController>();
 }

@@ -6,16 +6,52 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/home/models/event_model.h"
+#include "features/report/models/report_head_reader.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
+#include "kit/translator.h"
 
 #include <QDebug>
 
 #include <exception>
 
 void HomeController::onInit() {
-    kit::spawn(loadStoreValues(), QStringLiteral("⚠️ HomeController:"));
+    kit::spawn(
+        [](HomeController *home) -> QCoro::Task<void> {
+            const kit::Liveness alive(home);
+            co_await home->loadStoreValues();
+            if (alive)
+                home->fetchPosName();
+        }(this),
+        QStringLiteral("⚠️ HomeController:"));
+}
+
+void HomeController::fetchPosName() {
+    kit::spawn(loadPosName(), QStringLiteral("Reading the POS name failed:"));
+}
+
+QCoro::Task<void> HomeController::loadPosName() {
+    const kit::Liveness alive(this);
+    ReportHeadModel fallback;
+    fallback.name = kit::Translator::instance().text(QStringLiteral("report_fallback_name"));
+    const ReportHeadModel header = co_await ReportHeadReader::read(fallback);
+    if (!alive)
+        co_return;
+    QString name = header.name;
+    if (!m_activeEventId.isEmpty()) {
+        for (const QVariant &entry : std::as_const(m_events)) {
+            const EventModel event = EventModel::fromMap(entry.toMap());
+            if (event.id == m_activeEventId) {
+                name = event.localizedName();
+                break;
+            }
+        }
+    }
+    if (m_posName == name)
+        co_return;
+    m_posName = name;
+    emit posNameChanged();
 }
 
 QCoro::Task<void> HomeController::loadStoreValues() {

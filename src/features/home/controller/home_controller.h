@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/dashboard_context.h"
+#include "core/services/dashboard_store_info.h"
 #include "kit/controller.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 
 // The dashboard: which section it shows and the store values the sections read (the plan category
 // that decides garment mode, the active event and branch the wide top bar shows).
-class HomeController : public kit::Controller, public DashboardContext {
+class HomeController : public kit::Controller, public DashboardContext, public DashboardStoreInfo {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by HomeBinding")
@@ -21,6 +22,7 @@ class HomeController : public kit::Controller, public DashboardContext {
     Q_PROPERTY(QVariantList events READ events WRITE setEvents NOTIFY eventsChanged)
     Q_PROPERTY(QString activeBranchName READ activeBranchName WRITE setActiveBranchName NOTIFY
                    activeBranchNameChanged)
+    Q_PROPERTY(QString posName READ posName NOTIFY posNameChanged)
 public:
     static constexpr int orderTab = 0;
     static constexpr int historyTab = 1;
@@ -63,12 +65,20 @@ public:
     // Reads the stored store values again.
     QCoro::Task<void> loadStoreValues();
 
+    QString posPlanCategory() const override { return m_planCategory; }
+    // The name the dashboard shows: the active event's in the interface language, else the store's
+    // from the print header saved at sign-in.
+    QString posName() const { return m_posName; }
+    void fetchPosName() override;
+    QCoro::Task<void> loadPosName();
+
 signals:
     void tabIndexChanged();
     void planCategoryChanged();
     void activeEventIdChanged();
     void eventsChanged();
     void activeBranchNameChanged();
+    void posNameChanged();
     // Any of the branch name, the active event or the events changed.
     void dashboardContextChanged();
 
@@ -78,4 +88,5 @@ private:
     QString m_activeEventId;
     QVariantList m_events;
     QString m_activeBranchName;
+    QString m_posName;
 };

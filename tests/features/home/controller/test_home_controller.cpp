@@ -4,6 +4,7 @@
 #include "core/records/role_tab_permission.h"
 #include "core/services/permission_service.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/home/bindings/home_binding.h"
 #include "features/home/controller/home_controller.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
@@ -126,6 +127,51 @@ private slots:
             shown.append(entry.name);
         QCOMPARE(shown, names);
         QCOMPARE(home.activeEventName(), names.first());
+    }
+
+    // The dashboard's name: the active event's, else the saved print header's, else the fallback.
+    void thePosNameFollowsTheEventOrTheHeader_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("activeEventId");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no header saved") << ""
+                                         << ""
+                                         << "The Valdrin";
+        QTest::newRow("a header that is no map") << "[1,2]"
+                                                 << ""
+                                                 << "The Valdrin";
+        QTest::newRow("the header's name") << R"({"name":"Café Nour","phone":"1"})"
+                                           << ""
+                                           << "Café Nour";
+        QTest::newRow("an active event") << R"({"name":"Café Nour"})"
+                                         << "9"
+                                         << "Winter Fair";
+        QTest::newRow("an event id no event has") << R"({"name":"Café Nour"})"
+                                                  << "5"
+                                                  << "Café Nour";
+    }
+    void thePosNameFollowsTheEventOrTheHeader() {
+        QFETCH(QString, header);
+        QFETCH(QString, activeEventId);
+        QFETCH(QString, name);
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        testing_support::awaitTask(SharedPref::setReportHeadData(header));
+        testing_support::awaitTask(
+            SharedPref::setEvents(QStringLiteral(R"([{"id":9,"name":"Winter Fair"}])")));
+        testing_support::awaitTask(SharedPref::setActiveEventId(activeEventId));
+        HomeController home;
+        testing_support::awaitTask(home.loadStoreValues());
+        testing_support::awaitTask(home.loadPosName());
+        QCOMPARE(home.posName(), name);
+    }
+
+    // The cart engine reaches the dashboard's plan and name through the store-info interface.
+    void theBindingOffersTheStoreInfo() {
+        HomeBinding::dependencies();
+        auto *info = kit::Registry::instance().findImplementation<DashboardStoreInfo>();
+        QVERIFY(info);
+        QCOMPARE(info->posPlanCategory(), QStringLiteral("restaurant"));
     }
 
     void anUnhostedTabChangesNothing() {
