@@ -36,7 +36,8 @@ Pane {
     readonly property real maxHeight: sheet ? Units.windowHeight * (1 - sheetTopGap) : Units.windowHeight - Ui.h(40)
     readonly property real chromeHeight: topPadding + bottomPadding + handle.height + handle.anchors.topMargin
                                          + header.height + divider.height + divider.anchors.topMargin
-                                         + fixedColumn.height + body.anchors.topMargin
+                                         + fixedColumn.anchors.topMargin + fixedColumn.height
+                                         + body.anchors.topMargin
 
     font.family: OrderTheme.fontFamily
     implicitWidth: sheet ? Units.windowWidth : Math.min(Ui.w(dialogWidth), Units.windowWidth - Ui.w(32))
