@@ -66,7 +66,13 @@ Item {
         "drafts": "M6 3 H14 L19 8 V21 H6 Z M14 3 V8 H19 M9 13 H16 M9 17 H14",
         "download": "M12 3 V15 M7 10 L12 15 L17 10 M4 19 H20",
         "eventAvailable": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7 M8.5 15 L11 17.5 L15.5 12.5",
-        "expandMore": "M6 9 L12 15 L18 9"
+        "expandMore": "M6 9 L12 15 L18 9",
+        "percent": "M19 5 L5 19 M9.5 7 A2.5 2.5 0 1 1 4.5 7 A2.5 2.5 0 1 1 9.5 7 Z "
+                   + "M19.5 17 A2.5 2.5 0 1 1 14.5 17 A2.5 2.5 0 1 1 19.5 17 Z",
+        "money": "M2 6 H22 V18 H2 Z M15 12 A3 3 0 1 1 9 12 A3 3 0 1 1 15 12 Z M5 9 V9.01 M19 15 V15.01",
+        "help": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M9.5 9.5 A2.5 2.5 0 1 1 13 11.8 "
+                + "C12.3 12.2 12 12.8 12 13.5 M12 17 V17.01",
+        "payment": "M2 5 H22 V19 H2 Z M2 10 H22 M6 15 H10"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 
