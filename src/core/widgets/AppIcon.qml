@@ -66,7 +66,11 @@ Item {
         "drafts": "M6 3 H14 L19 8 V21 H6 Z M14 3 V8 H19 M9 13 H16 M9 17 H14",
         "download": "M12 3 V15 M7 10 L12 15 L17 10 M4 19 H20",
         "eventAvailable": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7 M8.5 15 L11 17.5 L15.5 12.5",
-        "expandMore": "M6 9 L12 15 L18 9"
+        "expandMore": "M6 9 L12 15 L18 9",
+        "restaurant": "M6 3 V21 M4 3 V8 A2 2 0 0 0 8 8 V3 M17 21 V3 C14.5 5 14 9 14 12 H17",
+        "fastFood": "M4 11 A8 6 0 0 1 20 11 Z M4 14 H20 M5 17 H19 L18 20 H6 Z",
+        "payment": "M3 6 H21 V18 H3 Z M3 10 H21 M6 14.5 H10",
+        "tag": "M3 3 H11 L21 13 L13 21 L3 11 Z M7.5 7.5 V7.6"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 
