@@ -100,7 +100,7 @@ Rectangle {
         anchors.leftMargin: scroller.anchors.leftMargin
         anchors.rightMargin: scroller.anchors.rightMargin
         y: panel.wide ? footer.y - height - Ui.h(10) : header.y + header.height + Ui.h(10)
-        height: Ui.h(panel.wide && panel.tabletScreen ? 84 : 72)
+        height: Ui.h(panel.wide && panel.tabletScreen ? 96 : 76)
         radius: Ui.r(14)
         color: panel.wide ? "#EFF6FF" : "white"
         border.color: panel.wide ? "#BFDBFE" : OrderTheme.border
