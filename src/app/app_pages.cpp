@@ -29,7 +29,8 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::mobileOrderDetails,
          page("History/views/MobileOrderDetailsView.qml"),
          {&HistoryBinding::dependencies}},
-        // The phone cart uses the dashboard's order controller.
+        // The phone cart and checkout use the dashboard's order controller.
         {AppRoutes::mobileCart, page("Order/views/MobileCartView.qml"), {}},
+        {AppRoutes::mobileCheckout, page("Order/views/MobileCheckoutView.qml"), {}},
     };
 }

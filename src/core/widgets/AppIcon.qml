@@ -72,7 +72,10 @@ Item {
         "money": "M2 6 H22 V18 H2 Z M15 12 A3 3 0 1 1 9 12 A3 3 0 1 1 15 12 Z M5 9 V9.01 M19 15 V15.01",
         "help": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M9.5 9.5 A2.5 2.5 0 1 1 13 11.8 "
                 + "C12.3 12.2 12 12.8 12 13.5 M12 17 V17.01",
-        "payment": "M2 5 H22 V19 H2 Z M2 10 H22 M6 15 H10"
+        "payment": "M2 5 H22 V19 H2 Z M2 10 H22 M6 15 H10",
+        "restaurant": "M6 3 V21 M4 3 V8 A2 2 0 0 0 8 8 V3 M17 21 V3 C14.5 5 14 9 14 12 H17",
+        "fastFood": "M4 11 A8 6 0 0 1 20 11 Z M4 14 H20 M5 17 H19 L18 20 H6 Z",
+        "tag": "M3 3 H11 L21 13 L13 21 L3 11 Z M7.5 7.5 V7.6"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

@@ -414,6 +414,11 @@ public:
     Q_INVOKABLE QString formatTableName(const QString &name) const;
     Q_INVOKABLE void showCheckout();
     Q_INVOKABLE void showCart();
+    // The screens' entries to the checkout operations, each started without waiting.
+    Q_INVOKABLE void startSubmitOrder(bool isDraft, bool isParkOrder = false);
+    Q_INVOKABLE void startCancelCheckoutAndOrder();
+    Q_INVOKABLE void startLoadCheckoutSources();
+    Q_INVOKABLE void startRemovingCheckoutFees();
     QCoro::Task<void> setupDineInForTableOrder(std::optional<RestaurantTableRef> table = std::nullopt);
     QCoro::Task<void> submitDineInDetails();
     QCoro::Task<void> submitTakeAwayDetails();

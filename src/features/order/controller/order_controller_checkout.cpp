@@ -261,6 +261,22 @@ void OrderController::showCart() {
     }
 }
 
+void OrderController::startSubmitOrder(bool isDraft, bool isParkOrder) {
+    kit::spawn(submitOrder(isDraft, isParkOrder), QStringLiteral("Error submitting the order: "));
+}
+
+void OrderController::startCancelCheckoutAndOrder() {
+    kit::spawn(cancelCheckoutAndOrder(), QStringLiteral("Error cancelling the order: "));
+}
+
+void OrderController::startLoadCheckoutSources() {
+    kit::spawn(loadCheckoutSources(), QStringLiteral("Error loading checkout sources: "));
+}
+
+void OrderController::startRemovingCheckoutFees() {
+    kit::spawn(autoRemoveCheckoutFeesIfNeeded(), QStringLiteral("Error removing checkout fees: "));
+}
+
 QCoro::Task<void> OrderController::setupDineInForTableOrder(std::optional<RestaurantTableRef> table) {
     const auto chosen = table ? table : associatedTable();
     if (chosen) {

@@ -136,7 +136,12 @@ Page {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: Navigator.pop()
+                    onClicked: {
+                        const order = view.controller
+                        Navigator.pop()
+                        if (order)
+                            order.showCheckout()
+                    }
                 }
             }
         }

@@ -226,5 +226,12 @@ Page {
             controller: view.controller
             home: view.home
         }
+        // Built anew each time checkout opens, so it starts from the controller's fresh values.
+        Loader {
+            anchors.fill: parent
+            anchors.margins: Ui.w(10)
+            active: view.controller !== null && view.controller.rightPanel === 1
+            sourceComponent: CheckoutPanel { wide: true }
+        }
     }
 }

@@ -134,6 +134,10 @@ Rectangle {
                     AppIcon { name: "drafts"; size: Ui.w(18); color: OrderTheme.accent; anchors.horizontalCenter: parent.horizontalCenter }
                     Label { text: qsTrId("park_order"); color: OrderTheme.accent; font.pixelSize: Ui.sp(11); font.bold: true }
                 }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: if (panel.controller) panel.controller.startSubmitOrder(true, true)
+                }
             }
             Rectangle {
                 objectName: "placeOrderButton"
@@ -146,6 +150,10 @@ Rectangle {
                     spacing: Ui.w(8)
                     Label { text: qsTrId("place_order"); color: "white"; font.pixelSize: Ui.sp(16); font.bold: true }
                     AppIcon { name: "arrowForward"; size: Ui.w(18); color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: if (panel.controller) panel.controller.showCheckout()
                 }
             }
         }

@@ -476,6 +476,11 @@ private slots:
         m_order->addToCart(catalogue().at(5));
         QTRY_VERIFY(m_screen.shown("mobilePlaceOrderButton"));
         QVERIFY(m_screen.click(m_screen.item("mobilePlaceOrderButton")));
+        // The cart page closes and checkout opens directly over the dashboard.
+        QTRY_COMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::mobileCheckout);
+        QCOMPARE(kit::Navigator::instance().stack(),
+                 QStringList({AppRoutes::dashboard, AppRoutes::mobileCheckout}));
+        QVERIFY(kit::Navigator::instance().pop());
         QTRY_COMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::dashboard);
     }
 

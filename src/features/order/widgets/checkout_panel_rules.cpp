@@ -1,0 +1,79 @@
+#include "features/order/widgets/checkout_panel_rules.h"
+
+#include "core/utils/json_fields.h"
+
+namespace {
+
+// The split form's balance tolerance.
+constexpr double splitTolerance = 0.001;
+
+bool contains(const QString &text, const char *part) {
+    return text.toLower().contains(QLatin1String(part));
+}
+
+} // namespace
+
+bool CheckoutPanelRules::submitDisabled(const SubmitInputs &in) {
+    const bool needsPayment = !in.isOnlineOrderType;
+    if (in.isLoading)
+        return true;
+    if (in.hasOrderSources && needsPayment && !in.hasSelectedSource)
+        return true;
+    if (needsPayment && in.selectedPaymentMethod.isEmpty())
+        return true;
+    if (needsPayment && isCashMethod(in.selectedPaymentMethod) && in.collectedAmount < in.totalAmount)
+        return true;
+    if (contains(in.orderType, "delivery") && (in.deliveryAddress.isEmpty() || in.deliveryAmount.isEmpty()))
+        return true;
+    return isSplitMethod(in.selectedPaymentMethod) && splitLeftOpen(in.remainingSplitAmount);
+}
+
+CheckoutPanelRules::ChangeBox CheckoutPanelRules::changeBox(double collectedAmount, double refund) {
+    const bool due = refund < 0;
+    const bool entered = collectedAmount > 0;
+    ChangeBox box;
+    box.labelKey = due ? QStringLiteral("balance_due") : QStringLiteral("amount_to_be_refunded");
+    box.labelRed = due && entered;
+    box.state = !entered ? ChangeState::Empty : (due ? ChangeState::Due : ChangeState::Refund);
+    box.difference = refund;
+    return box;
+}
+
+double CheckoutPanelRules::collectedFromText(const QString &text) {
+    return json_fields::parseDecimal(text).value_or(0);
+}
+
+QList<OrderSourceModel> CheckoutPanelRules::tileOrder(const QList<OrderSourceModel> &sources) {
+    QList<OrderSourceModel> online;
+    QList<OrderSourceModel> others;
+    for (const OrderSourceModel &source : sources)
+        (source.sources_type == QLatin1String("online") ? online : others).append(source);
+    return online + others;
+}
+
+bool CheckoutPanelRules::isSourceSelected(const OrderSourceModel &source, const QString &orderType,
+                                          const std::optional<OrderSourceModel> &selected) {
+    return orderType == source.name || (selected && selected->id == source.id);
+}
+
+std::optional<CheckoutForms::Form> CheckoutPanelRules::detailsFormFor(const QString &sourceName) {
+    if (contains(sourceName, "dine"))
+        return CheckoutForms::Form::DineIn;
+    if (contains(sourceName, "delivery"))
+        return CheckoutForms::Form::Delivery;
+    if (contains(sourceName, "take away") || contains(sourceName, "takeaway"))
+        return CheckoutForms::Form::TakeAway;
+    return std::nullopt;
+}
+
+bool CheckoutPanelRules::isSplitMethod(const QString &method) {
+    return contains(method, "split");
+}
+
+bool CheckoutPanelRules::isCashMethod(const QString &method) {
+    return method.toLower() == QLatin1String("cash");
+}
+
+bool CheckoutPanelRules::splitLeftOpen(double remainingSplitAmount) {
+    return remainingSplitAmount >= splitTolerance;
+}

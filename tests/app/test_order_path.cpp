@@ -1,0 +1,282 @@
+#include "app/startup.h"
+#include "core/platform/connectivity/connectivity_source.h"
+#include "core/platform/database/db_platform_service.h"
+#include "core/platform/window/quick_window_ops.h"
+#include "core/services/barcode_scanner_service.h"
+#include "features/order/controller/order_controller.h"
+#include "features/order/widgets/checkout_forms.h"
+#include "kit/dialogs.h"
+#include "kit/navigator.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+#include "support/fake_back_office_session.h"
+#include "support/fake_connectivity_source.h"
+#include "support/fake_order_back_office.h"
+#include "support/quick_screen.h"
+#include "support/test_support.h"
+#include "support/virtual_clock.h"
+
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using testing_support::QuickScreen;
+using Json = FakeBackOffice::Json;
+
+namespace {
+
+const QString addPath = QStringLiteral("/pos/api/mobile/add-to-cart");
+const QString staffPath = QStringLiteral("/pos/api/mobile/applystaffdetails");
+const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
+const QString receiptPrefix = QStringLiteral("/pos/api/mobile/order-receipt-pdf/");
+
+} // namespace
+
+// The whole order path in the real program: its own start-up, route table, root window and services
+// under the offscreen platform, against the fake back office serving the demo store. A sale is taken
+// through the screens once online and once while the network is down, then sent when it comes back.
+class TestOrderPath : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing_support::LogCapture> m_log;
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<FakeOrderBackOffice> m_orders;
+    FakeConnectivitySource m_network;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QuickWindowOps m_window;
+    QuickScreen m_screen;
+
+    OrderController *order() {
+        auto &registry = kit::Registry::instance();
+        return registry.isRegistered<OrderController>() ? registry.find<OrderController>() : nullptr;
+    }
+
+    QQuickItem *item(const QString &name, QQuickItem *within = nullptr) { return m_screen.item(name, within); }
+
+    void click(QQuickItem *target) {
+        QVERIFY(target);
+        QVERIFY(m_screen.click(target));
+    }
+
+    // Keys at a person's pace into the focused field: keys at test speed would pass for a barcode
+    // scanner's burst.
+    void typeIn(QQuickItem *field, const QString &text) {
+        QVERIFY(field);
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        const qint64 realNow = kit::Scheduler::current().nowMs();
+        VirtualClock clock;
+        clock.advance(std::chrono::minutes(10) + std::chrono::milliseconds(realNow));
+        for (const QChar c : text) {
+            m_screen.type(QString(c));
+            clock.advance(std::chrono::milliseconds(120));
+        }
+        clock.advance(BarcodeScannerService::burstGap);
+        QTRY_COMPARE(field->property("text").toString(), text);
+    }
+
+    QQuickItem *productCard(const QString &title) {
+        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")))
+            if (card->property("title").toString() == title)
+                return card;
+        return nullptr;
+    }
+
+    QQuickItem *tile(const QString &kind, const char *property, const QString &value) {
+        for (auto *found : m_screen.visibleItems(kind, item("checkoutPanel")))
+            if (found->property(property).toString() == value)
+                return found;
+        return nullptr;
+    }
+
+    // A juice and a cappuccino with its first add-on, through the cards and the add-on dialog.
+    void addTwoProducts() {
+        QTRY_VERIFY(productCard("Fresh Orange Juice"));
+        click(item("add_btn", productCard("Fresh Orange Juice")));
+        QTRY_COMPARE(order()->cartCount(), 1);
+        click(item("add_btn", productCard("Cappuccino")));
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QQuickItem *dialog = item("tabletAddonDialog");
+        QTRY_VERIFY(!m_screen.visibleItems("addonChoiceRow", dialog).isEmpty());
+        click(item("addonTick", m_screen.visibleItems("addonChoiceRow", dialog).first()));
+        click(item("addonSubmitButton", dialog));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
+        QTRY_COMPARE(order()->cartCount(), 2);
+        QTRY_COMPARE(m_screen.visibleItems("cartLine").size(), 2);
+    }
+
+    // Checkout by take-away for the staff member "sara", cash 10, Submit.
+    void checkOutTakeAwayCash() {
+        click(item("placeOrderButton"));
+        QTRY_VERIFY(m_screen.shown("checkoutPanel"));
+        QTRY_VERIFY(tile("sourceTile", "sourceName", "Take Away"));
+        click(tile("sourceTile", "sourceName", "Take Away"));
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 1);
+        const auto &opened = kit::Dialogs::instance().open().front();
+        QCOMPARE(opened.page, CheckoutForms::page(CheckoutForms::Form::TakeAway));
+        // The take-away form's own steps: the staff name, its submit, the answer "applied".
+        order()->setTakeAwayStaffName(QStringLiteral("sara"));
+        kit::spawn(order()->submitTakeAwayDetails());
+        kit::Dialogs::instance().finish(opened.id, true);
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QCOMPARE(order()->orderType(), QString("Take Away"));
+
+        QTRY_VERIFY(tile("paymentTile", "methodName", "Cash"));
+        click(tile("paymentTile", "methodName", "Cash"));
+        QTRY_VERIFY(item("cashField", item("checkoutPanel")));
+        typeIn(item("cashField", item("checkoutPanel")), QStringLiteral("10"));
+        QQuickItem *submit = item("submitButton", item("checkoutPanel"));
+        QTRY_VERIFY(submit->isEnabled());
+        click(submit);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("cartPanel"), 15000);
+        QTRY_COMPARE(order()->cartCount(), 0);
+    }
+
+    QList<FakeBackOffice::Request> posts(const QStringList &paths) const {
+        QList<FakeBackOffice::Request> found;
+        for (const auto &request : m_office->requests())
+            if (paths.contains(request.path))
+                found.append(request);
+        return found;
+    }
+
+    static QString sqlite(const QString &query) {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {DbPlatformService::databasePath(), query});
+        if (!tool.waitForFinished(10000))
+            return QStringLiteral("sqlite3 did not finish");
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+private slots:
+    void initTestCase() {
+        m_log = std::make_unique<testing_support::LogCapture>();
+        m_office = testing_support::startFakeBackOffice();
+        QVERIFY(m_office->loadFixtures(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store")));
+        m_orders = std::make_unique<FakeOrderBackOffice>(*m_office);
+        ConnectivitySource::setCurrent(&m_network);
+        m_network.sendEvent({ConnectionKind::wifi});
+
+        DbPlatformService::initialize();
+        m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        kit::spawn(Startup::run(*m_engine, m_window), QStringLiteral("Start-up failed:"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->rootObjects().isEmpty(), 20000);
+        auto *root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(root);
+        m_screen.setWindow(root);
+        QTRY_VERIFY(root->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QVERIFY(m_screen.resize({1280, 800}));
+
+        // Signing in: the account, then the store.
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("loginView"), 10000);
+        typeIn(item("userIdField"), QStringLiteral("cashier"));
+        typeIn(item("passwordField"), QStringLiteral("secret"));
+        click(item("signInButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("storeCard_demo-cafe"), 10000);
+        click(item("storeCard_demo-cafe"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("tabletOrderView"), 15000);
+        QTRY_VERIFY(order());
+        QTRY_VERIFY_WITH_TIMEOUT(!order()->orderSources().isEmpty() && !order()->payModes().isEmpty(), 15000);
+    }
+
+    void cleanupTestCase() {
+        kit::Dialogs::instance().reset();
+        delete m_engine;
+        m_engine = nullptr;
+        ConnectivitySource::setCurrent(nullptr);
+    }
+
+    void aSaleOnline() {
+        m_office->clearRequests();
+        addTwoProducts();
+        checkOutTakeAwayCash();
+
+        const auto sent = posts({addPath, staffPath, placePath});
+        QStringList order;
+        for (const auto &request : sent)
+            order.append(request.path);
+        QCOMPARE(order, QStringList({addPath, addPath, staffPath, placePath}));
+
+        const Json juice = *sent.at(0).json();
+        QCOMPARE(juice.value("product_id", Json()), Json(104));
+        QCOMPARE(juice.value("quantity", Json()), Json(1));
+        QCOMPARE(juice.value("addonids", Json()), Json(""));
+        const Json cappuccino = *sent.at(1).json();
+        QCOMPARE(cappuccino.value("product_id", Json()), Json(101));
+        QVERIFY2(cappuccino.value("addonids", Json("")) != Json(""), cappuccino.dump().c_str());
+        QCOMPARE(cappuccino.value("addonqtys", Json()), Json("1"));
+
+        QCOMPARE(m_orders->placedOrders().size(), std::size_t(1));
+        const qint64 placed = m_orders->placedOrders().front();
+        const Json orderId = Json(std::to_string(placed));
+        QCOMPARE(cappuccino.value("order_id", Json()), orderId);
+
+        const Json staff = *sent.at(2).json();
+        QCOMPARE(staff.value("order_id", Json()), orderId);
+        QCOMPARE(staff.value("order_by", Json()), Json(7));
+        QCOMPARE(staff.value("staff_name", Json()), Json("sara"));
+
+        const Json paid = *sent.at(3).json();
+        QCOMPARE(paid.value("order_id", Json()), orderId);
+        QCOMPARE(paid.value("PaymentMethod", Json()), Json("Cash"));
+        QCOMPARE(paid.value("paidamount", Json()).get<double>(), 10.0);
+        QVERIFY2(paid.value("amount_tobe_pay_x", Json(0.0)).get<double>() < 10.0, paid.dump().c_str());
+        QCOMPARE(paid.value("isDraft", Json()), Json(0));
+
+        // The receipt is asked for after the order is placed.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(receiptPrefix + QString::number(placed)).isEmpty(), 10000);
+        int placeAt = -1;
+        int receiptAt = -1;
+        const auto all = m_office->requests();
+        for (int i = 0; i < all.size(); ++i) {
+            if (all.at(i).path == placePath)
+                placeAt = i;
+            if (all.at(i).path == receiptPrefix + QString::number(placed))
+                receiptAt = i;
+        }
+        QVERIFY(placeAt >= 0 && receiptAt > placeAt);
+    }
+
+    void aSaleOfflineIsPlacedOnceTheNetworkIsBack() {
+        m_office->clearRequests();
+        m_network.sendEvent({ConnectionKind::none});
+        QTRY_VERIFY(m_screen.shown("offlineBanner"));
+        addTwoProducts();
+        checkOutTakeAwayCash();
+
+        QVERIFY(posts({addPath, staffPath, placePath}).isEmpty());
+        QCOMPARE(sqlite("SELECT action_type || '|' || payment_method || '|' || status FROM offline_orders"),
+                 QString("place_order|Cash|pending"));
+        QCOMPARE(m_orders->placedOrders().size(), std::size_t(1));
+
+        m_network.sendEvent({ConnectionKind::wifi});
+        QTRY_COMPARE_WITH_TIMEOUT(m_orders->placedOrders().size(), std::size_t(2), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(sqlite("SELECT count(*) FROM offline_orders WHERE status = 'pending'") == "0",
+                                 10000);
+        // Once the queue is through, the order was paid for exactly once.
+        const qint64 replayed = m_orders->placedOrders().back();
+        QCOMPARE(m_orders->paymentRequests().at(replayed), 1);
+        QCOMPARE(m_orders->repeatPayments(), 0);
+        QCOMPARE(posts({placePath}).size(), 1);
+    }
+
+    void noQmlWarnings() {
+        QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
+        // The details forms belong to their own module; until their pages exist, opening one names
+        // the missing file and nothing else.
+        const QUrl takeAway = CheckoutForms::page(CheckoutForms::Form::TakeAway);
+        if (!QFile::exists(QLatin1Char(':') + takeAway.path()))
+            warnings.removeIf([&](const QString &line) {
+                return line.contains(takeAway.toString()) && line.contains(QLatin1String("No such file"));
+            });
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestOrderPath)
+#include "test_order_path.moc"
