@@ -14,8 +14,7 @@ Item {
     property bool isDraft: false
     property bool firstLoadDone: false
 
-    readonly property bool wide: (Window.window ? AppUtils.isTablet(Window.window.width, Window.window.height)
-                                                : false) || width > 600
+    readonly property bool wide: AppUtils.isTablet(Units.windowWidth, Units.windowHeight) || width > 600
 
     Loader {
         objectName: "historyForm"
@@ -39,5 +38,5 @@ Item {
             HistoryScreens.firstLoad(page.isArchived, page.isDraft)
         }
     }
-    Component.onCompleted: if (Window.window) Window.window.update()
+    Component.onCompleted: if (page.Window.window) page.Window.window.update()
 }

@@ -26,7 +26,7 @@ Page {
                                                      : draftMode ? controller.isLoadingMoreDrafts
                                                      : controller.isLoadingMore) : false
     readonly property string errorText: controller && !archivedMode ? controller.errorMessage : ""
-    readonly property string state_: firstLoading && rowCount === 0 ? "loading"
+    readonly property string shownState: firstLoading && rowCount === 0 ? "loading"
                                      : errorText !== "" ? "error"
                                      : rowCount > 0 ? "grid" : "empty"
     readonly property QtObject permissions: Registry.find("PermissionService")
@@ -130,14 +130,14 @@ Page {
             BusyIndicator {
                 objectName: "listSpinner"
                 anchors.centerIn: parent
-                visible: screen.state_ === "loading"
+                visible: screen.shownState === "loading"
                 running: visible
             }
             Label {
                 objectName: "errorText"
                 anchors.centerIn: parent
                 width: parent.width
-                visible: screen.state_ === "error"
+                visible: screen.shownState === "error"
                 text: "Error: " + screen.errorText
                 color: "#DC2626"
                 wrapMode: Text.Wrap
@@ -146,7 +146,7 @@ Page {
             Column {
                 objectName: "emptyState"
                 anchors.centerIn: parent
-                visible: screen.state_ === "empty"
+                visible: screen.shownState === "empty"
                 spacing: Ui.h(8)
                 AppIcon {
                     objectName: "emptyArchiveIcon"
@@ -167,8 +167,8 @@ Page {
             HistoryCardGrid {
                 objectName: "historyGrid"
                 anchors.fill: parent
-                visible: screen.state_ === "grid"
-                screen: screen
+                visible: screen.shownState === "grid"
+                view: screen
             }
         }
     }

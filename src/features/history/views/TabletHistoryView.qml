@@ -98,8 +98,8 @@ Page {
                     text: screen.controller ? screen.controller.searchQuery : ""
                     placeholderText: qsTrId("search_orders_hint")
                     font.pixelSize: Ui.sp(13)
-                    leftPadding: Ui.w(36)
-                    rightPadding: Ui.w(12)
+                    leftPadding: mirrored ? Ui.w(12) : Ui.w(36)
+                    rightPadding: mirrored ? Ui.w(36) : Ui.w(12)
                     onTextEdited: if (screen.controller) screen.controller.onSearchChanged(text, screen.isArchived, screen.isDraft)
                     background: Rectangle {
                         radius: Ui.r(10)

@@ -9,7 +9,7 @@ import Valdrin.History
 GridView {
     id: grid
 
-    property Item screen
+    property Item view
     readonly property real gap: Ui.w(8)
     readonly property real pullDistance: Ui.h(70)
     property bool refreshing: false
@@ -19,12 +19,12 @@ GridView {
     flickableDirection: Flickable.VerticalFlick
     cellWidth: width / 2
     cellHeight: (cellWidth - gap) / 1.2 + gap
-    model: screen ? screen.rows : null
+    model: view ? view.rows : null
 
     onDragEnded: {
         if (contentY - originY < -pullDistance && !refreshing) {
             refreshing = true
-            HistoryScreens.pullToRefresh(screen.isArchived, screen.isDraft)
+            HistoryScreens.pullToRefresh(view.isArchived, view.isDraft)
         }
     }
 
@@ -34,8 +34,8 @@ GridView {
     }
     HistoryPager {
         id: pager
-        isArchived: grid.screen ? grid.screen.isArchived : false
-        isDraft: grid.screen ? grid.screen.isDraft : false
+        isArchived: grid.view ? grid.view.isArchived : false
+        isDraft: grid.view ? grid.view.isDraft : false
     }
 
     header: Item {
@@ -55,7 +55,7 @@ GridView {
         objectName: "nextPageSpinner"
         width: grid.width
         height: visible ? Ui.h(48) : 0
-        visible: grid.screen !== null && grid.screen.loadingMore
+        visible: grid.view !== null && grid.view.loadingMore
         BusyIndicator {
             anchors.centerIn: parent
             width: Ui.r(28)
