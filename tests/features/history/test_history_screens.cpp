@@ -6,6 +6,7 @@
 #include "core/records/role_tab_permission.h"
 #include "core/services/dashboard_context.h"
 #include "core/services/permission_service.h"
+#include "core/utils/app_routes.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "features/history/bindings/history_binding.h"
@@ -30,6 +31,7 @@
 #include <QtQuickTest>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
@@ -89,6 +91,8 @@ Json pageOf(const QString &mode, int page, const ListShape &shape) {
 }
 
 Json detailsReply(const QString &notes, const QString &variation) {
+    // The names in both languages keep the text as the back office wrote it, braces and all.
+    const Json names{{"en", variation.toStdString()}, {"ar", variation.toStdString()}};
     Json first{{"id", 71},
                {"product_name", "Chicken Shawarma"},
                {"price", 1.25},
@@ -96,7 +100,7 @@ Json detailsReply(const QString &notes, const QString &variation) {
                {"total", 2.5},
                {"is_refunded", 0},
                {"addon_text", ""},
-               {"variation_name", variation.toStdString()},
+               {"variation_name", names},
                {"special_request", "No onions, pos"}};
     Json second{{"id", 72},      {"product_name", "Mint Lemonade"},
                 {"price", 0.75}, {"quantity", 1},
@@ -128,6 +132,7 @@ public:
     void showBranchSelection() override {}
     void showEventSelection() override {}
     void showNavigationDrawer() override {}
+    void changeTabIndex(int) override {}
 
 signals:
     void changed();
@@ -141,7 +146,8 @@ public:
     FakeBackOffice *office = nullptr;
     FakeConnectivitySource *network = nullptr;
     QHash<QString, ListShape> shapes;
-    testing_support::LogCapture log;
+    // Started by the first test, after the test runner has put its own message handler in place.
+    std::optional<testing_support::LogCapture> log;
     int seenLogLines = 0;
 
     // Each mode ("completed", "archived", "drafts") as {rows, total, lastPage, fails}.
@@ -169,6 +175,8 @@ public:
         office->script("POST", detailsPath, Reply::json(detailsReply(notes, variation)));
     }
     Q_INVOKABLE void clearRequests() { office->clearRequests(); }
+    // The local copies of the first pages go, the offline queue stays.
+    Q_INVOKABLE void clearLocalCache() { testing_support::awaitTask(DatabaseHelper::instance().clearAllTables()); }
     // Offline orders still waiting: `placed` orders and `drafts` drafts.
     Q_INVOKABLE void queueOfflineOrders(int placed, int drafts) {
         auto &db = DatabaseHelper::instance();
@@ -228,7 +236,9 @@ public:
     }
     // QML warnings logged since the last call.
     Q_INVOKABLE QStringList takeQmlWarnings() {
-        const QStringList lines = log.lines();
+        if (!log)
+            log.emplace();
+        const QStringList lines = log->lines();
         const QStringList fresh = lines.mid(seenLogLines);
         seenLogLines = int(lines.size());
         return testing_support::QuickScreen::qmlWarnings(fresh);
@@ -273,6 +283,10 @@ public slots:
         kit::Registry::instance().put(new TestDashboard, true);
         kit::Registry::instance().implement<DashboardContext, TestDashboard>();
         HistoryBinding::dependencies();
+        kit::Navigator::instance().setRoutes(
+            {{AppRoutes::mobileOrderDetails,
+              QUrl(QStringLiteral("qrc:/Valdrin/History/views/MobileOrderDetailsView.qml")),
+              {&HistoryBinding::dependencies}}});
         engine->rootContext()->setContextProperty(QStringLiteral("testHelper"), &m_helper);
     }
 

@@ -90,7 +90,7 @@ Page {
                         }
                         Rectangle {
                             objectName: "filterBadge"
-                            readonly property int count: (HistoryScreens.revision, HistoryScreens.activeFilterCount())
+                            readonly property int count: HistoryScreens.activeFilterCount
                             visible: count > 0
                             anchors.verticalCenter: parent.verticalCenter
                             width: Ui.r(18)
@@ -115,7 +115,7 @@ Page {
         Label {
             objectName: "showingLine"
             Layout.fillWidth: true
-            text: qsTrId("showing") + " : " + (HistoryScreens.revision, HistoryScreens.dateFilterText())
+            text: qsTrId("showing") + " : " + HistoryScreens.dateFilterText
             font.pixelSize: Ui.sp(12)
             color: "#64748B"
             elide: Text.ElideRight

@@ -25,6 +25,9 @@ Page {
     readonly property bool firstLoading: controller ? (archivedMode ? controller.isLoadingArchived
                                                       : draftMode ? controller.isLoadingDrafts
                                                       : controller.isLoading) : false
+    readonly property bool loadingMore: controller ? (archivedMode ? controller.isLoadingMoreArchived
+                                                     : draftMode ? controller.isLoadingMoreDrafts
+                                                     : controller.isLoadingMore) : false
     readonly property bool showsDateFilter: allowed(archivedMode ? 42 : 37)
     readonly property bool showsExport: allowed(38)
     readonly property bool showsPrint: allowed(39)
@@ -176,7 +179,7 @@ Page {
                     visible: screen.showsDateFilter
                     iconName: "calendar"
                     label: {
-                        const text = (HistoryScreens.revision, HistoryScreens.dateFilterText())
+                        const text = HistoryScreens.dateFilterText
                         return text !== "" ? text : qsTrId("date_range")
                     }
                     isActive: screen.controller !== null && screen.controller.selectedDateRange !== "today"
@@ -304,6 +307,7 @@ Page {
                 id: pager
                 isArchived: screen.isArchived
                 isDraft: screen.isDraft
+                busy: screen.firstLoading || screen.loadingMore
             }
         }
 
@@ -323,7 +327,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 x: Ui.w(16)
                 width: parent.width - Ui.w(32)
-                text: (HistoryScreens.revision, HistoryScreens.footerText(screen.isArchived, screen.isDraft))
+                text: HistoryScreens.revision >= 0 ? HistoryScreens.footerText(screen.isArchived, screen.isDraft) : ""
                 font.pixelSize: Ui.sp(12)
                 font.bold: true
                 color: "#64748B"

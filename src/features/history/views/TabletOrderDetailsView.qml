@@ -131,6 +131,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignLeft
                 }
                 BusyIndicator {
+                    id: linesSpinner
                     objectName: "linesSpinner"
                     Layout.alignment: Qt.AlignHCenter
                     visible: dialog.controller !== null && dialog.controller.isLoadingDetails

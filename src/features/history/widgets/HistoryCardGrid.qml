@@ -36,6 +36,7 @@ GridView {
         id: pager
         isArchived: grid.view ? grid.view.isArchived : false
         isDraft: grid.view ? grid.view.isDraft : false
+        busy: grid.view !== null && (grid.view.firstLoading || grid.view.loadingMore)
     }
 
     header: Item {

@@ -18,7 +18,7 @@ Rectangle {
     readonly property string orderType: controller ? controller.selectedOrderType : "all"
     readonly property var sourceId: controller ? controller.selectedOrderSourceId : null
     readonly property var paymentMethod: controller ? controller.selectedPaymentMethod : null
-    readonly property int activeCount: (HistoryScreens.revision, HistoryScreens.activeFilterCount())
+    readonly property int activeCount: HistoryScreens.activeFilterCount
     readonly property color accent: "#2563EB"
 
     implicitWidth: Ui.w(360)
@@ -133,7 +133,7 @@ Rectangle {
                         selected: sheet.dateRange === "custom"
                         iconName: "dateRange"
                         text: {
-                            const range = (HistoryScreens.revision, HistoryScreens.dateFilterText())
+                            const range = HistoryScreens.dateFilterText
                             return sheet.dateRange === "custom" && range !== "" ? range : qsTrId("custom_date")
                         }
                         onClicked: sheet._openCustomDateRangePicker()

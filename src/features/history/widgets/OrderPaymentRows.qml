@@ -11,8 +11,7 @@ ColumnLayout {
     objectName: "paymentSection"
     property var order: ({})
     readonly property QtObject controller: Registry.find("HistoryController")
-    readonly property var rows: controller ? (controller.orderDetails, controller.paymentMethods,
-                                              controller.baseWebsiteUrl, HistoryScreens.paymentRows(order)) : []
+    readonly property var rows: HistoryScreens.revision >= 0 ? HistoryScreens.paymentRows(order) : []
 
     spacing: Ui.h(8)
 

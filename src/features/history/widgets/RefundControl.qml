@@ -16,7 +16,7 @@ Item {
     readonly property bool refunded: (line.isRefunded || 0) !== 0
     readonly property bool offered: !refunded && order.isArchived !== true && order.isDraft !== "1"
                                     && (permissions ? permissions.hasPermission(43) : true)
-    readonly property bool busy: controller ? (controller.refundingItems, controller.isRefunding(line.id || 0)) : false
+    readonly property bool busy: controller !== null && controller.refundingItems[String(line.id)] === true
 
     visible: refunded || offered
     implicitWidth: refunded ? chip.implicitWidth : button.implicitWidth

@@ -9,20 +9,14 @@
 
 #include <QQmlEngine>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <optional>
 
 namespace {
 
 OrderHistoryItem rowItem(const QVariantMap &row) {
-    OrderHistoryItem item;
-    item.id = row.value(QStringLiteral("id")).toLongLong();
-    item.uniqueId = row.value(QStringLiteral("uniqueId")).toString();
-    item.orderStatus = row.value(QStringLiteral("orderStatus")).toString();
-    item.isDraft = row.value(QStringLiteral("isDraft"), QStringLiteral("0")).toString();
-    item.orderType = row.value(QStringLiteral("orderType")).toString();
-    item.name = row.value(QStringLiteral("name")).toString();
-    return item;
+    return OrderHistoryListModel::fromMap(row);
 }
 
 std::optional<QString> optionalText(const QVariant &value) {
@@ -33,8 +27,8 @@ std::optional<QString> optionalText(const QVariant &value) {
 
 int pendingRowsOf(const OrderHistoryListModel *pending, const QString &isDraft) {
     int count = 0;
-    for (int i = 0; i < pending->rowCount(); ++i)
-        count += int(pending->get(i).value(QStringLiteral("isDraft")).toString() == isDraft);
+    for (const OrderHistoryItem &row : pending->items())
+        count += int(row.isDraft == isDraft);
     return count;
 }
 
@@ -83,7 +77,8 @@ void HistoryScreens::follow(HistoryController *controller) {
                 connect(list, &QAbstractItemModel::dataChanged, this, &HistoryScreens::bump));
         }
     }
-    bump();
+    // Found while a binding reads the texts: the bindings learn of the new controller after it.
+    QTimer::singleShot(0, this, &HistoryScreens::bump);
 }
 
 void HistoryScreens::bump() {
@@ -141,14 +136,14 @@ QString HistoryScreens::footerText(bool isArchived, bool isDraft) {
     if (!history)
         return HistoryScreenRules::footerText(0, 0, 0);
     if (isArchived)
-        return HistoryScreenRules::footerText(0, history->archivedOrders()->rowCount(),
+        return HistoryScreenRules::footerText(0, history->archivedOrders()->size(),
                                               history->archivedCount());
     const QString draftFlag = isDraft ? QStringLiteral("1") : QStringLiteral("0");
     const int pending = pendingRowsOf(history->pendingOfflineOrders(), draftFlag);
     if (isDraft)
-        return HistoryScreenRules::footerText(pending, history->draftOrders()->rowCount(),
+        return HistoryScreenRules::footerText(pending, history->draftOrders()->size(),
                                               history->draftCount());
-    return HistoryScreenRules::footerText(pending, history->orders()->rowCount(), history->totalCount());
+    return HistoryScreenRules::footerText(pending, history->orders()->size(), history->totalCount());
 }
 
 int HistoryScreens::activeFilterCount() {

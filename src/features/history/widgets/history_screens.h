@@ -26,6 +26,10 @@ class HistoryScreens : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    // One each for a date other than today, a payment method, an order source, a type other than all.
+    Q_PROPERTY(int activeFilterCount READ activeFilterCount NOTIFY revisionChanged)
+    // The date filter as the filters name it; "" for a custom range without a start.
+    Q_PROPERTY(QString dateFilterText READ dateFilterText NOTIFY revisionChanged)
 public:
     static HistoryScreens *create(QQmlEngine *, QJSEngine *);
 
@@ -45,10 +49,11 @@ public:
     Q_INVOKABLE static QStringList attributeLines(const QVariant &variationName);
     Q_INVOKABLE static QString visibleNote(const QVariant &text);
 
-    // "SHOWING 18 OF 63 ORDERS": the mode's pending rows, unfiltered, count in both numbers.
+    // "SHOWING 18 OF 63 ORDERS": the mode's pending rows, unfiltered, count in both numbers. Bindings
+    // read `revision` in an expression whose value they use, so that it cannot be dropped.
     Q_INVOKABLE QString footerText(bool isArchived, bool isDraft);
-    Q_INVOKABLE int activeFilterCount();
-    Q_INVOKABLE QString dateFilterText();
+    int activeFilterCount();
+    QString dateFilterText();
     // The details' payment rows, each "label", "amount" ("" for a single method), "imageUrl" and
     // "icon" (for a method without a picture).
     Q_INVOKABLE QVariantList paymentRows(const QVariantMap &row);

@@ -197,6 +197,7 @@ Item {
         function test_errorHidesRowsExceptArchived(data) {
             const lists = Object.assign({}, standardLists)
             lists.completed = { rows: 0, total: 0, fails: true }
+            testHelper.clearLocalCache()
             // The waiting offline orders give the order history and drafts screens rows to hide.
             reload(lists, 2, 2)
             verify(history.errorMessage !== "")
