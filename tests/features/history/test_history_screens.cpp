@@ -176,7 +176,9 @@ public:
     }
     Q_INVOKABLE void clearRequests() { office->clearRequests(); }
     // The local copies of the first pages go, the offline queue stays.
-    Q_INVOKABLE void clearLocalCache() { testing_support::awaitTask(DatabaseHelper::instance().clearAllTables()); }
+    Q_INVOKABLE void clearLocalCache() {
+        testing_support::awaitTask(DatabaseHelper::instance().clearAllTables());
+    }
     // Offline orders still waiting: `placed` orders and `drafts` drafts.
     Q_INVOKABLE void queueOfflineOrders(int placed, int drafts) {
         auto &db = DatabaseHelper::instance();

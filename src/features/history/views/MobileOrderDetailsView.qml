@@ -146,15 +146,21 @@ Page {
                     color: "#94A3B8"
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Repeater {
-                    model: linesSpinner.visible ? [] : page.lines
-                    delegate: OrderItemRow {
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        line: modelData
-                        order: page.order
-                        last: index === page.lines.length - 1
+                // A positioner, not a layout: each row's height follows its wrapped texts at once.
+                Column {
+                    id: lineRows
+                    Layout.fillWidth: true
+                    spacing: Ui.h(8)
+                    Repeater {
+                        model: linesSpinner.visible ? [] : page.lines
+                        delegate: OrderItemRow {
+                            required property var modelData
+                            required property int index
+                            width: lineRows.width
+                            line: modelData
+                            order: page.order
+                            last: index === page.lines.length - 1
+                        }
                     }
                 }
             }

@@ -88,9 +88,17 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: Ui.h(2)
-                            Label { text: qsTrId("date_and_time"); font.pixelSize: Ui.sp(11); color: "#94A3B8" }
+                            Label {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft
+                                text: qsTrId("date_and_time")
+                                font.pixelSize: Ui.sp(11)
+                                color: "#94A3B8"
+                            }
                             Label {
                                 objectName: "detailsDate"
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft
                                 text: AppUtils.formatDateTimeForDisplay(dialog.order.createdAt || "")
                                 font.pixelSize: Ui.sp(14)
                                 font.bold: true
@@ -145,13 +153,19 @@ Rectangle {
                     color: "#94A3B8"
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Repeater {
-                    model: linesSpinner.visible ? [] : dialog.lines
-                    delegate: OrderItemCard {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        line: modelData
-                        order: dialog.order
+                // A positioner, not a layout: each card's height follows its wrapped texts at once.
+                Column {
+                    id: lineCards
+                    Layout.fillWidth: true
+                    spacing: Ui.h(12)
+                    Repeater {
+                        model: linesSpinner.visible ? [] : dialog.lines
+                        delegate: OrderItemCard {
+                            required property var modelData
+                            width: lineCards.width
+                            line: modelData
+                            order: dialog.order
+                        }
                     }
                 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
 
@@ -15,29 +16,26 @@ AbstractButton {
         color: chip.selected ? "#2563EB" : "white"
         border.color: chip.selected ? "#2563EB" : "#E2E8F0"
     }
-    contentItem: Item {
-        Row {
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, chip.width - Ui.w(8))
-            spacing: Ui.w(6)
-            Label {
-                objectName: "chipText"
-                width: Math.min(implicitWidth, parent.width - (icon.visible ? icon.width + parent.spacing : 0))
-                anchors.verticalCenter: parent.verticalCenter
-                text: chip.text
-                elide: Text.ElideRight
-                color: chip.selected ? "white" : "#334155"
-                font.bold: chip.selected
-                font.pixelSize: Ui.sp(12)
-            }
-            AppIcon {
-                id: icon
-                visible: chip.iconName !== ""
-                anchors.verticalCenter: parent.verticalCenter
-                name: chip.iconName
-                size: Ui.sp(16)
-                color: chip.selected ? "white" : "#94A3B8"
-            }
+    padding: Ui.w(6)
+    contentItem: RowLayout {
+        spacing: Ui.w(6)
+        Item { Layout.fillWidth: true }
+        Label {
+            objectName: "chipText"
+            Layout.maximumWidth: chip.availableWidth - (icon.visible ? icon.width + Ui.w(6) : 0)
+            text: chip.text
+            elide: Text.ElideRight
+            color: chip.selected ? "white" : "#334155"
+            font.bold: chip.selected
+            font.pixelSize: Ui.sp(12)
         }
+        AppIcon {
+            id: icon
+            visible: chip.iconName !== ""
+            name: chip.iconName
+            size: Ui.sp(16)
+            color: chip.selected ? "white" : "#94A3B8"
+        }
+        Item { Layout.fillWidth: true }
     }
 }

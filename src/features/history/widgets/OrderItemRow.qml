@@ -47,6 +47,7 @@ ColumnLayout {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
+                Layout.maximumWidth: parent.width
                 horizontalAlignment: Text.AlignLeft
             }
             Label {

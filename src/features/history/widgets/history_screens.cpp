@@ -136,13 +136,11 @@ QString HistoryScreens::footerText(bool isArchived, bool isDraft) {
     if (!history)
         return HistoryScreenRules::footerText(0, 0, 0);
     if (isArchived)
-        return HistoryScreenRules::footerText(0, history->archivedOrders()->size(),
-                                              history->archivedCount());
+        return HistoryScreenRules::footerText(0, history->archivedOrders()->size(), history->archivedCount());
     const QString draftFlag = isDraft ? QStringLiteral("1") : QStringLiteral("0");
     const int pending = pendingRowsOf(history->pendingOfflineOrders(), draftFlag);
     if (isDraft)
-        return HistoryScreenRules::footerText(pending, history->draftOrders()->size(),
-                                              history->draftCount());
+        return HistoryScreenRules::footerText(pending, history->draftOrders()->size(), history->draftCount());
     return HistoryScreenRules::footerText(pending, history->orders()->size(), history->totalCount());
 }
 

@@ -21,7 +21,6 @@ Item {
     Component { id: historyView; HistoryView {} }
     Component { id: tabletHistory; TabletHistoryView {} }
     Component { id: mobileHistory; MobileHistoryView {} }
-    Component { id: tabletDetails; TabletOrderDetailsView {} }
     Component { id: mobileDetails; MobileOrderDetailsView {} }
 
     TestCase {
@@ -276,9 +275,14 @@ Item {
         function openDetails(form, row) {
             history.fetchOrderDetails(row.uniqueId)
             tryVerify(function() { return !history.isLoadingDetails && history.orderDetails !== null }, 5000)
-            const wide = form === "wide"
-            return show(wide ? tabletDetails : mobileDetails, wide ? 1280 : 360, wide ? 800 : 690,
-                        { order: row })
+            if (form !== "wide")
+                return show(mobileDetails, 360, 690, { order: row })
+            // The wide form as the controller opens it: a dialog over the screen.
+            place(1280, 800)
+            Dialogs.openDialog("qrc:/Valdrin/History/views/TabletOrderDetailsView.qml", { order: row })
+            tryVerify(function() { return named(overlay(), "tabletOrderDetailsView") !== null })
+            wait(30)
+            return named(overlay(), "tabletOrderDetailsView")
         }
         function row(isDraft) {
             return { id: 101, uniqueId: isDraft ? "DR-101" : "OR-101", createdAt: "2026-03-10 09:15:00",
@@ -380,7 +384,7 @@ Item {
                 { name: "history", wide: tabletHistory, phone: mobileHistory },
                 { name: "drafts", wide: tabletHistory, phone: mobileHistory, flags: { isDraft: true } },
                 { name: "archived", wide: tabletHistory, phone: mobileHistory, flags: { isArchived: true } },
-                { name: "order-details", wide: tabletDetails, phone: mobileDetails, details: true },
+                { name: "order-details", wide: true, phone: true, details: true },
                 { name: "filter-sheet", phone: mobileHistory, sheet: true },
                 { name: "restore", wide: tabletHistory, phone: mobileHistory, flags: { isDraft: true }, restore: true },
                 { name: "custom-range", wide: tabletHistory, phone: mobileHistory, range: true }
