@@ -56,7 +56,6 @@ Rectangle {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    Layout.maximumWidth: parent.width
                     horizontalAlignment: Text.AlignLeft
                 }
                 OrderLineExtras { Layout.fillWidth: true; line: card.line }

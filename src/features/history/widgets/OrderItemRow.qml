@@ -47,7 +47,6 @@ ColumnLayout {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                Layout.maximumWidth: parent.width
                 horizontalAlignment: Text.AlignLeft
             }
             Label {
