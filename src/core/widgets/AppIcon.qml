@@ -75,7 +75,21 @@ Item {
         "payment": "M2 5 H22 V19 H2 Z M2 10 H22 M6 15 H10",
         "restaurant": "M6 3 V21 M4 3 V8 A2 2 0 0 0 8 8 V3 M17 21 V3 C14.5 5 14 9 14 12 H17",
         "fastFood": "M4 11 A8 6 0 0 1 20 11 Z M4 14 H20 M5 17 H19 L18 20 H6 Z",
-        "tag": "M3 3 H11 L21 13 L13 21 L3 11 Z M7.5 7.5 V7.6"
+        "tag": "M3 3 H11 L21 13 L13 21 L3 11 Z M7.5 7.5 V7.6",
+        "cash": "M2 6 H22 V18 H2 Z M15 12 A3 3 0 1 1 9 12 A3 3 0 1 1 15 12 Z M5 9 V9.1 M19 15 V15.1",
+        "card": "M2 5 H22 V19 H2 Z M2 10 H22 M6 15 H10",
+        "archive": "M3 4 H21 V8 H3 Z M5 8 V20 H19 V8 M10 12 H14",
+        "calendar": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7",
+        "dateRange": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7 M8 13 H16 M8 17 H12",
+        "filterList": "M4 7 H20 M7 12 H17 M10 17 H14",
+        "tune": "M4 6 H13 M17 6 H20 M15 4 V8 M4 12 H7 M11 12 H20 M9 10 V14 M4 18 H15 M19 18 H20 M17 16 V20",
+        "globe": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M3 12 H21 M12 3 C8.5 7 8.5 17 12 21 "
+                 + "C15.5 17 15.5 7 12 3",
+        "pointOfSale": "M5 3 H19 V9 H5 Z M4 12 H20 L21 21 H3 Z M8 15 H9 M12 15 H13 M16 15 H17 M8 18 H16",
+        "qrCode": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M14 14 H16 V16 H14 Z M18 18 H20 V20 "
+                  + "H18 Z M14 18 V20 M18 14 H20",
+        "restore": "M4 12 A8 8 0 1 0 6.3 6.3 M5.5 2.5 V7 H10 M12 8 V12 L15 14",
+        "notes": "M5 3 H19 V21 H5 Z M8 8 H16 M8 12 H16 M8 16 H12"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -98,6 +99,16 @@ void DateRangeSelection::pick(const QDate &day) {
     emit selectionChanged(m_start, m_end);
     if (m_end.isValid())
         emit rangeCompleted(m_start, m_end);
+}
+
+void DateRangeSelection::showRange(const QDate &start, const QDate &end) {
+    if (!start.isValid())
+        return;
+    const auto inside = [this](const QDate &day) { return std::clamp(day, m_earliest, m_latest); };
+    m_start = inside(start);
+    m_end = end.isValid() ? std::max(inside(end), m_start) : QDate();
+    showMonthOf(m_start);
+    emit selectionChanged(m_start, m_end);
 }
 
 void DateRangeSelection::showPreviousMonth() {

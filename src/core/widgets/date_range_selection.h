@@ -46,6 +46,9 @@ public:
     Q_INVOKABLE bool isRangeEdge(const QDate &day) const;
     // A day outside the bounds changes nothing.
     Q_INVOKABLE void pick(const QDate &day);
+    // The selection a picker opens with, its month shown; days outside the bounds are brought inside.
+    // Reported as a change of the selection, never as a completed range: nobody picked it.
+    Q_INVOKABLE void showRange(const QDate &start, const QDate &end);
     Q_INVOKABLE void showPreviousMonth();
     Q_INVOKABLE void showNextMonth();
 

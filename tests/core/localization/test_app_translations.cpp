@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 401;
-    QTest::newRow("arabic") << kArabic << 399;
+    QTest::newRow("english") << kEnglish << 402;
+    QTest::newRow("arabic") << kArabic << 400;
 }
 
 void TestAppTranslations::localeSizes() {

@@ -62,6 +62,41 @@ private slots:
             QCOMPARE(done.last().at(1).toDate(), end);
     }
 
+    void opensWithAGivenRange_data() {
+        QTest::addColumn<QDate>("givenStart");
+        QTest::addColumn<QDate>("givenEnd");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<int>("month");
+        const QDate oct3(2026, 10, 3), oct9(2026, 10, 9), today(2026, 12, 16);
+        QTest::newRow("a past range") << oct3 << oct9 << oct3 << oct9 << 10;
+        QTest::newRow("a start only") << oct3 << QDate() << oct3 << QDate() << 10;
+        QTest::newRow("future days come back to today")
+            << QDate(2027, 1, 2) << QDate(2027, 1, 5) << today << today << 12;
+        QTest::newRow("an end before the start") << oct9 << oct3 << oct9 << oct9 << 10;
+        QTest::newRow("nothing given") << QDate() << QDate() << QDate() << QDate() << 12;
+    }
+    void opensWithAGivenRange() {
+        QFETCH(QDate, givenStart);
+        QFETCH(QDate, givenEnd);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(int, month);
+        DateRangeSelection selection;
+        QSignalSpy done(&selection, &DateRangeSelection::rangeCompleted);
+        selection.showRange(givenStart, givenEnd);
+        QCOMPARE(selection.start(), start);
+        QCOMPARE(selection.end(), end);
+        QCOMPARE(selection.month(), month);
+        QCOMPARE(done.size(), 0);
+        // The next tap starts a new range, as after any completed one.
+        if (end.isValid()) {
+            selection.pick(QDate(2026, 12, 1));
+            QCOMPARE(selection.start(), QDate(2026, 12, 1));
+            QVERIFY(!selection.end().isValid());
+        }
+    }
+
     void monthsStayWithinTheBounds() {
         DateRangeSelection selection;
         selection.showNextMonth();

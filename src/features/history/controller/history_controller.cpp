@@ -254,12 +254,16 @@ void HistoryController::toggleOrderSource(qint64 id) {
 }
 
 void HistoryController::selectOrderType(const QString &value) {
-    if (m_selectedOrderType != value) {
-        m_selectedOrderType = value;
-        emit filtersChanged();
-        rebuildShownRows();
-    }
+    setSelectedOrderType(value);
     refreshData();
+}
+
+void HistoryController::setSelectedOrderType(const QString &value) {
+    if (m_selectedOrderType == value)
+        return;
+    m_selectedOrderType = value;
+    emit filtersChanged();
+    rebuildShownRows();
 }
 
 bool HistoryController::matchesSelectedOrderType(const QVariantMap &row) const {

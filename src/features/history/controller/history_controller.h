@@ -209,6 +209,8 @@ public:
     Q_INVOKABLE void toggleOrderSource(qint64 id);
     // Sets the order type and reloads the three lists.
     Q_INVOKABLE void selectOrderType(const QString &value);
+    // The phone filter sheet's choice of type: set at once, loaded only when the sheet applies.
+    Q_INVOKABLE void setSelectedOrderType(const QString &value);
     Q_INVOKABLE bool matchesSelectedOrderType(const QVariantMap &row) const;
     bool matchesSelectedOrderType(const OrderHistoryItem &order) const;
     // Sets the search at once and reloads the mode's list after 500 ms without a further change.

@@ -4,10 +4,11 @@ import Valdrin.Kit
 import Valdrin.Home
 import Valdrin.Order
 import Valdrin.Report
+import Valdrin.History
 
 // The dashboard: the section of the current tab. The order tab is the wide order screen when the
-// dashboard has more than 600 units of width, else the order view with its phone layout; the two
-// report tabs choose their own form.
+// dashboard has more than 600 units of width, else the order view with its phone layout; the three
+// history tabs and the two report tabs choose their own form.
 Page {
     id: home
     objectName: "homeView"
@@ -21,6 +22,27 @@ Page {
         anchors.fill: parent
         active: home.tabIndex === 0
         sourceComponent: home.width > 600 ? wideOrder : phoneOrder
+    }
+
+    Loader {
+        objectName: "historyTab"
+        anchors.fill: parent
+        active: home.tabIndex === 1
+        sourceComponent: HistoryView {}
+    }
+
+    Loader {
+        objectName: "archivedTab"
+        anchors.fill: parent
+        active: home.tabIndex === 3
+        sourceComponent: HistoryView { isArchived: true }
+    }
+
+    Loader {
+        objectName: "draftsTab"
+        anchors.fill: parent
+        active: home.tabIndex === 5
+        sourceComponent: HistoryView { isDraft: true }
     }
 
     Loader {
