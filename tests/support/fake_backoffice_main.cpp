@@ -1,9 +1,12 @@
 // The fake back office as a program, so the client can be tried end to end without the hosted service:
 //     fake-backoffice --port 8088 --fixtures tests/support/fixtures/demo_store
 #include "support/fake_back_office.h"
+#include "support/fake_order_back_office.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[]) {
@@ -39,6 +42,14 @@ int main(int argc, char *argv[]) {
         return 1;
     if (!office.loadFixtures(parser.value(fixturesOption)))
         return 1;
+    // Carts of its own, so a sale can be taken from the first add to the placed order.
+    FakeOrderBackOffice orders(office);
+    QFile catalogue(QDir(parser.value(fixturesOption)).filePath(QStringLiteral("products_page1.json")));
+    if (catalogue.open(QIODevice::ReadOnly)) {
+        const auto page = FakeBackOffice::Json::parse(catalogue.readAll().toStdString(), nullptr, false);
+        if (page.is_object() && page.contains("products"))
+            orders.setCatalogue(page["products"]);
+    }
 
     QTextStream out(stdout);
     QObject::connect(

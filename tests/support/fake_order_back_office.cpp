@@ -208,6 +208,25 @@ Json FakeOrderBackOffice::place(const Json &body) {
     return {{"status", 200}, {"order_id", *orderId}};
 }
 
+void FakeOrderBackOffice::setCatalogue(const Json &products) {
+    m_catalogue.clear();
+    for (const Json &product : products)
+        if (const auto id = rowIdOf(product, "id"))
+            m_catalogue[*id] = product;
+}
+
+namespace {
+
+double amountOf(const Json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>()).toDouble();
+    return 0;
+}
+
+} // namespace
+
 Json FakeOrderBackOffice::load(const Json &query) const {
     const auto orderId = orderIdOf(query);
     const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
@@ -215,6 +234,7 @@ Json FakeOrderBackOffice::load(const Json &query) const {
         return refusal("No such order");
     // A placed order is no longer a cart: it comes back without lines.
     Json items = Json::array();
+    double subtotal = 0;
     if (!found->second.placed) {
         for (const Line &cartLine : found->second.lines) {
             Json item = {{"cart_id", cartLine.rowId},
@@ -232,10 +252,36 @@ Json FakeOrderBackOffice::load(const Json &query) const {
             }
             if (!cartLine.specialRequest.isEmpty())
                 item["special_request"] = cartLine.specialRequest.toStdString();
+            if (const auto product = m_catalogue.find(cartLine.productId); product != m_catalogue.end()) {
+                const Json &known = product->second;
+                for (const char *key : {"title", "title_ar", "image"})
+                    if (known.contains(key))
+                        item[key] = known[key];
+                double unit = amountOf(known.value("price", Json()));
+                item["price"] = unit;
+                if (item.contains("addons")) {
+                    for (Json &chosen : item["addons"]) {
+                        for (const Json &offered : known.value("addons", Json::array())) {
+                            if (offered.value("addons_id", Json()) != chosen["addon_id"])
+                                continue;
+                            const double price = amountOf(offered.value("addons_amount", Json()));
+                            chosen["addons_name"] = offered.value("addons_name", Json(""));
+                            chosen["addons_name_ar"] = offered.value("addons_name_ar", Json(""));
+                            chosen["price"] = price;
+                            unit += price * chosen["quantity"].get<double>();
+                        }
+                    }
+                }
+                subtotal += unit * double(cartLine.quantity);
+            }
             items.push_back(item);
         }
     }
-    return {{"status", 200}, {"order_id", *orderId}, {"cart_items", items}};
+    return {{"status", 200},
+            {"order_id", *orderId},
+            {"cart_items", items},
+            {"subtotal", subtotal},
+            {"total_payable", subtotal}};
 }
 
 Json FakeOrderBackOffice::remove(const Json &body) {

@@ -73,6 +73,9 @@ public:
     void setLateAnswerDelay(int milliseconds) { m_lateDelayMs = milliseconds; }
     // Answers the adds of this product with this refusal.
     void refuseProduct(qint64 productId, Json reply) { m_refusedProducts[productId] = std::move(reply); }
+    // The products its carts are made of (the "products" of a catalogue page): loaded carts then carry
+    // each row's title, picture and price, its add-ons' names and prices, and the cart's totals.
+    void setCatalogue(const Json &products);
     // Answers adds with no "order_id" in their reply.
     void setAnswerWithoutOrderId(bool on) { m_withoutOrderId = on; }
 
@@ -106,6 +109,7 @@ private:
     qint64 m_nextLineId = 1;
     bool m_withoutOrderId = false;
     std::map<qint64, Json> m_refusedProducts;
+    std::map<qint64, Json> m_catalogue;
     std::map<qint64, Cart> m_carts;
     std::map<qint64, int> m_paymentRequests;
     // The fate of the request being carried out.
