@@ -195,7 +195,7 @@ private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         // No secret service runs here; the tokens stay in memory.
-        TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
+        testing_support::installMemoryTokenVault();
         m_office = testing_support::startFakeBackOffice();
         QVERIFY(m_office->loadFixtures(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store")));
         serveTheStoreFromLoopback();

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 namespace testing_support {
 
 // A vault that keeps secrets in memory and hands out opaque handles, so a store written under it
@@ -27,5 +29,10 @@ public:
 private:
     QHash<QString, QString> m_secrets;
 };
+
+// Every test process keeps its tokens in memory only.
+inline void installMemoryTokenVault() {
+    TokenVault::install(std::make_unique<MemoryTokenVault>());
+}
 
 } // namespace testing_support

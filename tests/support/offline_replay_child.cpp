@@ -29,7 +29,7 @@ int runOfflineReplayChild(int argc, char **argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const int timeoutMs = arguments.size() > 2 ? arguments[2].toInt() : 0;
-    TokenVault::install(std::make_unique<MemoryTokenVault>());
+    installMemoryTokenVault();
     if (timeoutMs > 0)
         ApiClient::setDefaultTimeout(std::chrono::milliseconds(timeoutMs));
     OrderRepositoryImpl repository(DatabaseHelper::instance());

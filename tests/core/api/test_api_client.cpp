@@ -44,7 +44,7 @@ class TestApiClient : public QObject {
     const FakeBackOffice::Request lastRequest() { return *m_office->lastRequest(); }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

@@ -82,7 +82,7 @@ class TestLoggingInterceptor : public QObject {
     }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

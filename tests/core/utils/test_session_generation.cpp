@@ -12,7 +12,7 @@ class TestSessionGeneration : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void everyClearingEndsTheSessionBeforeItsFirstWait() {
         const SessionGeneration before;

@@ -194,7 +194,7 @@ class TestHistoryController : public QObject {
     }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

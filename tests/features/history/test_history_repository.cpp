@@ -64,7 +64,7 @@ class TestHistoryRepository : public QObject {
     void storeBranch(const QString &id) { awaitTask(SharedPref::setActiveBranchId(id)); }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

@@ -29,7 +29,7 @@ using testing_support::awaitTask;
 inline void installVaultOnce() {
     static bool installed = false;
     if (!installed) {
-        TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
+        testing_support::installMemoryTokenVault();
         installed = true;
     }
 }

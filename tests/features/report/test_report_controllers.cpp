@@ -129,7 +129,7 @@ class TestReportControllers : public QObject {
     template <class C> void load(C &controller) { awaitTask(controller.loadReports()); }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

@@ -54,7 +54,7 @@ class TestReportRepository : public QObject {
     ReportRepositoryImpl m_repository;
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

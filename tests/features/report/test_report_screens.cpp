@@ -157,7 +157,7 @@ class Setup : public QObject {
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
+        testing_support::installMemoryTokenVault();
         AppStorage::preferences().clearExcept();
         kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
                                             QStringLiteral("en_US"));

@@ -47,7 +47,7 @@ class TestPermissionRepository : public QObject {
     std::optional<UserPermissionResponse> fetch(const Json &body) { return fetch(Reply::json(body)); }
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();

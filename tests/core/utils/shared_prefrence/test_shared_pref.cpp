@@ -71,7 +71,7 @@ class TestSharedPref : public QObject {
 
 private slots:
     void init() {
-        TokenVault::install(std::make_unique<MemoryTokenVault>());
+        testing_support::installMemoryTokenVault();
         awaitTask(DatabaseHelper::instance().clearOfflineCart());
         awaitTask(DatabaseHelper::instance().clearOfflineOrders());
         QVERIFY(AppStorage::preferences().clearExcept());

@@ -40,7 +40,7 @@ class TestCartSyncFaultInjection : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void aSessionOfRandomEditsEndsWithTheSameCartOnBothSides() {
         testing_support::resetKit();

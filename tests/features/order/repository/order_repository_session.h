@@ -13,14 +13,11 @@
 #include <memory>
 
 // What the order-repository tests start each test with: a fresh kit and session store, the fake back
-// office, an empty offline cart queue and a repository on the real database. Tokens are sealed in
-// memory.
+// office, an empty offline cart queue and a repository on the real database.
 class OrderRepositorySession {
 protected:
     std::unique_ptr<FakeBackOffice> m_office;
     std::unique_ptr<OrderRepositoryImpl> m_repository;
-
-    static void installVault() { TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>()); }
 
     void startSession() {
         testing_support::resetKit();

@@ -167,7 +167,7 @@ class TestOfflineReplay : public QObject, protected OrderRepositorySession {
     QString currentOrderId() { return awaitTask(SharedPref::getCurrentOrderId()); }
 
 private slots:
-    void initTestCase() { installVault(); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         startSession();

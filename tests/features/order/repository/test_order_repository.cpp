@@ -121,7 +121,7 @@ class TestOrderRepository : public QObject, protected OrderRepositorySession {
     template <typename T> T run(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
 
 private slots:
-    void initTestCase() { installVault(); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         AppStorage::box().clearExcept();

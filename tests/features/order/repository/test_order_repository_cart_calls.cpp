@@ -57,7 +57,7 @@ class TestOrderRepositoryCartCalls : public QObject, protected OrderRepositorySe
     QByteArray lastBody(const QString &path) { return m_office->lastRequest(path)->body; }
 
 private slots:
-    void initTestCase() { installVault(); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() { startSession(); }
 

@@ -83,7 +83,7 @@ class TestOrderRepositoryCheckoutCalls : public QObject, protected OrderReposito
     }
 
 private slots:
-    void initTestCase() { installVault(); }
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() { startSession(); }
 
