@@ -104,11 +104,16 @@ class TestOrderPath : public QObject {
         QTRY_VERIFY(productCard("Fresh Orange Juice"));
         click(item("add_btn", productCard("Fresh Orange Juice")));
         QTRY_COMPARE(order()->cartCount(), 1);
-        // What the add-on form hands the cart once the extra is ticked.
-        const int cappuccino = order()->products()->indexOfId(101);
-        QVERIFY(cappuccino >= 0);
-        order()->addToCartWithAddons(QStringLiteral("11"), QStringLiteral("1"),
-                                     ProductModel(order()->products()->at(cappuccino)), 1, QString());
+        // The cappuccino's tap opens its add-on form; the first extra ticked, the form adds the line.
+        QTRY_VERIFY(productCard("Cappuccino"));
+        click(item("add_btn", productCard("Cappuccino")));
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QQuickItem *form = item("tabletAddonDialog");
+        const auto extras = m_screen.visibleItems("addonChoiceRow", form);
+        QVERIFY(!extras.isEmpty());
+        click(item("addonTick", extras.first()));
+        click(item("addonSubmitButton", form));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
         QTRY_COMPARE(order()->cartCount(), 2);
         QTRY_COMPARE(m_screen.visibleItems("cartLine").size(), 2);
     }
@@ -120,12 +125,11 @@ class TestOrderPath : public QObject {
         QTRY_VERIFY(tile("sourceTile", "sourceName", "Take Away"));
         click(tile("sourceTile", "sourceName", "Take Away"));
         QTRY_COMPARE(kit::Dialogs::instance().openCount(), 1);
-        const auto &opened = kit::Dialogs::instance().open().front();
-        QCOMPARE(opened.page, CheckoutForms::page(CheckoutForms::Form::TakeAway));
-        // The take-away form's own steps: the staff name, its submit, the answer "applied".
-        order()->setTakeAwayStaffName(QStringLiteral("sara"));
-        kit::spawn(order()->submitTakeAwayDetails());
-        kit::Dialogs::instance().finish(opened.id, true);
+        QCOMPARE(kit::Dialogs::instance().open().front().page,
+                 CheckoutForms::page(CheckoutForms::Form::TakeAway));
+        QTRY_VERIFY(m_screen.shown("takeAwayDetailsForm"));
+        typeIn(item("takeAwayStaffField"), QStringLiteral("sara"));
+        click(item("takeAwayApplyButton"));
         QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
         QCOMPARE(order()->orderType(), QString("Take Away"));
 
@@ -319,14 +323,7 @@ private slots:
     }
 
     void noQmlWarnings() {
-        QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
-        // The details forms belong to their own module; until their pages exist, opening one names
-        // the missing file and nothing else.
-        const QUrl takeAway = CheckoutForms::page(CheckoutForms::Form::TakeAway);
-        if (!QFile::exists(QLatin1Char(':') + takeAway.path()))
-            warnings.removeIf([&](const QString &line) {
-                return line.contains(takeAway.toString()) && line.contains(QLatin1String("No such file"));
-            });
+        const QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };
