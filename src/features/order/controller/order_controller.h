@@ -290,6 +290,8 @@ public:
     // Completed when the queue has drained; shared with the waiters so a reset cannot pull it away.
     std::shared_ptr<kit::SignalWait> syncCompleter;
     bool isSyncing = false;
+    // The source, staff and delivery calls still on their way; an order is placed only after them.
+    int checkoutCallsInFlight = 0;
     // The discount / the delivery details must still be removed on the back office.
     bool pendingDiscountRemoval = false;
     bool pendingDeliveryRemoval = false;
@@ -514,6 +516,8 @@ signals:
     // The screen asks "cancel_order" / "delete_order_confirm" with "no" and a red "yes", and answers
     // through answerCancelConfirmation.
     void cancelConfirmationRequested();
+    // The last checkout call on its way has ended.
+    void checkoutCallsSettled();
 
 private:
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {

@@ -16,6 +16,7 @@
 #include "kit/units.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -32,6 +33,24 @@ constexpr qint64 deliveryClearedCode = 1;
 TableCartAccess *tableCart() {
     return kit::Registry::instance().findImplementation<TableCartAccess>();
 }
+
+// Counts one checkout call while it runs, for the order's submission to wait on.
+class CheckoutCallInFlight {
+public:
+    explicit CheckoutCallInFlight(OrderController *controller)
+        : m_controller(controller) {
+        ++controller->checkoutCallsInFlight;
+    }
+    ~CheckoutCallInFlight() {
+        if (m_controller && --m_controller->checkoutCallsInFlight == 0)
+            emit m_controller->checkoutCallsSettled();
+    }
+    CheckoutCallInFlight(const CheckoutCallInFlight &) = delete;
+    CheckoutCallInFlight &operator=(const CheckoutCallInFlight &) = delete;
+
+private:
+    QPointer<OrderController> m_controller;
+};
 
 } // namespace
 
@@ -298,6 +317,7 @@ QCoro::Task<void> OrderController::setupDineInForTableOrder(std::optional<Restau
 
 QCoro::Task<void> OrderController::submitDineInDetails() {
     const kit::Liveness alive(this);
+    const CheckoutCallInFlight inFlight(this);
     if (!_isNetworkAvailable())
         co_return;
     try {
@@ -324,6 +344,7 @@ QCoro::Task<void> OrderController::submitDineInDetails() {
 
 QCoro::Task<void> OrderController::submitTakeAwayDetails() {
     const kit::Liveness alive(this);
+    const CheckoutCallInFlight inFlight(this);
     if (!_isNetworkAvailable())
         co_return;
     try {
@@ -363,6 +384,7 @@ std::optional<double> OrderController::acceptedDeliveryCharge(bool allowText) {
 
 QCoro::Task<void> OrderController::submitDeliveryDetails() {
     const kit::Liveness alive(this);
+    const CheckoutCallInFlight inFlight(this);
     if (!_isNetworkAvailable()) {
         const auto charge = acceptedDeliveryCharge(true);
         if (!charge)
@@ -411,6 +433,7 @@ QCoro::Task<void> OrderController::submitDeliveryDetails() {
 
 QCoro::Task<void> OrderController::updateOrderSource(OrderSourceModel source) {
     const kit::Liveness alive(this);
+    const CheckoutCallInFlight inFlight(this);
     setSelectedOrderSource(source);
     try {
         if (isOnlineOrderType()) {

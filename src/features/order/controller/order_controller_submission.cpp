@@ -16,7 +16,9 @@
 #include "kit/translator.h"
 
 #include <QDebug>
+
 #include <QSet>
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <exception>
@@ -155,6 +157,12 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
         co_await ensureCartSynced();
         if (!alive)
             co_return;
+        // The order is placed with the source and details the cashier chose, not ahead of them.
+        while (checkoutCallsInFlight > 0) {
+            co_await qCoro(this, &OrderController::checkoutCallsSettled);
+            if (!alive)
+                co_return;
+        }
         co_await _confirmOfflineDiscount();
         if (!alive)
             co_return;

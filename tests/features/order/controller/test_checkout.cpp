@@ -637,6 +637,26 @@ private slots:
         QTRY_VERIFY(!engine().isAutoPrinting());
     }
 
+    // Submit pressed while the take-away details are still on their way: the order is placed after them.
+    void anOrderIsPlacedOnlyAfterTheDetailsOnTheirWay() {
+        m_office->script("POST", staffPath, Reply::json({{"status", 200}}).held());
+        m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5013}}));
+        openOrder();
+        engine().setOrderType(QStringLiteral("Website"));
+        engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
+        engine().setTakeAwayStaffName(QStringLiteral("sara"));
+        auto details = engine().submitTakeAwayDetails();
+        auto order = engine().submitOrder(false);
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        // The order waits for the details' answer, not for time: held, nothing is placed.
+        QVERIFY(!QTest::qWaitFor([&] { return !m_office->requests(placePath).isEmpty(); }, 500));
+        m_office->releaseAll();
+        awaitTask(std::move(details));
+        awaitTask(std::move(order));
+        QCOMPARE(m_office->requests(placePath).size(), 1);
+        QVERIFY(paths().indexOf(staffPath) < paths().indexOf(placePath));
+    }
+
     void aSecondPressWhileSubmittingIsIgnored() {
         m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5013}}).held());
         openOrder();
