@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,9 +102,17 @@ struct Screen {
     }
 };
 
+// The screen lives until main ends it, while the application still stands.
+std::unique_ptr<Screen> &screenSlot() {
+    static std::unique_ptr<Screen> slot;
+    return slot;
+}
+
 Screen &screen() {
-    static Screen made;
-    return made;
+    std::unique_ptr<Screen> &slot = screenSlot();
+    if (!slot)
+        slot = std::make_unique<Screen>();
+    return *slot;
 }
 
 void BM_FirstFrameAfterSignIn(benchmark::State &state) {
@@ -190,5 +199,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    screenSlot().reset();
     return 0;
 }
