@@ -94,6 +94,8 @@ CheckoutFormFrame {
                 anchors.rightMargin: Ui.w(10)
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.modelData.title
+                // Beside its icon in either direction, also for a Latin name in Arabic.
+                horizontalAlignment: Text.AlignLeft
                 font.pixelSize: Ui.sp(form.sheet ? 13 : 14)
                 color: OrderTheme.text
                 elide: Text.ElideRight
