@@ -430,6 +430,9 @@ void FakeBackOffice::deliver(QPointer<QTcpSocket> socket, const Reply &reply) {
         socket->abort();
         return;
     }
+    // As production web servers do: otherwise a reply's last segment waits for the client's delayed
+    // acknowledgement, about 40 ms a reply, which hid the client's own cost in every timing.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     writeHead(socket, reply);
     if (reply.bodyDelayMs > 0) {
         QTimer::singleShot(reply.bodyDelayMs, this, [socket, body = reply.body] {
