@@ -24,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -292,6 +293,11 @@ private:
     static void placePage(OrderHistoryListModel *list, QList<int> &pageStarts, int page,
                           const QList<OrderHistoryItem> &rows);
     QCoro::Task<QList<OrderHistoryItem>> cachedRows(bool isArchived, QString search) const;
+    // One page of the completed or archived list from the back office, shown while `isLatest` holds;
+    // page 1 of an unfiltered list is also kept as that list's offline copy. The failure's text when
+    // the back office did not give the page.
+    QCoro::Task<std::optional<QString>> fetchServerPage(Mode mode, OrderHistoryFilter filter, int page,
+                                                        std::function<bool()> isLatest);
     void rebuildShownRows();
     void setLoadingFlag(bool &flag, bool value);
     void setPage(int &page, int value);

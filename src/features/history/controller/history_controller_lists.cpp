@@ -159,37 +159,10 @@ QCoro::Task<void> HistoryController::fetchHistoryTask(bool refresh) {
             shared.isDraft = QStringLiteral("0");
             return shared;
         }();
-        const bool cacheable = m_searchQuery.isEmpty() && !m_selectedPaymentMethod;
-        try {
-            const OrderHistoryResponseModel reply = co_await m_repository->fetchOrderHistory(filter, page);
-            if (!alive)
-                co_return;
-            if (isLatest()) {
-                placePage(m_orders, m_pageStarts, page, reply.data);
-                if (reply.pagination) {
-                    setPage(m_lastPage, int(reply.pagination->lastPage));
-                    setCount(m_totalCount, int(reply.pagination->total));
-                }
-                rebuildShownRows();
-                if (page == 1 && cacheable) {
-                    // A cache that cannot be written leaves the fresh rows on screen.
-                    try {
-                        co_await DatabaseHelper::instance().saveOrderHistoryCache(reply.data, false);
-                    } catch (const std::exception &error) {
-                        qWarning().noquote() << "Error caching order history: " + errorText(error);
-                    }
-                    if (!alive)
-                        co_return;
-                }
-            }
-        } catch (const std::exception &error) {
-            serverFailure = errorText(error);
-        }
+        auto fetch = fetchServerPage(Mode::Completed, filter, page, isLatest);
+        serverFailure = co_await std::move(fetch);
         if (!alive)
             co_return;
-        if (serverFailure)
-            qDebug().noquote() << "Server fetch failed for order history: " + *serverFailure +
-                                      ", falling back to local";
     }
     if ((!online || serverFailure) && isLatest()) {
         if (page == 1 || !online) {
@@ -231,6 +204,50 @@ QCoro::Task<void> HistoryController::fetchHistoryTask(bool refresh) {
         std::rethrow_exception(cacheFailure);
 }
 
+QCoro::Task<std::optional<QString>> HistoryController::fetchServerPage(Mode mode, OrderHistoryFilter filter,
+                                                                       int page,
+                                                                       std::function<bool()> isLatest) {
+    const kit::Liveness alive(this);
+    const bool archived = mode == Mode::Archived;
+    const QString listName = archived ? QStringLiteral("archived orders") : QStringLiteral("order history");
+    const bool cacheable = m_searchQuery.isEmpty() && !m_selectedPaymentMethod;
+    std::optional<QString> failure;
+    try {
+        auto request = m_repository->fetchOrderHistory(filter, page);
+        const OrderHistoryResponseModel reply = co_await std::move(request);
+        if (!alive)
+            co_return std::nullopt;
+        if (isLatest()) {
+            QList<OrderHistoryItem> rows;
+            rows.reserve(reply.data.size());
+            for (const OrderHistoryItem &row : reply.data)
+                rows.append(archived ? row.copyWith({.isArchived = true}) : row);
+            placePage(archived ? m_archivedOrders : m_orders, archived ? m_archivedPageStarts : m_pageStarts,
+                      page, rows);
+            if (reply.pagination) {
+                setPage(archived ? m_archivedLastPage : m_lastPage, int(reply.pagination->lastPage));
+                setCount(archived ? m_archivedCount : m_totalCount, int(reply.pagination->total));
+            }
+            rebuildShownRows();
+            if (page == 1 && cacheable) {
+                // A cache that cannot be written leaves the fresh rows on screen.
+                try {
+                    auto save = DatabaseHelper::instance().saveOrderHistoryCache(rows, archived);
+                    co_await std::move(save);
+                } catch (const std::exception &error) {
+                    qWarning().noquote() << "Error caching " + listName + ": " + errorText(error);
+                }
+            }
+        }
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (alive && failure)
+        qDebug().noquote() << "Server fetch failed for " + listName + ": " + *failure +
+                                  ", falling back to local";
+    co_return failure;
+}
+
 QCoro::Task<void> HistoryController::fetchArchivedHistoryTask(bool refresh) {
     const kit::Liveness alive(this);
     if (refresh)
@@ -251,40 +268,10 @@ QCoro::Task<void> HistoryController::fetchArchivedHistoryTask(bool refresh) {
         OrderHistoryFilter filter = sharedFilter();
         filter.eventId.reset();
         filter.isDeleted = QStringLiteral("1");
-        const bool cacheable = m_searchQuery.isEmpty() && !m_selectedPaymentMethod;
-        try {
-            const OrderHistoryResponseModel reply = co_await m_repository->fetchOrderHistory(filter, page);
-            if (!alive)
-                co_return;
-            if (isLatest()) {
-                QList<OrderHistoryItem> rows;
-                rows.reserve(reply.data.size());
-                for (const OrderHistoryItem &row : reply.data)
-                    rows.append(row.copyWith({.isArchived = true}));
-                placePage(m_archivedOrders, m_archivedPageStarts, page, rows);
-                if (reply.pagination) {
-                    setPage(m_archivedLastPage, int(reply.pagination->lastPage));
-                    setCount(m_archivedCount, int(reply.pagination->total));
-                }
-                rebuildShownRows();
-                if (page == 1 && cacheable) {
-                    try {
-                        co_await DatabaseHelper::instance().saveOrderHistoryCache(rows, true);
-                    } catch (const std::exception &error) {
-                        qWarning().noquote() << "Error caching archived orders: " + errorText(error);
-                    }
-                    if (!alive)
-                        co_return;
-                }
-            }
-        } catch (const std::exception &error) {
-            serverFailure = errorText(error);
-        }
+        auto fetch = fetchServerPage(Mode::Archived, filter, page, isLatest);
+        serverFailure = co_await std::move(fetch);
         if (!alive)
             co_return;
-        if (serverFailure)
-            qDebug().noquote() << "Server fetch failed for archived orders: " + *serverFailure +
-                                      ", falling back to local";
     }
     if ((!online || serverFailure) && isLatest()) {
         if (page == 1 || !online) {
