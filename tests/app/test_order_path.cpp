@@ -1,28 +1,20 @@
-#include "app/startup.h"
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/database/db_platform_service.h"
-#include "core/platform/secure/token_vault.h"
-#include "core/platform/window/quick_window_ops.h"
-#include "core/services/barcode_scanner_service.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/checkout_forms.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
-#include "kit/task.h"
+#include "support/app_screen.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_back_office.h"
-#include "support/memory_token_vault.h"
-#include "support/quick_screen.h"
 #include "support/test_support.h"
-#include "support/virtual_clock.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -50,9 +42,7 @@ class TestOrderPath : public QObject {
     std::unique_ptr<FakeBackOffice> m_office;
     std::unique_ptr<FakeOrderBackOffice> m_orders;
     FakeConnectivitySource m_network;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QuickWindowOps m_window;
-    QuickScreen m_screen;
+    testing_support::AppScreen m_screen;
 
     OrderController *order() {
         auto &registry = kit::Registry::instance();
@@ -74,14 +64,7 @@ class TestOrderPath : public QObject {
         QVERIFY(field);
         click(field);
         QTRY_VERIFY(field->hasActiveFocus());
-        const qint64 realNow = kit::Scheduler::current().nowMs();
-        VirtualClock clock;
-        clock.advance(std::chrono::minutes(10) + std::chrono::milliseconds(realNow));
-        for (const QChar c : text) {
-            m_screen.type(QString(c));
-            clock.advance(std::chrono::milliseconds(120));
-        }
-        clock.advance(BarcodeScannerService::burstGap);
+        m_screen.typeAtPersonsPace(text);
         QTRY_COMPARE(field->property("text").toString(), text);
     }
 
@@ -198,8 +181,6 @@ class TestOrderPath : public QObject {
 private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
-        // No secret service runs here; the tokens stay in memory.
-        testing_support::installMemoryTokenVault();
         m_office = testing_support::startFakeBackOffice();
         QVERIFY(m_office->loadFixtures(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store")));
         serveTheStoreFromLoopback();
@@ -211,15 +192,7 @@ private slots:
         m_network.sendEvent({ConnectionKind::wifi});
 
         DbPlatformService::initialize();
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        kit::spawn(Startup::run(*m_engine, m_window), QStringLiteral("Start-up failed:"));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->rootObjects().isEmpty(), 20000);
-        auto *root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(root);
-        m_screen.setWindow(root);
-        QTRY_VERIFY(root->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QVERIFY(m_screen.startProgram());
         QVERIFY(m_screen.resize({1280, 800}));
 
         // Signing in: the account, then the store.
@@ -238,8 +211,7 @@ private slots:
 
     void cleanupTestCase() {
         kit::Dialogs::instance().reset();
-        delete m_engine;
-        m_engine = nullptr;
+        m_screen.close();
         ConnectivitySource::setCurrent(nullptr);
     }
 

@@ -1,12 +1,8 @@
-#include "app/valdrin_app.h"
-#include "core/platform/storage/app_storage.h"
-#include "core/platform/window/quick_window_ops.h"
 #include "kit/translator.h"
 #include "kit/units.h"
-#include "support/quick_screen.h"
+#include "support/app_screen.h"
 #include "support/test_support.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -15,8 +11,7 @@
 class TestRootScreens : public QObject {
     Q_OBJECT
 
-    QQmlApplicationEngine *m_engine = nullptr;
-    QuickWindowOps m_window;
+    testing_support::AppScreen m_screen;
     QQuickWindow *m_root = nullptr;
     testing_support::LogCapture m_log;
 
@@ -24,15 +19,8 @@ class TestRootScreens : public QObject {
 
 private slots:
     void initTestCase() {
-        AppStorage::box().setValue("current_locale", "en");
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(*m_engine, m_window);
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_root);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root));
+        QVERIFY(m_screen.start());
+        m_root = m_screen.window();
     }
 
     void rendersEachFormAndLanguage_data() {
@@ -71,9 +59,8 @@ private slots:
         const QImage picture = m_root->grabWindow();
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), size * m_root->devicePixelRatio());
-        const QString file = testing_support::QuickScreen::screenshotDir() +
-                             QStringLiteral("/root-%1.png").arg(QTest::currentDataTag());
-        QVERIFY(picture.save(file));
+        QVERIFY(picture.save(testing_support::QuickScreen::screenshotPath(
+            QStringLiteral("root-%1").arg(QTest::currentDataTag()))));
     }
 
     void noQmlWarnings() {

@@ -35,4 +35,14 @@ inline void installMemoryTokenVault() {
     TokenVault::install(std::make_unique<MemoryTokenVault>());
 }
 
+// The in-memory vault installed the first time a process asks, so that set-ups run more than once
+// keep the secrets sealed before.
+inline void installMemoryTokenVaultOnce() {
+    static bool installed = false;
+    if (!installed) {
+        installMemoryTokenVault();
+        installed = true;
+    }
+}
+
 } // namespace testing_support

@@ -1,15 +1,62 @@
 #include "support/quick_screen.h"
 
+#include "kit/translator.h"
 #include "kit/units.h"
 
 #include <QDir>
 #include <QImage>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 namespace testing_support {
+
+QuickScreen::QuickScreen(QQuickWindow *window)
+    : m_window(window) {}
+
+QuickScreen::~QuickScreen() = default;
+
+QQmlApplicationEngine &QuickScreen::engine() {
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+    }
+    return *m_engine;
+}
+
+bool QuickScreen::takeEngineWindow() {
+    const QList<QObject *> roots = engine().rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!m_window)
+        qWarning("The QML engine made no window");
+    return m_window;
+}
+
+bool QuickScreen::showEngineWindow() {
+    if (!takeEngineWindow())
+        return false;
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window);
+}
+
+bool QuickScreen::openWindow(const QByteArray &qml, QSize size) {
+    engine().loadData(qml);
+    if (!takeEngineWindow())
+        return false;
+    m_window->resize(size);
+    kit::Units::instance().setWindowSize(size.width(), size.height());
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return false;
+    m_window->requestActivate();
+    return QTest::qWaitForWindowActive(m_window);
+}
+
+void QuickScreen::close() {
+    m_window = nullptr;
+    m_engine.reset();
+}
 
 QString QuickScreen::screenshotDir() {
     QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
@@ -19,11 +66,24 @@ QString QuickScreen::screenshotDir() {
     return dir;
 }
 
+QString QuickScreen::screenshotPath(const QString &name) {
+    return screenshotDir() + QStringLiteral("/%1.png").arg(name);
+}
+
 bool QuickScreen::shoot(const QString &name) const {
     if (!settle())
         return false;
     const QImage picture = m_window->grabWindow();
-    return !picture.isNull() && picture.save(screenshotDir() + QStringLiteral("/%1.png").arg(name));
+    return !picture.isNull() && picture.save(screenshotPath(name));
+}
+
+void QuickScreen::addFormsAndLanguages() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("wide-en") << QSize(1280, 800) << QStringLiteral("en_US");
+    QTest::newRow("wide-ar") << QSize(1280, 800) << QStringLiteral("ar_SA");
+    QTest::newRow("phone-en") << QSize(360, 690) << QStringLiteral("en_US");
+    QTest::newRow("phone-ar") << QSize(360, 690) << QStringLiteral("ar_SA");
 }
 
 QList<QQuickItem *> QuickScreen::descendants(QQuickItem *top) {
@@ -74,6 +134,12 @@ QStringList QuickScreen::visibleTexts(QQuickItem *within) const {
     return texts;
 }
 
+QString QuickScreen::textOf(const QString &name, QQuickItem *within) const {
+    QQuickItem *found = item(name, within);
+    QString text = found ? found->property("text").toString() : QString();
+    return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+}
+
 bool QuickScreen::settle() const {
     return QQuickTest::qWaitForPolish(m_window);
 }
@@ -102,6 +168,11 @@ bool QuickScreen::resize(const QSize &size) const {
         return kit::Units::instance().windowWidth() == size.width() &&
                kit::Units::instance().windowHeight() == size.height();
     });
+}
+
+bool QuickScreen::setForm(const QSize &size, const QString &language) const {
+    kit::Translator::instance().setLanguage(language);
+    return resize(size) && settle();
 }
 
 QStringList QuickScreen::qmlWarnings(const QStringList &lines) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QQmlApplicationEngine;
 class QQuickItem;
 class QQuickWindow;
 
@@ -16,16 +20,32 @@ namespace testing_support {
 // the delegates of views have no object parent.
 class QuickScreen {
 public:
-    explicit QuickScreen(QQuickWindow *window = nullptr)
-        : m_window(window) {}
+    explicit QuickScreen(QQuickWindow *window = nullptr);
+    ~QuickScreen();
+    QuickScreen(const QuickScreen &) = delete;
+    QuickScreen &operator=(const QuickScreen &) = delete;
 
     void setWindow(QQuickWindow *window) { m_window = window; }
     QQuickWindow *window() const { return m_window; }
 
+    // The screen's own engine, made on first use, importing the program's QML modules.
+    QQmlApplicationEngine &engine();
+    // Takes the engine's first window as this screen's, shows it and waits until it is drawn.
+    bool showEngineWindow();
+    // A plain window of that size made from `qml`, shown and active; the design units follow its size.
+    bool openWindow(const QByteArray &qml, QSize size);
+    // Ends the engine and its windows.
+    void close();
+
     // VALDRIN_SCREENSHOT_DIR (build/screenshots under ctest), else the temporary folder.
     static QString screenshotDir();
+    // Where the picture called `name` goes: <screenshot folder>/<name>.png.
+    static QString screenshotPath(const QString &name);
     // Saves the window as <name>.png; false when it cannot be grabbed or written.
     bool shoot(const QString &name) const;
+    // The rows of a screenshot table: columns "size" and "language", rows wide-en, wide-ar,
+    // phone-en and phone-ar, the tags the pictures are named by.
+    static void addFormsAndLanguages();
 
     static QList<QQuickItem *> descendants(QQuickItem *top);
     // The item of that name below `within` (the whole window by default), a visible one first.
@@ -35,6 +55,9 @@ public:
     bool shown(const QString &name) const;
     // The non-empty texts of the visible items below `within`.
     QStringList visibleTexts(QQuickItem *within = nullptr) const;
+    // The item's text as read, without the marks that keep amounts left to right in Arabic; empty
+    // when there is no such item.
+    QString textOf(const QString &name, QQuickItem *within = nullptr) const;
 
     // Lets the window lay out and draw what changed.
     bool settle() const;
@@ -43,11 +66,16 @@ public:
     void type(const QString &text) const;
     void key(int key) const;
     bool resize(const QSize &size) const;
+    // The window in that form and language, laid out.
+    bool setForm(const QSize &size, const QString &language) const;
 
     // QML warnings logged among `lines` (those naming a qrc: file).
     static QStringList qmlWarnings(const QStringList &lines);
 
 private:
+    bool takeEngineWindow();
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window;
 };
 

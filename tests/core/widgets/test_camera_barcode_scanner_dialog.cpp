@@ -5,9 +5,9 @@
 #include "kit/translator.h"
 #include "kit/units.h"
 #include "support/fake_camera_scanner.h"
+#include "support/quick_screen.h"
 #include "support/test_support.h"
 
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,22 +29,14 @@ Q_DECLARE_METATYPE(ZXing::BarcodeFormat)
 class TestCameraBarcodeScannerDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    testing_support::QuickScreen m_screen;
     QQuickWindow *m_window = nullptr;
     bool m_done = false;
     std::optional<QString> m_answer;
 
     void openWindow(QSize size) {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->loadData("import QtQuick\nWindow { visible: true; color: \"#cccccc\" }");
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->resize(size);
-        kit::Units::instance().setWindowSize(size.width(), size.height());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY(m_screen.openWindow("import QtQuick\nWindow { visible: true; color: \"#cccccc\" }", size));
+        m_window = m_screen.window();
     }
 
     void open() {
@@ -77,15 +69,7 @@ class TestCameraBarcodeScannerDialog : public QObject {
         for (QChar c : text)
             QTest::keyClick(m_window, c.toLatin1());
     }
-    void screenshot(const QString &name) {
-        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        QDir().mkpath(dir);
-        const QImage grabbed = m_window->grabWindow();
-        QVERIFY(!grabbed.isNull());
-        QVERIFY(grabbed.save(dir + "/" + name + ".png"));
-    }
+    void screenshot(const QString &name) { QVERIFY(m_screen.shoot(name)); }
     static QImage picture(ZXing::BarcodeFormat format, const std::string &text, QSize size) {
         const ZXing::BitMatrix bits =
             ZXing::MultiFormatWriter(format).setMargin(10).encode(text, size.width(), size.height());
@@ -103,7 +87,7 @@ private slots:
     }
 
     void cleanup() {
-        m_engine.reset();
+        m_screen.close();
         m_window = nullptr;
     }
 
@@ -256,7 +240,7 @@ private slots:
         QFETCH(QString, shot);
         kit::Translator::instance().setLanguage(language);
         openWindow(size);
-        kit::Translator::instance().attach(m_engine.get());
+        kit::Translator::instance().attach(&m_screen.engine());
         open();
         QTRY_VERIFY(item("cameraUnavailableText"));
         QTRY_VERIFY(item("cameraUnavailableText")->isVisible());

@@ -2,12 +2,11 @@
 #include "core/widgets/image_cropper_dialog_state.h"
 #include "kit/units.h"
 #include "support/fake_back_office.h"
+#include "support/quick_screen.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QImageReader>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -23,7 +22,7 @@ Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 class TestImageCropperDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    testing_support::QuickScreen m_screen;
     QQuickWindow *m_window = nullptr;
     QTemporaryDir m_files;
     std::unique_ptr<FakeBackOffice> m_office;
@@ -31,15 +30,8 @@ class TestImageCropperDialog : public QObject {
     std::optional<QString> m_answer;
 
     void openWindow(QSize size) {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->loadData("import QtQuick\nWindow { visible: true; color: \"#cccccc\" }");
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->resize(size);
-        kit::Units::instance().setWindowSize(size.width(), size.height());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->requestActivate();
+        QVERIFY(m_screen.openWindow("import QtQuick\nWindow { visible: true; color: \"#cccccc\" }", size));
+        m_window = m_screen.window();
     }
 
     void open(const QString &path, const QString &title) {
@@ -78,15 +70,7 @@ class TestImageCropperDialog : public QObject {
         image.save(path);
         return path;
     }
-    void screenshot(const QString &name) {
-        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        QDir().mkpath(dir);
-        const QImage grabbed = m_window->grabWindow();
-        QVERIFY(!grabbed.isNull());
-        QVERIFY(grabbed.save(dir + "/" + name + ".png"));
-    }
+    void screenshot(const QString &name) { QVERIFY(m_screen.shoot(name)); }
 
 private slots:
     void initTestCase() {
@@ -95,7 +79,7 @@ private slots:
     }
 
     void cleanup() {
-        m_engine.reset();
+        m_screen.close();
         m_window = nullptr;
     }
 

@@ -14,11 +14,11 @@
 #include "support/esc_pos_decoder.h"
 #include "support/fake_thermal_printer_service.h"
 #include "support/loopback_printer.h"
+#include "support/quick_screen.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQmlApplicationEngine>
@@ -122,23 +122,16 @@ class TestThermalPrinterSettingsDialog : public QObject {
 
     std::unique_ptr<FakeThermalPrinterService> m_service;
     std::unique_ptr<LoopbackPrinter> m_printer;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    testing_support::QuickScreen m_screen;
     QQuickWindow *m_window = nullptr;
     bool m_done = false;
 
     void openWindow(QSize size = {1280, 800}) {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->loadData("import QtQuick\nimport Valdrin.Kit\n"
-                           "Window { visible: true; color: \"#cccccc\"; DialogHost {} }");
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->resize(size);
-        kit::Units::instance().setWindowSize(size.width(), size.height());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        kit::Translator::instance().attach(m_engine.get());
+        QVERIFY(m_screen.openWindow("import QtQuick\nimport Valdrin.Kit\n"
+                                    "Window { visible: true; color: \"#cccccc\"; DialogHost {} }",
+                                    size));
+        m_window = m_screen.window();
+        kit::Translator::instance().attach(&m_screen.engine());
     }
 
     void open() {
@@ -220,14 +213,8 @@ class TestThermalPrinterSettingsDialog : public QObject {
         box.setValue("thermal_printer_port", port);
     }
     void screenshot(const QString &name) {
-        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        QDir().mkpath(dir);
         QTest::qWait(150);
-        const QImage grabbed = m_window->grabWindow();
-        QVERIFY(!grabbed.isNull());
-        QVERIFY(grabbed.save(dir + "/" + name + ".png"));
+        QVERIFY(m_screen.shoot(name));
     }
 
 private slots:
@@ -246,7 +233,7 @@ private slots:
             state()->dismiss();
             QTRY_VERIFY(!dialog());
         }
-        m_engine.reset();
+        m_screen.close();
         m_window = nullptr;
         testing_support::resetKit();
         kit::Dialogs::instance().reset();
@@ -494,7 +481,7 @@ private slots:
         QCOMPARE(AppStorage::box().boolean("thermal_server_double_print"), std::optional<bool>(true));
         click("printerDialogClose");
         QTRY_VERIFY(!dialog());
-        m_engine.reset();
+        m_screen.close();
         kit::Registry::instance().reset();
         openDialog();
         QVERIFY(manager()->serverDoublePrinting());

@@ -1,31 +1,15 @@
 #include "core/database/database_helper.h"
-#include "core/localization/app_translations.h"
-#include "core/platform/connectivity/connectivity_source.h"
-#include "core/platform/secure/token_vault.h"
-#include "core/platform/storage/app_storage.h"
-#include "core/records/role_tab_permission.h"
-#include "core/services/dashboard_context.h"
-#include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
-#include "core/widgets/date_range_selection.h"
 #include "features/history/bindings/history_binding.h"
 #include "features/history/controller/history_controller.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/translator.h"
-#include "kit/units.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
-#include "support/fake_back_office_session.h"
-#include "support/fake_connectivity_source.h"
-#include "support/memory_token_vault.h"
 #include "support/quick_screen.h"
+#include "support/screen_test_helper.h"
 #include "support/test_support.h"
 
-#include <QDir>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
@@ -119,32 +103,11 @@ Json detailsReply(const QString &notes, const QString &variation) {
 
 } // namespace
 
-// The dashboard's branch and event for the chips.
-class TestDashboard : public kit::Controller, public DashboardContext {
+// The history screens' own helpers besides the shared ones: the back office's lists and the
+// offline queue.
+class TestHelper : public ScreenTestHelper {
     Q_OBJECT
 public:
-    QString activeBranchName() const override { return QStringLiteral("Main Branch"); }
-    QString activeEventId() const override { return {}; }
-    QList<EventEntry> eventEntries() const override { return {}; }
-    QMetaObject::Connection observe(QObject *receiver, std::function<void()> onChange) override {
-        return connect(this, &TestDashboard::changed, receiver, std::move(onChange));
-    }
-    void showBranchSelection() override {}
-    void showEventSelection() override {}
-    void showNavigationDrawer() override {}
-    void changeTabIndex(int) override {}
-
-signals:
-    void changed();
-};
-
-// What the QML tests drive outside the screens: the back office's lists, the offline queue, the
-// network, rights, language and the window.
-class TestHelper : public QObject {
-    Q_OBJECT
-public:
-    FakeBackOffice *office = nullptr;
-    FakeConnectivitySource *network = nullptr;
     QHash<QString, ListShape> shapes;
     // Started by the first test, after the test runner has put its own message handler in place.
     std::optional<testing_support::LogCapture> log;
@@ -163,18 +126,18 @@ public:
     // The pages asked of a mode's list, in order.
     Q_INVOKABLE QVariantList pagesAsked(const QString &mode) const {
         QVariantList pages;
-        for (const auto &request : office->requests(listPath)) {
+        for (const auto &request : office().requests(listPath)) {
             const Json body = Json::parse(request.body.toStdString(), nullptr, false);
             if (body.is_object() && modeOf(body) == mode)
                 pages.append(body.value("page", 1));
         }
         return pages;
     }
-    Q_INVOKABLE int detailRequests() const { return office->requests(detailsPath).size(); }
+    Q_INVOKABLE int detailRequests() const { return office().requests(detailsPath).size(); }
     Q_INVOKABLE void answerDetails(const QString &notes, const QString &variation) {
-        office->script("POST", detailsPath, Reply::json(detailsReply(notes, variation)));
+        office().script("POST", detailsPath, Reply::json(detailsReply(notes, variation)));
     }
-    Q_INVOKABLE void clearRequests() { office->clearRequests(); }
+    Q_INVOKABLE void clearRequests() { office().clearRequests(); }
     // The local copies of the first pages go, the offline queue stays.
     Q_INVOKABLE void clearLocalCache() {
         testing_support::awaitTask(DatabaseHelper::instance().clearAllTables());
@@ -194,47 +157,9 @@ public:
                        {"branch_id", "5"}}));
         }
     }
-    Q_INVOKABLE void setOnline(bool online) {
-        network->answer(ConnectivityResult{online ? ConnectionKind::wifi : ConnectionKind::none});
-    }
-    Q_INVOKABLE void setLanguage(const QString &locale) { kit::Translator::instance().setLanguage(locale); }
-    // The rights of the modules given, and none of any other; without the service when asked.
-    Q_INVOKABLE void grantOnly(const QVariantList &modules, bool withService) {
-        kit::Registry::instance().remove<PermissionService>(true);
-        AppStorage::box().remove(PermissionService::cacheKey);
-        if (!withService)
-            return;
-        Json rows = Json::array();
-        for (const QVariant &module : modules) {
-            RoleTabPermission permission;
-            permission.roleId = 1;
-            permission.moduleId = module.toInt();
-            permission.canView = true;
-            rows.push_back(permission.toJson());
-        }
-        RoleTabPermission placeholder;
-        placeholder.roleId = 1;
-        placeholder.moduleId = 1;
-        rows.push_back(placeholder.toJson());
-        AppStorage::box().setValue(PermissionService::cacheKey, rows.dump());
-        auto *service = kit::Registry::instance().put(new PermissionService, true);
-        testing_support::awaitTask(service->loadLocalPermissions());
-    }
-    Q_INVOKABLE void closeDialogs() { kit::Dialogs::instance().reset(); }
-    Q_INVOKABLE int openDialogs() const { return kit::Dialogs::instance().openCount(); }
     Q_INVOKABLE QString openDialogPage(int index) const {
         const auto &open = kit::Dialogs::instance().open();
         return index < int(open.size()) ? open[std::size_t(index)].page.fileName() : QString();
-    }
-    Q_INVOKABLE QString screenshotPath(const QString &name) const {
-        QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        QDir().mkpath(dir);
-        return dir + QStringLiteral("/") + name + QStringLiteral(".png");
-    }
-    Q_INVOKABLE void setWindowSize(qreal width, qreal height) {
-        kit::Units::instance().setWindowSize(width, height);
     }
     // QML warnings logged since the last call.
     Q_INVOKABLE QStringList takeQmlWarnings() {
@@ -249,24 +174,12 @@ public:
 
 class Setup : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<FakeConnectivitySource> m_network;
     TestHelper m_helper;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine) {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        testing_support::installMemoryTokenVault();
-        AppStorage::preferences().clearExcept();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        DateRangeSelection::setClock([] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); });
-        m_office = testing_support::startFakeBackOffice();
-        m_network = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_network.get());
-        m_helper.office = m_office.get();
-        m_helper.network = m_network.get();
-        m_office->respond("POST", listPath, [this](const FakeBackOffice::Request &request) {
+        m_helper.prepare(engine, QDate(2026, 3, 10));
+        m_helper.office().respond("POST", listPath, [this](const FakeBackOffice::Request &request) {
             const Json body = Json::parse(request.body.toStdString(), nullptr, false);
             const QString mode = body.is_object() ? modeOf(body) : QStringLiteral("completed");
             const ListShape shape = m_helper.shapes.value(mode);
@@ -277,26 +190,18 @@ public slots:
         const Json modes = Json::array({Json{{"id", 1}, {"name", "Cash"}, {"name_ar", "نقدي"}},
                                         Json{{"id", 2}, {"name", "Knet"}, {"name_ar", "كي نت"}}});
         const Json sources = Json::array({Json{{"id", 4}, {"name", "Talabat"}, {"name_ar", "طلبات"}}});
-        m_office->script(
+        m_helper.office().script(
             "GET", sourcesPath,
             Reply::json(
                 Json{{"status", 200}, {"data", Json{{"orderspaymode", modes}, {"ordersource", sources}}}}));
-        testing_support::awaitTask(SharedPref::setActiveBranchId(QStringLiteral("5")));
-        kit::Registry::instance().put(new TestDashboard, true);
-        kit::Registry::instance().implement<DashboardContext, TestDashboard>();
         HistoryBinding::dependencies();
         kit::Navigator::instance().setRoutes(
             {{AppRoutes::mobileOrderDetails,
               QUrl(QStringLiteral("qrc:/Valdrin/History/views/MobileOrderDetailsView.qml")),
               {&HistoryBinding::dependencies}}});
-        engine->rootContext()->setContextProperty(QStringLiteral("testHelper"), &m_helper);
     }
 
-    void cleanupTestCase() {
-        ConnectivitySource::setCurrent(nullptr);
-        kit::Registry::instance().reset();
-        m_office.reset();
-    }
+    void cleanupTestCase() { m_helper.finish(); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(history_screens, Setup)

@@ -26,17 +26,9 @@ using Json = FakeBackOffice::Json;
 using Reply = FakeBackOffice::Reply;
 using testing_support::awaitTask;
 
-inline void installVaultOnce() {
-    static bool installed = false;
-    if (!installed) {
-        testing_support::installMemoryTokenVault();
-        installed = true;
-    }
-}
-
 // A fresh office, empty stores, English texts, no launch address.
 inline std::unique_ptr<FakeBackOffice> start() {
-    installVaultOnce();
+    testing_support::installMemoryTokenVaultOnce();
     testing_support::resetKit();
     kit::Dialogs::instance().reset();
     AppStorage::preferences().clearExcept();

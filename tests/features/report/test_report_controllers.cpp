@@ -20,6 +20,7 @@
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
+#include "support/fake_dashboard.h"
 #include "support/fake_print_backend.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
@@ -63,29 +64,6 @@ QByteArray realPdf() {
     painter.end();
     return bytes;
 }
-
-// The dashboard as a report sees it, with values the test sets.
-class FakeDashboard : public kit::Controller, public DashboardContext {
-    Q_OBJECT
-public:
-    QString branch;
-    QString eventId;
-    QList<EventEntry> events;
-
-    QString activeBranchName() const override { return branch; }
-    QString activeEventId() const override { return eventId; }
-    QList<EventEntry> eventEntries() const override { return events; }
-    QMetaObject::Connection observe(QObject *receiver, std::function<void()> onChange) override {
-        return connect(this, &FakeDashboard::changed, receiver, std::move(onChange));
-    }
-    void showBranchSelection() override {}
-    void showEventSelection() override {}
-    void showNavigationDrawer() override {}
-    void changeTabIndex(int) override {}
-
-signals:
-    void changed();
-};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "support/await_task.h"
+#include "support/granted_rights.h"
 #include "support/memory_token_vault.h"
 #include "support/recording_order_history.h"
 #include "support/test_support.h"
@@ -20,25 +21,6 @@ class TestHomeController : public QObject {
     Q_OBJECT
 
     RecordingOrderHistory *m_history = nullptr;
-
-    // A permission service holding the view right of `modules` only.
-    static void grantOnly(const QList<int> &modules) {
-        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-        for (int module : modules) {
-            RoleTabPermission permission;
-            permission.roleId = 1;
-            permission.moduleId = module;
-            permission.canView = true;
-            rows.push_back(permission.toJson());
-        }
-        RoleTabPermission placeholder;
-        placeholder.roleId = 1;
-        placeholder.moduleId = 1;
-        rows.push_back(placeholder.toJson());
-        AppStorage::box().setValue(PermissionService::cacheKey, rows.dump());
-        auto *service = kit::Registry::instance().put(new PermissionService, true);
-        testing_support::awaitTask(service->loadLocalPermissions());
-    }
 
 private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
@@ -91,7 +73,7 @@ private slots:
         QFETCH(QList<int>, granted);
         QFETCH(int, tab);
         QFETCH(bool, allowed);
-        grantOnly(granted);
+        testing_support::grantOnly(granted);
         HomeController home;
         home.changeTabIndex(tab);
         QCOMPARE(home.tabIndex(), allowed ? tab : 0);

@@ -1,5 +1,3 @@
-#include "app/valdrin_app.h"
-#include "core/platform/window/quick_window_ops.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "core/widgets/app_utils.h"
@@ -9,12 +7,10 @@
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/units.h"
-#include "support/quick_screen.h"
+#include "support/app_screen.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace sign_in_fixture;
@@ -25,13 +21,10 @@ class TestSignInScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeBackOffice> m_office;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QuickWindowOps m_window;
-    QQuickWindow *m_root = nullptr;
     // Made once the test runner has set up its own log handler, so it sees what goes to the log.
     std::unique_ptr<testing_support::LogCapture> m_log;
 
-    testing_support::QuickScreen m_screen;
+    testing_support::AppScreen m_screen;
 
     void shoot(const QString &name) {
         QTest::qWait(30);
@@ -110,16 +103,7 @@ private slots:
         m_log = std::make_unique<testing_support::LogCapture>();
         m_office = start();
         kit::Registry::instance().put(new PermissionService, true);
-        AppStorage::box().setValue("current_locale", "en");
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(*m_engine, m_window);
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_root);
-        m_screen.setWindow(m_root);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root));
+        QVERIFY(m_screen.start());
     }
 
     void init() {
@@ -131,7 +115,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        delete m_engine;
+        m_screen.close();
         m_office.reset();
     }
 
@@ -171,13 +155,13 @@ private slots:
         openSignIn();
         focusField(item("userIdField"));
         type("cashier1");
-        QTest::keyClick(m_root, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         QTRY_VERIFY(item("passwordField")->hasActiveFocus());
         type("p w");
         QCOMPARE(controller()->userIdController()->text(), QStringLiteral("cashier1"));
         QCOMPARE(controller()->passwordController()->text(), QStringLiteral("p w"));
         m_office->script("POST", "/api/v1/login", Reply::json({{"message", "Nope"}}, 401));
-        QTest::keyClick(m_root, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         QTRY_COMPARE(m_office->requests("/api/v1/login").size(), 1);
         QTRY_VERIFY(!controller()->isSigningIn());
         // A refused sign-in keeps what was typed.
@@ -298,14 +282,7 @@ private slots:
         QTRY_COMPARE(kit::Navigator::instance().stack(), QStringList{AppRoutes::loginView});
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US";
-        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA";
-        QTest::newRow("phone-en") << QSize(360, 690) << "en_US";
-        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA";
-    }
+    void screenshots_data() { testing_support::QuickScreen::addFormsAndLanguages(); }
 
     void screenshots() {
         QFETCH(QSize, size);
@@ -382,7 +359,7 @@ private slots:
                     .contains(QStringLiteral("هل أنت متأكد أنك تريد تسجيل الخروج؟")));
         shoot(QStringLiteral("dialog-logout-phone-ar"));
         // A tap outside closes it like Cancel.
-        QTest::mouseClick(m_root, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(m_screen.window(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
         QCOMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::loginView);
     }
@@ -429,7 +406,7 @@ private slots:
     }
 
     void noQmlWarnings() {
-        const QStringList qmlWarnings = m_log->lines().filter(QStringLiteral("qrc:/"));
+        const QStringList qmlWarnings = testing_support::QuickScreen::qmlWarnings(m_log->lines());
         QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join('\n')));
     }
 };

@@ -1,8 +1,4 @@
-#include "app/valdrin_app.h"
 #include "core/platform/connectivity/connectivity_source.h"
-#include "core/platform/storage/app_storage.h"
-#include "core/platform/window/quick_window_ops.h"
-#include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
@@ -13,23 +9,21 @@
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
-#include "kit/translator.h"
+#include "order_screen_fixture.h"
+#include "support/app_screen.h"
 #include "support/await_task.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
-#include "support/quick_screen.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
 #include <optional>
 
+using order_screen_fixture::product;
 using testing_support::awaitTask;
 using testing_support::QuickScreen;
 using Form = CheckoutForms::Form;
@@ -53,18 +47,6 @@ PayModeModel payMode(const QString &name) {
     return made;
 }
 
-ProductModel product(qint64 id, const QString &title, double price) {
-    ProductModel made;
-    made.id = id;
-    made.title = title;
-    made.title_ar = title;
-    made.price = price;
-    made.quantity = QStringLiteral("100");
-    made.product_qty_type = QStringLiteral("yes");
-    made.category_id = 1;
-    return made;
-}
-
 } // namespace
 
 // The checkout forms on the real root window under the offscreen platform, over an order controller
@@ -74,19 +56,12 @@ class TestCheckoutForms : public QObject {
 
     std::unique_ptr<testing_support::LogCapture> m_log;
     FakeConnectivitySource m_network;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QuickWindowOps m_window;
-    QQuickWindow *m_root = nullptr;
-    QuickScreen m_screen;
+    testing_support::AppScreen m_screen;
     OrderController *m_order = nullptr;
     FakeOrderRepository *m_repository = nullptr;
     std::unique_ptr<VirtualClock> m_clock;
 
-    void setForm(const QSize &size, const QString &language) {
-        kit::Translator::instance().setLanguage(language);
-        QVERIFY(m_screen.resize(size));
-        QVERIFY(m_screen.settle());
-    }
+    void setForm(const QSize &size, const QString &language) { QVERIFY(m_screen.setForm(size, language)); }
 
     // A cart whose subtotal is `total`, as one line.
     void cartOf(double total) {
@@ -109,9 +84,7 @@ class TestCheckoutForms : public QObject {
     }
 
     QString textOf(const QString &name, QQuickItem *within = nullptr) {
-        QQuickItem *found = item(name, within);
-        QString text = found ? found->property("text").toString() : QString();
-        return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+        return m_screen.textOf(name, within);
     }
 
     // Keys at a person's pace: a fast burst is a keyboard-wedge scanner's, which the scanner takes.
@@ -125,7 +98,7 @@ class TestCheckoutForms : public QObject {
     }
 
     void pressSlowly(int key, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(m_root, Qt::Key(key), modifiers);
+        QTest::keyClick(m_screen.window(), Qt::Key(key), modifiers);
         clock().advance(std::chrono::milliseconds(400));
     }
 
@@ -193,25 +166,11 @@ private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         ConnectivitySource::setCurrent(&m_network);
-        kit::Registry::instance().put(new PermissionService, true);
         auto repository = std::make_unique<FakeOrderRepository>();
         m_repository = repository.get();
-        auto *order = new OrderController(std::move(repository));
-        QSignalSpy startedUp(order, &OrderController::initialLoadFinished);
-        m_order = kit::Registry::instance().put(order, true);
-        QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
-        AppStorage::box().setValue("current_locale", "en");
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(*m_engine, m_window);
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_root);
-        m_screen.setWindow(m_root);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root));
-        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-        QTRY_VERIFY(m_screen.shown("homeView"));
+        m_order = order_screen_fixture::startOrderController(std::move(repository));
+        QVERIFY(m_order);
+        QVERIFY(order_screen_fixture::openDashboard(m_screen));
         QTRY_VERIFY(!m_order->isLoading());
         // The reload after each checkout call answers at once, with no cart.
         m_repository->hold(QStringLiteral("loadCart"), false);
@@ -236,7 +195,7 @@ private slots:
     void cleanupTestCase() {
         kit::Dialogs::instance().reset();
         m_clock.reset();
-        delete m_engine;
+        m_screen.close();
         ConnectivitySource::setCurrent(nullptr);
     }
 
@@ -294,7 +253,7 @@ private slots:
         else if (how == "escape")
             m_screen.key(Qt::Key_Escape);
         else
-            QTest::mouseClick(m_root, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(m_screen.window(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(answer->applied.has_value());
         QCOMPARE(*answer->applied, false);
         QTRY_VERIFY(!m_screen.shown("takeAwayDetailsForm"));
@@ -561,14 +520,7 @@ private slots:
         m_order->setDiscountValue(0);
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US";
-        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA";
-        QTest::newRow("phone-en") << QSize(360, 690) << "en_US";
-        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA";
-    }
+    void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
     void screenshots() {
         QFETCH(QSize, size);
         QFETCH(QString, language);

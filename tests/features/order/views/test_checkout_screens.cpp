@@ -1,9 +1,4 @@
-#include "app/valdrin_app.h"
 #include "core/platform/connectivity/connectivity_source.h"
-#include "core/platform/storage/app_storage.h"
-#include "core/platform/window/quick_window_ops.h"
-#include "core/services/barcode_scanner_service.h"
-#include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/checkout_forms.h"
@@ -11,36 +6,21 @@
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
-#include "kit/translator.h"
+#include "order_screen_fixture.h"
+#include "support/app_screen.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
-#include "support/quick_screen.h"
 #include "support/test_support.h"
-#include "support/virtual_clock.h"
 
 #include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSignalSpy>
 #include <QtTest>
 
+using order_screen_fixture::product;
 using testing_support::QuickScreen;
 using Form = CheckoutForms::Form;
 
 namespace {
-
-ProductModel product(qint64 id, const QString &title, double price) {
-    ProductModel made;
-    made.id = id;
-    made.title = title;
-    made.title_ar = title;
-    made.price = price;
-    made.quantity = QStringLiteral("100");
-    made.product_qty_type = QStringLiteral("yes");
-    made.category_id = 1;
-    return made;
-}
 
 OrderSourceModel source(qint64 id, const QString &name, const QString &nameAr,
                         const QString &type = QStringLiteral("pos")) {
@@ -78,10 +58,7 @@ class TestCheckoutScreens : public QObject {
 
     std::unique_ptr<testing_support::LogCapture> m_log;
     FakeConnectivitySource m_network;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QuickWindowOps m_window;
-    QQuickWindow *m_root = nullptr;
-    QuickScreen m_screen;
+    testing_support::AppScreen m_screen;
     OrderController *m_order = nullptr;
 
     // A cart of the given total in one line.
@@ -92,11 +69,7 @@ class TestCheckoutScreens : public QObject {
             m_order->addToCart(product(1, "Family Meal", total));
     }
 
-    void setForm(const QSize &size, const QString &language) {
-        kit::Translator::instance().setLanguage(language);
-        QVERIFY(m_screen.resize(size));
-        QVERIFY(m_screen.settle());
-    }
+    void setForm(const QSize &size, const QString &language) { QVERIFY(m_screen.setForm(size, language)); }
 
     void openCheckout() {
         m_order->showCheckout();
@@ -120,9 +93,7 @@ class TestCheckoutScreens : public QObject {
     QQuickItem *paymentTile(const QString &name) { return tileNamed("paymentTile", "methodName", name); }
 
     QString textOf(const QString &name, QQuickItem *within = nullptr) {
-        QQuickItem *found = m_screen.item(name, within ? within : panel());
-        QString text = found ? found->property("text").toString() : QString();
-        return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+        return m_screen.textOf(name, within ? within : panel());
     }
 
     bool submitEnabled() { return m_screen.item("submitButton", panel())->isEnabled(); }
@@ -146,15 +117,7 @@ class TestCheckoutScreens : public QObject {
         field->forceActiveFocus();
         QTRY_VERIFY(field->hasActiveFocus());
         field->setProperty("text", QString());
-        // At a person's pace: keys at test speed would pass for a barcode scanner's burst.
-        const qint64 realNow = kit::Scheduler::current().nowMs();
-        VirtualClock clock;
-        clock.advance(std::chrono::minutes(10) + std::chrono::milliseconds(realNow));
-        for (const QChar c : text) {
-            m_screen.type(QString(c));
-            clock.advance(std::chrono::milliseconds(120));
-        }
-        clock.advance(BarcodeScannerService::burstGap);
+        m_screen.typeAtPersonsPace(text);
         QTRY_COMPARE(field->property("text").toString(), text);
     }
 
@@ -162,23 +125,9 @@ private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         ConnectivitySource::setCurrent(&m_network);
-        kit::Registry::instance().put(new PermissionService, true);
-        auto *order = new OrderController(std::make_unique<FakeOrderRepository>());
-        QSignalSpy startedUp(order, &OrderController::initialLoadFinished);
-        m_order = kit::Registry::instance().put(order, true);
-        QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
-        AppStorage::box().setValue("current_locale", "en");
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(*m_engine, m_window);
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_root);
-        m_screen.setWindow(m_root);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root));
-        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-        QTRY_VERIFY(m_screen.shown("homeView"));
+        m_order = order_screen_fixture::startOrderController(std::make_unique<FakeOrderRepository>());
+        QVERIFY(m_order);
+        QVERIFY(order_screen_fixture::openDashboard(m_screen));
     }
 
     void init() {
@@ -204,7 +153,7 @@ private slots:
 
     void cleanupTestCase() {
         kit::Dialogs::instance().reset();
-        delete m_engine;
+        m_screen.close();
         ConnectivitySource::setCurrent(nullptr);
     }
 
@@ -501,14 +450,7 @@ private slots:
             QString("5012"));
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US";
-        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA";
-        QTest::newRow("phone-en") << QSize(360, 690) << "en_US";
-        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA";
-    }
+    void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
 
     void screenshots() {
         QFETCH(QSize, size);

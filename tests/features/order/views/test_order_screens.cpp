@@ -1,9 +1,5 @@
-#include "app/valdrin_app.h"
 #include "core/platform/connectivity/connectivity_source.h"
-#include "core/platform/storage/app_storage.h"
-#include "core/platform/window/quick_window_ops.h"
 #include "core/services/connectivity_service.h"
-#include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "features/home/controller/home_controller.h"
 #include "features/order/controller/order_controller.h"
@@ -16,13 +12,13 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "kit/units.h"
+#include "order_screen_fixture.h"
+#include "support/app_screen.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
-#include "support/quick_screen.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -72,10 +68,7 @@ class TestOrderScreens : public QObject {
 
     std::unique_ptr<testing_support::LogCapture> m_log;
     FakeConnectivitySource m_network;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QuickWindowOps m_window;
-    QQuickWindow *m_root = nullptr;
-    QuickScreen m_screen;
+    testing_support::AppScreen m_screen;
     OrderController *m_order = nullptr;
 
     QList<ProductModel> catalogue() const {
@@ -129,11 +122,7 @@ class TestOrderScreens : public QObject {
         m_order->_commitLocalCartChange();
     }
 
-    void setForm(const QSize &size, const QString &language) {
-        kit::Translator::instance().setLanguage(language);
-        QVERIFY(m_screen.resize(size));
-        QVERIFY(m_screen.settle());
-    }
+    void setForm(const QSize &size, const QString &language) { QVERIFY(m_screen.setForm(size, language)); }
 
     QQuickItem *cardOf(const QString &title, const QString &view) {
         for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), m_screen.item(view))) {
@@ -145,35 +134,18 @@ class TestOrderScreens : public QObject {
 
     QQuickItem *child(QQuickItem *within, const QString &name) { return m_screen.item(name, within); }
 
-    // The text as read, without the marks that keep amounts left to right in Arabic.
     QString textOf(const QString &name, QQuickItem *within = nullptr) {
-        QQuickItem *found = m_screen.item(name, within);
-        QString text = found ? found->property("text").toString() : QString();
-        return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+        return m_screen.textOf(name, within);
     }
 
 private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         ConnectivitySource::setCurrent(&m_network);
-        kit::Registry::instance().put(new PermissionService, true);
         // The engine's start-up load writes the catalogue lists; the scripted data goes in after it.
-        auto *order = new OrderController(std::make_unique<FakeOrderRepository>());
-        QSignalSpy startedUp(order, &OrderController::initialLoadFinished);
-        m_order = kit::Registry::instance().put(order, true);
-        QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
-        AppStorage::box().setValue("current_locale", "en");
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(*m_engine, m_window);
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_root = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_root);
-        m_screen.setWindow(m_root);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root));
-        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-        QTRY_VERIFY(m_screen.shown("homeView"));
+        m_order = order_screen_fixture::startOrderController(std::make_unique<FakeOrderRepository>());
+        QVERIFY(m_order);
+        QVERIFY(order_screen_fixture::openDashboard(m_screen));
     }
 
     void init() {
@@ -192,7 +164,7 @@ private slots:
 
     void cleanupTestCase() {
         kit::Dialogs::instance().reset();
-        delete m_engine;
+        m_screen.close();
         ConnectivitySource::setCurrent(nullptr);
     }
 
@@ -663,25 +635,18 @@ private slots:
         QVERIFY(grid);
         QSignalSpy loaded(m_order, &OrderController::initialLoadFinished);
         const QPoint start = grid->mapToScene(QPointF(grid->width() / 2, 40)).toPoint();
-        QTest::mousePress(m_root, Qt::LeftButton, {}, start);
+        QTest::mousePress(m_screen.window(), Qt::LeftButton, {}, start);
         for (int step = 1; step <= 20; ++step) {
-            QTest::mouseMove(m_root, start + QPoint(0, step * 15), 16);
+            QTest::mouseMove(m_screen.window(), start + QPoint(0, step * 15), 16);
         }
         QTRY_VERIFY(m_screen.shown("pullRefreshIndicator"));
-        QTest::mouseRelease(m_root, Qt::LeftButton, {}, start + QPoint(0, 300), 16);
+        QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, start + QPoint(0, 300), 16);
         QTRY_COMPARE(loaded.count(), 1);
         QTRY_VERIFY(!m_screen.shown("pullRefreshIndicator"));
         loadCatalogue();
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("wide-en") << QSize(1280, 800) << "en_US";
-        QTest::newRow("wide-ar") << QSize(1280, 800) << "ar_SA";
-        QTest::newRow("phone-en") << QSize(360, 690) << "en_US";
-        QTest::newRow("phone-ar") << QSize(360, 690) << "ar_SA";
-    }
+    void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
 
     void screenshots() {
         QFETCH(QSize, size);

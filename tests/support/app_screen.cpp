@@ -1,0 +1,51 @@
+#include "support/app_screen.h"
+
+#include "app/startup.h"
+#include "app/valdrin_app.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/services/barcode_scanner_service.h"
+#include "kit/scheduler.h"
+#include "kit/task.h"
+#include "support/memory_token_vault.h"
+#include "support/virtual_clock.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace testing_support {
+
+bool AppScreen::start() {
+    installMemoryTokenVaultOnce();
+    AppStorage::box().setValue("current_locale", "en");
+    ValdrinApp::start(engine(), m_windowOps);
+    return showEngineWindow();
+}
+
+bool AppScreen::startProgram() {
+    installMemoryTokenVaultOnce();
+    QQmlApplicationEngine &programEngine = engine();
+    kit::spawn(Startup::run(programEngine, m_windowOps), QStringLiteral("Start-up failed:"));
+    if (!QTest::qWaitFor([&] { return !programEngine.rootObjects().isEmpty(); }, 20000)) {
+        qWarning("The program's start-up made no window");
+        return false;
+    }
+    auto *root = qobject_cast<QQuickWindow *>(programEngine.rootObjects().first());
+    if (!root || !QTest::qWaitFor([&] { return root->isVisible(); }))
+        return false;
+    setWindow(root);
+    return QTest::qWaitForWindowExposed(root);
+}
+
+void AppScreen::typeAtPersonsPace(const QString &text) const {
+    const qint64 realNow = kit::Scheduler::current().nowMs();
+    VirtualClock clock;
+    clock.advance(std::chrono::minutes(10) + std::chrono::milliseconds(realNow));
+    for (const QChar c : text) {
+        type(QString(c));
+        clock.advance(std::chrono::milliseconds(120));
+    }
+    clock.advance(BarcodeScannerService::burstGap);
+}
+
+} // namespace testing_support
