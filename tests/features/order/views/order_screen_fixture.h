@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/platform/connectivity/connectivity_source.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "features/order/controller/order_controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "support/app_screen.h"
+#include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
 #include "support/memory_token_vault.h"
 
@@ -30,23 +32,29 @@ inline ProductModel product(qint64 id, const QString &title, double price) {
     return made;
 }
 
-// The order controller registered with the rights service, once its own start-up load has ended;
-// null when that load did not end.
-inline OrderController *startOrderController(std::unique_ptr<FakeOrderRepository> repository) {
+// The order controller over `repository`, registered with the rights service once its own start-up
+// load has ended, and the program's window on the dashboard, `network` telling the connectivity;
+// null when either did not come up.
+inline OrderController *openOrderScreen(testing_support::AppScreen &screen, FakeConnectivitySource &network,
+                                        std::unique_ptr<FakeOrderRepository> repository) {
     testing_support::installMemoryTokenVaultOnce();
+    ConnectivitySource::setCurrent(&network);
     kit::Registry::instance().put(new PermissionService, true);
     auto *order = new OrderController(std::move(repository));
     QSignalSpy startedUp(order, &OrderController::initialLoadFinished);
     kit::Registry::instance().put(order, true);
-    return !startedUp.isEmpty() || startedUp.wait(10000) ? order : nullptr;
-}
-
-// The root window started and on the dashboard; false when the dashboard did not show.
-inline bool openDashboard(testing_support::AppScreen &screen) {
+    if (startedUp.isEmpty() && !startedUp.wait(10000)) {
+        qWarning("The order controller's start-up load did not end");
+        return nullptr;
+    }
     if (!screen.start())
-        return false;
+        return nullptr;
     kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-    return QTest::qWaitFor([&] { return screen.shown(QStringLiteral("homeView")); });
+    if (!QTest::qWaitFor([&] { return screen.shown(QStringLiteral("homeView")); })) {
+        qWarning("The dashboard did not show");
+        return nullptr;
+    }
+    return order;
 }
 
 } // namespace order_screen_fixture

@@ -165,12 +165,10 @@ class TestCheckoutForms : public QObject {
 private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
-        ConnectivitySource::setCurrent(&m_network);
         auto repository = std::make_unique<FakeOrderRepository>();
         m_repository = repository.get();
-        m_order = order_screen_fixture::startOrderController(std::move(repository));
+        m_order = order_screen_fixture::openOrderScreen(m_screen, m_network, std::move(repository));
         QVERIFY(m_order);
-        QVERIFY(order_screen_fixture::openDashboard(m_screen));
         QTRY_VERIFY(!m_order->isLoading());
         // The reload after each checkout call answers at once, with no cart.
         m_repository->hold(QStringLiteral("loadCart"), false);

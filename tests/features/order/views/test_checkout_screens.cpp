@@ -124,10 +124,9 @@ class TestCheckoutScreens : public QObject {
 private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
-        ConnectivitySource::setCurrent(&m_network);
-        m_order = order_screen_fixture::startOrderController(std::make_unique<FakeOrderRepository>());
+        m_order = order_screen_fixture::openOrderScreen(m_screen, m_network,
+                                                        std::make_unique<FakeOrderRepository>());
         QVERIFY(m_order);
-        QVERIFY(order_screen_fixture::openDashboard(m_screen));
     }
 
     void init() {
