@@ -4,7 +4,7 @@
 // bare work on the same rows (nlohmann::json::parse of every page and a bare sqlite3 insert of the
 // rows, one transaction per page) as ratio_to_bare, with the longest the UI thread went without
 // turning its event loop during the download (longest_block_ms, goal 16 ms). BM_LocalSearchKeystroke:
-// one keystroke's search of the local table of 20,000 rows (goal 5 ms).
+// one keystroke's search of the local table of 20,000 rows (goal 5 ms), answered as product records.
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
@@ -192,7 +192,9 @@ void BM_CatalogueDownload(benchmark::State &state) {
 }
 BENCHMARK(BM_CatalogueDownload)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_LocalSearchKeystroke(benchmark::State &state) {
+// The search text as typed: the search bar's shortest ("123", 3 characters, 140 matches) and the
+// widest one a top-bar keystroke can start ("7", a third of the catalogue).
+void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
     awaitTask(DatabaseHelper::instance().deleteAllProducts());
     SqlRows rows;
@@ -202,10 +204,12 @@ void BM_LocalSearchKeystroke(benchmark::State &state) {
     OrderRepositoryImpl repository(DatabaseHelper::instance());
     qsizetype found = 0;
     for (auto _ : state)
-        found = awaitTask(repository.searchCachedProducts(QStringLiteral("7"))).size();
+        found = awaitTask(repository.searchCachedProducts(text)).size();
     state.counters["matches"] = double(found);
 }
-BENCHMARK(BM_LocalSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters, QStringLiteral("123"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -360,7 +360,7 @@ QCoro::Task<void> DatabaseHelper::insertProducts(SqlRows products) {
     // One transaction; a row the table refuses is skipped and logged, so one bad product never costs
     // the rest of its page.
     auto request = db->run([products = std::move(products)](SqlConnection &connection) mutable {
-        connection.transaction([&] {
+        connection.replaceableTransaction([&] {
             for (SqlRow &product : products) {
                 const QString id = json_fields::textForm(product.value("id", SqlValue()));
                 try {
@@ -384,7 +384,7 @@ QCoro::Task<int> DatabaseHelper::deleteAllProducts() {
 QCoro::Task<void> DatabaseHelper::replaceAllProducts(SqlRows products) {
     SqlDatabase *db = co_await database();
     auto request = db->run([products = std::move(products)](SqlConnection &connection) mutable {
-        connection.transaction([&] {
+        connection.replaceableTransaction([&] {
             connection.execute(SqlStatement::remove("products"));
             for (SqlRow &product : products) {
                 const QString id = json_fields::textForm(product.value("id", SqlValue()));

@@ -13,11 +13,19 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
+
+bool holdsPicture(const QString &path) {
+    const QFileInfo file(path);
+    return file.isFile() && file.size() > 0;
+}
 
 QString extensionOf(const QString &address) {
     const QString fallback = QStringLiteral(".jpg");
@@ -105,10 +113,7 @@ std::optional<QString> LocalImageService::getLocalFilePath(const QString &addres
 
 std::optional<QString> LocalImageService::getLocalFileIfExisting(const QString &address) const {
     const auto path = getLocalFilePath(address);
-    if (!path)
-        return std::nullopt;
-    const QFileInfo file(*path);
-    if (!file.isFile() || file.size() <= 0)
+    if (!path || !holdsPicture(*path))
         return std::nullopt;
     return path;
 }
@@ -118,17 +123,40 @@ bool LocalImageService::isImageCachedLocally(const QString &address) const {
 }
 
 void LocalImageService::syncProductImages(const QStringList &addresses, const QString &baseAddress) {
-    for (const auto &address : addresses) {
-        if (!address.trimmed().isEmpty())
-            queueImageDownload(address, baseAddress);
-    }
+    kit::spawn(queueMissingImages(addresses, baseAddress), QStringLiteral("⚠️ LocalImageService:"));
+}
+
+QCoro::Task<void> LocalImageService::queueMissingImages(QStringList addresses, QString baseAddress) {
+    const kit::Liveness alive(this);
+    // Hashing a whole catalogue's addresses and looking for their files takes far longer than a
+    // frame: the pool does it, and only the pictures still missing come back, in the order asked.
+    QFuture<QList<QPair<QString, QString>>> checking =
+        QtConcurrent::run([addresses = std::move(addresses), folder = m_cacheFolder] {
+            QList<QPair<QString, QString>> missing;
+            for (const QString &address : addresses) {
+                if (address.trimmed().isEmpty())
+                    continue;
+                const QString name = getFileName(address);
+                if (folder.isEmpty() || !holdsPicture(QDir(folder).filePath(name)))
+                    missing.append({address, name});
+            }
+            return missing;
+        });
+    const QList<QPair<QString, QString>> missing = co_await checking;
+    if (!alive)
+        co_return;
+    for (const auto &[address, name] : missing)
+        enqueue(address, baseAddress, name);
 }
 
 void LocalImageService::queueImageDownload(const QString &address, const QString &baseAddress) {
-    if (m_closed || address.trimmed().isEmpty() || isImageCachedLocally(address))
+    if (address.trimmed().isEmpty() || isImageCachedLocally(address))
         return;
-    const QString name = getFileName(address);
-    if (m_pendingNames.contains(name))
+    enqueue(address, baseAddress, getFileName(address));
+}
+
+void LocalImageService::enqueue(const QString &address, const QString &baseAddress, const QString &name) {
+    if (m_closed || m_pendingNames.contains(name))
         return;
     m_pendingNames.insert(name);
     m_queue.append(DownloadTask{address, baseAddress});

@@ -28,6 +28,7 @@ public:
 
     QCoro::Task<void> init();
 
+    // Queues the pictures not yet stored; which those are is found off the UI thread.
     void syncProductImages(const QStringList &addresses, const QString &baseAddress);
     void queueImageDownload(const QString &address, const QString &baseAddress);
     QCoro::Task<std::optional<QString>> downloadAndSaveImage(QString address, QString baseAddress);
@@ -52,6 +53,9 @@ private:
         QString baseAddress;
     };
 
+    QCoro::Task<void> queueMissingImages(QStringList addresses, QString baseAddress);
+    // `name` is the address's file name, already known to the caller.
+    void enqueue(const QString &address, const QString &baseAddress, const QString &name);
     void processQueue();
     QCoro::Task<void> runDownload(DownloadTask task);
     std::optional<QString> saveDownload(const QString &finalPath, const QByteArray &body,

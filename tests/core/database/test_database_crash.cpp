@@ -47,14 +47,16 @@ private slots:
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
-        // The rollback journal exists only while the replacing transaction is open.
-        const QString journal = databasePath() + QStringLiteral("-journal");
+        // The replacement's pages go to the write-ahead log long before its commit: past a few
+        // megabytes of log the transaction is open and far from its end.
+        const QString log = databasePath() + QStringLiteral("-wal");
+        constexpr qint64 midReplacement = 4 * 1024 * 1024;
         QElapsedTimer waited;
         waited.start();
-        while (!(QFileInfo::exists(journal) && QFileInfo(journal).size() > 0) && waited.elapsed() < 120000 &&
+        while (QFileInfo(log).size() < midReplacement && waited.elapsed() < 120000 &&
                child.state() == QProcess::Running)
             QThread::usleep(200);
-        QVERIFY2(QFileInfo::exists(journal), "the replacement never started");
+        QVERIFY2(QFileInfo(log).size() >= midReplacement, "the replacement never started");
         child.kill();
         QVERIFY(child.waitForFinished(30000));
         QVERIFY(!child.readAllStandardOutput().contains("committed"));

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 // Enough for every statement text of the program; past it the cache starts over.
@@ -60,6 +62,11 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path) {
     sqlite3_busy_timeout(handle, 5000);
     // Sorting a cached catalogue (products ordered by date) stays in memory instead of temporary files.
     sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // A write-ahead log: a commit costs one sync instead of four, readers never wait for the writer,
+    // and a catalogue page can be committed without one (replaceableTransaction). Every other commit
+    // stays synced, so a queued sale survives a power cut as well as a crash.
+    sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     return std::unique_ptr<SqlConnection>(new SqlConnection(handle, path));
 }
 
@@ -162,17 +169,32 @@ SqlRows SqlConnection::query(const std::string &sql, const SqlArgs &arguments) {
     names.reserve(size_t(columns));
     for (int c = 0; c < columns; ++c)
         names.emplace_back(sqlite3_column_name(statement, c));
+    // A name given twice (a join's "id") keeps its first column, as a map insert would; without
+    // repeats each row is filled in one pass, which matters for a search giving thousands of rows.
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    const bool repeatedNames = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
     SqlRows rows;
     int status;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
         SqlRow row = SqlRow::object();
-        for (int c = 0; c < columns; ++c)
-            row.emplace(names[size_t(c)], columnValue(statement, c));
+        auto &fields = row.get_ref<SqlRow::object_t &>();
+        fields.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (repeatedNames)
+                fields.emplace(names[size_t(c)], columnValue(statement, c));
+            else
+                fields.emplace_back(names[size_t(c)], columnValue(statement, c));
+        }
         rows.push_back(std::move(row));
     }
     if (status != SQLITE_DONE)
         fail(status, sql);
     return rows;
+}
+
+void SqlConnection::restoreSyncedCommits() noexcept {
+    sqlite3_exec(m_handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
 std::int64_t SqlConnection::lastInsertId() const {

@@ -42,12 +42,25 @@ public:
         }
     }
     void rollback() noexcept;
+    // `transaction` for data the back office can send again (the catalogue): the commit is not waited
+    // onto the disk, so a power cut may lose it (never the file's consistency); a crash cannot.
+    template <typename F> void replaceableTransaction(F body) {
+        execute("PRAGMA synchronous = NORMAL");
+        const SyncedAgain synced{*this};
+        transaction(std::move(body));
+    }
 
     int userVersion();
     void setUserVersion(int version);
 
 private:
+    struct SyncedAgain {
+        SqlConnection &connection;
+        ~SyncedAgain() { connection.restoreSyncedCommits(); }
+    };
+
     SqlConnection(sqlite3 *handle, QString path);
+    void restoreSyncedCommits() noexcept;
     sqlite3_stmt *prepared(const std::string &sql);
     void bind(sqlite3_stmt *statement, const SqlArgs &arguments, const std::string &sql);
     [[noreturn]] void fail(int code, const std::string &sql) const;

@@ -10,6 +10,7 @@
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
+#include "features/order/models/catalog_cache.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/order_source_model.h"
 #include "features/order/models/pay_mode_model.h"
@@ -139,7 +140,7 @@ public:
     QString searchQuery() const override { return m_searchQuery; }
     void setSearchQuery(const QString &text);
     // The richest catalogue copy seen for each product.
-    QHash<qint64, ProductModel> catalogCache;
+    CatalogCache catalogCache;
     bool isLoading() const { return m_isLoading; }
     void setIsLoading(bool value);
     bool isLoadingMore() const { return m_isLoadingMore; }
@@ -157,7 +158,8 @@ public:
     QCoro::Task<void> loadMostSellingProducts();
     // Pages through the back office's catalogue and prunes the local rows it no longer lists.
     QCoro::Task<void> syncAllProductsFromApi();
-    void cacheCatalogProducts(const QList<ProductModel> &products);
+    // A long list is merged off the UI thread; the cache holds it when this ends.
+    QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
     Q_INVOKABLE void searchProducts(QString text) override;
     QCoro::Task<void> _performSearch();
     Q_INVOKABLE void selectCategory(int categoryId);
@@ -533,13 +535,19 @@ private:
     QString posPlanCategory() const;
     // Every product page of the back office; with `throwOnFallback` a page answered from the local
     // table raises, else it ends the paging with `interrupted` set.
+    // Pages are kept only with `keepProducts`, each as it came: one growing list would move every
+    // product received so far on the UI thread each time it outgrew its storage.
     struct CatalogueDownload {
-        QList<ProductModel> products;
+        QList<QList<ProductModel>> pages;
+        QList<qint64> ids;
+        QSet<qint64> addonIds;
+        QStringList imageAddresses;
         bool firstPageEmpty = false;
         bool interrupted = false;
     };
-    QCoro::Task<CatalogueDownload> downloadCatalogue(bool throwOnFallback);
-    void syncCatalogueImages(const QList<ProductModel> &products);
+    QCoro::Task<CatalogueDownload> downloadCatalogue(bool throwOnFallback, bool keepProducts);
+    // The products' image addresses, with the categories' own.
+    void syncCatalogueImages(QStringList productAddresses);
     void showVariationOutOfStock(const ProductModel &product, const GarmentVariationModel &variation);
     void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);

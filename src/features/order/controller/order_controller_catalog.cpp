@@ -38,6 +38,20 @@ QVariantMap blockingDialog() {
     return {{QStringLiteral("blocking"), true}};
 }
 
+QFuture<QList<ProductModel>> joinedOnThreadPool(QList<QList<ProductModel>> pages) {
+    return QtConcurrent::run([pages = std::move(pages)]() mutable {
+        qsizetype count = 0;
+        for (const QList<ProductModel> &page : std::as_const(pages))
+            count += page.size();
+        QList<ProductModel> joined;
+        joined.reserve(count);
+        for (QList<ProductModel> &page : pages)
+            for (ProductModel &product : page)
+                joined.append(std::move(product));
+        return joined;
+    });
+}
+
 QFuture<SqlRows> rowsOnThreadPool(QList<ProductModel> products) {
     return QtConcurrent::run([products = std::move(products)] {
         SqlRows made;
@@ -75,8 +89,10 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
             for (const ProductModel &product : std::as_const(loaded))
                 if (product.addon_available)
                     addonProductIds.insert(product.id);
-            cacheCatalogProducts(loaded);
-            m_products->updateItems(std::move(loaded));
+            m_products->updateItems(loaded);
+            co_await cacheCatalogProducts(std::move(loaded));
+        }
+        if (alive) {
             setHasMore(false);
             _restoreCartQuantities();
         }
@@ -107,28 +123,35 @@ QCoro::Task<void> OrderController::loadMostSellingProducts() {
         QList<ProductModel> loaded = co_await m_orderRepository->fetchMostSellingProducts();
         if (!alive)
             co_return;
-        cacheCatalogProducts(loaded);
-        m_mostSellingProducts->updateItems(std::move(loaded));
-        _restoreCartQuantities();
+        m_mostSellingProducts->updateItems(loaded);
+        co_await cacheCatalogProducts(std::move(loaded));
+        if (alive)
+            _restoreCartQuantities();
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error loading most selling products: " + errorText(error);
     }
 }
 
-void OrderController::cacheCatalogProducts(const QList<ProductModel> &products) {
-    for (const ProductModel &product : products) {
-        if (product.id < 1)
-            continue;
-        const auto held = catalogCache.constFind(product.id);
-        const bool heldIsRich =
-            held != catalogCache.cend() && (!held->variations.isEmpty() || !held->addons.isEmpty());
-        if (heldIsRich && product.variations.isEmpty() && product.addons.isEmpty())
-            continue;
-        catalogCache.insert(product.id, product);
+QCoro::Task<void> OrderController::cacheCatalogProducts(QList<ProductModel> products) {
+    if (products.size() < CatalogCache::offThreadMerge) {
+        catalogCache.merge(products);
+        co_return;
     }
+    const kit::Liveness alive(this);
+    CatalogCache::Snapshot base = catalogCache.snapshot();
+    QFuture<CatalogCache::Entries> merging = CatalogCache::mergedOnThreadPool(base.entries, products);
+    CatalogCache::Entries merged = co_await merging;
+    if (!alive) {
+        CatalogCache::releaseOnThreadPool(std::move(merged));
+        co_return;
+    }
+    // An entry stored meanwhile (a cart line's product) must not be lost to the swap.
+    if (!catalogCache.adopt(std::move(base), std::move(merged)))
+        catalogCache.merge(products);
 }
 
-QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalogue(bool throwOnFallback) {
+QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalogue(bool throwOnFallback,
+                                                                                   bool keepProducts) {
     const kit::Liveness alive(this);
     CatalogueDownload download;
     for (qint64 page = 1;; ++page) {
@@ -148,29 +171,32 @@ QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalog
             download.firstPageEmpty = page == 1;
             break;
         }
-        download.products.append(std::move(received));
-        setRefreshedProductCount(int(download.products.size()));
+        for (const ProductModel &product : std::as_const(received)) {
+            download.ids.append(product.id);
+            if (product.addon_available)
+                download.addonIds.insert(product.id);
+            appendNonEmpty(download.imageAddresses, product.image);
+            appendNonEmpty(download.imageAddresses, product.thumb);
+            for (const GalleryImageModel &picture : product.gallery)
+                appendNonEmpty(download.imageAddresses, picture.image_path);
+            for (const GarmentVariationModel &variation : product.variations)
+                appendNonEmpty(download.imageAddresses, variation.image);
+        }
+        if (keepProducts)
+            download.pages.append(std::move(received));
+        setRefreshedProductCount(int(download.ids.size()));
         if (!m_orderRepository->hasMore())
             break;
     }
     co_return download;
 }
 
-void OrderController::syncCatalogueImages(const QList<ProductModel> &products) {
-    QStringList addresses;
-    for (const ProductModel &product : products) {
-        appendNonEmpty(addresses, product.image);
-        appendNonEmpty(addresses, product.thumb);
-        for (const GalleryImageModel &picture : product.gallery)
-            appendNonEmpty(addresses, picture.image_path);
-        for (const GarmentVariationModel &variation : product.variations)
-            appendNonEmpty(addresses, variation.image);
-    }
+void OrderController::syncCatalogueImages(QStringList productAddresses) {
     for (const CategoryModel &category : std::as_const(m_categories))
-        appendNonEmpty(addresses, category.image);
-    if (addresses.isEmpty())
+        appendNonEmpty(productAddresses, category.image);
+    if (productAddresses.isEmpty())
         return;
-    LocalImageService::to()->syncProductImages(addresses, m_baseWebsiteUrl);
+    LocalImageService::to()->syncProductImages(productAddresses, m_baseWebsiteUrl);
 }
 
 QCoro::Task<void> OrderController::syncAllProductsFromApi() {
@@ -180,23 +206,18 @@ QCoro::Task<void> OrderController::syncAllProductsFromApi() {
         co_return;
     }
     try {
-        const CatalogueDownload download = co_await downloadCatalogue(false);
+        CatalogueDownload download = co_await downloadCatalogue(false, false);
         if (download.interrupted)
             co_return;
         DatabaseHelper &database = DatabaseHelper::instance();
-        if (!download.products.isEmpty()) {
-            QList<qint64> ids;
-            ids.reserve(download.products.size());
-            for (const ProductModel &product : download.products) {
-                ids.append(product.id);
-                if (product.addon_available)
-                    addonProductIds.insert(product.id);
-            }
-            co_await database.deleteProductsNotIn(std::move(ids));
-            qInfo().noquote() << "✅ Synced all " + QString::number(download.products.size()) +
+        if (!download.ids.isEmpty()) {
+            addonProductIds.unite(download.addonIds);
+            const qsizetype count = download.ids.size();
+            co_await database.deleteProductsNotIn(std::move(download.ids));
+            qInfo().noquote() << "✅ Synced all " + QString::number(count) +
                                      " products to SQLite DB and cleaned up deleted items.";
             if (alive)
-                syncCatalogueImages(download.products);
+                syncCatalogueImages(std::move(download.imageAddresses));
         } else if (download.firstPageEmpty) {
             co_await database.deleteAllProducts();
             qInfo().noquote() << "✅ Local products database cleared because server catalog is empty.";
@@ -240,9 +261,10 @@ QCoro::Task<void> OrderController::_performSearch() {
             found = co_await m_orderRepository->searchCachedProducts(query);
         // A text changed meanwhile has its own search coming; this answer is for a text no longer shown.
         if (alive && m_searchQuery == query) {
-            cacheCatalogProducts(found);
-            m_products->updateItems(std::move(found));
-            _restoreCartQuantities();
+            m_products->updateItems(found);
+            co_await cacheCatalogProducts(std::move(found));
+            if (alive)
+                _restoreCartQuantities();
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error searching products: " + errorText(error);
@@ -273,16 +295,18 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
     setRefreshedProductCount(0);
     try {
         QCoro::Task<void> categoriesLoad = loadCategories();
-        const CatalogueDownload download = co_await downloadCatalogue(true);
-        QList<ProductModel> products = download.products;
+        CatalogueDownload download = co_await downloadCatalogue(true, true);
+        QFuture<QList<ProductModel>> joining = joinedOnThreadPool(std::move(download.pages));
+        const QList<ProductModel> products = co_await joining;
+        if (!alive)
+            throw std::runtime_error("the order screen closed during the refresh");
         if (!products.isEmpty()) {
-            cacheCatalogProducts(products);
             m_products->updateItems(products);
+            co_await cacheCatalogProducts(products);
+            if (!alive)
+                throw std::runtime_error("the order screen closed during the refresh");
             _restoreCartQuantities();
-            addonProductIds.clear();
-            for (const ProductModel &product : std::as_const(products))
-                if (product.addon_available)
-                    addonProductIds.insert(product.id);
+            addonProductIds = download.addonIds;
         }
         QFuture<SqlRows> making = rowsOnThreadPool(products);
         SqlRows rows = co_await making;
@@ -296,7 +320,7 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");
         setSelectedCategoryId(0);
-        syncCatalogueImages(products);
+        syncCatalogueImages(std::move(download.imageAddresses));
         dialogs.close(dialog);
         showNotice(QStringLiteral("success"), QStringLiteral("products_refreshed_successfully"),
                    successGreen);

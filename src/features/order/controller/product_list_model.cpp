@@ -129,6 +129,8 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
         return;
     }
 
+    // `items` is usually shared with the caller's copy: rows are copied out of it one by one, since
+    // writing to it would copy the whole list first.
     // Runs of rows to remove (from the end, so earlier rows keep their numbers) and of rows to insert.
     QList<QPair<int, int>> removals;
     for (int row = int(m_items.size()) - 1; row >= 0; --row) {
@@ -170,7 +172,7 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     while (row < items.size()) {
         if (row < m_items.size() && m_items.at(row).id == items.at(row).id) {
             if (!(m_items.at(row) == items.at(row))) {
-                m_items[row] = std::move(items[row]);
+                m_items[row] = items.at(row);
                 changedRows.append(row);
             }
             ++row;
@@ -184,7 +186,7 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
         beginInsertRows({}, row, end - 1);
         m_items.insert(row, end - row, ProductModel());
         for (int i = row; i < end; ++i)
-            m_items[i] = std::move(items[i]);
+            m_items[i] = items.at(i);
         endInsertRows();
         row = end;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using namespace json_fields;
 
@@ -58,40 +59,68 @@ Json variationsValue(const Json &source) {
     return value;
 }
 
-// Strict readers of a products row: the column must hold the kind the table declares.
-const Json &column(const Json &row, const char *key) {
-    return member(row, key);
-}
+// Strict readers of a products row: the column must hold the kind the table declares. A row holds
+// its columns in table order and is read in nearly that order, so each lookup starts after the last
+// one found; a search of thousands of rows would otherwise spend most of its time finding keys.
+class RowColumns {
+public:
+    explicit RowColumns(const Json &row)
+        : m_row(row) {}
 
-qint64 rowInteger(const Json &row, const char *key) {
-    const Json &value = column(row, key);
+    const Json &operator[](std::string_view key) {
+        static const Json absent;
+        if (!m_row.is_object())
+            return absent;
+        const auto &fields = m_row.get_ref<const Json::object_t &>();
+        for (size_t step = 0; step < fields.size(); ++step) {
+            const size_t at = (m_next + step) % fields.size();
+            const auto &field = *(fields.begin() + std::ptrdiff_t(at));
+            if (field.first == key) {
+                m_next = at + 1;
+                return field.second;
+            }
+        }
+        return absent;
+    }
+
+private:
+    const Json &m_row;
+    size_t m_next = 0;
+};
+
+qint64 rowInteger(RowColumns &row, const char *key) {
+    const Json &value = row[key];
     if (!value.is_number_integer())
         throw ReadError(std::string("column ") + key + " is not an integer");
     return value.get<qint64>();
 }
 
-double rowDecimal(const Json &row, const char *key) {
-    const Json &value = column(row, key);
+double rowDecimal(RowColumns &row, const char *key) {
+    const Json &value = row[key];
     if (!value.is_number())
         throw ReadError(std::string("column ") + key + " is not a number");
     return value.get<double>();
 }
 
-QString rowText(const Json &row, const char *key) {
-    const Json &value = column(row, key);
+QString textOf(const Json &value, const char *key) {
     if (!value.is_string())
         throw ReadError(std::string("column ") + key + " is not text");
     return toQString(value.get_ref<const std::string &>());
 }
 
-std::optional<QString> rowOptionalText(const Json &row, const char *key) {
-    if (column(row, key).is_null())
-        return std::nullopt;
-    return rowText(row, key);
+QString rowText(RowColumns &row, const char *key) {
+    return textOf(row[key], key);
 }
 
-std::optional<qint64> rowOptionalInteger(const Json &row, const char *key) {
-    if (column(row, key).is_null())
+std::optional<QString> rowOptionalText(RowColumns &row, const char *key) {
+    const Json &value = row[key];
+    if (value.is_null())
+        return std::nullopt;
+    return textOf(value, key);
+}
+
+std::optional<qint64> rowOptionalInteger(RowColumns &row, const char *key) {
+    if (row[key].is_null())
         return std::nullopt;
     return rowInteger(row, key);
 }
@@ -185,7 +214,8 @@ ProductModel ProductModel::fromJson(const Json &json) {
     return model;
 }
 
-ProductModel ProductModel::fromMap(const Json &row) {
+ProductModel ProductModel::fromMap(const Json &source) {
+    RowColumns row(source);
     ProductModel model;
     model.id = rowInteger(row, "id");
     model.item_code = rowOptionalText(row, "item_code");
@@ -218,7 +248,7 @@ ProductModel ProductModel::fromMap(const Json &row) {
     model.all_quantity = rowOptionalText(row, "all_quantity");
     model.num_sold = rowOptionalInteger(row, "num_sold");
     model.description_en = rowOptionalText(row, "description_en");
-    const Json &addonAvailable = column(row, "addon_available");
+    const Json &addonAvailable = row["addon_available"];
     model.addon_available = addonAvailable.is_number() && addonAvailable.get<double>() == 1;
     if (auto addons = rowOptionalText(row, "addons")) {
         const Json list = decodeText(Json(toStd(*addons)));
@@ -228,10 +258,10 @@ ProductModel ProductModel::fromMap(const Json &row) {
     }
     model.product_qty_type = rowOptionalText(row, "product_qty_type");
     model.product_item_type = rowOptionalText(row, "product_item_type");
-    model.attributes = extractAttributes(row);
-    model.variations = extractVariations(row);
-    model.gallery = GalleryImageModel::listFromJson(column(row, "gallery_json"));
-    model.brand = BrandModel::fromJsonNullable(column(row, "brand_json"));
+    model.attributes = extractAttributes(source);
+    model.variations = extractVariations(source);
+    model.gallery = GalleryImageModel::listFromJson(row["gallery_json"]);
+    model.brand = BrandModel::fromJsonNullable(row["brand_json"]);
     model.display_price = rowOptionalText(row, "display_price");
     return model;
 }
