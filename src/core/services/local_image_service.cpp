@@ -130,14 +130,20 @@ QCoro::Task<void> LocalImageService::queueMissingImages(QStringList addresses, Q
     const kit::Liveness alive(this);
     // Hashing a whole catalogue's addresses and looking for their files takes far longer than a
     // frame: the pool does it, and only the pictures still missing come back, in the order asked.
+    // Without a folder nothing can be kept, and an address that resolves to no web address cannot
+    // be fetched: neither is queued.
     QFuture<QList<QPair<QString, QString>>> checking =
-        QtConcurrent::run([addresses = std::move(addresses), folder = m_cacheFolder] {
+        QtConcurrent::run([addresses = std::move(addresses), baseAddress, folder = m_cacheFolder] {
             QList<QPair<QString, QString>> missing;
+            if (folder.isEmpty())
+                return missing;
+            const QDir cache(folder);
             for (const QString &address : addresses) {
-                if (address.trimmed().isEmpty())
+                if (address.trimmed().isEmpty() ||
+                    !resolveFullUrl(address, baseAddress).startsWith(QLatin1String("http")))
                     continue;
                 const QString name = getFileName(address);
-                if (folder.isEmpty() || !holdsPicture(QDir(folder).filePath(name)))
+                if (!holdsPicture(cache.filePath(name)))
                     missing.append({address, name});
             }
             return missing;
@@ -146,21 +152,24 @@ QCoro::Task<void> LocalImageService::queueMissingImages(QStringList addresses, Q
     if (!alive)
         co_return;
     for (const auto &[address, name] : missing)
-        enqueue(address, baseAddress, name);
+        enqueue(address, baseAddress, name, false);
+    processQueue();
 }
 
 void LocalImageService::queueImageDownload(const QString &address, const QString &baseAddress) {
     if (address.trimmed().isEmpty() || isImageCachedLocally(address))
         return;
-    enqueue(address, baseAddress, getFileName(address));
+    enqueue(address, baseAddress, getFileName(address), true);
 }
 
-void LocalImageService::enqueue(const QString &address, const QString &baseAddress, const QString &name) {
+void LocalImageService::enqueue(const QString &address, const QString &baseAddress, const QString &name,
+                                bool startNow) {
     if (m_closed || m_pendingNames.contains(name))
         return;
     m_pendingNames.insert(name);
-    m_queue.append(DownloadTask{address, baseAddress});
-    processQueue();
+    m_queue.append(DownloadTask{address, baseAddress, name});
+    if (startNow)
+        processQueue();
 }
 
 void LocalImageService::processQueue() {
@@ -181,7 +190,7 @@ QCoro::Task<void> LocalImageService::runDownload(DownloadTask task) {
     if (!alive)
         co_return;
     --m_inFlight;
-    m_pendingNames.remove(getFileName(task.address));
+    m_pendingNames.remove(task.fileName);
     processQueue();
 }
 

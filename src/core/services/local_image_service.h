@@ -51,11 +51,12 @@ private:
     struct DownloadTask {
         QString address;
         QString baseAddress;
+        QString fileName;
     };
 
     QCoro::Task<void> queueMissingImages(QStringList addresses, QString baseAddress);
     // `name` is the address's file name, already known to the caller.
-    void enqueue(const QString &address, const QString &baseAddress, const QString &name);
+    void enqueue(const QString &address, const QString &baseAddress, const QString &name, bool startNow);
     void processQueue();
     QCoro::Task<void> runDownload(DownloadTask task);
     std::optional<QString> saveDownload(const QString &finalPath, const QByteArray &body,
