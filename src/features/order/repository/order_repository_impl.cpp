@@ -144,7 +144,9 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
             } else {
                 m_hasMore = parsed.hasNextPage;
                 m_usedCacheFallback = false;
-                co_await _cacheProducts(std::move(parsed.rows));
+                // Not waited for: the next page is asked for while this one is written. The
+                // database runs its work in the order given, so a later read or prune sees it.
+                kit::spawn(_cacheProducts(std::move(parsed.rows)));
                 if (alive)
                     qInfo().noquote()
                         << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
@@ -192,6 +194,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
 }
 
 QCoro::Task<void> OrderRepositoryImpl::_cacheProducts(SqlRows rows) {
+    // May outlive the repository: nothing of it is touched after the await.
     DatabaseHelper &database = m_database;
     try {
         co_await database.insertProducts(std::move(rows));
