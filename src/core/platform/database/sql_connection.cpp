@@ -67,6 +67,9 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path) {
     // stays synced, so a queued sale survives a power cut as well as a crash.
     sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // A search reads the whole catalogue: kept in memory (16 MB of pages), a keystroke does not
+    // read it from the file again.
+    sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     return std::unique_ptr<SqlConnection>(new SqlConnection(handle, path));
 }
 

@@ -217,23 +217,23 @@ ProductModel ProductModel::fromJson(const Json &json) {
 ProductModel ProductModel::fromMap(const Json &source) {
     RowColumns row(source);
     ProductModel model;
+    // In the table's column order, so each column is found where the last one ended.
     model.id = rowInteger(row, "id");
     model.item_code = rowOptionalText(row, "item_code");
     model.sku_no = rowOptionalText(row, "sku_no");
-    model.category_id = rowInteger(row, "category_id");
-    model.product_type = rowOptionalText(row, "product_type");
-    model.main_recipe_id = rowInteger(row, "main_recipe_id");
     model.title = rowText(row, "title");
     model.title_ar = rowText(row, "title_ar");
-    model.description = rowOptionalText(row, "description");
-    model.description_ar = rowOptionalText(row, "description_ar");
-    model.image = rowOptionalText(row, "image");
-    model.thumb = rowOptionalText(row, "thumb");
     model.price = rowDecimal(row, "price");
     model.is_offer = rowText(row, "is_offer");
     model.offer_price = rowDecimal(row, "offer_price");
     model.min = rowInteger(row, "min");
     model.max = rowInteger(row, "max");
+    model.image = rowOptionalText(row, "image");
+    model.thumb = rowOptionalText(row, "thumb");
+    model.category_id = rowInteger(row, "category_id");
+    model.main_recipe_id = rowInteger(row, "main_recipe_id");
+    model.description = rowOptionalText(row, "description");
+    model.description_ar = rowOptionalText(row, "description_ar");
     model.seo = rowOptionalText(row, "seo");
     model.is_active = rowText(row, "is_active");
     model.is_delete = rowText(row, "is_delete");
@@ -245,9 +245,11 @@ ProductModel ProductModel::fromMap(const Json &source) {
     model.product_pos_type = rowOptionalText(row, "product_pos_type");
     model.quantity = rowOptionalText(row, "quantity");
     model.min_quantity = rowOptionalText(row, "min_quantity");
+    model.product_qty_type = rowOptionalText(row, "product_qty_type");
     model.all_quantity = rowOptionalText(row, "all_quantity");
     model.num_sold = rowOptionalInteger(row, "num_sold");
     model.description_en = rowOptionalText(row, "description_en");
+    model.product_type = rowOptionalText(row, "product_type");
     const Json &addonAvailable = row["addon_available"];
     model.addon_available = addonAvailable.is_number() && addonAvailable.get<double>() == 1;
     if (auto addons = rowOptionalText(row, "addons")) {
@@ -256,7 +258,6 @@ ProductModel ProductModel::fromMap(const Json &source) {
             throw ReadError("column addons is not a JSON list");
         model.addons = readAddons(list);
     }
-    model.product_qty_type = rowOptionalText(row, "product_qty_type");
     model.product_item_type = rowOptionalText(row, "product_item_type");
     model.attributes = extractAttributes(source);
     model.variations = extractVariations(source);
