@@ -1,4 +1,5 @@
 #include "core/database/database_helper.h"
+#include "core/utils/json_fields.h"
 #include "database_test_support.h"
 #include "support/test_support.h"
 
@@ -268,6 +269,42 @@ private slots:
         SqlDatabase *a = awaitTask(std::move(first));
         SqlDatabase *b = awaitTask(std::move(second));
         QCOMPARE(a, b);
+    }
+
+    void everyCommitIsSyncedExceptACatalogueReplacement() {
+        SqlDatabase *db = awaitTask(DatabaseHelper::instance().database());
+        const auto pragma = [db](std::string name) {
+            return awaitTask(db->run([name](SqlConnection &connection) {
+                return json_fields::textForm(connection.query("PRAGMA " + name).front().begin().value());
+            }));
+        };
+        QCOMPARE(pragma("journal_mode"), QStringLiteral("wal"));
+        const QString full = QStringLiteral("2");
+        QCOMPARE(pragma("synchronous"), full);
+        QString during;
+        awaitTask(db->run([&during](SqlConnection &connection) {
+            connection.replaceableTransaction([&] {
+                during =
+                    json_fields::textForm(connection.query("PRAGMA synchronous").front().begin().value());
+            });
+        }));
+        QCOMPARE(during, QStringLiteral("1"));
+        QCOMPARE(pragma("synchronous"), full);
+        // A replacement that fails leaves the next commits synced as well.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(db->run([](SqlConnection &connection) {
+                                     connection.replaceableTransaction(
+                                         [] { throw std::runtime_error("the page cannot be written"); });
+                                 })));
+        QCOMPARE(pragma("synchronous"), full);
+    }
+
+    void aColumnNamedTwiceKeepsItsFirstValue() {
+        SqlDatabase *db = awaitTask(DatabaseHelper::instance().database());
+        const SqlRows rows = awaitTask(db->rawQuery("SELECT 1 AS a, 2 AS a, 3 AS b"));
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows.front().size(), size_t(2));
+        QCOMPARE(rows.front().at("a").get<int>(), 1);
+        QCOMPARE(rows.front().at("b").get<int>(), 3);
     }
 };
 

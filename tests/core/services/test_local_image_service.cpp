@@ -328,6 +328,24 @@ private slots:
         QCOMPARE(order, QStringList({"/img/1.png", "/img/2.png", "/img/3.png", "/img/4.png", "/img/5.png"}));
     }
 
+    void aCatalogueSyncFetchesOnlyMissingPicturesItCanReach() {
+        m_office->script("GET", "/img/new.png", FakeBackOffice::Reply::text("new", "image/png"));
+        m_office->script("GET", "/img/stored.png", FakeBackOffice::Reply::text("again", "image/png"));
+        QFile stored(QDir(folder()).filePath(LocalImageService::getFileName("img/stored.png")));
+        QVERIFY(stored.open(QIODevice::WriteOnly));
+        stored.write("kept");
+        stored.close();
+        // Without a web base the relative address names nothing that can be fetched.
+        m_images->syncProductImages({"img/unreachable.png"}, QString());
+        m_images->syncProductImages({"img/stored.png", "img/new.png", " "}, m_office->baseUrl());
+        QTRY_VERIFY(m_images->isImageCachedLocally("img/new.png"));
+        QTRY_COMPARE(m_images->downloadsInFlight(), 0);
+        QCOMPARE(m_images->queuedDownloads(), 0);
+        QCOMPARE(m_office->requests().size(), 1);
+        QCOMPARE(m_office->requests().front().path, QStringLiteral("/img/new.png"));
+        QVERIFY(!m_images->isImageCachedLocally("img/unreachable.png"));
+    }
+
     void oneImageQueuedTenTimesIsFetchedOnce() {
         m_office->script("GET", "/img/once.png", FakeBackOffice::Reply::text("once", "image/png").held());
         for (int i = 0; i < 10; ++i)

@@ -275,6 +275,21 @@ private slots:
         QCOMPARE(engine().products()->at(1).price, 9.0);
     }
 
+    void aProductStoredWhileALongListIsCachedIsKept() {
+        QList<ProductModel> catalogue;
+        for (qint64 id = 1; id <= CatalogCache::offThreadMerge + 100; ++id)
+            catalogue.append(ProductModel::fromJson(FakeCatalogueBackOffice::product(id)));
+        ProductModel lineProduct = ProductModel::fromJson(FakeCatalogueBackOffice::product(9000));
+        lineProduct.variations.append(GarmentVariationModel{});
+        auto caching = engine().cacheCatalogProducts(catalogue);
+        // A cart line's product arrives while the list is merged off the UI thread.
+        engine().catalogCache.insert(9000, lineProduct);
+        awaitTask(std::move(caching));
+        QCOMPARE(engine().catalogCache.size(), catalogue.size() + 1);
+        QCOMPARE(engine().catalogCache.value(9000).variations.size(), 1);
+        QCOMPARE(engine().catalogCache.value(42).title, QStringLiteral("Product 42"));
+    }
+
     void logoutEndsOnTheSignInScreenWhenTheBackOfficeFails() {
         auto &navigator = kit::Navigator::instance();
         navigator.setRoutes({{AppRoutes::loginView, QUrl(QStringLiteral("qrc:/login.qml")), {}},
