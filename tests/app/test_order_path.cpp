@@ -226,12 +226,15 @@ private slots:
             order.append(request.path);
         QCOMPARE(order, QStringList({addPath, addPath, staffPath, placePath}));
 
-        // The add-on line is sent at once, the juice after its quantity pause.
-        const Json cappuccino = *sent.at(0).json();
+        // Which of the two lines goes first depends on how long the add-on form took against the
+        // juice's quantity pause, so each is found by its product.
+        const Json first = *sent.at(0).json();
+        const bool cappuccinoFirst = first.value("product_id", Json()) == Json(101);
+        const Json cappuccino = cappuccinoFirst ? first : *sent.at(1).json();
+        const Json juice = cappuccinoFirst ? *sent.at(1).json() : first;
         QCOMPARE(cappuccino.value("product_id", Json()), Json(101));
         QCOMPARE(cappuccino.value("addonids", Json()), Json("11"));
         QCOMPARE(cappuccino.value("addonqtys", Json()), Json("1"));
-        const Json juice = *sent.at(1).json();
         QCOMPARE(juice.value("product_id", Json()), Json(104));
         QCOMPARE(juice.value("quantity", Json()), Json(1));
         QCOMPARE(juice.value("addonids", Json()), Json(""));
@@ -239,7 +242,8 @@ private slots:
         QCOMPARE(m_orders->placedOrders().size(), std::size_t(1));
         const qint64 placed = m_orders->placedOrders().front();
         const Json orderId = Json(std::to_string(placed));
-        QCOMPARE(juice.value("order_id", Json()), orderId);
+        // The first line opened the cart; the second is sent to it.
+        QCOMPARE(sent.at(1).json()->value("order_id", Json()), orderId);
 
         const Json staff = *sent.at(2).json();
         QCOMPARE(staff.value("order_id", Json()), orderId);

@@ -476,7 +476,10 @@ private slots:
         QQuickItem *sheet = m_screen.item("mobileAddonSheet");
         auto *form = sheet->property("form").value<AddonFormState *>();
         QVERIFY(form);
-        QSignalSpy submitted(form, &AddonFormState::choiceSubmitted);
+        // The form goes with its sheet once the choice is made: the choice is read as it is sent.
+        std::optional<AddonFormState::Choice> choice;
+        connect(form, &AddonFormState::choiceSubmitted, this,
+                [&choice, form] { choice = form->submitted(); });
 
         QVERIFY(
             m_screen.click(m_screen.item("formStepperPlus", m_screen.item("itemQuantityStepper", sheet))));
@@ -496,10 +499,10 @@ private slots:
         QTRY_COMPARE(form->addonQuantity(31), 2);
 
         QVERIFY(m_screen.click(m_screen.item("addonSubmitButton", sheet)));
-        QTRY_COMPARE(submitted.count(), 1);
-        QCOMPARE(form->submitted()->addonIds, QString("32,31"));
-        QCOMPARE(form->submitted()->addonQtys, QString("3,2"));
-        QCOMPARE(form->submitted()->quantity, 2);
+        QTRY_VERIFY(choice.has_value());
+        QCOMPARE(choice->addonIds, QString("32,31"));
+        QCOMPARE(choice->addonQtys, QString("3,2"));
+        QCOMPARE(choice->quantity, 2);
         QTRY_VERIFY(!m_screen.shown("mobileAddonSheet"));
         // The choice is a cart line at once.
         QCOMPARE(m_order->cartItems()->size(), 1);
