@@ -89,12 +89,10 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
             for (const ProductModel &product : std::as_const(loaded))
                 if (product.addon_available)
                     addonProductIds.insert(product.id);
-            m_products->updateItems(loaded);
-            co_await cacheCatalogProducts(std::move(loaded));
-        }
-        if (alive) {
+            m_products->updateItems(std::move(loaded));
             setHasMore(false);
             _restoreCartQuantities();
+            co_await cacheCatalogProducts(m_products->items());
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error loading products from local DB: " + errorText(error);
@@ -123,10 +121,9 @@ QCoro::Task<void> OrderController::loadMostSellingProducts() {
         QList<ProductModel> loaded = co_await m_orderRepository->fetchMostSellingProducts();
         if (!alive)
             co_return;
-        m_mostSellingProducts->updateItems(loaded);
-        co_await cacheCatalogProducts(std::move(loaded));
-        if (alive)
-            _restoreCartQuantities();
+        m_mostSellingProducts->updateItems(std::move(loaded));
+        _restoreCartQuantities();
+        co_await cacheCatalogProducts(m_mostSellingProducts->items());
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error loading most selling products: " + errorText(error);
     }
@@ -261,10 +258,9 @@ QCoro::Task<void> OrderController::_performSearch() {
             found = co_await m_orderRepository->searchCachedProducts(query);
         // A text changed meanwhile has its own search coming; this answer is for a text no longer shown.
         if (alive && m_searchQuery == query) {
-            m_products->updateItems(found);
-            co_await cacheCatalogProducts(std::move(found));
-            if (alive)
-                _restoreCartQuantities();
+            m_products->updateItems(std::move(found));
+            _restoreCartQuantities();
+            co_await cacheCatalogProducts(m_products->items());
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error searching products: " + errorText(error);
@@ -297,16 +293,19 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
         QCoro::Task<void> categoriesLoad = loadCategories();
         CatalogueDownload download = co_await downloadCatalogue(true, true);
         QFuture<QList<ProductModel>> joining = joinedOnThreadPool(std::move(download.pages));
-        const QList<ProductModel> products = co_await joining;
+        QList<ProductModel> products = co_await joining;
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");
         if (!products.isEmpty()) {
-            m_products->updateItems(products);
+            m_products->updateItems(std::move(products));
+            _restoreCartQuantities();
+            addonProductIds = download.addonIds;
+            // Shared with the grid from here on, after its cards got their quantities: a change to
+            // the grid while the pool still reads this list would copy the whole list.
+            products = m_products->items();
             co_await cacheCatalogProducts(products);
             if (!alive)
                 throw std::runtime_error("the order screen closed during the refresh");
-            _restoreCartQuantities();
-            addonProductIds = download.addonIds;
         }
         QFuture<SqlRows> making = rowsOnThreadPool(products);
         SqlRows rows = co_await making;
