@@ -603,6 +603,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, linesAfter);
         QFETCH(QString, searchAfter);
+        // The search emptied at the end reloads the grid after its pause: on this clock that
+        // happens within this test, not in the middle of a later one's gesture.
+        VirtualClock clock;
         QList<ProductModel> products = catalogue();
         products[3].barcode_item = QStringLiteral("6291000000017");
         m_order->products()->setItems(products);
@@ -616,6 +619,8 @@ private slots:
             QCOMPARE(m_order->cartItems()->at(0).id, 4);
         QTRY_COMPARE(m_order->searchQuery(), searchAfter);
         m_order->setSearchQuery(QString());
+        clock.advance(OrderController::searchDebounce);
+        QTRY_VERIFY(!m_order->isLoading());
     }
 
     void theAccountMenuSwitchesTheLanguage() {
