@@ -2,9 +2,9 @@
 // queues in a real SQLite file. BM_FaultyThenHealthy: 1,000 queued orders replayed 200 times while
 // a third of the requests are lost or answered too late (one seed per run), then five replays in a
 // child process killed at random points, then one healthy replay; it counts orders placed once,
-// lost and placed twice, repeat payments, unplaced carts (known to the client or not) and the cost
-// of the healthy replay. BM_HealthyReplay: the cost per order of one healthy replay of a queue of
-// 50 and of 1,000 orders, whose ratio should stay near 1.
+// lost and placed twice, repeat payments, unplaced carts (those whose id the client learned, and
+// those whose opening answer it never read) and the cost of the healthy replay. BM_HealthyReplay: the cost
+// per order of one healthy replay of a queue of 50 and of 1,000 orders, whose ratio should stay near 1.
 #include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
@@ -23,8 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -168,14 +170,21 @@ void BM_FaultyThenHealthy(benchmark::State &state) {
             placedOnce += times == 1;
             duplicated += times > 1;
         }
-        const auto unplaced = rig.shop.unplacedCarts().size();
-        const auto known = rig.shop.knownUnplacedCarts().size();
+        // The client learned a cart's id when it named it in a request, or when it still keeps it
+        // among the carts it is to delete.
+        std::set<qint64> known;
+        for (qint64 id : rig.shop.knownUnplacedCarts())
+            known.insert(id);
+        const std::vector<qint64> unplaced = rig.shop.unplacedCarts();
+        for (const QString &noted : awaitTask(db().getAbandonedCarts()))
+            if (std::find(unplaced.begin(), unplaced.end(), noted.toLongLong()) != unplaced.end())
+                known.insert(noted.toLongLong());
         state.counters["placed_once"] = placedOnce;
         state.counters["lost"] = double(orderCount - int(placements.size()));
         state.counters["duplicated"] = duplicated;
         state.counters["repeat_payments"] = rig.shop.repeatPayments();
-        state.counters["unplaced_known"] = double(known);
-        state.counters["unplaced_unknown"] = double(unplaced - known);
+        state.counters["unplaced_known"] = double(known.size());
+        state.counters["unplaced_never_learned"] = double(unplaced.size() - known.size());
         state.counters["healthy_ms_per_order"] = msPerOrder;
         state.counters["healthy_requests_per_order"] = requestsPerOrder;
         state.ResumeTiming();

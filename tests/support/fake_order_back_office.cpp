@@ -100,7 +100,7 @@ int FakeOrderBackOffice::repeatPayments() const {
 std::vector<qint64> FakeOrderBackOffice::knownUnplacedCarts() const {
     std::vector<qint64> open;
     for (const auto &[id, cart] : m_carts) {
-        if (!cart.placed && !cart.deleted && cart.idAnswered)
+        if (!cart.placed && !cart.deleted && cart.namedByClient)
             open.push_back(id);
     }
     return open;
@@ -125,8 +125,11 @@ FakeBackOffice::Reply FakeOrderBackOffice::handle(const Request &request,
     } else {
         body = request.json().value_or(Json::object());
     }
-    if (request.path.endsWith(QLatin1String("/paidamountbtn"))) {
-        if (const auto orderId = orderIdOf(body))
+    if (const auto orderId = orderIdOf(body)) {
+        // Whether or not the request gets through, the client knew the id it names.
+        if (const auto named = m_carts.find(*orderId); named != m_carts.end())
+            named->second.namedByClient = true;
+        if (request.path.endsWith(QLatin1String("/paidamountbtn")))
             ++m_paymentRequests[*orderId];
     }
     m_fault = m_plan ? m_plan(request) : Fault::none;
@@ -152,7 +155,6 @@ Json FakeOrderBackOffice::add(const Json &body) {
         orderId = *given;
     } else {
         orderId = m_nextOrderId++;
-        m_carts[orderId].idAnswered = m_fault == Fault::none && !m_withoutOrderId;
     }
     Cart &cart = m_carts[orderId];
     if (cart.deleted)

@@ -44,8 +44,9 @@ public:
         // The payments carried out on this cart; more than one is a customer charged twice.
         int payments = 0;
         bool deleted = false;
-        // The answer of the add that opened it reached the client, so the client knew its id.
-        bool idAnswered = false;
+        // A request after the add that opened it named this cart: the client had learned its id. An
+        // answer sent is not enough, for the client may time out on it or be killed before keeping it.
+        bool namedByClient = false;
         std::optional<int> isDraft;
         QString paymentMethod;
         QString placedOrderBy;
@@ -85,7 +86,7 @@ public:
     int repeatPayments() const;
     // Payment requests that arrived, per order id, whether or not they were carried out.
     const std::map<qint64, int> &paymentRequests() const { return m_paymentRequests; }
-    // Carts neither placed nor deleted whose id the client was told.
+    // Carts neither placed nor deleted whose id the client showed it knew, by naming it in a request.
     std::vector<qint64> knownUnplacedCarts() const;
     // Every cart neither placed nor deleted.
     std::vector<qint64> unplacedCarts() const;

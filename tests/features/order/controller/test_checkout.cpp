@@ -102,6 +102,8 @@ QByteArray pdfOfSize(int size, int offset = 0) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Reply)
+
 // Checkout against the fake back office: what each step sends, in which order and shape, and what
 // the cart shows afterwards.
 class TestCheckout : public QObject {
@@ -672,7 +674,28 @@ private slots:
         QVERIFY(engine().cartItems()->isEmpty());
     }
 
+    // The shared step of the offline replay: the cart of an order whose payment got no answer is
+    // read first; it is paid again only while it is still open, and counts as placed once it is not.
+    void aTimedOutOrderIsCheckedBeforeItIsPaidAgain_data() {
+        QTest::addColumn<Reply>("cart");
+        QTest::addColumn<int>("paymentsSentAgain");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("placed by the first request")
+            << Reply::json({{"status", 200}, {"order_id", "5012"}, {"cart_items", Json::array()}}) << 0
+            << true;
+        QTest::newRow("still open")
+            << Reply::json(
+                   {{"status", 200},
+                    {"order_id", "5012"},
+                    {"cart_items", Json::array({{{"cart_id", 901}, {"product_id", 1}, {"quantity", 1}}})}})
+            << 1 << true;
+        QTest::newRow("back office out of reach") << Reply::status(503) << 0 << false;
+    }
+
     void aTimedOutOrderIsCheckedBeforeItIsPaidAgain() {
+        QFETCH(Reply, cart);
+        QFETCH(int, paymentsSentAgain);
+        QFETCH(bool, placed);
         ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5012}}).delayed(600));
         openOrder();
@@ -683,14 +706,14 @@ private slots:
         QVERIFY(lastNotice()->message.contains(QStringLiteral("not known")));
         QCOMPARE(engine().orderWithUnknownResult(), QStringLiteral("5012"));
 
-        // The back office holds the order closed now: it was placed, and is not paid again.
-        m_office->script("GET", loadCartPath,
-                         Reply::json({{"status", 200}, {"order_id", "5012"}, {"cart", Json::array()}}));
+        m_office->script("GET", loadCartPath, cart);
+        m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5012}}));
         m_office->clearRequests();
         awaitTask(engine().submitOrder(false));
         QCOMPARE(paths().first(), loadCartPath);
-        QVERIFY(m_office->requests(placePath).isEmpty());
-        QVERIFY(engine().cartItems()->isEmpty());
+        QCOMPARE(m_office->requests(placePath).size(), paymentsSentAgain);
+        QCOMPARE(engine().cartItems()->isEmpty(), placed);
+        QCOMPARE(engine().orderWithUnknownResult(), placed ? QString() : QStringLiteral("5012"));
     }
 
     void aHandedOverTableIsADineInOrderAndIsFreedOnceItIsPlaced_data() {

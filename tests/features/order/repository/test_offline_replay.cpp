@@ -746,6 +746,8 @@ private slots:
         save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
         syncOrders();
         QCOMPARE(shop.unplacedCarts(), (std::vector<qint64>{5000}));
+        // The lost add named the cart: the client knew it, and must not leave it open.
+        QCOMPARE(shop.knownUnplacedCarts(), (std::vector<qint64>{5000}));
 
         shop.setFaultPlan({});
         m_office->clearRequests();
@@ -758,6 +760,42 @@ private slots:
         QVERIFY(shop.carts().at(5000).deleted);
         QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5001}));
         QCOMPARE(shop.unplacedCarts(), std::vector<qint64>());
+        QVERIFY(orderRows().empty());
+    }
+
+    // The back office opened a cart but the client never read the answer: it gave up waiting, or it
+    // was killed before the answer came. It never learned that cart's id, so that cart is the one
+    // kind of open cart it cannot be blamed for.
+    void aCartWhoseOpeningAnswerWasNeverReadIsNotKnownToTheClient_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("answered too late") << false;
+        QTest::newRow("answered to a killed replay") << true;
+    }
+
+    void aCartWhoseOpeningAnswerWasNeverReadIsNotKnownToTheClient() {
+        QFETCH(bool, killed);
+        FakeOrderBackOffice shop(*m_office);
+        testing_support::OfflineReplayChild child(ApiClient::standardTimeout);
+        ApiClient::setDefaultTimeout(150ms);
+        shop.setLateAnswerDelay(600);
+        shop.setFaultPlan([&](const FakeBackOffice::Request &) {
+            if (!shop.carts().empty())
+                return Fault::none;
+            if (!killed)
+                return Fault::lateAnswer;
+            // Carried out and answered at once, to a process that can no longer read it.
+            child.kill();
+            return Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1), line(12, 1)})));
+        if (killed) {
+            child.start();
+            QVERIFY(!child.waitUntilEnded());
+        }
+        syncOrders();
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5001}));
+        QCOMPARE(shop.unplacedCarts(), (std::vector<qint64>{5000}));
+        QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
         QVERIFY(orderRows().empty());
     }
 
@@ -979,6 +1017,10 @@ private slots:
         QVERIFY(orderRows().empty());
         verifyEachOrderPlacedOnce(shop, expected);
         QCOMPARE(shop.placedOrders().size(), std::size_t(orderCount));
+        // A kill just after an opening answer leaves a cart the client never kept; every cart it did
+        // keep is placed or deleted.
+        QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
+        QCOMPARE(awaitTask(db().getAbandonedCarts()), QStringList());
     }
 };
 
