@@ -3,8 +3,9 @@
 // a third of the requests are lost or answered too late (one seed per run), then five replays in a
 // child process killed at random points, then one healthy replay; it counts orders placed once,
 // lost and placed twice, repeat payments, unplaced carts (those whose id the client learned, and
-// those whose opening answer it never read) and the cost of the healthy replay. BM_HealthyReplay: the cost
-// per order of one healthy replay of a queue of 50 and of 1,000 orders, whose ratio should stay near 1.
+// those whose opening answer it never read) and the cost of the healthy replay. BM_HealthyReplay:
+// the cost per order of a healthy replay of a queue of 50 and of 1,000 orders, whose ratio should
+// stay near 1.
 #include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
@@ -191,7 +192,18 @@ void BM_FaultyThenHealthy(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_HealthyReplay)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One replay's wall time swings with the disk's syncs and the machine's load, so each size is
+// replayed five times and the medians are compared; the CPU column counts every thread of the
+// process (the database worker's and the network's too).
+BENCHMARK(BM_HealthyReplay)
+    ->Arg(50)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaultyThenHealthy)
     ->Arg(20240611)
     ->Arg(20240612)
