@@ -1,6 +1,7 @@
 #include "features/history/controller/history_controller.h"
 
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
+#include "core/utils/answer_within.h"
 #include "core/utils/error_text.h"
 #include "core/utils/server_invoice_printer.h"
 #include "core/utils/thermal_invoice_printer.h"
@@ -8,34 +9,12 @@
 #include "features/report/models/report_head_reader.h"
 #include "kit/dialogs.h"
 #include "kit/notices.h"
-#include "kit/signal_wait.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 
 #include <QDebug>
-#include <QPointer>
-
-#include <memory>
 
 namespace {
-
-struct ReceiptFetch {
-    std::optional<QByteArray> bytes;
-    std::optional<QString> error;
-};
-
-// Runs on after a time-out; its late answer lands in `fetch`, which nobody reads any more.
-QCoro::Task<void> fetchReceipt(QPointer<HistoryRepository> repository, QString orderId,
-                               std::shared_ptr<ReceiptFetch> fetch, QPointer<kit::SignalWait> done) {
-    try {
-        if (repository)
-            fetch->bytes = co_await repository->getOrderReceiptPdf(orderId, std::nullopt);
-    } catch (const std::exception &error) {
-        fetch->error = errorText(error);
-    }
-    if (done)
-        done->settle();
-}
 
 QString translated(const QString &key) {
     return kit::Translator::instance().text(key);
@@ -126,28 +105,25 @@ std::optional<OrderHistoryItem> HistoryController::findRow(const QString &unique
 QCoro::Task<std::optional<QByteArray>> HistoryController::serverReceipt(QString uniqueId) {
     const kit::Liveness alive(this);
     qDebug().noquote() << "HistoryController: Attempting to fetch server receipt PDF for order " + uniqueId;
-    auto fetch = std::make_shared<ReceiptFetch>();
-    auto *done = new kit::SignalWait(this);
-    kit::spawn(fetchReceipt(QPointer<HistoryRepository>(m_repository), uniqueId, fetch, done));
-    bool settled = done->isSettled();
-    if (!settled)
-        settled = co_await done->wait(receiptPdfLimit);
+    auto call = m_repository->getOrderReceiptPdf(uniqueId, std::nullopt);
+    auto fetching = answerWithin(this, std::move(call), receiptPdfLimit);
+    const TimedAnswer<std::optional<QByteArray>> answer = co_await std::move(fetching);
     if (!alive)
         co_return std::nullopt;
-    done->deleteLater();
-    if (!settled) {
+    if (!answer.answered) {
         qDebug().noquote() << "HistoryController: Server receipt PDF timed out after 7 seconds";
         co_return std::nullopt;
     }
-    if (fetch->error) {
-        qDebug().noquote() << "HistoryController: Server receipt PDF failed: " + *fetch->error;
+    if (answer.error) {
+        qDebug().noquote() << "HistoryController: Server receipt PDF failed: " + *answer.error;
         co_return std::nullopt;
     }
-    if (!fetch->bytes || !ServerInvoicePrinter::isValidPdf(*fetch->bytes)) {
+    const std::optional<QByteArray> bytes = answer.value.value_or(std::nullopt);
+    if (!bytes || !ServerInvoicePrinter::isValidPdf(*bytes)) {
         qDebug().noquote() << "HistoryController: Server receipt PDF was null or invalid";
         co_return std::nullopt;
     }
-    co_return ThermalInvoicePrinter::sanitizePdfBytes(*fetch->bytes).value_or(*fetch->bytes);
+    co_return ThermalInvoicePrinter::sanitizePdfBytes(*bytes).value_or(*bytes);
 }
 
 QCoro::Task<void> HistoryController::printBytes(QByteArray pdf, QString uniqueId) {

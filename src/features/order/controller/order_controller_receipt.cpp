@@ -2,11 +2,11 @@
 
 #include "core/services/local_receipt_builder.h"
 #include "core/services/receipt_printer.h"
+#include "core/utils/answer_within.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "kit/registry.h"
-#include "kit/signal_wait.h"
 #include "kit/task.h"
 
 #include <QDateTime>
@@ -14,27 +14,8 @@
 #include <QPointer>
 
 #include <exception>
-#include <memory>
 
 namespace {
-
-// What a receipt fetch came back with, kept apart from the waiter so that a late answer lands nowhere.
-struct ReceiptFetch {
-    std::optional<QByteArray> bytes;
-    std::optional<QString> error;
-};
-
-QCoro::Task<void> fetchReceipt(QPointer<OrderRepository> repository, QString orderId,
-                               std::shared_ptr<ReceiptFetch> fetch, QPointer<kit::SignalWait> done) {
-    try {
-        if (repository)
-            fetch->bytes = co_await repository->getOrderReceiptPdf(orderId);
-    } catch (const std::exception &error) {
-        fetch->error = errorText(error);
-    }
-    if (done)
-        done->settle();
-}
 
 OrderHistoryItem receiptRecordOf(const OrderSubmissionSnapshot &snapshot) {
     OrderHistoryItem record;
@@ -119,25 +100,20 @@ QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapsho
 
         qDebug().noquote() << "OrderController: Attempting to fetch server receipt PDF for order " +
                                   snapshot.orderId + "...";
-        auto fetch = std::make_shared<ReceiptFetch>();
-        auto *done = new kit::SignalWait(this);
-        kit::spawn(fetchReceipt(m_orderRepository.get(), snapshot.orderId, fetch, done));
-        bool settled = done->isSettled();
-        if (!settled)
-            settled = co_await done->wait(serverReceiptTimeout);
-        if (!alive)
+        auto call = m_orderRepository->getOrderReceiptPdf(snapshot.orderId);
+        auto fetching = answerWithin(this, std::move(call), serverReceiptTimeout);
+        const TimedAnswer<std::optional<QByteArray>> answer = co_await std::move(fetching);
+        if (!alive || !printerAlive)
             co_return;
-        done->deleteLater();
-        if (!printerAlive)
-            co_return;
+        const std::optional<QByteArray> bytes = answer.value.value_or(std::nullopt);
 
         QByteArray pdf;
-        if (!settled || fetch->error) {
+        if (!answer.answered || answer.error) {
             qDebug().noquote() << "OrderController: Failed to fetch server receipt PDF: " +
-                                      fetch->error.value_or(QStringLiteral("no answer within 7 seconds")) +
+                                      answer.error.value_or(QStringLiteral("no answer within 7 seconds")) +
                                       ". Falling back to offline local generator.";
-        } else if (fetch->bytes && printer->isValidPdf(*fetch->bytes)) {
-            pdf = printer->sanitizePdfBytes(*fetch->bytes).value_or(*fetch->bytes);
+        } else if (bytes && printer->isValidPdf(*bytes)) {
+            pdf = printer->sanitizePdfBytes(*bytes).value_or(*bytes);
             qDebug().noquote()
                 << QStringLiteral("OrderController: Server receipt PDF downloaded successfully (%1 bytes)")
                        .arg(pdf.size());
