@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+TIMEFORMAT="ctest: wall %R s, CPU %U s user + %S s sys"
+time ctest --test-dir build --output-on-failure -j "$(nproc)"
