@@ -79,4 +79,9 @@ private:
     std::unique_ptr<QTranslator> m_keyTranslator;
 };
 
+// The text of `key` in the language in force.
+inline QString translated(const QString &key) {
+    return Translator::instance().text(key);
+}
+
 } // namespace kit

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds pauseBetweenCopies{300};
-
 const QString receiptPageHead = QStringLiteral(
     "<!DOCTYPE html>\n"
     "<html>\n"

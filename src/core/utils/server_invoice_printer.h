@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+
 class ReceiptCalls;
 
 // The one door through which finished PDF documents reach paper: the chosen thermal printer when
@@ -25,4 +27,7 @@ public:
     static void showError(const QString &message);
     // The fixed page the back office's receipt fragment is printed in.
     static QString receiptHtmlPage(const QString &fragment);
+
+    // The pause between two copies of one receipt, on every route.
+    static constexpr std::chrono::milliseconds pauseBetweenCopies{300};
 };

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds pauseBetweenCopies{300};
-
 void log(const QString &line) {
     qDebug().noquote() << "ThermalInvoicePrinter: " + line;
 }
@@ -87,7 +85,7 @@ QCoro::Task<void> ThermalInvoicePrinter::printPdfBytes(QByteArray pdf, ThermalPr
             if (copy < copies) {
                 log("Sent slip " + QString::number(copy) + "/" + QString::number(copies) +
                     ", waiting before next slip...");
-                co_await kit::Scheduler::current().sleep(pauseBetweenCopies);
+                co_await kit::Scheduler::current().sleep(ServerInvoicePrinter::pauseBetweenCopies);
             }
         }
         log("Print command sent successfully (" + QString::number(copies) + " slip(s))!");

@@ -2,6 +2,7 @@
 
 #include "core/widgets/camera_barcode_scanner_dialog_state.h"
 #include "core/widgets/image_cropper_dialog.h"
+#include "core/widgets/later_deleter.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -13,14 +14,6 @@
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
-
-namespace {
-
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-} // namespace
 
 QCoro::Task<std::optional<QString>> CameraBarcodeScannerDialog::show() {
     QQuickWindow *window = ImageCropperDialog::hostWindow();

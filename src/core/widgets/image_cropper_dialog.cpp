@@ -1,6 +1,7 @@
 #include "core/widgets/image_cropper_dialog.h"
 
 #include "core/widgets/image_cropper_dialog_state.h"
+#include "core/widgets/later_deleter.h"
 #include "kit/task.h"
 
 #include <QDebug>
@@ -14,14 +15,6 @@
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
-
-namespace {
-
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-} // namespace
 
 QQuickWindow *ImageCropperDialog::hostWindow() {
     if (auto *focused = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow()))

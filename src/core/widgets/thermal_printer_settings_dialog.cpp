@@ -1,6 +1,7 @@
 #include "core/widgets/thermal_printer_settings_dialog.h"
 
 #include "core/widgets/image_cropper_dialog.h"
+#include "core/widgets/later_deleter.h"
 #include "core/widgets/thermal_printer_settings_dialog_state.h"
 
 #include <QDebug>
@@ -13,14 +14,6 @@
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
-
-namespace {
-
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-} // namespace
 
 QCoro::Task<void> ThermalPrinterSettingsDialog::show() {
     QQuickWindow *window = ImageCropperDialog::hostWindow();

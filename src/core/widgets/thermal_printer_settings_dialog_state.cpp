@@ -14,11 +14,9 @@
 
 #include <stdexcept>
 
-namespace {
+using kit::translated;
 
-QString translated(const QString &key) {
-    return kit::Translator::instance().text(key);
-}
+namespace {
 
 void showError(const QString &message) {
     kit::Notice notice;

@@ -4,7 +4,7 @@
 #include "core/platform/desktop_print/spooler_print_backend.h"
 
 namespace {
-PrintBackend *installed = nullptr;
+PrintBackend *installedBackend = nullptr;
 
 PrintBackend &ownBackend() {
     static const QString captureDir = qEnvironmentVariable("VALDRIN_PRINT_CAPTURE_DIR");
@@ -18,9 +18,9 @@ PrintBackend &ownBackend() {
 } // namespace
 
 PrintBackend &PrintBackend::current() {
-    return installed ? *installed : ownBackend();
+    return installedBackend ? *installedBackend : ownBackend();
 }
 
 void PrintBackend::setCurrent(PrintBackend *backend) {
-    installed = backend;
+    installedBackend = backend;
 }

@@ -3,16 +3,16 @@
 #include "core/platform/desktop_print/system_process_runner.h"
 
 namespace {
-ProcessRunner *installed = nullptr;
+ProcessRunner *installedRunner = nullptr;
 }
 
 ProcessRunner &ProcessRunner::current() {
-    if (installed)
-        return *installed;
+    if (installedRunner)
+        return *installedRunner;
     static SystemProcessRunner system;
     return system;
 }
 
 void ProcessRunner::setCurrent(ProcessRunner *runner) {
-    installed = runner;
+    installedRunner = runner;
 }

@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+using kit::translated;
+
 namespace {
 
 const std::string nameKey = "thermal_printer_name";
@@ -46,10 +48,6 @@ void notify(const QString &title, const QString &message, bool success, int dura
     notice.position = kit::Notice::Position::Bottom;
     notice.durationMs = durationMs;
     kit::Notices::instance().show(notice);
-}
-
-QString translated(const QString &key) {
-    return kit::Translator::instance().text(key);
 }
 
 std::optional<QString> storedText(const std::string &key) {

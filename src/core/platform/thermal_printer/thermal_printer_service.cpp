@@ -3,16 +3,16 @@
 #include "core/platform/thermal_printer/system_thermal_printer_service.h"
 
 namespace {
-ThermalPrinterService *installed = nullptr;
+ThermalPrinterService *installedService = nullptr;
 }
 
 ThermalPrinterService &ThermalPrinterService::current() {
-    if (installed)
-        return *installed;
+    if (installedService)
+        return *installedService;
     static auto *system = new SystemThermalPrinterService;
     return *system;
 }
 
 void ThermalPrinterService::setCurrent(ThermalPrinterService *service) {
-    installed = service;
+    installedService = service;
 }

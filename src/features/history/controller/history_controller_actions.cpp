@@ -21,6 +21,8 @@
 
 #include <stdexcept>
 
+using kit::translated;
+
 namespace {
 
 using json_fields::Json;
@@ -28,10 +30,6 @@ using json_fields::Json;
 const QColor errorColour(244, 67, 54);
 const QColor successColour(76, 175, 80);
 const QColor warningColour(255, 152, 0);
-
-QString translated(const QString &key) {
-    return kit::Translator::instance().text(key);
-}
 
 void showNotice(const QString &titleKey, const QString &message, const QColor &background,
                 kit::Notice::Position position = kit::Notice::Position::Bottom) {

@@ -14,11 +14,9 @@
 
 #include <QDebug>
 
-namespace {
+using kit::translated;
 
-QString translated(const QString &key) {
-    return kit::Translator::instance().text(key);
-}
+namespace {
 
 void showPrintNotice(const QString &message, const QColor &background) {
     kit::Notice notice;

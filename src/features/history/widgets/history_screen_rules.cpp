@@ -6,11 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace {
+using kit::translated;
 
-QString translated(const QString &key) {
-    return kit::Translator::instance().text(key);
-}
+namespace {
 
 QString englishDate(const QDateTime &moment) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(moment, QStringLiteral("dd/MMM/yyyy"));

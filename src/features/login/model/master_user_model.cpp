@@ -3,14 +3,7 @@
 #include "core/utils/json_fields.h"
 
 using json_fields::optionalText;
-
-namespace {
-
-MasterUserModel::Json textOrNull(const std::optional<QString> &text) {
-    return text ? MasterUserModel::Json(text->toStdString()) : MasterUserModel::Json();
-}
-
-} // namespace
+using json_fields::orNull;
 
 MasterUserModel MasterUserModel::fromJson(const Json &map) {
     MasterUserModel user;
@@ -28,9 +21,9 @@ MasterUserModel MasterUserModel::fromJson(const Json &map) {
 
 MasterUserModel::Json MasterUserModel::toJson() const {
     return Json{
-        {"id", id ? Json(*id) : Json()},    {"name", textOrNull(name)},   {"name_ar", textOrNull(name_ar)},
-        {"username", textOrNull(username)}, {"email", textOrNull(email)}, {"phone", textOrNull(phone)},
-        {"mobile", textOrNull(mobile)},     {"role", textOrNull(role)},   {"usertype", textOrNull(usertype)},
+        {"id", id ? Json(*id) : Json()}, {"name", orNull(name)},   {"name_ar", orNull(name_ar)},
+        {"username", orNull(username)},  {"email", orNull(email)}, {"phone", orNull(phone)},
+        {"mobile", orNull(mobile)},      {"role", orNull(role)},   {"usertype", orNull(usertype)},
     };
 }
 

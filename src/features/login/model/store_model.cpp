@@ -4,12 +4,9 @@
 
 using json_fields::member;
 using json_fields::optionalText;
+using json_fields::orNull;
 
 namespace {
-
-StoreModel::Json textOrNull(const std::optional<QString> &text) {
-    return text ? StoreModel::Json(text->toStdString()) : StoreModel::Json();
-}
 
 StoreModel::Json numberOrNull(const std::optional<qint64> &number) {
     return number ? StoreModel::Json(*number) : StoreModel::Json();
@@ -69,18 +66,18 @@ StoreModel::Json StoreModel::toJson() const {
         {"subdomain_id", numberOrNull(subdomain_id)},
         {"slug", slug.toStdString()},
         {"name", name.toStdString()},
-        {"type", textOrNull(type)},
-        {"home", textOrNull(home)},
+        {"type", orNull(type)},
+        {"home", orNull(home)},
         {"status", numberOrNull(status)},
         {"is_setup_done", is_setup_done},
         {"is_free", is_free},
-        {"database", textOrNull(database)},
-        {"pos_url", textOrNull(pos_url)},
-        {"website_url", textOrNull(website_url)},
-        {"created_at", textOrNull(created_at)},
-        {"role", textOrNull(role)},
+        {"database", orNull(database)},
+        {"pos_url", orNull(pos_url)},
+        {"website_url", orNull(website_url)},
+        {"created_at", orNull(created_at)},
+        {"role", orNull(role)},
         {"can_manage", can_manage},
-        {"pos_plan_category", textOrNull(pos_plan_category)},
+        {"pos_plan_category", orNull(pos_plan_category)},
         {"plans", plansJson},
     };
 }

@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <utility>
 
+using kit::translated;
+
 namespace {
 
 const QStringList defaultFilters = {QStringLiteral("today"), QStringLiteral("yesterday"),
@@ -50,10 +52,6 @@ void showNotice(const QString &titleKey, const QString &message, const QColor &b
     notice.textColor = Qt::white;
     notice.position = kit::Notice::Position::Bottom;
     kit::Notices::instance().show(notice);
-}
-
-QString translated(const QString &key) {
-    return kit::Translator::instance().text(key);
 }
 
 const QColor warningColour(255, 152, 0);
