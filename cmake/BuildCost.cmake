@@ -60,5 +60,10 @@ function(valdrin_unity_build target)
         math(EXPR index "${index} + ${VALDRIN_UNITY_GROUP_SIZE}")
     endwhile()
     set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON)
+    # GCC takes every member of a group for a header, and a coroutine's frame that holds a type of the
+    # member's anonymous namespace for a type leaking out of one; built alone, each file is clean.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${group_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     target_sources(${target} PRIVATE ${group_files})
 endfunction()

@@ -24,7 +24,7 @@ build_clone "$work/cold" cold
 echo "ten slowest steps of the cold build (s):"
 # .ninja_log: start, end (ms), mtime, output, hash; a restat can list an output twice.
 awk -F'\t' 'NR > 1 { t[$4] = ($2 - $1) / 1000 } END { for (o in t) printf "%8.1f  %s\n", t[o], o }' \
-    "$work/cold/build/.ninja_log" | sort -rn | head -10
+    "$work/cold/build/.ninja_log" | sort -rn | sed -n 1,10p
 ccache -z >/dev/null 2>&1 || true
 build_clone "$work/warm" warm
 ccache -s 2>/dev/null | grep -iE 'hits|misses' || true
