@@ -22,6 +22,7 @@ public:
     QStringList calls;
     std::function<void()> ready;
     void whenReadyToShow(std::function<void()> callback) override { ready = std::move(callback); }
+    void fitToScreen() override { calls.append("fit"); }
     void show() override { calls.append("show"); }
     void focus() override { calls.append("focus"); }
     void maximize() override { calls.append("maximize"); }
@@ -90,13 +91,13 @@ private slots:
             QVERIFY2(registry.find(name), qPrintable(name));
     }
 
-    void windowIsShownAndFocusedBeforeItIsMaximised() {
+    void windowIsFittedShownAndFocusedBeforeItIsMaximised() {
         RecordingWindow window;
         WindowManagerService::initialize(window, std::chrono::milliseconds(20));
         QVERIFY(window.calls.isEmpty());
         window.ready();
-        QCOMPARE(window.calls, (QStringList{"show", "focus"}));
-        QTRY_COMPARE(window.calls, (QStringList{"show", "focus", "maximize"}));
+        QCOMPARE(window.calls, (QStringList{"fit", "show", "focus"}));
+        QTRY_COMPARE(window.calls, (QStringList{"fit", "show", "focus", "maximize"}));
     }
 };
 

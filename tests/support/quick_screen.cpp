@@ -163,6 +163,8 @@ void QuickScreen::key(int key) const {
 }
 
 bool QuickScreen::resize(const QSize &size) const {
+    // A maximised window keeps its screen's size.
+    m_window->setWindowStates(Qt::WindowNoState);
     m_window->resize(size);
     return QTest::qWaitFor([&] {
         return kit::Units::instance().windowWidth() == size.width() &&

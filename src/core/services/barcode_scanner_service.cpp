@@ -191,6 +191,9 @@ bool BarcodeScannerService::handleKeyEvent(const QKeyEvent &event) {
     }
     if (!down)
         return false;
+    // A shortcut such as Ctrl+A is the person's: no scanner sends modifiers with its characters.
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
 
     if (isTerminator(event))
         return finishAndTrigger();

@@ -240,7 +240,9 @@ QString ThermalPrinterSettingsDialogState::printerLine() const {
     if (!printer)
         return QStringLiteral("No thermal printer configured. Connect via LAN IP or USB.");
     const QString name = printer->hasName() ? *printer->name : QStringLiteral("Thermal Printer");
-    return name + " (" + printer->address + ")";
+    // A LAN printer's stored name, and the label of one restored without a name, already end in it.
+    const QString address = " (" + printer->address + ")";
+    return name.endsWith(address) ? name : name + address;
 }
 
 bool ThermalPrinterSettingsDialogState::networkPrinterSelected() const {

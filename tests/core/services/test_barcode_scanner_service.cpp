@@ -352,6 +352,82 @@ private slots:
         QCOMPARE(m_order->lookups, QStringList{dispatched + "|quiet"});
     }
 
+    // A key held with Ctrl, Alt or Meta is a shortcut: it passes on and leaves the burst as it was.
+    void modifiedKeysAreNeverScannerCharacters_data() {
+        QTest::addColumn<bool>("focusField");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("modifier");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("terminator");
+        QTest::addColumn<int>("passed");
+        QTest::addColumn<QString>("fieldText");
+        QTest::addColumn<QString>("dispatched");
+        // Into a field the first four characters still reach it, and the fast burst is dispatched.
+        QTest::newRow("Ctrl+A, then an address at 40 ms into a field")
+            << true << "" << int(Qt::ControlModifier) << "a"
+            << "127.0.0.1"
+            << "" << 6 << "127."
+            << "127.0.0.1";
+        QTest::newRow("Alt+A inside a burst") << false << "1234" << int(Qt::AltModifier) << "a"
+                                              << "5678"
+                                              << "enter" << 4 << ""
+                                              << "12345678";
+        QTest::newRow("Meta+A inside a burst") << false << "1234" << int(Qt::MetaModifier) << "a"
+                                               << "5678"
+                                               << "enter" << 4 << ""
+                                               << "12345678";
+        QTest::newRow("Ctrl+Enter ends no burst") << false << "1234" << int(Qt::ControlModifier) << "enter"
+                                                  << "5678"
+                                                  << "enter" << 4 << ""
+                                                  << "12345678";
+    }
+
+    void modifiedKeysAreNeverScannerCharacters() {
+        QFETCH(bool, focusField);
+        QFETCH(QString, before);
+        QFETCH(int, modifier);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, after);
+        QFETCH(QString, terminator);
+        QFETCH(int, passed);
+        QFETCH(QString, fieldText);
+        QFETCH(QString, dispatched);
+        if (focusField) {
+            m_field->forceActiveFocus();
+            QVERIFY(m_field->hasActiveFocus());
+        }
+        const auto typeAtScannerPace = [this](const QString &text) {
+            for (QChar c : text) {
+                type(c);
+                m_clock->advance(40ms);
+            }
+        };
+        const auto held = Qt::KeyboardModifiers(modifier);
+        const std::pair<int, quint32> modifierKey =
+            held == Qt::ControlModifier ? std::pair{Qt::Key_Control, xcb(29)}
+            : held == Qt::AltModifier   ? std::pair{Qt::Key_Alt, xcb(56)}
+                                        : std::pair{Qt::Key_Meta, xcb(125)};
+
+        typeAtScannerPace(before);
+        send(QEvent::KeyPress, modifierKey.first, {}, modifierKey.second, held);
+        if (shortcut == "enter")
+            click(Qt::Key_Return, "\r", xcb(28), held);
+        else
+            click(Qt::Key_A, QString(QChar(held == Qt::ControlModifier ? 1 : 'a')), scanCodeOf('a'), held);
+        send(QEvent::KeyRelease, modifierKey.first, {}, modifierKey.second);
+        m_clock->advance(40ms);
+        typeAtScannerPace(after);
+        terminate(terminator);
+        m_clock->advance(BarcodeScannerService::finishDelay);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(m_passed.presses, passed);
+        QCOMPARE(m_field->property("text").toString(), fieldText);
+        QCOMPARE(m_order->lookups, QStringList{dispatched + "|quiet"});
+        QCOMPARE(noticesFor(dispatched), 1);
+    }
+
     void secondDeliveryOfAnEventChangesNothing() {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, xcb(2), 0, 0, "1");
         press.setTimestamp(42);

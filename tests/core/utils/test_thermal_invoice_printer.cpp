@@ -1,5 +1,6 @@
 #include "core/localization/app_translations.h"
 #include "core/platform/desktop_print/html_pdf_converter.h"
+#include "core/platform/desktop_print/pdf_page_renderer.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/thermal_printer/esc_pos_builder.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
@@ -376,22 +377,50 @@ private slots:
         QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
     }
 
-    void thermalHtmlReceiptIsOne80By400Page() {
+    // Every page of the thermal route is the paper's 80 x 400 mm, not that rounded to whole points,
+    // so it renders no dot wider than the paper's 639.4 at the printer's resolution.
+    void thermalHtmlReceiptPagesAreExactly80By400_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("a short receipt") << 1 << 1;
+        QTest::newRow("one longer than a page") << 60 << 2;
+    }
+
+    void thermalHtmlReceiptPagesAreExactly80By400() {
+        QFETCH(int, lines);
+        QFETCH(int, pages);
+        QString fragment;
+        for (int i = 1; i <= lines; ++i)
+            fragment += QStringLiteral("<p>Order 4711 line %1 Latte</p>").arg(i);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("receipt.pdf"));
-        const QByteArray pdf = HtmlPdfConverter::convert(
-            ServerInvoicePrinter::receiptHtmlPage(QStringLiteral("<p>Order 4711 Latte</p>")),
-            HtmlPdfConverter::thermalFormat());
+        const QByteArray pdf = HtmlPdfConverter::convert(ServerInvoicePrinter::receiptHtmlPage(fragment),
+                                                         HtmlPdfConverter::thermalFormat());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(pdf);
         file.close();
-        const QString info = runTool(QStringLiteral("pdfinfo"), {path});
-        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
-        // 80 x 400 mm is 226.77 x 1133.86 points, which pdfinfo rounds.
-        QVERIFY2(info.contains(QRegularExpression("Page size:\\s+227 x 1134 pts")), qPrintable(info));
-        QVERIFY(
-            runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains("Order 4711 Latte"));
+        const QString info =
+            runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QString::number(pages), path});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+                 qPrintable(info));
+        const QRegularExpression sizeLine(QStringLiteral(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"));
+        int sized = 0;
+        for (auto match = sizeLine.globalMatch(info); match.hasNext(); ++sized) {
+            const auto page = match.next();
+            const double widthMm = page.captured(1).toDouble() * 25.4 / 72;
+            const double heightMm = page.captured(2).toDouble() * 25.4 / 72;
+            QVERIFY2(std::abs(widthMm - 80) < 0.01 && std::abs(heightMm - 400) < 0.01, qPrintable(info));
+        }
+        QCOMPARE(sized, pages);
+        // The renderer the thermal route rasterises with.
+        PdfPageRenderer renderer;
+        QCOMPARE(renderer.open(pdf), QString());
+        QCOMPARE(renderer.renderPage(0, ThermalInvoicePrinter::renderDpi).width(), 639);
+        const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY(text.contains(QStringLiteral("Order 4711 line 1 Latte")));
+        QVERIFY(text.contains(QStringLiteral("Order 4711 line %1 Latte").arg(lines)));
     }
 
     void receiptPageWrapsTheFragmentExactly() {

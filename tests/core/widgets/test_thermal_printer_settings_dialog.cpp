@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(lastNotice(), "Connected to LAN printer (" + target + ")");
         QCOMPARE(text("printerStatusText"), QStringLiteral("Status: Connected"));
         QVERIFY(shown("printerStatusChip"));
-        QCOMPARE(text("printerStatusLine"), QStringLiteral("Epson TM-T20III (127.0.0.1) (127.0.0.1)"));
+        QCOMPARE(text("printerStatusLine"), QStringLiteral("Epson TM-T20III (127.0.0.1)"));
         QVERIFY(shown("lanRawTestButton") && shown("lanTestPageButton") && shown("statusRawTestButton"));
         auto &box = AppStorage::box();
         QCOMPARE(box.string("thermal_printer_address"), std::optional<QString>("127.0.0.1"));
@@ -323,6 +323,30 @@ private slots:
         QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Connection Failed"));
         QTRY_COMPARE(text("lanConnectButton"), QStringLiteral("Connect LAN Printer"));
         QCOMPARE(manager()->selectedPrinter()->address, QStringLiteral("127.0.0.1"));
+    }
+
+    // The shown name carries the printer's address once, whether or not the stored name holds it.
+    void theStatusLineNamesTheAddressOnce_data() {
+        QTest::addColumn<QVariant>("storedName");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a LAN printer's name")
+            << QVariant("Epson TM-T20III (127.0.0.1)") << "Epson TM-T20III (127.0.0.1)";
+        QTest::newRow("no name: the default label") << QVariant() << "Epson TM-T20III (127.0.0.1)";
+        QTest::newRow("a name of its own") << QVariant("Front counter") << "Front counter (127.0.0.1)";
+        QTest::newRow("a name holding another address")
+            << QVariant("Bar (10.0.0.5)") << "Bar (10.0.0.5) (127.0.0.1)";
+    }
+
+    void theStatusLineNamesTheAddressOnce() {
+        QFETCH(QVariant, storedName);
+        QFETCH(QString, line);
+        saveLanPrinter(m_printer->port());
+        if (storedName.isValid())
+            AppStorage::box().setValue("thermal_printer_name", storedName.toString().toStdString());
+        else
+            AppStorage::box().remove("thermal_printer_name");
+        openDialog();
+        QCOMPARE(text("printerStatusLine"), line);
     }
 
     void lettersOrAnOversizedPortConnectOn9100_data() {

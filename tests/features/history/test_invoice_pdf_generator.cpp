@@ -246,7 +246,7 @@ private slots:
             QVERIFY2(examined.info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+1\n)"))),
                      qPrintable(examined.info));
             sizes[index] = pageSizePoints(examined.info);
-            QVERIFY2(std::abs(sizes[index].width() * 25.4 / 72 - 80) < 0.5, qPrintable(examined.info));
+            QVERIFY2(std::abs(sizes[index].width() * 25.4 / 72 - 80) < 0.01, qPrintable(examined.info));
             QVERIFY(examined.text.contains(QStringLiteral("Total Items")));
             ++index;
         }
@@ -271,6 +271,43 @@ private slots:
         names.removeDuplicates();
         names.sort();
         QCOMPARE(names, (QStringList{"Amiri-Regular", "LiberationSans", "LiberationSans-Bold"}));
+    }
+
+    // Item names are in the receipt's own faces: Latin letters in its sans face, as every other Latin
+    // text, Arabic letters in its Arabic face, as every Arabic label.
+    void itemNamesUseTheReceiptsFaces() {
+        const QByteArray pdf = awaitTask(InvoicePdfGenerator::generateInvoice(
+            {line(QStringLiteral("Iced Rose Latte"), 1.75, 1), line(QStringLiteral("قهوة عربية"), 1.25, 1),
+             line(QStringLiteral("Latte لاتيه"), 1.5, 1)},
+            baseOrder(), baseHeader()));
+        const QString path = write(pdf, QStringLiteral("item_faces"));
+        // Arabic letters in the Latin face would bring in a fallback face of the system's.
+        QStringList names;
+        for (const QString &row :
+             run(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts).mid(2))
+            names.append(row.section(' ', 0, 0, QString::SectionSkipEmpty).section('+', -1));
+        names.sort();
+        QCOMPARE(names, (QStringList{"Amiri-Regular", "LiberationSans", "LiberationSans-Bold"}));
+
+        // Which face each piece of text is drawn in.
+        const QString xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"),
+                                                              QStringLiteral("-stdout"), path});
+        QHash<QString, QString> families;
+        auto specs = QRegularExpression(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]* family=\"([^\"]+)\""))
+                         .globalMatch(xml);
+        while (specs.hasNext()) {
+            const auto spec = specs.next();
+            families.insert(spec.captured(1), spec.captured(2));
+        }
+        QHash<QString, QString> faceOf;
+        auto texts =
+            QRegularExpression(QStringLiteral("<text [^>]*font=\"(\\d+)\">(?:<b>)?([^<]*)")).globalMatch(xml);
+        while (texts.hasNext()) {
+            const auto text = texts.next();
+            faceOf.insert(text.captured(2).trimmed(), families.value(text.captured(1)));
+        }
+        for (const QString &latin : {QStringLiteral("Iced Rose Latte"), QStringLiteral("Latte")})
+            QVERIFY2(faceOf.value(latin) == QLatin1String("LiberationSans"), qPrintable(xml));
     }
 
     void theArabicPageAtPrinterResolution() {

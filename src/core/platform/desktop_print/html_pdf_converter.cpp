@@ -1,7 +1,10 @@
 #include "core/platform/desktop_print/html_pdf_converter.h"
 
+#include "core/platform/desktop_print/pdf_page_box.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDebug>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -35,6 +38,12 @@ QByteArray HtmlPdfConverter::convert(const QString &html, const PageFormat &form
     const double pageHeightMm =
         format.heightMm.value_or(format.marginMm * 2 + contentHeight / resolution * 25.4 + 0.5);
     writer.setPageSize(QPageSize(QSizeF(format.widthMm, pageHeightMm), QPageSize::Millimeter));
+    const QSizeF exactPoints(format.widthMm * PdfPageBox::pointsPerMm,
+                             pageHeightMm * PdfPageBox::pointsPerMm);
+    // The writer's page is the exact one rounded to whole points, and its top edge is where drawing
+    // starts: the content is moved to the exact page's top edge.
+    const double drop =
+        (writer.pageLayout().fullRectPoints().height() - exactPoints.height()) / 72 * resolution;
     const double pageContentHeight = pixelsOf(pageHeightMm) - 2 * margin;
     const int pages = std::max(1, static_cast<int>(std::ceil(contentHeight / pageContentHeight)));
 
@@ -45,10 +54,12 @@ QByteArray HtmlPdfConverter::convert(const QString &html, const PageFormat &form
         if (page > 0)
             writer.newPage();
         painter.save();
-        painter.translate(margin, margin - page * pageContentHeight);
+        painter.translate(margin, drop + margin - page * pageContentHeight);
         document.drawContents(&painter, QRectF(0, page * pageContentHeight, contentWidth, pageContentHeight));
         painter.restore();
     }
     painter.end();
+    if (!PdfPageBox::setExactSize(bytes, exactPoints))
+        qWarning().noquote() << "HtmlPdfConverter: the page keeps its size in whole points";
     return bytes;
 }

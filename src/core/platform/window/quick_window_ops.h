@@ -12,6 +12,7 @@ class QuickWindowOps : public WindowOps {
 public:
     void setWindow(QQuickWindow *window);
     void whenReadyToShow(std::function<void()> ready) override;
+    void fitToScreen() override;
     void show() override;
     void focus() override;
     void maximize() override;
@@ -19,4 +20,5 @@ public:
 private:
     QPointer<QQuickWindow> m_window;
     std::vector<std::function<void()>> m_pending;
+    bool m_maximizeOnShow = false;
 };

@@ -4,6 +4,7 @@
 
 void WindowManagerService::initialize(WindowOps &window, std::chrono::milliseconds delay) {
     window.whenReadyToShow([&window, delay] {
+        window.fitToScreen();
         window.show();
         window.focus();
         QTimer::singleShot(delay, [&window] { window.maximize(); });

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-// Desktop window start-up: show, focus, and maximise a moment later.
+// Desktop window start-up: fit a small screen, show, focus, and maximise a moment later.
 class WindowManagerService {
 public:
     static constexpr std::chrono::milliseconds maximizeDelay{500};

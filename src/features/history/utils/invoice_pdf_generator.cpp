@@ -1,5 +1,6 @@
 #include "features/history/utils/invoice_pdf_generator.h"
 
+#include "core/platform/desktop_print/pdf_page_box.h"
 #include "core/services/currency_service.h"
 #include "core/utils/app_settings.h"
 #include "core/utils/error_text.h"
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
@@ -295,6 +297,32 @@ double subtotalOf(const QList<OrderDetailsItemModel> &lines) {
     return sum;
 }
 
+// A name in the receipt's two faces: Arabic letters in the Arabic one, every other letter in the Latin
+// one. Spaces, digits and marks keep the face of the letters before them.
+QList<Run> nameRuns(const QString &name, const QFont &latin, const QFont &arabic) {
+    QList<Run> runs;
+    std::optional<bool> arabicRun;
+    for (qsizetype i = 0; i < name.size();) {
+        const char32_t codePoint = name.at(i).isHighSurrogate() && i + 1 < name.size()
+                                       ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
+                                       : char32_t(name.at(i).unicode());
+        const qsizetype units = codePoint > 0xFFFF ? 2 : 1;
+        const QChar::Script script = QChar::script(codePoint);
+        const bool neutral = script == QChar::Script_Common || script == QChar::Script_Inherited;
+        const bool arabicLetter = neutral ? arabicRun.value_or(false) : script == QChar::Script_Arabic;
+        if (runs.isEmpty() || arabicRun != arabicLetter) {
+            runs.append({QString(), arabicLetter ? arabic : latin});
+            arabicRun = arabicLetter;
+        }
+        runs.last().text += name.mid(i, units);
+        i += units;
+    }
+    // An empty name keeps its line.
+    if (runs.isEmpty())
+        runs.append({QString(), latin});
+    return runs;
+}
+
 qint64 totalQuantityOf(const QList<OrderDetailsItemModel> &lines) {
     qint64 sum = 0;
     for (const OrderDetailsItemModel &line : lines)
@@ -390,7 +418,8 @@ void layOut(ReceiptLayout &receipt, const InvoicePdfGenerator::PdfInput &input, 
     receipt.rule(1.5, 4);
     for (const OrderDetailsItemModel &line : input.lines) {
         receipt.gap(2);
-        receipt.paragraph({{line.productName, fonts.arabicFont(9)}}, Qt::AlignLeft, 0, 0);
+        receipt.paragraph(nameRuns(line.productName, fonts.bold(9), fonts.arabicFont(9)), Qt::AlignLeft, 0,
+                          0);
         if (line.variationName && !line.variationName->isEmpty())
             receipt.paragraph({{QLatin1Char('(') + *line.variationName + QLatin1Char(')'), fonts.regular(8)}},
                               Qt::AlignLeft, 1, 0);
@@ -538,6 +567,9 @@ QByteArray InvoicePdfGenerator::_buildPdfIsolate(const PdfInput &input) {
     receipt.paint(painter, topMargin);
     if (!painter.end())
         throw std::runtime_error("The receipt PDF cannot be written");
+    // The height is whole points already; the width is the paper's.
+    if (!PdfPageBox::setExactSize(pdf, QSizeF(pageWidth, pageHeight)))
+        qWarning().noquote() << "InvoicePdfGenerator: the page keeps its width in whole points";
     return pdf;
 }
 

@@ -75,11 +75,7 @@ AbstractButton {
         y: Ui.h(45)
         padding: Ui.h(4)
         width: Math.max(button.width, Ui.w(220))
-        background: Rectangle {
-            radius: Ui.r(12)
-            color: "white"
-            border.color: "#E2E8F0"
-        }
+        background: PopupSurface {}
         contentItem: Column {
             Repeater {
                 model: button.entries

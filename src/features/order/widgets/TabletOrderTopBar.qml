@@ -23,6 +23,49 @@ Rectangle {
 
     onLogoUrlChanged: console.info("logo URL : " + logoUrl)
 
+    // One entry of the account menu in the program's menu style; the menu sits on the window's overlay,
+    // outside the root's mirroring, so each entry mirrors itself.
+    component AccountMenuEntry: MenuItem {
+        id: entry
+        property string iconName
+        property color tint: "#1F2937"
+
+        implicitHeight: Ui.h(48)
+        // A pointer over an entry marks it on every platform, not only where the style turns hover on.
+        hoverEnabled: true
+        leftPadding: Ui.w(12)
+        rightPadding: Ui.w(12)
+        LayoutMirroring.enabled: Translator.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        contentItem: Row {
+            spacing: Ui.w(12)
+            // The icons are made anew each time the menu opens: the software scene graph of Qt 6.4 can
+            // lose a shape's drawing when a closed menu, and the shapes in it, come back to the window.
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Ui.sp(18)
+                height: width
+                active: entry.menu !== null && entry.menu.visible
+                sourceComponent: AppIcon {
+                    name: entry.iconName
+                    size: Ui.sp(18)
+                    color: entry.tint
+                }
+            }
+            Label {
+                objectName: "accountEntryText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.text
+                font.pixelSize: Ui.sp(13)
+                color: entry.tint
+            }
+        }
+        background: Rectangle {
+            radius: Ui.r(8)
+            color: entry.down ? "#E2E8F0" : entry.highlighted ? "#F1F5F9" : "transparent"
+        }
+    }
+
     Row {
         id: leading
         anchors.left: parent.left
@@ -194,31 +237,48 @@ Rectangle {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: accountMenu.popup(account, 0, Ui.h(50))
+            onClicked: accountMenu.open()
         }
 
         Menu {
             id: accountMenu
             objectName: "accountMenu"
-            MenuItem {
+            // Just below the face (50 units below its top in the wide form), growing away from the
+            // screen's edge; bound, since the entries are measured only once the menu first opens.
+            x: Translator.rightToLeft ? 0 : account.width - width
+            y: account.height + Ui.h(2)
+            padding: Ui.h(4)
+            // As wide as its widest entry.
+            width: {
+                let widest = Ui.r(200)
+                for (let i = 0; i < count; ++i)
+                    widest = Math.max(widest, itemAt(i).implicitWidth + leftPadding + rightPadding)
+                return widest
+            }
+            background: PopupSurface {}
+            AccountMenuEntry {
                 objectName: "languageEntry"
+                iconName: "language"
                 text: Translator.languageCode === "en" ? qsTrId("arabic") : qsTrId("english")
                 onTriggered: if (bar.controller) bar.controller.switchLanguage()
             }
-            MenuItem {
+            AccountMenuEntry {
                 objectName: "settingsEntry"
+                iconName: "settings"
                 text: qsTrId("settings")
                 onTriggered: Dialogs.openDialog("qrc:/Valdrin/Core/widgets/SettingsDialog.qml")
             }
-            MenuItem {
+            AccountMenuEntry {
                 objectName: "refreshProductsEntry"
+                iconName: "refresh"
                 text: qsTrId("refresh_products")
                 onTriggered: OrderScreens.refreshProducts()
             }
-            MenuItem {
+            AccountMenuEntry {
                 objectName: "logoutEntry"
+                iconName: "logout"
+                tint: OrderTheme.error
                 text: qsTrId("logout")
-                palette.windowText: OrderTheme.error
                 onTriggered: AppUtils.showLogoutDialog()
             }
         }

@@ -635,6 +635,56 @@ private slots:
         m_screen.key(Qt::Key_Escape);
     }
 
+    // The account menu in the program's popup style, opening away from the screen's edge and mirrored
+    // in Arabic. A phone held sideways is wide enough for the top bar, so it has the menu too.
+    void accountMenuScreenshots_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QSize(1280, 800) << QStringLiteral("en_US");
+        QTest::newRow("wide-ar") << QSize(1280, 800) << QStringLiteral("ar_SA");
+        QTest::newRow("phone-en") << QSize(690, 360) << QStringLiteral("en_US");
+        QTest::newRow("phone-ar") << QSize(690, 360) << QStringLiteral("ar_SA");
+    }
+
+    void accountMenuScreenshots() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const bool arabic = language == QLatin1String("ar_SA");
+        setForm(size, language);
+        QCOMPARE(kit::Units::instance().tablet(), size.height() >= 600);
+        QQuickItem *face = m_screen.item("accountMenuFace");
+        QVERIFY(m_screen.click(face));
+        QTRY_VERIFY(m_screen.shown("logoutEntry"));
+        QVERIFY(m_screen.settle());
+
+        const QRectF faceBox = face->mapRectToScene(face->boundingRect());
+        QQuickItem *first = m_screen.item("languageEntry");
+        QQuickItem *last = m_screen.item("logoutEntry");
+        const QRectF menuBox =
+            first->mapRectToScene(first->boundingRect()).united(last->mapRectToScene(last->boundingRect()));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(menuBox));
+        QVERIFY(menuBox.top() > faceBox.bottom() - 1);
+        // The entries' edge on the face's side lines up with the face, inside the menu's padding.
+        const qreal gap = arabic ? menuBox.left() - faceBox.left() : faceBox.right() - menuBox.right();
+        QVERIFY2(gap >= 0 && gap < 12, qPrintable(QString::number(gap)));
+        for (QQuickItem *entry : m_screen.visibleItems("accountEntryText")) {
+            QQuickItem *row = entry->parentItem();
+            const QQuickItem *icon = row->childItems().first();
+            QCOMPARE(icon->x() > entry->x(), arabic);
+        }
+        QCOMPARE(m_screen.textOf("accountEntryText", first),
+                 arabic ? QString("English") : QString("العربية"));
+
+        // A hovered entry is tinted, as in the other menus.
+        QQuickItem *settings = m_screen.item("settingsEntry");
+        QTest::mouseMove(m_screen.window(),
+                         settings->mapToScene(settings->boundingRect().center()).toPoint());
+        QTRY_VERIFY(settings->property("highlighted").toBool());
+        QVERIFY(m_screen.shoot("account-menu-" + QString::fromLatin1(QTest::currentDataTag())));
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown("logoutEntry"));
+    }
+
     // The phone grid pulled down past its top and let go: the catalogue loads again, once.
     void pullingThePhoneGridDownReloads() {
         setForm({360, 690}, QStringLiteral("en_US"));
