@@ -5,7 +5,11 @@
 // lost and placed twice, repeat payments, unplaced carts (those whose id the client learned, and
 // those whose opening answer it never read) and the cost of the healthy replay. BM_HealthyReplay:
 // the cost per order of a healthy replay of a queue of 50 and of 1,000 orders, whose ratio should
-// stay near 1.
+// stay near 1. BM_BackOfficeFaults: 1,000 queued orders (every 4th paid as a split captured after it
+// was applied online) replayed under one kind of fault a real back office shows, or all of them
+// mixed, until no order waits, then once more healthy; it counts per kind the orders placed once,
+// lost, paid twice, with lines doubled, placed without their source, discount or split, carts left
+// open that the client knew, and failed rows with the reason the back office gave.
 #include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
@@ -25,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -66,6 +71,10 @@ Json queuedOrder(int n) {
             {"delivery_address", "Street " + std::to_string(n)},
             {"delivery_amount", "1.000"}}.dump();
     return row;
+}
+
+bool isSplit(int n) {
+    return n % 4 == 0;
 }
 
 std::size_t pendingOrders() {
@@ -195,6 +204,180 @@ void BM_FaultyThenHealthy(benchmark::State &state) {
 // One replay's wall time swings with the disk's syncs and the machine's load, so each size is
 // replayed five times and the medians are compared; the CPU column counts every thread of the
 // process (the database worker's and the network's too).
+// The kinds of BM_BackOfficeFaults, in the order of its first argument.
+enum class FaultKind { closedAfterWork, unavailableBefore, badGatewayAfter, refused, tooManyRequests, mixed };
+
+const char *kindName(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::closedAfterWork:
+        return "closed after carrying out";
+    case FaultKind::unavailableBefore:
+        return "503 before carrying out";
+    case FaultKind::badGatewayAfter:
+        return "502 after carrying out";
+    case FaultKind::refused:
+        return "422 on order_by";
+    case FaultKind::tooManyRequests:
+        return "429";
+    case FaultKind::mixed:
+        return "all mixed";
+    }
+    return "";
+}
+
+// The offline order whose request this is: the first add names its product, every other request
+// the cart of that order.
+int orderOf(const FakeOrderBackOffice &shop, const FakeBackOffice::Request &request) {
+    const Json body =
+        request.method == "GET"
+            ? Json{{"order_id", request.query.queryItemValue(QStringLiteral("order_id")).toStdString()}}
+            : request.json().value_or(Json::object());
+    const std::string orderId =
+        body.value("order_id", Json()).is_string() ? body["order_id"].get<std::string>() : std::string();
+    if (orderId.empty())
+        return int(body.value("product_id", qint64(0)) / 100);
+    const auto cart = shop.carts().find(QString::fromStdString(orderId).toLongLong());
+    if (cart == shop.carts().end() || cart->second.lines.empty())
+        return 0;
+    return int(cart->second.lines.front().productId / 100);
+}
+
+void BM_BackOfficeFaults(benchmark::State &state) {
+    constexpr int orderCount = 1000;
+    const auto kind = FaultKind(state.range(0));
+    const auto seed = std::uint32_t(state.range(1));
+    state.SetLabel(kindName(kind));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Rig rig(0);
+        Json catalogue = Json::array();
+        for (int n = 1; n <= orderCount; ++n)
+            for (int k = 1; k <= 3; ++k)
+                catalogue.push_back({{"id", n * 100 + k}, {"title", "Item"}, {"price", "1.500"}});
+        rig.shop.setCatalogue(catalogue);
+        // A split order's cart was open online when the split went on it and the network went down.
+        for (int n = 1; n <= orderCount; ++n) {
+            Json row = queuedOrder(n);
+            if (isSplit(n)) {
+                const auto opened = awaitTask(
+                    rig.repository->addToCart(std::nullopt, std::nullopt, n * 100 + 1, 1, std::nullopt));
+                Json details = row["order_source_payload"].is_null()
+                                   ? Json::object()
+                                   : Json::parse(row["order_source_payload"].get<std::string>());
+                details["split_payments"] = Json::array(
+                    {{{"method", "Cash"}, {"amount", 1.0}}, {{"method", "Card"}, {"amount", 2.0}}});
+                details["online_order_id"] = opened.result.value_or(QString()).toStdString();
+                row["order_source_payload"] = details.dump();
+                row["payment_method"] = "split payment";
+            }
+            awaitTask(rig.repository->saveOfflineOrder(row));
+        }
+
+        std::mt19937 random(seed);
+        const auto oneIn = [&random](int n) {
+            return std::uniform_int_distribution<int>(0, n - 1)(random) == 0;
+        };
+        // The orders whose order source the back office refuses, every time it is sent.
+        std::set<int> refusedOrders;
+        for (int n = 1; n <= orderCount; ++n)
+            if ((kind == FaultKind::refused || kind == FaultKind::mixed) && oneIn(12))
+                refusedOrders.insert(n);
+        bool faulty = true;
+        rig.shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
+            if (!faulty)
+                return Fault::none;
+            if (request.path.endsWith(QLatin1String("/order_by")) &&
+                refusedOrders.contains(orderOf(rig.shop, request)))
+                return Fault::unprocessable;
+            if (kind == FaultKind::refused || !oneIn(12))
+                return Fault::none;
+            switch (kind) {
+            case FaultKind::closedAfterWork:
+                return Fault::closedAfterWork;
+            case FaultKind::unavailableBefore:
+                return Fault::serverErrorBefore;
+            case FaultKind::badGatewayAfter:
+                return Fault::serverErrorAfter;
+            case FaultKind::tooManyRequests:
+                return Fault::tooManyRequests;
+            default:
+                return std::array{Fault::closedAfterWork, Fault::serverErrorBefore, Fault::serverErrorAfter,
+                                  Fault::tooManyRequests}[std::uniform_int_distribution<int>(0, 3)(random)];
+            }
+        });
+        ApiClient::setDefaultTimeout(ApiClient::standardTimeout);
+        int runs = 0;
+        state.ResumeTiming();
+        // Each try-again answer ends a run; the network's next return starts the next one.
+        for (; runs < 20000 && pendingOrders() > 0; ++runs)
+            awaitTask(rig.repository->syncOfflineOrders());
+        faulty = false;
+        awaitTask(rig.repository->syncOfflineOrders());
+        state.PauseTiming();
+
+        std::map<int, std::vector<qint64>> placedCarts;
+        for (qint64 id : rig.shop.placedOrders())
+            placedCarts[int(rig.shop.carts().at(id).lines.front().productId / 100)].push_back(id);
+        int placedOnce = 0;
+        int paidTwice = 0;
+        int linesDoubled = 0;
+        int withoutSource = 0;
+        int withoutDiscount = 0;
+        int withoutSplit = 0;
+        for (const auto &[order, carts] : placedCarts) {
+            int payments = 0;
+            for (qint64 id : carts)
+                payments += rig.shop.carts().at(id).payments;
+            placedOnce += carts.size() == 1 && payments == 1;
+            paidTwice += payments > 1;
+            const auto &cart = rig.shop.carts().at(carts.front());
+            std::set<qint64> products;
+            for (const auto &line : cart.lines)
+                linesDoubled += !products.insert(line.productId).second ? 1 : 0;
+            withoutSource += !cart.orderBy;
+            withoutDiscount += order % 5 == 0 && !cart.discount;
+            withoutSplit += isSplit(order) && cart.splits.empty();
+        }
+        int failedRows = 0;
+        int failedWithReason = 0;
+        std::set<int> failedOrders;
+        for (const SqlRow &row : awaitTask(db().getUnsentOfflineOrders())) {
+            if (row.value("status", std::string()) != "failed")
+                continue;
+            ++failedRows;
+            const Json reason = row.value("failure_reason", Json());
+            failedWithReason += reason.is_string() &&
+                                reason.get<std::string>().find(
+                                    FakeOrderBackOffice::refusalMessage().toStdString()) != std::string::npos;
+            failedOrders.insert(int(
+                Json::parse(row["cart_snapshot"].get<std::string>())[0]["product_id"].get<qint64>() / 100));
+        }
+        int lost = 0;
+        for (int n = 1; n <= orderCount; ++n)
+            lost += !placedCarts.contains(n) && !failedOrders.contains(n);
+        std::set<qint64> known;
+        for (qint64 id : rig.shop.knownUnplacedCarts())
+            known.insert(id);
+        const std::vector<qint64> unplaced = rig.shop.unplacedCarts();
+        for (const QString &noted : awaitTask(db().getAbandonedCarts()))
+            if (std::find(unplaced.begin(), unplaced.end(), noted.toLongLong()) != unplaced.end())
+                known.insert(noted.toLongLong());
+        state.counters["placed_once"] = placedOnce;
+        state.counters["lost"] = lost;
+        state.counters["paid_twice"] = paidTwice;
+        state.counters["lines_doubled"] = linesDoubled;
+        state.counters["no_source"] = withoutSource;
+        state.counters["no_discount"] = withoutDiscount;
+        state.counters["no_split"] = withoutSplit;
+        state.counters["open_carts_known"] = double(known.size());
+        state.counters["failed_rows"] = failedRows;
+        state.counters["failed_with_reason"] = failedWithReason;
+        state.counters["refusals_injected"] = double(refusedOrders.size());
+        state.counters["runs"] = runs;
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_HealthyReplay)
     ->Arg(50)
     ->Arg(1000)
@@ -209,6 +392,16 @@ BENCHMARK(BM_FaultyThenHealthy)
     ->Arg(20240612)
     ->Arg(20240613)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_BackOfficeFaults)
+    ->ArgsProduct({{int(FaultKind::closedAfterWork), int(FaultKind::unavailableBefore),
+                    int(FaultKind::badGatewayAfter), int(FaultKind::refused), int(FaultKind::tooManyRequests),
+                    int(FaultKind::mixed)},
+                   {20240611, 20240612, 20240613}})
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -57,8 +57,14 @@ QByteArray reasonPhrase(int status) {
         return "Page Expired";
     case 422:
         return "Unprocessable Content";
+    case 408:
+        return "Request Timeout";
+    case 429:
+        return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
     case 503:
         return "Service Unavailable";
     default:

@@ -40,6 +40,14 @@ std::optional<qint64> rowIdOf(const Json &body, const char *key) {
     return std::nullopt;
 }
 
+double amountOf(const Json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>()).toDouble();
+    return 0;
+}
+
 std::optional<QString> textOf(const Json &body, const char *key) {
     if (!body.contains(key) || !body[key].is_string())
         return std::nullopt;
@@ -73,6 +81,7 @@ FakeOrderBackOffice::FakeOrderBackOffice(FakeBackOffice &office)
         });
     });
     route("POST", "/pos/api/mobile/paidamountbtn", [this](const Json &body) { return place(body); });
+    route("POST", "/pos/api/mobile/applypaymethod", [this](const Json &body) { return split(body); });
     route("GET", "/pos/api/mobile/loadcart", [this](const Json &query) { return load(query); });
     route("POST", "/pos/api/mobile/deleteorder", [this](const Json &body) { return remove(body); });
 }
@@ -133,10 +142,24 @@ FakeBackOffice::Reply FakeOrderBackOffice::handle(const Request &request,
             ++m_paymentRequests[*orderId];
     }
     m_fault = m_plan ? m_plan(request) : Fault::none;
-    if (m_fault == Fault::lostRequest)
+    switch (m_fault) {
+    case Fault::lostRequest:
         return FakeBackOffice::Reply::dropped();
+    case Fault::serverErrorBefore:
+        return FakeBackOffice::Reply::text("<html>Service Unavailable</html>", "text/html", 503);
+    case Fault::unprocessable:
+        return FakeBackOffice::Reply::json({{"message", refusalMessage().toStdString()}}, 422);
+    case Fault::tooManyRequests:
+        return FakeBackOffice::Reply::json({{"message", "Too Many Attempts."}}, 429);
+    default:
+        break;
+    }
     const Fault fault = m_fault;
     FakeBackOffice::Reply reply = FakeBackOffice::Reply::json(work(body));
+    if (fault == Fault::closedAfterWork)
+        return FakeBackOffice::Reply::dropped();
+    if (fault == Fault::serverErrorAfter)
+        return FakeBackOffice::Reply::text("<html>Bad Gateway</html>", "text/html", 502);
     if (fault == Fault::lateAnswer)
         reply.delayed(m_lateDelayMs);
     if (fault == Fault::heldAnswer)
@@ -161,6 +184,7 @@ Json FakeOrderBackOffice::add(const Json &body) {
         return refusal("No such order");
     if (cart.placed)
         return refusal("Order already placed");
+    ++cart.adds;
     Line line{productId, body.value("quantity", qint64(0)), std::nullopt, textOf(body, "sku")};
     if (body.contains("variation_id"))
         line.variationId = body["variation_id"].get<qint64>();
@@ -203,11 +227,24 @@ Json FakeOrderBackOffice::place(const Json &body) {
     ++cart.payments;
     if (!cart.placed) {
         cart.placed = true;
+        cart.amountToBePaid = amountOf(body.value("amount_tobe_pay_x", Json()));
+        cart.paidAmount = amountOf(body.value("paidamount", Json()));
         cart.isDraft = body.value("isDraft", 0);
         cart.paymentMethod = textOf(body, "PaymentMethod").value_or(QString());
         cart.placedOrderBy = textOf(body, "order_by").value_or(QString());
     }
     return {{"status", 200}, {"order_id", *orderId}};
+}
+
+Json FakeOrderBackOffice::split(const Json &body) {
+    const auto orderId = orderIdOf(body);
+    if (!orderId || !m_carts.contains(*orderId) || m_carts[*orderId].deleted)
+        return refusal("No such order");
+    Cart &cart = m_carts[*orderId];
+    if (cart.placed)
+        return refusal("Order already placed");
+    cart.splits.push_back(body);
+    return {{"status", 200}, {"message", "Payment methods applied"}};
 }
 
 void FakeOrderBackOffice::setCatalogue(const Json &products) {
@@ -216,18 +253,6 @@ void FakeOrderBackOffice::setCatalogue(const Json &products) {
         if (const auto id = rowIdOf(product, "id"))
             m_catalogue[*id] = product;
 }
-
-namespace {
-
-double amountOf(const Json &value) {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>()).toDouble();
-    return 0;
-}
-
-} // namespace
 
 Json FakeOrderBackOffice::load(const Json &query) const {
     const auto orderId = orderIdOf(query);

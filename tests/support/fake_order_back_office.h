@@ -43,6 +43,13 @@ public:
         bool placed = false;
         // The payments carried out on this cart; more than one is a customer charged twice.
         int payments = 0;
+        // The adds carried out on this cart, the one that opened it included.
+        int adds = 0;
+        // The bodies of the split payments carried out on this cart, in order.
+        std::vector<Json> splits;
+        // "amount_tobe_pay_x" and "paidamount" of the payment that placed it.
+        double amountToBePaid = 0;
+        double paidAmount = 0;
         bool deleted = false;
         // A request after the add that opened it named this cart: the client had learned its id. An
         // answer sent is not enough, for the client may time out on it or be killed before keeping it.
@@ -60,6 +67,16 @@ public:
         lateAnswer,
         // The request is carried out and its answer waits for FakeBackOffice::release.
         heldAnswer,
+        // The request is carried out, then the connection closes with no answer.
+        closedAfterWork,
+        // 503 Service Unavailable; nothing is carried out.
+        serverErrorBefore,
+        // The request is carried out, then 502 Bad Gateway comes back instead of its answer.
+        serverErrorAfter,
+        // 422 with refusalMessage(); nothing is carried out.
+        unprocessable,
+        // 429 Too Many Requests; nothing is carried out.
+        tooManyRequests,
     };
     // Decides the fate of each request before it is carried out.
     using FaultPlan = std::function<Fault(const Request &)>;
@@ -77,6 +94,8 @@ public:
     // The products its carts are made of (the "products" of a catalogue page): loaded carts then carry
     // each row's title, picture and price, its add-ons' names and prices, and the cart's totals.
     void setCatalogue(const Json &products);
+    // The "message" of the unprocessable fault.
+    static QString refusalMessage() { return QStringLiteral("The given data was invalid."); }
     // Answers adds with no "order_id" in their reply.
     void setAnswerWithoutOrderId(bool on) { m_withoutOrderId = on; }
 
@@ -96,6 +115,7 @@ private:
     Json add(const Json &body);
     Json onCart(const Json &body, const std::function<void(Cart &)> &change);
     Json place(const Json &body);
+    Json split(const Json &body);
     Json load(const Json &query) const;
     Json remove(const Json &body);
     // The row named by "order_id" and "id" of a cart still open, or null.

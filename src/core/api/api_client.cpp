@@ -18,6 +18,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -125,6 +127,38 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
+
+// A request body that can be read once. When a connection closes before any answer, the network
+// layer would send the request again on its own, and a payment or a cart edit the back office had
+// carried out would be carried out twice; unable to go back to the start of the body, it fails the
+// call instead, and the caller treats the result as unknown.
+class SendOnceBody : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject *parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 position) override { return position == pos() && QIODevice::seek(position); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 count = std::min(maxSize, m_bytes.size() - m_read);
+        if (count <= 0)
+            return m_read >= m_bytes.size() ? -1 : 0;
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -271,10 +305,13 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
     }
 
     auto &manager = NetworkAccess::manager();
+    SendOnceBody *upload = body ? new SendOnceBody(*body, nullptr) : nullptr;
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         verb == "GET" && !body ? manager.get(request)
-                               : (body ? manager.sendCustomRequest(request, verb, *body)
-                                       : manager.sendCustomRequest(request, verb)));
+                               : (upload ? manager.sendCustomRequest(request, verb, upload)
+                                         : manager.sendCustomRequest(request, verb)));
+    if (upload)
+        upload->setParent(reply.get());
 
     Reply result;
     QTimer timer;

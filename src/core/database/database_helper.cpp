@@ -123,10 +123,12 @@ QString columnText(const SqlRow &row, const char *key) {
 }
 
 // The replay's notes live in pos_options, each kind under its own prefix: the back-office order an
-// offline order was sent to be paid as, and the cart a rebuild opened for it (both by the offline
-// order's row id), and the carts a rebuild gave up on that still wait to be deleted (by order id).
+// offline order was sent to be paid as, the cart a rebuild opened for it and why the back office
+// refused it (by the offline order's row id), and the carts a rebuild gave up on that still wait to
+// be deleted (by order id).
 const QString placementPrefix = QStringLiteral("offline_order_placement:");
 const QString openCartPrefix = QStringLiteral("offline_order_cart:");
+const QString failurePrefix = QStringLiteral("offline_order_failure:");
 const QString abandonedCartPrefix = QStringLiteral("offline_abandoned_cart:");
 
 std::string noteKey(const QString &prefix, const QString &name) {
@@ -139,6 +141,20 @@ std::string placementKey(qint64 id) {
 
 std::string openCartKey(qint64 id) {
     return noteKey(openCartPrefix, QString::number(id));
+}
+
+std::string failureKey(qint64 id) {
+    return noteKey(failurePrefix, QString::number(id));
+}
+
+// A refused offline order: failed, with its reason, and without its placement note.
+SqlBatch failureBatch(qint64 id, const QString &reason) {
+    SqlBatch batch;
+    batch.update("offline_orders", row({{"status", std::string("failed")}}), "id = ?", one(id));
+    batch.remove("pos_options", "key = ?", one(placementKey(id)));
+    batch.insert("pos_options", row({{"key", failureKey(id)}, {"value", text(reason)}}),
+                 SqlConflict::Replace);
+    return batch;
 }
 
 // The condition and arguments that pick the notes of one prefix.
@@ -303,17 +319,19 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
                         continue;
                     if (name == "pos_options") {
                         SqlArgs others;
-                        for (const QString &prefix : {placementPrefix, openCartPrefix, abandonedCartPrefix}) {
+                        for (const QString &prefix :
+                             {placementPrefix, openCartPrefix, failurePrefix, abandonedCartPrefix}) {
                             for (SqlValue &argument : prefixArgs(prefix))
                                 others.push_back(std::move(argument));
                         }
                         connection.execute(SqlStatement::remove(
                             name,
-                            "substr(key, 1, ?) <> ? AND substr(key, 1, ?) <> ? AND substr(key, 1, ?) <> ?",
+                            "substr(key, 1, ?) <> ? AND substr(key, 1, ?) <> ? AND substr(key, 1, ?) <> ? "
+                            "AND substr(key, 1, ?) <> ?",
                             std::move(others)));
                         // A note whose order is gone goes too: the keys start again below, and a
                         // later order given that row id must not inherit it.
-                        for (const QString &prefix : {placementPrefix, openCartPrefix}) {
+                        for (const QString &prefix : {placementPrefix, openCartPrefix, failurePrefix}) {
                             SqlArgs orphans = prefixArgs(prefix);
                             orphans.push_back(qint64(prefix.size() + 1));
                             connection.execute(
@@ -550,7 +568,18 @@ QCoro::Task<int> DatabaseHelper::resetSyncingOfflineOrders() {
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getUnsentOfflineOrders() {
-    return allRows("offline_orders", "created_at ASC");
+    SqlDatabase *db = co_await database();
+    SqlArgs arguments = one(text(failurePrefix));
+    auto request = db->rawQuery("SELECT o.*, (SELECT value FROM pos_options WHERE key = ? || o.id) AS "
+                                "failure_reason FROM offline_orders o ORDER BY o.created_at ASC",
+                                std::move(arguments));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<void> DatabaseHelper::failOfflineOrder(qint64 id, QString reason) {
+    SqlDatabase *db = co_await database();
+    auto request = db->commit(failureBatch(id, reason));
+    co_await std::move(request);
 }
 
 QCoro::Task<void> DatabaseHelper::setOfflineOrderPlacement(qint64 id, QString orderId) {
@@ -587,6 +616,7 @@ QCoro::Task<void> DatabaseHelper::completeOfflineOrder(qint64 id) {
     batch.remove("offline_orders", "id = ?", one(id));
     batch.remove("pos_options", "key = ?", one(placementKey(id)));
     batch.remove("pos_options", "key = ?", one(openCartKey(id)));
+    batch.remove("pos_options", "key = ?", one(failureKey(id)));
     auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }
@@ -640,6 +670,7 @@ QCoro::Task<void> DatabaseHelper::clearOfflineOrders() {
     batch.remove("offline_orders");
     batch.remove("pos_options", notePrefixCondition, prefixArgs(placementPrefix));
     batch.remove("pos_options", notePrefixCondition, prefixArgs(openCartPrefix));
+    batch.remove("pos_options", notePrefixCondition, prefixArgs(failurePrefix));
     auto request = db->commit(std::move(batch));
     co_await std::move(request);
 }

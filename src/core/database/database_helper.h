@@ -67,8 +67,12 @@ public:
     QCoro::Task<bool> claimOfflineOrder(qint64 id);
     // Rows left "syncing" by a replay that was cut short go back to "pending"; gives their number.
     QCoro::Task<int> resetSyncingOfflineOrders();
-    // Every order that has not reached the back office, whatever its status, oldest first.
+    // Every order that has not reached the back office, whatever its status, oldest first; a failed
+    // one carries the reason of its failure as "failure_reason".
     QCoro::Task<SqlRows> getUnsentOfflineOrders();
+    // In one transaction: the back office refused the order; it is kept as "failed" with the reason,
+    // and its placement note goes.
+    QCoro::Task<void> failOfflineOrder(qint64 id, QString reason);
     // The back-office order an offline order was sent to be placed as, while that placement waits
     // for its answer; kept with the queue through the session's clearing.
     QCoro::Task<void> setOfflineOrderPlacement(qint64 id, QString orderId);

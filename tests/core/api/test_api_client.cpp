@@ -1,3 +1,4 @@
+#include "core/api/api_answer.h"
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/platform/secure/token_vault.h"
@@ -35,6 +36,8 @@ void signIn(const QString &token, const std::optional<QString> &slug) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Reply)
 
 class TestApiClient : public QObject {
     Q_OBJECT
@@ -347,6 +350,72 @@ private slots:
         QVERIFY(!QCoro::waitFor(ApiClient::downloadFile(APIType::get, m_office->url("/missing.pdf"))));
         m_office->script("GET", "/drop.pdf", Reply::dropped());
         QVERIFY(!QCoro::waitFor(ApiClient::downloadFile(APIType::get, m_office->url("/drop.pdf"))));
+    }
+
+    // A connection that closes with no answer after the request arrived: the back office may have
+    // carried it out, so the request is not sent again, on a new connection or on a reused one.
+    void aRequestWithABodyWhoseConnectionClosesIsSentOnce_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("payment, new connection") << int(APIType::post) << false;
+        QTest::newRow("payment, reused connection") << int(APIType::post) << true;
+        QTest::newRow("cart removal, reused connection") << int(APIType::delete_) << true;
+    }
+
+    void aRequestWithABodyWhoseConnectionClosesIsSentOnce() {
+        QFETCH(int, kind);
+        QFETCH(bool, reused);
+        const QString path = QStringLiteral("/pos/api/mobile/paidamountbtn");
+        if (reused) {
+            m_office->enqueue("GET", "/warm", Reply::status(200));
+            QVERIFY(send(APIType::get, m_office->url("/warm")).isSuccess());
+        }
+        m_office->script(APIType(kind) == APIType::post ? "POST" : "DELETE", path, Reply::dropped());
+        ApiClient::Options options;
+        options.body = Json{{"order_id", "77"}};
+        const ApiResult result = send(APIType(kind), m_office->url(path), options);
+        QCOMPARE(result.statusCode(), ApiFailure::clientErrorStatus);
+        QCOMPARE(api_answer::of(result), ApiAnswer::unknown);
+        QCOMPARE(m_office->requests(path).size(), 1);
+        QCOMPARE(m_office->requests(path).front().body, QByteArray(R"({"order_id":"77"})"));
+    }
+
+    // The one rule for what a finished call says of the request, on real answers.
+    void eachAnswerIsDoneRefusedRetryLaterOrUnknown_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("answer");
+        const int done = int(ApiAnswer::done);
+        const int refused = int(ApiAnswer::refused);
+        const int later = int(ApiAnswer::retryLater);
+        const int unknown = int(ApiAnswer::unknown);
+        QTest::newRow("200") << Reply::json({{"status", 200}}) << done;
+        QTest::newRow("201 without status") << Reply::json({{"id", 3}}, 201) << done;
+        QTest::newRow("200 saying \"200\"") << Reply::json({{"status", "200"}}) << done;
+        QTest::newRow("200 not JSON") << Reply::text("ok", "text/plain") << done;
+        QTest::newRow("200 saying 422") << Reply::json({{"status", 422}, {"message", "No"}}) << refused;
+        QTest::newRow("200 saying error") << Reply::json({{"status", "error"}}) << refused;
+        QTest::newRow("400") << Reply::status(400) << refused;
+        QTest::newRow("404") << Reply::status(404) << refused;
+        QTest::newRow("422") << Reply::status(422) << refused;
+        QTest::newRow("408") << Reply::status(408) << later;
+        QTest::newRow("429") << Reply::status(429) << later;
+        QTest::newRow("500") << Reply::status(500) << later;
+        QTest::newRow("502 page") << Reply::text("<html>Bad Gateway</html>", "text/html", 502) << later;
+        QTest::newRow("503") << Reply::status(503) << later;
+        QTest::newRow("401") << Reply::status(401) << later;
+        QTest::newRow("closed") << Reply::dropped() << unknown;
+        QTest::newRow("time-out") << Reply::status(200).delayed(1000) << unknown;
+    }
+
+    void eachAnswerIsDoneRefusedRetryLaterOrUnknown() {
+        QFETCH(Reply, reply);
+        QFETCH(int, answer);
+        ApiClient::setDefaultTimeout(200ms);
+        m_office->script("POST", "/pos/api/mobile/order_by", reply);
+        ApiClient::Options options;
+        options.body = Json{{"order_id", "77"}, {"order_by", 8}};
+        const ApiResult result = send(APIType::post, m_office->url("/pos/api/mobile/order_by"), options);
+        QCOMPARE(int(api_answer::of(result)), answer);
     }
 
     void queryValuesArePercentEncoded() {

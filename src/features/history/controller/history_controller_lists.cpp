@@ -73,6 +73,10 @@ OrderHistoryItem pendingRowOf(const Json &row, const QString &pendingStatus, con
     item.discount = discount;
     item.total = item.orderTotal - discount;
     item.orderStatus = status == QLatin1String("failed") ? failedStatus : pendingStatus;
+    // A refused order shows why, so the cashier can act on it.
+    if (const QString reason = textColumn(row, "failure_reason");
+        status == QLatin1String("failed") && !reason.isEmpty())
+        item.orderStatus += QStringLiteral(": ") + reason;
     item.paymentType = textColumn(row, "payment_method");
     item.isDraft = actionType == QLatin1String("draft") ? QStringLiteral("1") : QStringLiteral("0");
     item.createdAt = textColumn(row, "created_at");

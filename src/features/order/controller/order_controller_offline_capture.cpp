@@ -83,6 +83,10 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
             for (const auto &entry : std::as_const(m_splitPayments))
                 split.push_back({{"method", json_fields::toStd(entry.first)}, {"amount", entry.second}});
             details["split_payments"] = std::move(split);
+            // The split was applied online to this cart; the replay builds the order afresh and
+            // deletes it.
+            if (!m_currentOrderId.isEmpty())
+                details["online_order_id"] = json_fields::toStd(m_currentOrderId);
         }
 
         const QString branchId = co_await SharedPref::getActiveBranchId();

@@ -1,5 +1,6 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/api/api_answer.h"
 #include "core/database/database_helper.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/table_cart_access.h"
@@ -29,14 +30,13 @@ using Json = OrderRepository::Json;
 namespace {
 
 constexpr int timedOutStatus = 700;
-constexpr int clientFailureStatus = 900;
 
-// No answer came, so the order may or may not have been placed.
+// No answer came, or one to try again later: the order may or may not have been placed.
 bool resultNotKnown(const std::optional<Json> &reply) {
     if (!reply || !reply->is_object())
         return false;
     const auto status = json_fields::wholeNumber(json_fields::member(*reply, "status"));
-    return status == timedOutStatus || status == clientFailureStatus;
+    return status && api_answer::mayHaveHappened(api_answer::ofStatus(int(*status)));
 }
 
 QString placedOrderIdOf(const Json &reply, const QString &sent) {

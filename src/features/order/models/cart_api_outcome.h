@@ -7,8 +7,9 @@
 // What became of one cart call: accepted, refused by the back office, or out of its reach.
 struct CartApiOutcome {
     bool success = false;
-    // Failed for want of network: a time-out (700), a client-side failure (900) or an error thrown
-    // while making or reading the call.
+    // Failed with nothing known of the call: no answer (a time-out, 700, or a client-side failure,
+    // 900), an answer to try again later (5xx, 408, 429), or an error thrown while making or reading
+    // the call.
     bool isNetworkError = false;
     // A successful add: the order id the back office gave (none when it gave none); any other
     // outcome: the order id the caller gave.

@@ -9,6 +9,4 @@ template <typename T> struct RepositoryCall {
     CartApiOutcome outcome;
     // The back office turned the session away (401 or 403): the call says nothing of what it carried.
     bool sessionRefused = false;
-    // The back office failed on its own side (5xx): the call says nothing of what it carried either.
-    bool serverError = false;
 };

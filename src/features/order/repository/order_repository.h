@@ -89,7 +89,7 @@ public:
                                                         std::optional<QString> branchId = std::nullopt) = 0;
     // Pays again an order whose earlier payment request may have reached the back office (no
     // answer, a time-out, a crash after sending): only when its cart is still open with its lines;
-    // a cart the back office no longer holds open counts as placed and nothing is sent.
+    // a cart that reads, in a 2xx, with no lines counts as placed and nothing is sent.
     virtual QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
                                                        QString paymentMethod, double amountToBePaid,
                                                        double paidAmount,

@@ -1,5 +1,6 @@
 #include "features/order/repository/order_repository_impl.h"
 
+#include "core/api/api_answer.h"
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
@@ -93,16 +94,7 @@ std::optional<QString> OrderRepositoryImpl::_extractBodyMessage(const QString &t
 }
 
 bool OrderRepositoryImpl::_hasExplicitJsonError(const Json &decoded) {
-    if (!decoded.is_object() || !json_fields::present(decoded, "status"))
-        return false;
-    const Json &status = decoded.at("status");
-    if (status.is_number_integer()) {
-        const qint64 code = status.get<qint64>();
-        return code < 200 || code > 299;
-    }
-    const QString text = json_fields::textForm(status).trimmed().toLower();
-    return !(text == QLatin1String("200") || text == QLatin1String("201") ||
-             text == QLatin1String("success") || text == QLatin1String("true"));
+    return api_answer::bodySaysError(decoded);
 }
 
 CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
@@ -110,7 +102,11 @@ CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
     std::optional<QString> message = _extractBodyMessage(failure.message);
     if (!message && !failure.message.isEmpty())
         message = failure.message;
-    return {false, isNetworkFailure(failure), std::move(orderId), std::nullopt, std::move(message)};
+    // A try-again answer says no more of the request than no answer at all; a turned-away session is
+    // the request watch's business.
+    const bool notKnown =
+        api_answer::mayHaveHappened(api_answer::ofStatus(failure.statusCode)) && !refusesSession(failure);
+    return {false, notKnown, std::move(orderId), std::nullopt, std::move(message)};
 }
 
 QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &database, QString actionType,
@@ -139,7 +135,6 @@ OrderRepositoryImpl::_loadCartCall(QString orderId) {
         } else {
             call.outcome = _failureOutcome(*result.failure(), orderId);
             call.sessionRefused = refusesSession(*result.failure());
-            call.serverError = isServerError(*result.failure());
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Error loading cart: ") + errorText(error);

@@ -259,7 +259,6 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
         } else {
             call.outcome = _failureOutcome(*result.failure(), orderId);
             call.sessionRefused = refusesSession(*result.failure());
-            call.serverError = isServerError(*result.failure());
         }
     } catch (const std::exception &error) {
         qWarning().noquote() << errorLabel + errorText(error);
@@ -271,11 +270,16 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
 
 QCoro::Task<std::optional<Json>>
 OrderRepositoryImpl::applySplitPayment(QString orderId, PaymentAmounts amounts, double totalAmount) {
+    const auto call = co_await _applySplitPaymentCall(std::move(orderId), std::move(amounts), totalAmount);
+    co_return call.result;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>>
+OrderRepositoryImpl::_applySplitPaymentCall(QString orderId, PaymentAmounts amounts, double totalAmount) {
     const Json body = splitPaymentBody(orderId, amounts, totalAmount);
-    const auto call = co_await _sendPayment(
+    co_return co_await _sendPayment(
         splitPaymentPath, body, orderId, QStringLiteral("Apply split payment failed: "),
         QStringLiteral("Error applying split payment: "), QStringLiteral("Internal Error: "));
-    co_return call.result;
 }
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::removeSplitPayment(QString orderId) {
@@ -318,11 +322,13 @@ QCoro::Task<RetriedPayment> OrderRepositoryImpl::payIfStillOpen(int isDraft, QSt
     const auto cart = co_await _loadCartCall(orderId);
     const QString about = QStringLiteral("the cart of order %1: ").arg(orderId);
     const QString said = cart.outcome.message.value_or(QStringLiteral("no message"));
-    if (cart.outcome.isNetworkError || cart.sessionRefused || cart.serverError)
+    // Only a definite 2xx without lines says the order was placed; a refused read says nothing of
+    // it, and the order waits for the cashier rather than being taken as placed.
+    if (cart.outcome.isNetworkError || cart.sessionRefused)
         co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt, about + said};
-    if (!cart.outcome.success)
-        co_return RetriedPayment{RetriedPayment::Kind::alreadyPlaced, std::nullopt, about + said};
-    if (!cart.result || cart.result->cartItems.isEmpty())
+    if (!cart.outcome.success || !cart.result)
+        co_return RetriedPayment{RetriedPayment::Kind::refused, std::nullopt, about + said};
+    if (cart.result->cartItems.isEmpty())
         co_return RetriedPayment{RetriedPayment::Kind::alreadyPlaced, std::nullopt,
                                  about + QStringLiteral("no lines")};
     if (!alive)
@@ -331,7 +337,7 @@ QCoro::Task<RetriedPayment> OrderRepositoryImpl::payIfStillOpen(int isDraft, QSt
     const auto call = co_await _placeOrderCall(isDraft, std::move(orderBy), orderId, std::move(paymentMethod),
                                                amountToBePaid, paidAmount, std::move(branchId));
     const QString placing = QStringLiteral("placing order %1: ").arg(orderId);
-    if (paymentAccepted(call.result))
+    if (call.outcome.success || paymentAccepted(call.result))
         co_return RetriedPayment{RetriedPayment::Kind::paid, call.result, {}};
     if (call.outcome.isNetworkError || call.sessionRefused)
         co_return RetriedPayment{RetriedPayment::Kind::unreachable, call.result,

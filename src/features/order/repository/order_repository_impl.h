@@ -119,6 +119,8 @@ private:
                                                                      QString orderId, QString paymentMethod,
                                                                      double amountToBePaid, double paidAmount,
                                                                      std::optional<QString> branchId);
+    QCoro::Task<RepositoryCall<std::optional<Json>>>
+    _applySplitPaymentCall(QString orderId, PaymentAmounts amounts, double totalAmount);
     static QCoro::Task<RepositoryCall<std::optional<Json>>> _sendPayment(QString path, Json body,
                                                                          QString orderId, QString failedLabel,
                                                                          QString errorLabel,
@@ -142,6 +144,9 @@ private:
     QCoro::Task<OfflineReplayStep> _rebuildOfflineOrder(SqlRow row, Json snapshot);
     // Adds the further lines of a rebuilt order to its cart, with its source, discount and details.
     QCoro::Task<OfflineReplayStep> _fillRebuiltCart(SqlRow row, Json snapshot, QString builtOrderId);
+    // Applies a split captured offline to the rebuilt cart, on the total the cart reads with; that
+    // total comes back in `amount` for the payment.
+    QCoro::Task<OfflineReplayStep> _applyStoredSplit(QString orderId, PaymentAmounts split, double *amount);
     // Puts a rebuild's cart out of the way: deleted, or noted to be deleted by a later run.
     static QCoro::Task<void> _abandonCart(DatabaseHelper &database, qint64 id, QString orderId);
     // Deletes the carts earlier runs could not; stops at the first that gets no answer.

@@ -62,18 +62,39 @@ std::vector<SnapshotLine> readSnapshot(const Json &lines) {
     return read;
 }
 
-// The replay's test of a checkout reply: "status" is the number 200.
-bool statusIsNumber200(const std::optional<Json> &reply) {
-    if (!reply || !reply->is_object())
-        return false;
-    const Json &status = json_fields::member(*reply, "status");
-    return status.is_number() && status.get<double>() == 200;
-}
-
 QString statusText(const std::optional<Json> &reply) {
     if (!reply)
         return QStringLiteral("no reply");
     return QStringLiteral("status ") + json_fields::textForm(json_fields::member(*reply, "status"));
+}
+
+// What an offline order's "order_source_payload" holds beyond its staff or delivery details: the
+// split captured with it, and the back-office cart that was open when it was captured.
+struct StoredCheckout {
+    std::optional<Json> details;
+    OrderRepository::PaymentAmounts split;
+    std::optional<QString> onlineOrderId;
+};
+
+StoredCheckout readStoredCheckout(const std::optional<QString> &payloadText) {
+    StoredCheckout stored;
+    if (!payloadText)
+        return stored;
+    std::optional<Json> decoded = json_fields::parse(*payloadText);
+    if (!decoded)
+        throw json_fields::ReadError("the order details are not JSON");
+    stored.details = json_fields::requireObject(*decoded, "the order details");
+    const Json &split = json_fields::member(*stored.details, "split_payments");
+    if (split.is_array()) {
+        for (const Json &entry : split) {
+            const auto amount = json_fields::decimal(json_fields::member(entry, "amount"));
+            if (!entry.is_object() || !amount)
+                throw json_fields::ReadError("a split payment without its amount");
+            stored.split.append({json_fields::text(entry, "method"), *amount});
+        }
+    }
+    stored.onlineOrderId = nonEmpty(json_fields::optionalText(*stored.details, "online_order_id"));
+    return stored;
 }
 
 // Not now rather than no: the back office was out of reach, or turned the session away, which says
@@ -347,7 +368,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
             call = co_await _deliveryDetailsCall(json_fields::text(payload, "delivery_address"),
                                                  json_fields::text(payload, "delivery_amount"), orderBy,
                                                  orderId, true);
-        if (statusIsNumber200(call.result))
+        if (call.outcome.success)
             co_return OfflineReplayStep::done();
         if (waits(call))
             co_return stepOf(call, actionType);
@@ -460,8 +481,7 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
             co_return true;
         case Kind::refused:
         case Kind::notReplayed:
-            co_await database.updateOfflineOrderStatus(id, QStringLiteral("failed"));
-            co_await database.clearOfflineOrderPlacement(id);
+            co_await database.failOfflineOrder(id, step.reason);
             qWarning().noquote() << QStringLiteral("❌ Sync failed for offline order #%1: ").arg(logId(id)) +
                                         step.reason;
             co_return true;
@@ -489,10 +509,12 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     };
     const qint64 id = json_fields::integer(row, "id");
     std::vector<SnapshotLine> lines;
+    StoredCheckout stored;
     try {
         lines = readSnapshot(snapshot);
+        stored = readStoredCheckout(json_fields::optionalText(row, "order_source_payload"));
     } catch (const std::exception &error) {
-        co_return OfflineReplayStep::refused(QStringLiteral("unreadable cart line: ") + errorText(error));
+        co_return OfflineReplayStep::refused(QStringLiteral("unreadable offline order: ") + errorText(error));
     }
     std::optional<QString> placement;
     std::optional<QString> openCart;
@@ -513,8 +535,15 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         // The payment may have gone through already: it is sent again only to a cart still open.
         if (!co_await mayGoOn(alive, "orders"))
             co_return stopped();
-        const RetriedPayment retried =
-            co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement, paymentMethod, 0, 0, branchId);
+        double amount = 0;
+        if (!stored.split.isEmpty()) {
+            // The split went on the cart before it was sent to be paid; the cart still holds it.
+            const auto cart = co_await _loadCartCall(*placement);
+            if (cart.outcome.success && cart.result)
+                amount = cart.result->totalPayable;
+        }
+        const RetriedPayment retried = co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement,
+                                                               paymentMethod, amount, amount, branchId);
         switch (retried.kind) {
         case RetriedPayment::Kind::paid:
             co_return OfflineReplayStep::done();
@@ -536,6 +565,12 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         // An earlier run opened this cart and stopped before paying it: it is deleted rather than left
         // open beside the one built now.
         co_await _abandonCart(database, id, *openCart);
+        if (!alive)
+            co_return stopped();
+    }
+    if (stored.onlineOrderId) {
+        // The cart the split was applied to online is never paid: the order is built afresh.
+        co_await _abandonCart(database, id, *stored.onlineOrderId);
         if (!alive)
             co_return stopped();
     }
@@ -595,6 +630,16 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     if (built.kind != Kind::done || !alive)
         co_return built.kind == Kind::done ? stopped() : built;
 
+    // A split goes on the rebuilt cart's own total, and the payment then carries that total.
+    double amount = 0;
+    if (!stored.split.isEmpty()) {
+        const OfflineReplayStep split = co_await _applyStoredSplit(*orderId, stored.split, &amount);
+        if (split.kind == Kind::refused)
+            co_await _abandonCart(database, id, *orderId);
+        if (split.kind != Kind::done || !alive)
+            co_return split.kind == Kind::done ? stopped() : split;
+    }
+
     // Noted before the order goes out: should its answer be lost, the next run asks the back office
     // what became of this same order rather than building a copy of it.
     try {
@@ -605,8 +650,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     if (!co_await mayGoOn(alive, "orders"))
         co_return stopped();
     const auto call =
-        co_await _placeOrderCall(isDraft ? 1 : 0, orderBy, *orderId, paymentMethod, 0, 0, branchId);
-    if (paymentAccepted(call.result))
+        co_await _placeOrderCall(isDraft ? 1 : 0, orderBy, *orderId, paymentMethod, amount, amount, branchId);
+    if (call.outcome.success || paymentAccepted(call.result))
         co_return OfflineReplayStep::done();
     if (waits(call))
         co_return stepOf(call, QStringLiteral("placing order ") + *orderId);
@@ -649,11 +694,10 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
     if (orderBy) {
         try {
             const auto call = co_await _orderSourceCall(*orderBy, *orderId, true);
-            if (waits(call))
+            if (!call.outcome.success)
                 co_return stepOf(call, QStringLiteral("order source"));
         } catch (const std::exception &) {
-            // The call got an answer that could not be read; the order goes on as it would
-            // have with any answer.
+            // A 2xx whose body could not be read: it says no error, so the source is on the order.
         }
     }
 
@@ -664,7 +708,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
         const QString type =
             json_fields::optionalText(row, "discount_type").value_or(QStringLiteral("amount"));
         const auto call = co_await _applyDiscountCall(type, json_fields::fixed(discount, 3), *orderId);
-        if (waits(call))
+        if (!call.outcome.success)
             co_return stepOf(call, QStringLiteral("discount"));
     }
 
@@ -683,22 +727,43 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
                 call = co_await _deliveryDetailsCall(json_fields::text(details, "delivery_address"),
                                                      json_fields::text(details, "delivery_amount"), code,
                                                      *orderId, true);
-            if (call && waits(*call))
+            if (call && !call->outcome.success)
                 co_return stepOf(*call, QStringLiteral("order details"));
         } catch (const std::exception &error) {
-            qWarning().noquote()
-                << QStringLiteral("Warning: order details of offline order #%1 not sent: ").arg(logId(id)) +
-                       errorText(error);
+            // The stored details were read before anything was sent: this is a 2xx whose body could
+            // not be read, which says no error.
+            qWarning().noquote() << QStringLiteral(
+                                        "Warning: order details of offline order #%1 answered unreadably: ")
+                                            .arg(logId(id)) +
+                                        errorText(error);
         }
     }
 
     co_return OfflineReplayStep::done();
 }
 
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_applyStoredSplit(QString orderId, PaymentAmounts split,
+                                                                      double *amount) {
+    kit::Liveness alive(this);
+    const auto cart = co_await _loadCartCall(orderId);
+    if (!cart.outcome.success)
+        co_return stepOf(cart, QStringLiteral("reading the cart for its split"));
+    if (!cart.result)
+        co_return OfflineReplayStep::refused(QStringLiteral("the cart for the split read empty"));
+    if (!alive)
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
+    const double total = cart.result->totalPayable;
+    const auto call = co_await _applySplitPaymentCall(orderId, std::move(split), total);
+    if (!call.outcome.success)
+        co_return stepOf(call, QStringLiteral("split payment"));
+    *amount = total;
+    co_return OfflineReplayStep::done();
+}
+
 QCoro::Task<void> OrderRepositoryImpl::_abandonCart(DatabaseHelper &database, qint64 id, QString orderId) {
     const auto call = co_await _deleteOrderCall(orderId);
     // A refusal means the back office holds no such cart any more: nothing is left to delete.
-    const bool gone = call.outcome.success || !(waits(call) || call.serverError);
+    const bool gone = call.outcome.success || !waits(call);
     try {
         if (gone) {
             co_await database.clearOfflineOrderCart(id);
@@ -725,7 +790,7 @@ QCoro::Task<void> OrderRepositoryImpl::_deleteAbandonedCarts(DatabaseHelper &dat
     }
     for (const QString &orderId : std::as_const(carts)) {
         const auto call = co_await _deleteOrderCall(orderId);
-        if (!call.outcome.success && (waits(call) || call.serverError)) {
+        if (!call.outcome.success && waits(call)) {
             qWarning().noquote()
                 << QStringLiteral("Unplaced order %1 is still to be deleted: ").arg(orderId) +
                        call.outcome.message.value_or(QStringLiteral("no answer"));

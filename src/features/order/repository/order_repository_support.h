@@ -16,20 +16,9 @@ namespace order_repository_support {
 
 using json_fields::Json;
 
-// A time-out (700) or a failure on this side of the wire (900): the back office never answered.
-inline bool isNetworkFailure(const ApiFailure &failure) {
-    return failure.statusCode == ApiFailure::timedOutStatus ||
-           failure.statusCode == ApiFailure::clientErrorStatus;
-}
-
 // A 401 or 403: the session ends, whatever the call carried.
 inline bool refusesSession(const ApiFailure &failure) {
     return failure.statusCode == 401 || failure.statusCode == 403;
-}
-
-// A 5xx: the back office failed on its side and said nothing of the request.
-inline bool isServerError(const ApiFailure &failure) {
-    return failure.statusCode >= 500 && failure.statusCode <= 599;
 }
 
 inline std::optional<QString> nonEmpty(const std::optional<QString> &text) {

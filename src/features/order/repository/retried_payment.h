@@ -12,10 +12,11 @@ struct RetriedPayment {
     enum class Kind {
         // The cart was still open with its lines and the back office took the payment.
         paid,
-        // The back office no longer holds the cart open (placed, emptied or unknown): the earlier
-        // request got through, so nothing was sent again.
+        // The cart read, in a 2xx, with no lines: the earlier request got through, so nothing was
+        // sent again.
         alreadyPlaced,
-        // The cart was open and the back office refused the payment; `reply` says why.
+        // The back office refused the cart read, or the cart was open and it refused the payment;
+        // `reason` says why.
         refused,
         // No answer that says what became of the order: try again later.
         unreachable,

@@ -16,6 +16,7 @@
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
+#include "support/fake_order_back_office.h"
 #include "support/memory_token_vault.h"
 #include "support/recording_order_history.h"
 #include "support/recording_receipt_printer.h"
@@ -824,7 +825,49 @@ private slots:
                                 {"staff_name", "Ali"},
                                 {"table_number", "12"},
                                 {"split_payments", Json::array({{{"method", "Cash"}, {"amount", 10}},
-                                                                {{"method", "Card"}, {"amount", 8.5}}})}}));
+                                                                {{"method", "Card"}, {"amount", 8.5}}})},
+                                {"online_order_id", "5012"}}));
+    }
+
+    // The payment reached the back office and no definite answer came back: the next submission
+    // reads the cart first, finds it placed and pays nothing again.
+    void aPaymentWithoutADefiniteAnswerIsPaidOnce_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("connection closed after the payment")
+            << int(FakeOrderBackOffice::Fault::closedAfterWork);
+        QTest::newRow("502 after the payment") << int(FakeOrderBackOffice::Fault::serverErrorAfter);
+    }
+
+    void aPaymentWithoutADefiniteAnswerIsPaidOnce() {
+        QFETCH(int, fault);
+        FakeOrderBackOffice shop(*m_office);
+        ApiClient::Options add;
+        add.body = Json{{"product_id", 1}, {"quantity", 1}, {"order_id", nullptr}};
+        QVERIFY(
+            awaitTask(ApiClient::request(APIType::post, m_office->url("/pos/api/mobile/add-to-cart"), add))
+                .isSuccess());
+        engine().cartItems()->append(lineOf(product(1, 12.5), 1, 1));
+        engine()._recalcTotalsLocally();
+        engine().setCurrentOrderId(QStringLiteral("5000"));
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5000")));
+        bool faulty = true;
+        shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
+            return faulty && request.path == placePath ? FakeOrderBackOffice::Fault(fault)
+                                                       : FakeOrderBackOffice::Fault::none;
+        });
+        engine().setOrderType(QStringLiteral("Website"));
+        engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
+        awaitTask(engine().submitOrder(false));
+        QCOMPARE(engine().cartItems()->size(), 1);
+        QCOMPARE(engine().orderWithUnknownResult(), QStringLiteral("5000"));
+        QCOMPARE(shop.carts().at(5000).payments, 1);
+
+        faulty = false;
+        awaitTask(engine().submitOrder(false));
+        QVERIFY(engine().cartItems()->isEmpty());
+        QCOMPARE(shop.carts().at(5000).payments, 1);
+        QCOMPARE(m_office->requests(placePath).size(), 1);
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
     }
 };
 

@@ -36,6 +36,7 @@ const QString discountPath = QStringLiteral("/pos/api/mobile/apply-discount");
 const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
 const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
 const QString deleteOrderPath = QStringLiteral("/pos/api/mobile/deleteorder");
+const QString splitPath = QStringLiteral("/pos/api/mobile/applypaymethod");
 
 DatabaseHelper &db() {
     return DatabaseHelper::instance();
@@ -300,12 +301,12 @@ private slots:
             << QStringLiteral("order_source") << orderSourcePath << QByteArray("POST")
             << Json{{"order_id", "7"}, {"payload", Json{{"order_id", "7"}, {"order_by", 6}}.dump()}}
             << Json{{"status", 422}};
-        QTest::newRow("staff answered 201")
+        QTest::newRow("staff answered status 404")
             << QStringLiteral("apply_staff") << staffPath << QByteArray("POST")
-            << Json{{"order_id", "7"}, {"payload", staff.dump()}} << Json{{"status", 201}};
-        QTest::newRow("delivery answered text 200")
+            << Json{{"order_id", "7"}, {"payload", staff.dump()}} << Json{{"status", 404}};
+        QTest::newRow("delivery answered text failed")
             << QStringLiteral("apply_delivery") << deliveryPath << QByteArray("POST")
-            << Json{{"order_id", "7"}, {"payload", delivery.dump()}} << Json{{"status", "200"}};
+            << Json{{"order_id", "7"}, {"payload", delivery.dump()}} << Json{{"status", "failed"}};
     }
 
     void aRefusedRowIsDroppedAfterItsAttempts() {
@@ -346,12 +347,22 @@ private slots:
         QCOMPARE(rows[0]["status"], Json("pending"));
     }
 
+    // Any 2xx whose body says no error takes the call.
+    void aStoredCheckoutCallIsSentAgainFromItsPayload_data() {
+        QTest::addColumn<Json>("reply");
+        QTest::newRow("status 200") << Json{{"status", 200}};
+        QTest::newRow("status 201") << Json{{"status", 201}};
+        QTest::newRow("status text 200") << Json{{"status", "200"}};
+    }
+
     void aStoredCheckoutCallIsSentAgainFromItsPayload() {
-        m_office->script("POST", staffPath, Reply::json({{"status", 200}}));
+        QFETCH(Json, reply);
+        m_office->script("POST", staffPath, Reply::json(reply));
         const Json stored{{"order_id", "7"}, {"order_by", 6}, {"staff_name", "Sara"}, {"table_number", "12"}};
         queueAction(action("apply_staff", {{"order_id", "7"}, {"payload", stored.dump()}}));
         sync();
         QCOMPARE(m_office->lastRequest(staffPath)->body, QByteArray::fromStdString(stored.dump()));
+        QCOMPARE(requestsTo(*m_office, staffPath).size(), 1);
         QVERIFY(cartRows().empty());
     }
 
@@ -686,6 +697,191 @@ private slots:
         QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::optional<QString>());
     }
 
+    // A live add whose connection closed after the back office carried it out: it is not sent again
+    // on its own; queued as unknown, its replay finds the line there and adds nothing.
+    void anAddWhoseConnectionClosedStaysOneLine() {
+        FakeOrderBackOffice shop(*m_office);
+        QCOMPARE(awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 11, 1, std::nullopt)).result,
+                 std::optional<QString>(QStringLiteral("5000")));
+        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == addPath ? Fault::closedAfterWork : Fault::none;
+        });
+        AddToCartOptions options;
+        options.orderId = QStringLiteral("5000");
+        const auto closed =
+            awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 12, 2, std::nullopt, options));
+        QVERIFY(closed.outcome.isNetworkError);
+        QCOMPARE(shop.carts().at(5000).adds, 2);
+        QCOMPARE(cartRows().size(), std::size_t(1));
+
+        shop.setFaultPlan({});
+        sync();
+        QVERIFY(cartRows().empty());
+        QCOMPARE(productsOf(shop.carts().at(5000)), (std::multiset<qint64>{11, 12}));
+        QCOMPARE(shop.carts().at(5000).adds, 2);
+    }
+
+    // A fault a real back office shows on one call of a rebuild: the order waits, pending, and the
+    // next healthy run places it once, with every line once, its source, discount and details.
+    void anOrderMetByAFaultIsPlacedOnceAndWhole_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("connection closed after the payment") << placePath << int(Fault::closedAfterWork);
+        QTest::newRow("502 after the payment") << placePath << int(Fault::serverErrorAfter);
+        QTest::newRow("503 before the payment") << placePath << int(Fault::serverErrorBefore);
+        QTest::newRow("connection closed after an add") << addPath << int(Fault::closedAfterWork);
+        QTest::newRow("502 after an add") << addPath << int(Fault::serverErrorAfter);
+        QTest::newRow("503 on the discount") << discountPath << int(Fault::serverErrorBefore);
+        QTest::newRow("502 after the discount") << discountPath << int(Fault::serverErrorAfter);
+        QTest::newRow("429 on the order source") << orderSourcePath << int(Fault::tooManyRequests);
+        QTest::newRow("503 on the delivery") << deliveryPath << int(Fault::serverErrorBefore);
+    }
+
+    void anOrderMetByAFaultIsPlacedOnceAndWhole() {
+        QFETCH(QString, path);
+        QFETCH(int, fault);
+        FakeOrderBackOffice shop(*m_office);
+        bool faulty = true;
+        // The second add, so that the cart is open when the fault comes.
+        shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
+            const bool hit =
+                request.path == path && (path != addPath || request.json()->at("product_id") == 12);
+            return faulty && hit ? Fault(fault) : Fault::none;
+        });
+        const Json delivery{{"type", "delivery"},
+                            {"order_by", 8},
+                            {"delivery_address", "Block 4"},
+                            {"delivery_amount", "1.000"}};
+        save(offlineOrder(Json::array({line(11, 1), line(12, 2)}),
+                          {{"order_by", "8"},
+                           {"discount_type", "percentage"},
+                           {"discount_value", 10},
+                           {"order_source_payload", delivery.dump()}}));
+        syncOrders();
+        QCOMPARE(orderRows().size(), std::size_t(1));
+        QCOMPARE(orderRows()[0]["status"], Json("pending"));
+
+        faulty = false;
+        syncOrders();
+        QVERIFY(orderRows().empty());
+        QCOMPARE(shop.placedOrders().size(), std::size_t(1));
+        const auto &placed = shop.carts().at(shop.placedOrders().front());
+        QCOMPARE(productsOf(placed), (std::multiset<qint64>{11, 12}));
+        QCOMPARE(placed.payments, 1);
+        QCOMPARE(placed.placedOrderBy, QStringLiteral("8"));
+        QCOMPARE(placed.orderBy, std::optional<qint64>(8));
+        QCOMPARE(placed.discount, std::optional<QString>(QStringLiteral("10.000")));
+        QCOMPARE(placed.deliveryAddress, std::optional<QString>(QStringLiteral("Block 4")));
+        QCOMPARE(shop.repeatPayments(), 0);
+        QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
+    }
+
+    // A refusal of a step before the payment: the order is kept as failed with the back office's
+    // message, listed among the unsent orders, never paid, and its cart does not stay open.
+    void aRefusedStepFailsTheOrderWithItsReason_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("order source") << orderSourcePath;
+        QTest::newRow("discount") << discountPath;
+        QTest::newRow("delivery") << deliveryPath;
+    }
+
+    void aRefusedStepFailsTheOrderWithItsReason() {
+        QFETCH(QString, path);
+        FakeOrderBackOffice shop(*m_office);
+        shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
+            return request.path == path ? Fault::unprocessable : Fault::none;
+        });
+        const Json delivery{{"type", "delivery"},
+                            {"order_by", 8},
+                            {"delivery_address", "Block 4"},
+                            {"delivery_amount", "1.000"}};
+        save(offlineOrder(Json::array({line(11, 1)}), {{"order_by", "8"},
+                                                       {"discount_type", "amount"},
+                                                       {"discount_value", 1},
+                                                       {"order_source_payload", delivery.dump()}}));
+        syncOrders();
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+        const SqlRows unsent = awaitTask(db().getUnsentOfflineOrders());
+        QCOMPARE(unsent.size(), std::size_t(1));
+        QCOMPARE(unsent[0]["status"], Json("failed"));
+        QVERIFY(unsent[0]["failure_reason"].get<std::string>().find(
+                    FakeOrderBackOffice::refusalMessage().toStdString()) != std::string::npos);
+        QVERIFY(shop.carts().at(5000).deleted);
+
+        // It is not sent again, and stays listed.
+        m_office->clearRequests();
+        syncOrders();
+        QVERIFY(m_office->requests().isEmpty());
+        QCOMPARE(awaitTask(db().getUnsentOfflineOrders()).size(), std::size_t(1));
+    }
+
+    // A payment lost on the way, then a 429 on the cart read that comes before paying again: the read
+    // says nothing of the order, which waits; a later run pays it once.
+    void aTryAgainAnswerToTheCartReadIsNotAPlacement() {
+        FakeOrderBackOffice shop(*m_office);
+        Fault onPayment = Fault::lostRequest;
+        Fault onRead = Fault::none;
+        shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
+            if (request.path == placePath)
+                return onPayment;
+            return request.path == loadCartPath ? onRead : Fault::none;
+        });
+        save(offlineOrder(Json::array({line(11, 1)})));
+        syncOrders();
+        QCOMPARE(orderRows()[0]["status"], Json("pending"));
+
+        onPayment = Fault::none;
+        onRead = Fault::tooManyRequests;
+        m_office->clearRequests();
+        syncOrders();
+        QCOMPARE(requestsTo(*m_office, loadCartPath).size(), 1);
+        QVERIFY(requestsTo(*m_office, placePath).isEmpty());
+        QCOMPARE(orderRows().size(), std::size_t(1));
+        QCOMPARE(orderRows()[0]["status"], Json("pending"));
+        QVERIFY(shop.placedOrders().empty());
+
+        onRead = Fault::none;
+        syncOrders();
+        QVERIFY(orderRows().empty());
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
+        QCOMPARE(shop.carts().at(5000).payments, 1);
+    }
+
+    // A split captured offline goes on the rebuilt cart's total before the payment, which carries
+    // that total; the cart the split was applied to online is deleted.
+    void aSplitCapturedOfflineIsSentBeforeThePayment() {
+        FakeOrderBackOffice shop(*m_office);
+        shop.setCatalogue(Json::array({{{"id", 11}, {"title", "Tea"}, {"price", "2.500"}}}));
+        const auto opened =
+            awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 11, 4, std::nullopt));
+        QCOMPARE(opened.result, std::optional<QString>(QStringLiteral("5000")));
+        const Json details{{"split_payments", Json::array({{{"method", "Cash"}, {"amount", 4.0}},
+                                                           {{"method", "Card"}, {"amount", 6.0}}})},
+                           {"online_order_id", "5000"}};
+        save(offlineOrder(Json::array({line(11, 4)}),
+                          {{"payment_method", "split payment"}, {"order_source_payload", details.dump()}}));
+        m_office->clearRequests();
+        syncOrders();
+
+        QVERIFY(orderRows().empty());
+        QVERIFY(shop.carts().at(5000).deleted);
+        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5001}));
+        const auto &placed = shop.carts().at(5001);
+        QCOMPARE(placed.splits.size(), std::size_t(1));
+        QCOMPARE(placed.splits[0],
+                 (Json{{"order_id", "5001"}, {"amount", "10.000"}, {"cash", 4}, {"card", 6}}));
+        QCOMPARE(placed.payments, 1);
+        QCOMPARE(placed.paymentMethod, QStringLiteral("split payment"));
+        QCOMPARE(placed.amountToBePaid, 10.0);
+        QCOMPARE(placed.paidAmount, 10.0);
+        QStringList paths;
+        for (const auto &request : m_office->requests())
+            if (request.path != loadCartPath)
+                paths << request.path;
+        QCOMPARE(paths.indexOf(splitPath) + 1, paths.indexOf(placePath));
+        QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
+    }
+
     // The shared step of a payment whose answer never came, against each answer the cart may get.
     void payingAgainAsksTheCartFirst_data() {
         QTest::addColumn<Reply>("cart");
@@ -698,15 +894,21 @@ private slots:
         QTest::newRow("open with lines") << Reply::json(open) << paid << RetriedPayment::Kind::paid << 1;
         QTest::newRow("no lines") << Reply::json({{"order_id", 77}, {"cart_items", Json::array()}}) << paid
                                   << RetriedPayment::Kind::alreadyPlaced << 0;
-        QTest::newRow("placed, said in a 2xx")
+        // Only a definite 2xx without lines is a placement; a refused read leaves the order to the
+        // cashier.
+        QTest::newRow("error said in a 2xx")
             << Reply::json({{"status", "error"}, {"message", "Order already placed"}}) << paid
-            << RetriedPayment::Kind::alreadyPlaced << 0;
-        QTest::newRow("unknown order 404") << Reply::json({{"message", "Not found"}}, 404) << paid
-                                           << RetriedPayment::Kind::alreadyPlaced << 0;
+            << RetriedPayment::Kind::refused << 0;
+        QTest::newRow("unknown order 404")
+            << Reply::json({{"message", "Not found"}}, 404) << paid << RetriedPayment::Kind::refused << 0;
         QTest::newRow("refused 422") << Reply::json({{"message", "Order closed"}}, 422) << paid
-                                     << RetriedPayment::Kind::alreadyPlaced << 0;
+                                     << RetriedPayment::Kind::refused << 0;
         QTest::newRow("server error 500")
             << Reply::json({{"message", "Oops"}}, 500) << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("too many requests 429") << Reply::json({{"message", "Too Many Attempts."}}, 429)
+                                               << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("request time-out 408")
+            << Reply::status(408) << paid << RetriedPayment::Kind::unreachable << 0;
         QTest::newRow("no answer in time")
             << Reply::json(open).delayed(1000) << paid << RetriedPayment::Kind::unreachable << 0;
         QTest::newRow("session refused 401") << Reply::json({{"message", "Unauthenticated."}}, 401) << paid

@@ -139,7 +139,8 @@ private slots:
         QCOMPARE(products.size(), 20);
         QVERIFY(m_repository->hasMore());
         QVERIFY(!m_repository->usedCacheFallback());
-        QCOMPARE(rowCount("products"), 20);
+        // The page is answered before its rows are written; the write ends on its own.
+        QTRY_COMPARE(rowCount("products"), 20);
         const auto request = m_office->lastRequest(productsPath);
         QCOMPARE(request->query.query(), QStringLiteral("page=3"));
     }
@@ -158,7 +159,7 @@ private slots:
         m_office->script("GET", productsPath, Reply::json(page(products, nullptr)));
         const auto fetched = run(m_repository->fetchProducts(std::nullopt, 1));
         QCOMPARE(fetched.size(), 3);
-        QCOMPARE(rowCount("products"), 3);
+        QTRY_COMPARE(rowCount("products"), 3);
         QCOMPARE(sqliteTool("SELECT price FROM products WHERE id = 2;"), QStringLiteral("0.0"));
         QCOMPARE(idsOf(run(m_repository->getCachedProducts(std::nullopt, 1))), (QList<qint64>{3, 2, 1}));
     }

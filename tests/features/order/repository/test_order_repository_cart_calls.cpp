@@ -190,8 +190,8 @@ private slots:
         QTest::addColumn<std::optional<QString>>("message");
         QTest::newRow("422 with message") << 422 << QByteArray(R"({"message":"Quantity too high"})")
                                           << std::optional<QString>(QStringLiteral("Quantity too high"));
-        QTest::newRow("500 text") << 500 << QByteArray("Server exploded")
-                                  << std::optional<QString>(QStringLiteral("Server exploded"));
+        QTest::newRow("400 text") << 400 << QByteArray("Bad request")
+                                  << std::optional<QString>(QStringLiteral("Bad request"));
         QTest::newRow("404 empty") << 404 << QByteArray() << std::optional<QString>();
     }
 
@@ -208,6 +208,32 @@ private slots:
             m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("77"), QStringLiteral("3")));
         QCOMPARE(updated.outcome, outcome(false, false, QStringLiteral("77"), std::nullopt, message));
         QVERIFY(queuedActions().empty());
+    }
+
+    // An answer to try again later says no more of the edit than no answer: it is queued.
+    void aTryAgainAnswerQueuesTheEdit_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("408") << 408;
+        QTest::newRow("429") << 429;
+        QTest::newRow("500") << 500;
+        QTest::newRow("502") << 502;
+        QTest::newRow("503") << 503;
+    }
+
+    void aTryAgainAnswerQueuesTheEdit() {
+        QFETCH(int, status);
+        m_office->script("POST", addPath, Reply::text("busy", "text/plain", status));
+        m_office->script("POST", updatePath, Reply::text("busy", "text/plain", status));
+        const auto added = add(12, 1, {.orderId = QStringLiteral("77")});
+        QCOMPARE(added.result, std::optional<QString>(QStringLiteral("77")));
+        QVERIFY(added.outcome.isNetworkError);
+        const auto updated = awaitTask(
+            m_repository->updateCartQty(QStringLiteral("5"), QStringLiteral("77"), QStringLiteral("3")));
+        QVERIFY(updated.outcome.isNetworkError);
+        const SqlRows rows = queuedActions();
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0]["action_type"], Json("add"));
+        QCOMPARE(rows[1]["action_type"], Json("update"));
     }
 
     void anAddThatTimesOutIsQueuedWithEveryColumn() {

@@ -43,6 +43,8 @@ Q_DECLARE_METATYPE(Json)
 
 // The checkout calls against the fake back office: their bodies, and how each family answers a
 // refusal and a network failure.
+Q_DECLARE_METATYPE(Reply)
+
 class TestOrderRepositoryCheckoutCalls : public QObject, protected OrderRepositorySession {
     Q_OBJECT
 
@@ -116,8 +118,8 @@ private slots:
         QTest::addColumn<Json>("expected");
         QTest::newRow("422") << 422 << QByteArray(R"({"message":"Table is taken"})")
                              << Json{{"status", 422}, {"message", "Table is taken"}};
-        QTest::newRow("500 text") << 500 << QByteArray("Server down")
-                                  << Json{{"status", 500}, {"message", "Server down"}};
+        QTest::newRow("400 text") << 400 << QByteArray("Bad request")
+                                  << Json{{"status", 400}, {"message", "Bad request"}};
         QTest::newRow("error in 2xx") << 200 << QByteArray(R"({"status":"error","message":"Closed"})")
                                       << Json{{"status", "error"}, {"message", "Closed"}};
     }
@@ -133,19 +135,21 @@ private slots:
         QVERIFY(queuedActions().empty());
     }
 
+    // No answer, or one to try again later: the call waits in the queue.
     void aNetworkFailureOfTheDetailsIsQueuedAndAnsweredSavedOffline_data() {
-        QTest::addColumn<bool>("drop");
-        QTest::newRow("time-out") << false;
-        QTest::newRow("dropped") << true;
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("time-out") << Reply::json({{"status", 200}}).held();
+        QTest::newRow("dropped") << Reply::dropped();
+        QTest::newRow("503") << Reply::text("Server down", "text/plain", 503);
+        QTest::newRow("429") << Reply::status(429);
     }
 
     void aNetworkFailureOfTheDetailsIsQueuedAndAnsweredSavedOffline() {
-        QFETCH(bool, drop);
+        QFETCH(Reply, reply);
         ApiClient::setDefaultTimeout(150ms);
         const auto calls = detailsCalls();
         for (const DetailsCall &call : calls) {
-            m_office->script("POST", call.path,
-                             drop ? Reply::dropped() : Reply::json({{"status", 200}}).held());
+            m_office->script("POST", call.path, reply);
             QCOMPARE(awaitTask(call.send(*m_repository, false)), std::optional<Json>(savedOffline));
         }
         const SqlRows rows = queuedActions();
