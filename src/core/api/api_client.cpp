@@ -129,9 +129,9 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
 }
 
 // A request body that can be read once. When a connection closes before any answer, the network
-// layer would send the request again on its own, and a payment or a cart edit the back office had
-// carried out would be carried out twice; unable to go back to the start of the body, it fails the
-// call instead, and the caller treats the result as unknown.
+// layer would send the request again on its own, and a payment the back office had carried out
+// would be carried out twice; unable to go back to the start of the body, it fails the call
+// instead, and the caller treats the result as unknown.
 class SendOnceBody : public QIODevice {
 public:
     SendOnceBody(QByteArray bytes, QObject *parent)
@@ -190,6 +190,10 @@ QHttpPart ApiClient::filePart(const QString &fieldName, const QString &fileName,
     return part;
 }
 
+QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url) {
+    return request(type, std::move(url), Options());
+}
+
 QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options options) {
     try {
         const SessionValues session = co_await readSession();
@@ -219,7 +223,7 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             if (type != APIType::get)
                 body = jsonBytes(options.body);
             reply = co_await exchange(networkRequest(url, headers), verbOf(type), std::move(body),
-                                      options.timeout.value_or(currentDefaultTimeout));
+                                      options.timeout.value_or(currentDefaultTimeout), options.sendOnce);
         }
 
         if (reply.timedOut)
@@ -271,10 +275,10 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
             if (options.body)
                 body = QByteArray::fromStdString(options.body->dump());
             reply = co_await exchange(networkRequest(url, headers), "POST", body.value_or(QByteArray()),
-                                      std::nullopt);
+                                      std::nullopt, false);
         } else {
             qInfo().noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [GET] → ") + url;
-            reply = co_await exchange(networkRequest(url, headers), "GET", std::nullopt, std::nullopt);
+            reply = co_await exchange(networkRequest(url, headers), "GET", std::nullopt, std::nullopt, false);
         }
 
         if (reply.error) {
@@ -295,7 +299,8 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
 
 QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByteArray verb,
                                                   std::optional<QByteArray> body,
-                                                  std::optional<std::chrono::milliseconds> timeout) {
+                                                  std::optional<std::chrono::milliseconds> timeout,
+                                                  bool sendOnce) {
     // Each call has its own client: a fresh watch, closed with the call.
     std::vector<std::unique_ptr<HttpInterceptor>> interceptors;
     interceptors.push_back(std::make_unique<LoggingInterceptor>());
@@ -305,11 +310,12 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
     }
 
     auto &manager = NetworkAccess::manager();
-    SendOnceBody *upload = body ? new SendOnceBody(*body, nullptr) : nullptr;
+    SendOnceBody *upload = body && sendOnce ? new SendOnceBody(*body, nullptr) : nullptr;
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         verb == "GET" && !body ? manager.get(request)
                                : (upload ? manager.sendCustomRequest(request, verb, upload)
-                                         : manager.sendCustomRequest(request, verb)));
+                                         : (body ? manager.sendCustomRequest(request, verb, *body)
+                                                 : manager.sendCustomRequest(request, verb))));
     if (upload)
         upload->setParent(reply.get());
 

@@ -35,6 +35,9 @@ public:
         Headers headers;
         // Bounds the request until the reply's head arrives; the default timeout when none.
         std::optional<std::chrono::milliseconds> timeout;
+        // Never sent a second time by the network layer: a connection closed with no answer ends
+        // the call as unknown (900) instead. For requests the back office must not carry out twice.
+        bool sendOnce = false;
     };
 
     struct DownloadOptions {
@@ -42,7 +45,8 @@ public:
         Headers headers;
     };
 
-    static QCoro::Task<ApiResult> request(APIType type, QString url, Options options = {});
+    static QCoro::Task<ApiResult> request(APIType type, QString url, Options options);
+    static QCoro::Task<ApiResult> request(APIType type, QString url);
     // The reply's bytes for a 2xx, none otherwise. `post` sends a JSON body; every other kind is a GET.
     static QCoro::Task<std::optional<QByteArray>> downloadFile(APIType type, QString url,
                                                                DownloadOptions options = {});
@@ -60,7 +64,7 @@ private:
 
     static QCoro::Task<Reply> exchange(QNetworkRequest request, QByteArray verb,
                                        std::optional<QByteArray> body,
-                                       std::optional<std::chrono::milliseconds> timeout);
+                                       std::optional<std::chrono::milliseconds> timeout, bool sendOnce);
     static QCoro::Task<Reply> _sendMultipart(Json fields, std::optional<FileParts> files, Headers headers,
                                              QString url);
     static void _populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,

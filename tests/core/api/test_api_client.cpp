@@ -373,6 +373,7 @@ private slots:
         m_office->script(APIType(kind) == APIType::post ? "POST" : "DELETE", path, Reply::dropped());
         ApiClient::Options options;
         options.body = Json{{"order_id", "77"}};
+        options.sendOnce = true;
         const ApiResult result = send(APIType(kind), m_office->url(path), options);
         QCOMPARE(result.statusCode(), ApiFailure::clientErrorStatus);
         QCOMPARE(api_answer::of(result), ApiAnswer::unknown);

@@ -161,6 +161,9 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
     try {
         ApiClient::Options request;
         request.body = body;
+        // The replay copes with an add whose answer was lost; the cart engine's live queue does not
+        // yet, and keeps the network layer's own second try.
+        request.sendOnce = options.isSync;
         const ApiResult result =
             co_await ApiClient::request(APIType::post, ApiUrl::of(addToCartPath), std::move(request));
         if (const ApiSuccess *success = result.success()) {
@@ -234,6 +237,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
     try {
         ApiClient::Options request;
         request.body = body;
+        request.sendOnce = isSync;
         const ApiResult result = co_await ApiClient::request(type, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {
             if (_hasExplicitJsonError(decodeBody(success->body))) {

@@ -354,6 +354,7 @@ OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QStr
         ApiClient::Options request;
         request.body = body;
         request.headers = acceptJson;
+        request.sendOnce = true;
         const ApiResult result =
             co_await ApiClient::request(APIType::post, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {

@@ -196,6 +196,9 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             step = co_await _replayCartAction(row, currentOrderId, &view);
             if (step.kind == Kind::done || step.kind == Kind::notReplayed)
                 break;
+            // A try with no answer may have changed a cart: the next one reads it again.
+            if (step.kind == Kind::networkFailure)
+                view.linesByOrder.clear();
             qWarning().noquote() << QStringLiteral("Failed to sync action %1 (attempt %2/%3): ")
                                             .arg(logId(id))
                                             .arg(attempt)
@@ -539,8 +542,11 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         if (!stored.split.isEmpty()) {
             // The split went on the cart before it was sent to be paid; the cart still holds it.
             const auto cart = co_await _loadCartCall(*placement);
-            if (cart.outcome.success && cart.result)
-                amount = cart.result->totalPayable;
+            if (!cart.outcome.success)
+                co_return stepOf(cart, QStringLiteral("reading the cart for its payment"));
+            if (!alive)
+                co_return stopped();
+            amount = cart.result ? cart.result->totalPayable : 0;
         }
         const RetriedPayment retried = co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement,
                                                                paymentMethod, amount, amount, branchId);

@@ -697,25 +697,19 @@ private slots:
         QCOMPARE(awaitTask(db().getOfflineOrderPlacement(1)), std::optional<QString>());
     }
 
-    // A live add whose connection closed after the back office carried it out: it is not sent again
-    // on its own; queued as unknown, its replay finds the line there and adds nothing.
-    void anAddWhoseConnectionClosedStaysOneLine() {
+    // A queued add whose connection closed after the back office carried it out: it is not sent
+    // again on its own, and the next try reads the cart again, finds the line and adds nothing.
+    void aReplayedAddWhoseConnectionClosedStaysOneLine() {
         FakeOrderBackOffice shop(*m_office);
         QCOMPARE(awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 11, 1, std::nullopt)).result,
                  std::optional<QString>(QStringLiteral("5000")));
-        shop.setFaultPlan([](const FakeBackOffice::Request &request) {
+        queueAction(action("add", {{"product_id", 12}, {"quantity", 2}, {"order_id", "5000"}}));
+        shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
             return request.path == addPath ? Fault::closedAfterWork : Fault::none;
         });
-        AddToCartOptions options;
-        options.orderId = QStringLiteral("5000");
-        const auto closed =
-            awaitTask(m_repository->addToCart(std::nullopt, std::nullopt, 12, 2, std::nullopt, options));
-        QVERIFY(closed.outcome.isNetworkError);
-        QCOMPARE(shop.carts().at(5000).adds, 2);
-        QCOMPARE(cartRows().size(), std::size_t(1));
-
-        shop.setFaultPlan({});
         sync();
+        QCOMPARE(requestsTo(*m_office, addPath).size(), 2);
+        QCOMPARE(requestsTo(*m_office, loadCartPath).size(), 2);
         QVERIFY(cartRows().empty());
         QCOMPARE(productsOf(shop.carts().at(5000)), (std::multiset<qint64>{11, 12}));
         QCOMPARE(shop.carts().at(5000).adds, 2);
