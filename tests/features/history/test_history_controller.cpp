@@ -181,8 +181,8 @@ class TestHistoryController : public QObject {
             });
     }
 
-    static void insertOfflineOrder(const QString &snapshot, const Json &discount, const QString &action,
-                                   const QString &status = QStringLiteral("pending")) {
+    static qint64 insertOfflineOrder(const QString &snapshot, const Json &discount, const QString &action,
+                                     const QString &status = QStringLiteral("pending")) {
         Json values = Json::object();
         values["action_type"] = action.toStdString();
         values["cart_snapshot"] = snapshot.toStdString();
@@ -190,7 +190,7 @@ class TestHistoryController : public QObject {
         values["discount_value"] = discount;
         values["status"] = status.toStdString();
         values["created_at"] = "2026-03-10T09:00:00";
-        awaitTask(DatabaseHelper::instance().insertOfflineOrder(values));
+        return awaitTask(DatabaseHelper::instance().insertOfflineOrder(values));
     }
 
 private slots:
@@ -732,13 +732,23 @@ private slots:
                                       << "failed"
                                       << "Failed"
                                       << "0";
+        QTest::newRow("order refused by the back office") << "place_order"
+                                                          << "refused"
+                                                          << "Failed: order source: Table is taken"
+                                                          << "0";
     }
     void pendingRowsReadTheirStateAndMode() {
         QFETCH(QString, action);
         QFETCH(QString, status);
         QFETCH(QString, shownStatus);
         QFETCH(QString, isDraft);
-        insertOfflineOrder(QStringLiteral("[]"), 0, action, status);
+        const bool refused = status == QLatin1String("refused");
+        const qint64 id =
+            insertOfflineOrder(QStringLiteral("[]"), 0, action, refused ? QStringLiteral("syncing") : status);
+        // The replay's way of failing an order: with the back office's reason.
+        if (refused)
+            awaitTask(DatabaseHelper::instance().failOfflineOrder(
+                id, QStringLiteral("order source: Table is taken")));
         auto controller = make();
         awaitTask(controller->loadPendingOfflineOrdersTask());
         QCOMPARE(controller->pendingOfflineOrders()->size(), 1);
