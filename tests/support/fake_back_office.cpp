@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtHttpServer/QHttpServerRequest>
@@ -237,8 +238,31 @@ QList<QPair<QString, QString>> FakeBackOffice::Request::formFields() const {
 FakeBackOffice::FakeBackOffice(quint16 port, QObject *parent)
     : QAbstractHttpServer(parent) {
     m_port = listen(QHostAddress::LocalHost, port);
+    m_listening = m_port != 0;
     if (m_port == 0)
         qWarning().noquote() << "FakeBackOffice: could not listen on 127.0.0.1";
+}
+
+void FakeBackOffice::stopListening() {
+    // The connections are the servers' children: deleting a server cuts them as a crash would.
+    const QList<QTcpServer *> listening = servers();
+    for (QTcpServer *server : listening) {
+        server->close();
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>())
+            socket->abort();
+        delete server;
+    }
+    m_held.clear();
+    m_listening = false;
+}
+
+bool FakeBackOffice::listenAgain() {
+    if (m_listening)
+        return true;
+    m_listening = listen(QHostAddress::LocalHost, m_port) == m_port;
+    if (!m_listening)
+        qWarning().noquote() << "FakeBackOffice: could not listen again on port" << m_port;
+    return m_listening;
 }
 
 FakeBackOffice::~FakeBackOffice() = default;
@@ -393,6 +417,7 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     emit requestReceived(QString::fromLatin1(recorded.method), recorded.path);
 
     Reply reply = answerFor(recorded);
+    reply.headOnly = recorded.method == "HEAD";
     QPointer<QTcpSocket> guarded(socket);
     if (reply.hold) {
         reply.hold = false;
@@ -440,6 +465,8 @@ void FakeBackOffice::deliver(QPointer<QTcpSocket> socket, const Reply &reply) {
     // acknowledgement, about 40 ms a reply, which hid the client's own cost in every timing.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     writeHead(socket, reply);
+    if (reply.headOnly)
+        return;
     if (reply.bodyDelayMs > 0) {
         QTimer::singleShot(reply.bodyDelayMs, this, [socket, body = reply.body] {
             if (socket && socket->state() == QAbstractSocket::ConnectedState)

@@ -42,6 +42,8 @@ public:
         int bodyDelayMs = 0;
         bool hold = false;
         bool drop = false;
+        // The answer to a HEAD: its head says how long the body would be, and no body follows.
+        bool headOnly = false;
 
         static Reply json(const Json &body, int statusCode = 200);
         static Reply text(const QByteArray &body, const QByteArray &contentType, int statusCode = 200);
@@ -84,6 +86,11 @@ public:
     ~FakeBackOffice() override;
 
     quint16 port() const { return m_port; }
+    // A back office that went down: the port is closed and every open connection cut, so calls are
+    // refused. listenAgain() opens the same port again; false when it could not.
+    void stopListening();
+    bool listenAgain();
+    bool isListening() const { return m_listening; }
     // "http://127.0.0.1:<port>", the base URL a client is pointed at.
     QString baseUrl() const;
     QString url(const QString &pathAndQuery) const;
@@ -138,6 +145,7 @@ private:
     static void writeHead(QTcpSocket *socket, const Reply &reply);
 
     quint16 m_port = 0;
+    bool m_listening = false;
     std::vector<Rule> m_rules;
     QHash<QString, QList<Reply>> m_queued;
     QHash<QString, Responder> m_responders;

@@ -32,6 +32,9 @@ class TestFakeBackOffice : public QObject {
         QNetworkRequest request{QUrl(url)};
         for (const auto &[name, value] : headers)
             request.setRawHeader(name, value);
+        // A HEAD sent as a custom verb would wait for the body its head announces.
+        if (method == "HEAD")
+            return std::unique_ptr<QNetworkReply>(m_manager.head(request));
         return std::unique_ptr<QNetworkReply>(m_manager.sendCustomRequest(request, method, body));
     }
 
@@ -137,6 +140,41 @@ private slots:
         const auto answer = call("POST", office.url("/drop"), "{}");
         QCOMPARE(answer.status, 0);
         QVERIFY(answer.error != QNetworkReply::NoError);
+    }
+
+    void aStoppedOfficeRefusesAndListensAgainOnTheSamePort() {
+        FakeBackOffice office;
+        const quint16 port = office.port();
+        office.script("GET", "/ping", Reply::status(200));
+        QCOMPARE(call("GET", office.url("/ping")).status, 200);
+        // A held answer on an open connection is cut too.
+        office.script("GET", "/slow", Reply::status(200).held());
+        auto held = send("GET", office.url("/slow"));
+        QTRY_COMPARE(office.heldCount(), 1);
+
+        office.stopListening();
+        QVERIFY(!office.isListening());
+        const Answer cut = finish(std::move(held));
+        QCOMPARE(cut.status, 0);
+        const Answer refused = call("GET", office.url("/ping"));
+        QCOMPARE(refused.status, 0);
+        QCOMPARE(refused.error, QNetworkReply::ConnectionRefusedError);
+
+        QVERIFY(office.listenAgain());
+        QCOMPARE(office.port(), port);
+        QCOMPARE(call("GET", office.url("/ping")).status, 200);
+    }
+
+    void aHeadAnswerCarriesNoBody() {
+        FakeBackOffice office;
+        office.script("GET", "/after", Reply::json(Json{{"ok", true}}));
+        const Answer head = call("HEAD", office.url("/"));
+        QCOMPARE(head.status, 404);
+        QVERIFY(head.body.isEmpty());
+        // The kept-alive connection still reads the next answer whole.
+        const Answer next = call("GET", office.url("/after"));
+        QCOMPARE(next.status, 200);
+        QCOMPARE(next.body, QByteArray(R"({"ok":true})"));
     }
 
     void delayedBodiesFollowTheirHead() {

@@ -27,6 +27,16 @@ namespace {
 
 std::chrono::milliseconds currentDefaultTimeout = ApiClient::standardTimeout;
 
+ApiClient::AnswerObserver &answerObserver() {
+    static ApiClient::AnswerObserver observer;
+    return observer;
+}
+
+void tellAnswer(bool answered) {
+    if (const auto &observer = answerObserver())
+        observer(answered);
+}
+
 struct DeleteLater {
     void operator()(QObject *object) const {
         if (object)
@@ -179,6 +189,16 @@ void ApiClient::setDefaultTimeout(std::chrono::milliseconds timeout) {
     currentDefaultTimeout = timeout;
 }
 
+void ApiClient::setAnswerObserver(AnswerObserver observer) {
+    answerObserver() = std::move(observer);
+}
+
+QCoro::Task<bool> ApiClient::probe(QString url) {
+    const Reply reply =
+        co_await exchange(QNetworkRequest{QUrl(url)}, "HEAD", std::nullopt, currentDefaultTimeout);
+    co_return !reply.timedOut && !reply.error;
+}
+
 QHttpPart ApiClient::filePart(const QString &fieldName, const QString &fileName, const QByteArray &bytes,
                               const QString &contentType) {
     QHttpPart part;
@@ -312,10 +332,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
     auto &manager = NetworkAccess::manager();
     SendOnceBody *upload = body && sendOnce ? new SendOnceBody(*body, nullptr) : nullptr;
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        verb == "GET" && !body ? manager.get(request)
-                               : (upload ? manager.sendCustomRequest(request, verb, upload)
-                                         : (body ? manager.sendCustomRequest(request, verb, *body)
-                                                 : manager.sendCustomRequest(request, verb))));
+        verb == "HEAD"           ? manager.head(request)
+        : verb == "GET" && !body ? manager.get(request)
+                                 : (upload ? manager.sendCustomRequest(request, verb, upload)
+                                           : (body ? manager.sendCustomRequest(request, verb, *body)
+                                                   : manager.sendCustomRequest(request, verb))));
     if (upload)
         upload->setParent(reply.get());
 
@@ -335,10 +356,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    tellAnswer(!result.timedOut && status.isValid());
     if (result.timedOut)
         co_return result;
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !isHttpStatusError(reply->error())) {
         result.error = reply->errorString();
         co_return result;
@@ -393,6 +415,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
 
     Reply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    tellAnswer(status.isValid());
     if (!status.isValid() || !isHttpStatusError(reply->error())) {
         result.error = reply->errorString();
         co_return result;

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // The one road to the back office. Every call adds the session's standard headers, runs under the
@@ -58,6 +59,13 @@ public:
     // The time-out of requests that name none (30 seconds unless a test shortens it).
     static std::chrono::milliseconds defaultTimeout();
     static void setDefaultTimeout(std::chrono::milliseconds timeout);
+
+    // Told at the end of every exchange whether the back office gave any HTTP answer (a 4xx or 5xx
+    // included) or none (refused, host not found, TLS failure, time-out). One observer; empty for none.
+    using AnswerObserver = std::function<void(bool answered)>;
+    static void setAnswerObserver(AnswerObserver observer);
+    // A HEAD of `url` without the session's headers: true when any HTTP answer came.
+    static QCoro::Task<bool> probe(QString url);
 
 private:
     struct Reply;

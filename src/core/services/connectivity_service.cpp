@@ -1,11 +1,14 @@
 #include "core/services/connectivity_service.h"
 
+#include "core/api/api_client.h"
 #include "core/services/connection_restored_listener.h"
+#include "core/utils/app_settings.h"
 #include "core/utils/error_text.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -19,13 +22,24 @@ bool ConnectivityService::countsAsOnline(const ConnectivityResult &result) {
                        [](ConnectionKind kind) { return kind != ConnectionKind::none; });
 }
 
+ConnectivityService::~ConnectivityService() {
+    kit::Scheduler::current().cancel(m_probeTimer);
+}
+
 void ConnectivityService::onInit() {
+    ApiClient::setAnswerObserver([service = QPointer(this)](bool answered) {
+        if (service)
+            service->noteBackOfficeAnswer(answered);
+    });
     kit::spawn(initConnectivity(), QStringLiteral("⚠️ ConnectivityService:"));
 }
 
 void ConnectivityService::onClose() {
     if (m_subscription)
         disconnect(m_subscription);
+    ApiClient::setAnswerObserver({});
+    kit::Scheduler::current().cancel(m_probeTimer);
+    m_probeTimer = kit::Scheduler::NoTimer;
 }
 
 QCoro::Task<void> ConnectivityService::initConnectivity() {
@@ -50,16 +64,73 @@ QCoro::Task<void> ConnectivityService::initConnectivity() {
 }
 
 void ConnectivityService::updateStatus(const ConnectivityResult &result) {
-    setOnline(countsAsOnline(result));
+    setPlatformOnline(countsAsOnline(result));
 }
 
 void ConnectivityService::onConnectivityChanged(const ConnectivityResult &result) {
     const bool wasOnline = m_isOnline;
+    const bool platformWasOnline = m_platformOnline;
     updateStatus(result);
     if (!wasOnline && m_isOnline) {
         qInfo().noquote() << "📶 Connection restored — triggering sync";
         triggerSync();
     }
+    // The network is back but the back office was not answering: ask it now, not after the pause.
+    if (!platformWasOnline && m_platformOnline && !m_reachable)
+        probeNow();
+}
+
+void ConnectivityService::noteBackOfficeAnswer(bool answered) {
+    if (answered == m_reachable)
+        return;
+    const bool wasOnline = m_isOnline;
+    m_reachable = answered;
+    refreshOnline();
+    if (!answered) {
+        qWarning().noquote() << "📵 The back office did not answer; working offline until it does.";
+        m_probePause = firstProbePause;
+        scheduleProbe();
+        return;
+    }
+    kit::Scheduler::current().cancel(m_probeTimer);
+    m_probeTimer = kit::Scheduler::NoTimer;
+    m_probePause = firstProbePause;
+    if (!wasOnline && m_isOnline) {
+        qInfo().noquote() << "📶 Back office answers again — triggering sync";
+        triggerSync();
+    }
+}
+
+void ConnectivityService::scheduleProbe() {
+    auto &scheduler = kit::Scheduler::current();
+    if (m_probing || scheduler.isPending(m_probeTimer))
+        return;
+    m_probeTimer = scheduler.schedule(m_probePause, this, [this] {
+        m_probeTimer = kit::Scheduler::NoTimer;
+        kit::spawn(probeBackOffice(), QStringLiteral("⚠️ ConnectivityService: probe failed:"));
+    });
+}
+
+void ConnectivityService::probeNow() {
+    kit::Scheduler::current().cancel(m_probeTimer);
+    m_probeTimer = kit::Scheduler::NoTimer;
+    m_probePause = firstProbePause;
+    if (!m_probing)
+        kit::spawn(probeBackOffice(), QStringLiteral("⚠️ ConnectivityService: probe failed:"));
+}
+
+QCoro::Task<void> ConnectivityService::probeBackOffice() {
+    const kit::Liveness alive(this);
+    m_probing = true;
+    // The answer itself reaches noteBackOfficeAnswer through the client's observer.
+    co_await ApiClient::probe(AppSettings::backOfficeBaseUrl());
+    if (!alive)
+        co_return;
+    m_probing = false;
+    if (m_reachable)
+        co_return;
+    m_probePause = std::min(m_probePause * 2, longestProbePause);
+    scheduleProbe();
 }
 
 void ConnectivityService::triggerSync() {
@@ -72,7 +143,13 @@ void ConnectivityService::triggerSync() {
     kit::spawn(listener->onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
 }
 
-void ConnectivityService::setOnline(bool online) {
+void ConnectivityService::setPlatformOnline(bool online) {
+    m_platformOnline = online;
+    refreshOnline();
+}
+
+void ConnectivityService::refreshOnline() {
+    const bool online = m_platformOnline && m_reachable;
     if (m_isOnline == online)
         return;
     m_isOnline = online;
@@ -83,8 +160,10 @@ QCoro::Task<bool> ConnectivityService::isConnected() {
     try {
         const ConnectivityResult result = co_await ConnectivitySource::current().checkConnectivity();
         const bool online = countsAsOnline(result);
-        if (auto *service = to())
-            service->setOnline(online);
+        if (auto *service = to()) {
+            service->setPlatformOnline(online);
+            co_return service->isOnline();
+        }
         co_return online;
     } catch (const std::exception &error) {
         qWarning().noquote() << "⚠️ ConnectivityService: connectivity check failed:" << errorText(error);

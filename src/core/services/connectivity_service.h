@@ -2,18 +2,27 @@
 
 #include "core/platform/connectivity/connectivity_source.h"
 #include "kit/controller.h"
+#include "kit/scheduler.h"
 
 #include <QMetaObject>
 
 #include <qcoro/qcorotask.h>
 
-// Whether the network is there, for the whole run: a first check, then the platform's change
-// events. Coming back online through an event hands the offline queues to the cart engine.
+#include <chrono>
+
+// Whether the back office can be reached, for the whole run: the platform's network (a first check,
+// then its change events) and the back office's own answers. A call that got no HTTP answer makes it
+// unreachable until a light probe, repeated with a growing pause, or any other call gets one. Coming
+// back online either way hands the offline queues to the cart engine.
 class ConnectivityService : public kit::Controller {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
 public:
     using kit::Controller::Controller;
+    ~ConnectivityService() override;
+
+    static constexpr std::chrono::milliseconds firstProbePause{2000};
+    static constexpr std::chrono::milliseconds longestProbePause{60000};
 
     static ConnectivityService *to();
     // A fresh check; the registered service's flag follows it without starting a replay.
@@ -21,6 +30,9 @@ public:
     static bool countsAsOnline(const ConnectivityResult &result);
 
     bool isOnline() const { return m_isOnline; }
+    bool isBackOfficeReachable() const { return m_reachable; }
+    // Whether a back-office exchange ended with an HTTP answer; the HTTP client tells every one.
+    void noteBackOfficeAnswer(bool answered);
 
     void onInit() override;
     void onClose() override;
@@ -33,8 +45,17 @@ private:
     void updateStatus(const ConnectivityResult &result);
     void onConnectivityChanged(const ConnectivityResult &result);
     void triggerSync();
-    void setOnline(bool online);
+    void setPlatformOnline(bool online);
+    void refreshOnline();
+    void scheduleProbe();
+    void probeNow();
+    QCoro::Task<void> probeBackOffice();
 
     bool m_isOnline = true;
+    bool m_platformOnline = true;
+    bool m_reachable = true;
+    bool m_probing = false;
+    std::chrono::milliseconds m_probePause = firstProbePause;
+    kit::Scheduler::TimerId m_probeTimer = kit::Scheduler::NoTimer;
     QMetaObject::Connection m_subscription;
 };

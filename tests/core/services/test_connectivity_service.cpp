@@ -1,9 +1,14 @@
+#include "core/api/api_client.h"
+#include "core/api/api_failure.h"
 #include "core/platform/connectivity/network_information_source.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/connectivity_service.h"
 #include "kit/registry.h"
+#include "support/await_task.h"
+#include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/test_support.h"
+#include "support/virtual_clock.h"
 
 #include <QtTest>
 
@@ -12,6 +17,27 @@
 #include <memory>
 
 using Kinds = ConnectivityResult;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString anyCall = QStringLiteral("/pos/api/mobile/loadcart");
+
+int statusOfCall(FakeBackOffice &office) {
+    const ApiResult result =
+        testing_support::awaitTask(ApiClient::request(APIType::get, office.url(anyCall)));
+    return result.success() ? result.success()->statusCode : result.failure()->statusCode;
+}
+
+QList<FakeBackOffice::Request> probes(const FakeBackOffice &office) {
+    QList<FakeBackOffice::Request> found;
+    for (const auto &request : office.requests())
+        if (request.method == "HEAD")
+            found.append(request);
+    return found;
+}
+
+} // namespace
 
 // Stands in for the cart engine's controller: counts the reconnections it is handed. A held one
 // stays inside its replay until released, like a long sync.
@@ -217,6 +243,128 @@ private slots:
         m_source->sendEvent({ConnectionKind::none});
         m_source->sendEvent({ConnectionKind::wifi});
         QCOMPARE(orders->started, 0);
+    }
+
+    void aCallWithoutAnswerIsOfflineUntilTheProbeIsAnswered() {
+        testing_support::LogCapture log;
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        auto *orders = registerOrderController();
+        auto *service = startService();
+        office->stopListening();
+        QCOMPARE(statusOfCall(*office), ApiFailure::clientErrorStatus);
+        QVERIFY(!service->isOnline());
+        QVERIFY(!service->isBackOfficeReachable());
+        QCOMPARE(orders->started, 0);
+
+        QVERIFY(office->listenAgain());
+        clock.advance(ConnectivityService::firstProbePause - 1ms);
+        QTest::qWait(20);
+        QVERIFY(probes(*office).isEmpty());
+        clock.advance(1ms);
+        QTRY_VERIFY(service->isOnline());
+        QCOMPARE(orders->started, 1);
+        QVERIFY(log.contains("📶 Back office answers again — triggering sync"));
+        // The probe is light: the base address, no token, no body.
+        const auto sent = probes(*office);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().path, QString("/"));
+        QVERIFY(!sent.first().hasHeader("Authorization"));
+        QVERIFY(sent.first().body.isEmpty());
+        // Reachable again: no more probes.
+        clock.advance(ConnectivityService::longestProbePause * 2);
+        QTest::qWait(20);
+        QCOMPARE(probes(*office).size(), 1);
+    }
+
+    void theProbePauseDoublesUpToAMinute() {
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        // Every probe reaches the fake and gets no answer before the client gives up.
+        office->script("HEAD", "/", FakeBackOffice::Reply::status(200).held());
+        ApiClient::setDefaultTimeout(50ms);
+        auto *service = startService();
+        office->stopListening();
+        statusOfCall(*office);
+        QVERIFY(office->listenAgain());
+        QVERIFY(!service->isOnline());
+        for (const qint64 pause : {2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
+            const qsizetype before = probes(*office).size();
+            QTRY_COMPARE(clock.pendingCount(), 1);
+            clock.advance(std::chrono::milliseconds(pause - 1));
+            QTest::qWait(10);
+            QCOMPARE(probes(*office).size(), before);
+            clock.advance(1ms);
+            QTRY_COMPARE(probes(*office).size(), before + 1);
+        }
+        QVERIFY(!service->isOnline());
+    }
+
+    void anHttpErrorIsAnAnswerNotOffline_data() {
+        QTest::addColumn<int>("status");
+        for (const int status : {400, 404, 500, 503})
+            QTest::newRow(qPrintable(QString::number(status))) << status;
+    }
+
+    void anHttpErrorIsAnAnswerNotOffline() {
+        QFETCH(int, status);
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        office->script("GET", anyCall, FakeBackOffice::Reply::status(status));
+        auto *service = startService();
+        QCOMPARE(statusOfCall(*office), status);
+        QVERIFY(service->isOnline());
+        QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    void aTimedOutCallIsNoAnswer() {
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        office->script("GET", anyCall, FakeBackOffice::Reply::status(200).held());
+        auto *service = startService();
+        ApiClient::Options options;
+        options.timeout = 50ms;
+        const ApiResult result = testing_support::awaitTask(
+            ApiClient::request(APIType::get, office->url(anyCall), std::move(options)));
+        QCOMPARE(result.failure()->statusCode, ApiFailure::timedOutStatus);
+        QVERIFY(!service->isOnline());
+    }
+
+    void anyOtherAnswerEndsTheProbingAndReplaysOnce() {
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        auto *orders = registerOrderController();
+        auto *service = startService();
+        office->stopListening();
+        statusOfCall(*office);
+        QVERIFY(!service->isOnline());
+        QVERIFY(office->listenAgain());
+        QCOMPARE(statusOfCall(*office), 404);
+        QVERIFY(service->isOnline());
+        QCOMPARE(orders->started, 1);
+        statusOfCall(*office);
+        QCOMPARE(orders->started, 1);
+        clock.advance(ConnectivityService::longestProbePause);
+        QTest::qWait(20);
+        QVERIFY(probes(*office).isEmpty());
+    }
+
+    void theNetworkComingBackProbesAtOnce() {
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        auto *orders = registerOrderController();
+        auto *service = startService();
+        m_source->sendEvent({ConnectionKind::none});
+        office->stopListening();
+        statusOfCall(*office);
+        QVERIFY(office->listenAgain());
+        // The platform's network alone is not enough while the back office has not answered.
+        m_source->sendEvent({ConnectionKind::wifi});
+        QVERIFY(!service->isOnline());
+        QCOMPARE(orders->started, 0);
+        QTRY_VERIFY(service->isOnline());
+        QCOMPARE(probes(*office).size(), 1);
+        QCOMPARE(orders->started, 1);
     }
 
     void platformStatesMapToConnectionKinds_data() {
