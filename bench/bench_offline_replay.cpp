@@ -96,7 +96,7 @@ struct Rig {
         repository = std::make_unique<OrderRepositoryImpl>(db());
         repository->setReplayPause([](int) -> QCoro::Task<void> { co_return; });
         for (int n = 1; n <= orderCount; ++n)
-            awaitTask(repository->saveOfflineOrder(queuedOrder(n)));
+            awaitTask(repository->saveOfflineOrder(queuedOrder(n), std::nullopt));
     }
 
     // One healthy replay: its milliseconds and requests per order it found pending.

@@ -270,8 +270,12 @@ QCoro::Task<std::optional<QByteArray>> FakeOrderRepository::getOrderReceiptPdf(Q
                                              {});
 }
 
-QCoro::Task<void> FakeOrderRepository::saveOfflineOrder(SqlRow) {
+QCoro::Task<void> FakeOrderRepository::saveOfflineOrder(SqlRow, std::optional<QString>) {
     return answerVoid(QStringLiteral("saveOfflineOrder"));
+}
+
+QCoro::Task<bool> FakeOrderRepository::offlineCartIsEmpty() {
+    return answer<bool>(QStringLiteral("offlineCartIsEmpty"), QVariantMap(), true);
 }
 
 QCoro::Task<void> FakeOrderRepository::syncOfflineCart() {

@@ -32,9 +32,9 @@ ApiClient::AnswerObserver &answerObserver() {
     return observer;
 }
 
-void tellAnswer(bool answered) {
+void tellAnswer(const QNetworkReply &reply, bool answered) {
     if (const auto &observer = answerObserver())
-        observer(answered);
+        observer(reply.url(), answered);
 }
 
 struct DeleteLater {
@@ -357,7 +357,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    tellAnswer(!result.timedOut && status.isValid());
+    tellAnswer(*reply, !result.timedOut && status.isValid());
     if (result.timedOut)
         co_return result;
 
@@ -415,7 +415,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
 
     Reply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    tellAnswer(status.isValid());
+    tellAnswer(*reply, status.isValid());
     if (!status.isValid() || !isHttpStatusError(reply->error())) {
         result.error = reply->errorString();
         co_return result;

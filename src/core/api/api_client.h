@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
@@ -60,9 +61,9 @@ public:
     static std::chrono::milliseconds defaultTimeout();
     static void setDefaultTimeout(std::chrono::milliseconds timeout);
 
-    // Told at the end of every exchange whether the back office gave any HTTP answer (a 4xx or 5xx
+    // Told at the end of every exchange, with its address, whether any HTTP answer came (a 4xx or 5xx
     // included) or none (refused, host not found, TLS failure, time-out). One observer; empty for none.
-    using AnswerObserver = std::function<void(bool answered)>;
+    using AnswerObserver = std::function<void(const QUrl &url, bool answered)>;
     static void setAnswerObserver(AnswerObserver observer);
     // A HEAD of `url` without the session's headers: true when any HTTP answer came.
     static QCoro::Task<bool> probe(QString url);

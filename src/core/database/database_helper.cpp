@@ -523,6 +523,22 @@ QCoro::Task<void> DatabaseHelper::clearOfflineCart() {
     co_await std::move(request);
 }
 
+QCoro::Task<bool> DatabaseHelper::hasOfflineCartActions() {
+    SqlDatabase *db = co_await database();
+    auto request = db->rawQuery("SELECT EXISTS (SELECT 1 FROM cart_offline) AS waiting");
+    const SqlRows rows = co_await std::move(request);
+    co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
+}
+
+QCoro::Task<void> DatabaseHelper::insertOfflineOrderTakingCart(SqlRow order, QString orderId) {
+    SqlDatabase *db = co_await database();
+    SqlBatch batch;
+    batch.insert("offline_orders", std::move(order));
+    batch.remove("cart_offline", "order_id IS NULL OR order_id = '' OR order_id = ?", one(text(orderId)));
+    auto request = db->commit(std::move(batch));
+    co_await std::move(request);
+}
+
 QCoro::Task<qint64> DatabaseHelper::insertOfflineOrder(SqlRow order) {
     SqlDatabase *db = co_await database();
     auto request = db->insert("offline_orders", order);

@@ -57,7 +57,12 @@ public:
     QCoro::Task<int> deleteOfflineCartAction(qint64 id);
     QCoro::Task<void> clearOfflineCart();
 
+    QCoro::Task<bool> hasOfflineCartActions();
+
     QCoro::Task<qint64> insertOfflineOrder(SqlRow order);
+    // The order row, and in the same transaction the removal of the queued cart calls of the cart it
+    // was made of: those of `orderId` and those written before the cart had an id.
+    QCoro::Task<void> insertOfflineOrderTakingCart(SqlRow order, QString orderId);
     QCoro::Task<SqlRows> getPendingOfflineOrders();
     QCoro::Task<void> updateOfflineOrderStatus(qint64 id, QString status);
     QCoro::Task<void> deleteOfflineOrder(qint64 id);

@@ -27,8 +27,9 @@ ConnectivityService::~ConnectivityService() {
 }
 
 void ConnectivityService::onInit() {
-    ApiClient::setAnswerObserver([service = QPointer(this)](bool answered) {
-        if (service)
+    ApiClient::setAnswerObserver([service = QPointer(this)](const QUrl &url, bool answered) {
+        // Other peers, and replies of an address the setting no longer names, say nothing of it.
+        if (service && isBackOfficeAddress(url))
             service->noteBackOfficeAnswer(answered);
     });
     kit::spawn(initConnectivity(), QStringLiteral("⚠️ ConnectivityService:"));
@@ -78,6 +79,13 @@ void ConnectivityService::onConnectivityChanged(const ConnectivityResult &result
     // The network is back but the back office was not answering: ask it now, not after the pause.
     if (!platformWasOnline && m_platformOnline && !m_reachable)
         probeNow();
+}
+
+bool ConnectivityService::isBackOfficeAddress(const QUrl &url) {
+    const QUrl base(AppSettings::backOfficeBaseUrl());
+    return url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && url.scheme() == base.scheme() &&
+           url.port(url.scheme() == QLatin1String("https") ? 443 : 80) ==
+               base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 void ConnectivityService::noteBackOfficeAnswer(bool answered) {

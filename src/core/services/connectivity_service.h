@@ -33,6 +33,8 @@ public:
     bool isBackOfficeReachable() const { return m_reachable; }
     // Whether a back-office exchange ended with an HTTP answer; the HTTP client tells every one.
     void noteBackOfficeAnswer(bool answered);
+    // Whether `url` is on the back office's base address (scheme, host and port).
+    static bool isBackOfficeAddress(const QUrl &url);
 
     void onInit() override;
     void onClose() override;

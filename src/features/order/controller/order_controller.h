@@ -294,6 +294,9 @@ public:
     bool isSyncing = false;
     // The source, staff and delivery calls still on their way; an order is placed only after them.
     int checkoutCallsInFlight = 0;
+    // Keys of lines whose last edit got no answer and waits in the offline cart table: the server
+    // cart lacks them, so no reload may replace the screen's cart while any is left.
+    QSet<qint64> unsentLineKeys;
     // The discount / the delivery details must still be removed on the back office.
     bool pendingDiscountRemoval = false;
     bool pendingDeliveryRemoval = false;
@@ -453,6 +456,8 @@ public:
     double cashAmountRefund() const;
 
     // --- order submission
+    // Everything Submit waits for before it places the order ends within this, in all.
+    static constexpr std::chrono::milliseconds submitWaitBound{15000};
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
     bool isSubmitting() const { return m_isSubmitting; }
     // The order whose place-order call got no answer: it may have been placed.
@@ -584,6 +589,12 @@ private:
     // Releases the waiters of ensureCartSynced once nothing is sending, queued, waiting or flagged.
     void completeSyncIfIdle();
     QCoro::Task<void> runConnectionRestored();
+    // The last payment of the open order got no answer: it may have been placed.
+    bool mayAlreadyBePlaced() const;
+    void showUnknownResult();
+    // The cart barrier, the checkout calls in flight and the offline discount, settling `ready`.
+    QCoro::Task<void> awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
+                                           std::shared_ptr<QString> failure);
     // A reconnect that arrives while one runs is run once more after it, never beside it.
     bool m_reconnectRunning = false;
     bool m_reconnectAgain = false;

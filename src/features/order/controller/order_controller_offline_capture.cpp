@@ -101,7 +101,7 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
         row["discount_value"] = m_discountValue;
         row["order_source_payload"] = details.empty() ? Json(nullptr) : Json(details.dump());
         row["branch_id"] = json_fields::toStd(branchId);
-        co_await m_orderRepository->saveOfflineOrder(std::move(row));
+        co_await m_orderRepository->saveOfflineOrder(std::move(row), m_currentOrderId);
         if (!alive)
             co_return;
         clearCart();

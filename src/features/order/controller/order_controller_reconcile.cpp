@@ -44,7 +44,8 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
     setCurrentOrderId(orderId);
     if (orderId.isEmpty())
         co_return;
-    if (!force && _hasPendingCartSync())
+    // Lines waiting in the offline table are not in the server cart yet: it would hide them.
+    if (!unsentLineKeys.isEmpty() || (!force && _hasPendingCartSync()))
         co_return;
     const int version = cartVersion;
     const int epoch = syncEpoch;
@@ -53,7 +54,7 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
     if (!alive || !cart)
         co_return;
     // A cart of an order that was reset meanwhile is not this cart's.
-    if (epoch != syncEpoch || (!force && stale()))
+    if (epoch != syncEpoch || !unsentLineKeys.isEmpty() || (!force && stale()))
         co_return;
     for (const ProductModel &line : cart->cartItems) {
         const auto cached = catalogCache.constFind(line.id);
@@ -73,7 +74,7 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
                                         errorText(error);
         }
     }
-    if (epoch != syncEpoch || (!force && stale()))
+    if (epoch != syncEpoch || !unsentLineKeys.isEmpty() || (!force && stale()))
         co_return;
 
     // Bindings that operations still wait on stay, so that no add of theirs goes out a second time.
@@ -238,6 +239,13 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
         co_await m_orderRepository->syncOfflineCart();
         if (!alive)
             co_return;
+        if (!unsentLineKeys.isEmpty()) {
+            const bool replayed = co_await m_orderRepository->offlineCartIsEmpty();
+            if (!alive)
+                co_return;
+            if (replayed)
+                unsentLineKeys.clear();
+        }
         co_await m_orderRepository->syncOfflineOrders();
         if (!alive)
             co_return;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace colors = order_notice_colors;
 using Json = OrderRepository::Json;
@@ -141,8 +142,11 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
     }
 
     setIsSubmitting(true);
-    if (!_isNetworkAvailable()) {
-        co_await _saveOrderOffline(isDraft ? QStringLiteral("draft") : QStringLiteral("place_order"));
+    const QString offlineAction = isDraft ? QStringLiteral("draft") : QStringLiteral("place_order");
+    // Kept for a later replay, an order that may be placed already could be paid twice: it is
+    // checked with the back office instead.
+    if (!_isNetworkAvailable() && !mayAlreadyBePlaced()) {
+        co_await _saveOrderOffline(offlineAction);
         if (alive)
             setIsSubmitting(false);
         co_return;
@@ -154,18 +158,28 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
         setIsSubmitting(false);
     };
     try {
-        co_await ensureCartSynced();
+        // The order is placed with its lines, source and details on the back office, not ahead of
+        // them; but a back office that does not answer must not hold the sale for longer than this.
+        const auto settled = std::make_shared<kit::SignalWait>();
+        const auto failure = std::make_shared<QString>();
+        kit::spawn(awaitCheckoutSettled(settled, failure), QStringLiteral("Submit Order Error: "));
+        auto waiting = settled->wait(submitWaitBound);
+        const bool inTime = co_await std::move(waiting);
         if (!alive)
             co_return;
-        // The order is placed with the source and details the cashier chose, not ahead of them.
-        while (checkoutCallsInFlight > 0) {
-            co_await qCoro(this, &OrderController::checkoutCallsSettled);
-            if (!alive)
-                co_return;
+        if (!failure->isEmpty())
+            throw std::runtime_error(failure->toStdString());
+        if ((!inTime || !_isNetworkAvailable() || !unsentLineKeys.isEmpty()) && !mayAlreadyBePlaced()) {
+            qWarning().noquote() << (inTime ? QStringLiteral("The back office did not get the whole cart; "
+                                                             "the order is kept on this device.")
+                                            : QStringLiteral("The back office did not answer in time; "
+                                                             "the order is kept on this device."));
+            setIsLoading(false);
+            co_await _saveOrderOffline(offlineAction);
+            if (alive)
+                setIsSubmitting(false);
+            co_return;
         }
-        co_await _confirmOfflineDiscount();
-        if (!alive)
-            co_return;
         if (m_cartItems->isEmpty() || m_currentOrderId.isEmpty()) {
             finish();
             _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("error")),
@@ -223,10 +237,7 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
         finish();
         if (resultNotKnown(reply)) {
             m_orderWithUnknownResult = orderId;
-            _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")),
-                              QStringLiteral("No answer came, so the result of this order is not known. "
-                                             "Submit again to check it; it will not be placed twice."),
-                              colors::error);
+            showUnknownResult();
             co_return;
         }
         const QString message =
@@ -243,6 +254,38 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
                           kit::Translator::instance().text(QStringLiteral("failed_to_submit_order")),
                           colors::error);
     }
+}
+
+bool OrderController::mayAlreadyBePlaced() const {
+    return !m_orderWithUnknownResult.isEmpty() && m_orderWithUnknownResult == m_currentOrderId;
+}
+
+void OrderController::showUnknownResult() {
+    _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")),
+                      QStringLiteral("No answer came, so the result of this order is not known. "
+                                     "Submit again to check it; it will not be placed twice."),
+                      colors::error);
+}
+
+QCoro::Task<void> OrderController::awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
+                                                        std::shared_ptr<QString> failure) {
+    const kit::Liveness alive(this);
+    try {
+        co_await ensureCartSynced();
+        if (!alive)
+            co_return;
+        while (checkoutCallsInFlight > 0) {
+            co_await qCoro(this, &OrderController::checkoutCallsSettled);
+            if (!alive)
+                co_return;
+        }
+        co_await _confirmOfflineDiscount();
+        if (!alive)
+            co_return;
+    } catch (const std::exception &error) {
+        *failure = errorText(error);
+    }
+    ready->settle();
 }
 
 QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot snapshot, QString sentOrderId) {

@@ -114,6 +114,8 @@ QCoro::Task<void> OrderController::_drainSyncQueue() {
                 } else if (outcome.isNetworkError) {
                     // The repository has kept the call for the offline replay; the queue goes on.
                     networkFailed = true;
+                    if (epoch == syncEpoch)
+                        unsentLineKeys.insert(op.lineKey);
                 } else {
                     rejected = true;
                     if (epoch == syncEpoch) {
@@ -280,6 +282,7 @@ void OrderController::_resetCartSyncState() {
     pendingOps.clear();
     syncQueue.clear();
     resolvedTempIds.clear();
+    unsentLineKeys.clear();
     inFlightLineKey.reset();
     pendingDeliveryRemoval = false;
     pendingDiscountRemoval = false;

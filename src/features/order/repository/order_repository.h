@@ -97,8 +97,11 @@ public:
     virtual QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) = 0;
 
     // --- offline queues. saveOfflineOrder raises when the row cannot be written; the replays never raise.
-    virtual QCoro::Task<void> saveOfflineOrder(SqlRow row) = 0;
+    // An order made of the open cart (`cartOrderId`: its order id, "" before it has one) takes that
+    // cart's queued calls along with it; without one the row is written alone.
+    virtual QCoro::Task<void> saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) = 0;
     virtual QCoro::Task<void> syncOfflineCart() = 0;
+    virtual QCoro::Task<bool> offlineCartIsEmpty() = 0;
     virtual QCoro::Task<void> syncOfflineOrders() = 0;
 
     // The last product page announced a next one.

@@ -68,7 +68,8 @@ public:
                                                std::optional<QString> branchId = std::nullopt) override;
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
 
-    QCoro::Task<void> saveOfflineOrder(SqlRow row) override;
+    QCoro::Task<void> saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) override;
+    QCoro::Task<bool> offlineCartIsEmpty() override;
     QCoro::Task<void> syncOfflineCart() override;
     QCoro::Task<void> syncOfflineOrders() override;
 

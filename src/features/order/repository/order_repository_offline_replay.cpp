@@ -147,11 +147,23 @@ QCoro::Task<void> OrderRepositoryImpl::defaultReplayPause(int failedAttempts) {
     co_await QCoro::sleepFor(std::chrono::seconds(failedAttempts));
 }
 
-QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row) {
+QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) {
     row["status"] = "pending";
     row["created_at"] = json_fields::toStd(utcNow());
-    co_await m_database.insertOfflineOrder(row);
+    // The order carries its lines itself; its cart's queued calls would put them into another cart.
+    if (cartOrderId) {
+        auto saving = m_database.insertOfflineOrderTakingCart(row, *cartOrderId);
+        co_await std::move(saving);
+    } else {
+        auto saving = m_database.insertOfflineOrder(row);
+        co_await std::move(saving);
+    }
     qInfo().noquote() << QStringLiteral("💾 Saved offline order: ") + json_fields::text(row, "action_type");
+}
+
+QCoro::Task<bool> OrderRepositoryImpl::offlineCartIsEmpty() {
+    const bool waiting = co_await m_database.hasOfflineCartActions();
+    co_return !waiting;
 }
 
 QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {

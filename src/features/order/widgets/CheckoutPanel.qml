@@ -471,7 +471,8 @@ Rectangle {
         height: Ui.h(52)
         spacing: Ui.w(10)
         readonly property real buttonWidth: (width - 2 * spacing) / 3
-        readonly property bool loading: panel.controller !== null && panel.controller.isLoading
+        readonly property bool loading: panel.controller !== null
+                                        && (panel.controller.isLoading || panel.controller.isSubmitting)
 
         CheckoutFooterButton {
             objectName: "cancelButton"

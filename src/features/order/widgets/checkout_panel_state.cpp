@@ -31,12 +31,13 @@ CheckoutPanelState::CheckoutPanelState(QObject *parent)
     for (auto changed : {&OrderController::collectedAmountChanged, &OrderController::totalAmountChanged,
                          &OrderController::paymentAmountsChanged})
         connect(order, changed, this, &CheckoutPanelState::cashChanged);
-    for (auto changed : {&OrderController::isLoadingChanged, &OrderController::orderSourcesChanged,
-                         &OrderController::orderTypeChanged, &OrderController::selectedOrderSourceChanged,
-                         &OrderController::selectedPaymentMethodChanged,
-                         &OrderController::collectedAmountChanged, &OrderController::totalAmountChanged,
-                         &OrderController::deliveryAddressChanged, &OrderController::deliveryAmountChanged,
-                         &OrderController::paymentAmountsChanged, &OrderController::splitPaymentsChanged})
+    for (auto changed :
+         {&OrderController::isLoadingChanged, &OrderController::isSubmittingChanged,
+          &OrderController::orderSourcesChanged, &OrderController::orderTypeChanged,
+          &OrderController::selectedOrderSourceChanged, &OrderController::selectedPaymentMethodChanged,
+          &OrderController::collectedAmountChanged, &OrderController::totalAmountChanged,
+          &OrderController::deliveryAddressChanged, &OrderController::deliveryAmountChanged,
+          &OrderController::paymentAmountsChanged, &OrderController::splitPaymentsChanged})
         connect(order, changed, this, &CheckoutPanelState::submitChanged);
     for (auto changed : {&OrderController::orderTypeChanged, &OrderController::deliveryChargeChanged})
         connect(order, changed, this, &CheckoutPanelState::summaryChanged);
@@ -158,7 +159,8 @@ bool CheckoutPanelState::submitEnabled() const {
     if (!m_order)
         return false;
     CheckoutPanelRules::SubmitInputs in;
-    in.isLoading = m_order->isLoading();
+    // A submission that keeps the order on this device runs without isLoading.
+    in.isLoading = m_order->isLoading() || m_order->isSubmitting();
     in.hasOrderSources = !m_order->orderSources().isEmpty();
     in.isOnlineOrderType = m_order->isOnlineOrderType();
     in.hasSelectedSource = m_order->selectedOrderSource().has_value();

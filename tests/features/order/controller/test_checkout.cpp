@@ -72,7 +72,7 @@ public:
 class FailingOfflineRepository final : public FakeOrderRepository {
     Q_OBJECT
 public:
-    QCoro::Task<void> saveOfflineOrder(SqlRow) override {
+    QCoro::Task<void> saveOfflineOrder(SqlRow, std::optional<QString>) override {
         throw std::runtime_error("disk I/O error");
         co_return;
     }

@@ -164,7 +164,7 @@ class TestOfflineReplay : public QObject, protected OrderRepositorySession {
 
     void sync() { awaitTask(m_repository->syncOfflineCart()); }
     void syncOrders() { awaitTask(m_repository->syncOfflineOrders()); }
-    void save(const Json &row) { awaitTask(m_repository->saveOfflineOrder(row)); }
+    void save(const Json &row) { awaitTask(m_repository->saveOfflineOrder(row, std::nullopt)); }
     QString currentOrderId() { return awaitTask(SharedPref::getCurrentOrderId()); }
 
 private slots:
