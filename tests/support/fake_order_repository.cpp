@@ -274,8 +274,8 @@ QCoro::Task<void> FakeOrderRepository::saveOfflineOrder(SqlRow, std::optional<QS
     return answerVoid(QStringLiteral("saveOfflineOrder"));
 }
 
-QCoro::Task<bool> FakeOrderRepository::offlineCartIsEmpty() {
-    return answer<bool>(QStringLiteral("offlineCartIsEmpty"), QVariantMap(), true);
+QCoro::Task<bool> FakeOrderRepository::cartHasQueuedCalls(QString) {
+    return answer<bool>(QStringLiteral("cartHasQueuedCalls"), QVariantMap(), false);
 }
 
 QCoro::Task<void> FakeOrderRepository::syncOfflineCart() {

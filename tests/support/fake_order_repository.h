@@ -102,7 +102,7 @@ public:
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
 
     QCoro::Task<void> saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) override;
-    QCoro::Task<bool> offlineCartIsEmpty() override;
+    QCoro::Task<bool> cartHasQueuedCalls(QString orderId) override;
     QCoro::Task<void> syncOfflineCart() override;
     QCoro::Task<void> syncOfflineOrders() override;
 

@@ -523,9 +523,11 @@ QCoro::Task<void> DatabaseHelper::clearOfflineCart() {
     co_await std::move(request);
 }
 
-QCoro::Task<bool> DatabaseHelper::hasOfflineCartActions() {
+QCoro::Task<bool> DatabaseHelper::hasOfflineCartActions(QString orderId) {
     SqlDatabase *db = co_await database();
-    auto request = db->rawQuery("SELECT EXISTS (SELECT 1 FROM cart_offline) AS waiting");
+    auto request = db->rawQuery("SELECT EXISTS (SELECT 1 FROM cart_offline WHERE order_id IS NULL OR "
+                                "order_id = '' OR order_id = ?) AS waiting",
+                                one(text(orderId)));
     const SqlRows rows = co_await std::move(request);
     co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
 }

@@ -57,7 +57,8 @@ public:
     QCoro::Task<int> deleteOfflineCartAction(qint64 id);
     QCoro::Task<void> clearOfflineCart();
 
-    QCoro::Task<bool> hasOfflineCartActions();
+    // Whether calls of the cart with `orderId` wait, counting those written before it had an id.
+    QCoro::Task<bool> hasOfflineCartActions(QString orderId);
 
     QCoro::Task<qint64> insertOfflineOrder(SqlRow order);
     // The order row, and in the same transaction the removal of the queued cart calls of the cart it

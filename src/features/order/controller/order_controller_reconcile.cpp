@@ -240,10 +240,10 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
         if (!alive)
             co_return;
         if (!unsentLineKeys.isEmpty()) {
-            const bool replayed = co_await m_orderRepository->offlineCartIsEmpty();
+            const bool waiting = co_await m_orderRepository->cartHasQueuedCalls(m_currentOrderId);
             if (!alive)
                 co_return;
-            if (replayed)
+            if (!waiting)
                 unsentLineKeys.clear();
         }
         co_await m_orderRepository->syncOfflineOrders();

@@ -2,6 +2,7 @@
 
 #include "core/api/api_answer.h"
 #include "core/database/database_helper.h"
+#include "core/services/connectivity_service.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/table_cart_access.h"
 #include "core/utils/app_routes.h"
@@ -169,15 +170,31 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
             co_return;
         if (!failure->isEmpty())
             throw std::runtime_error(failure->toStdString());
-        if ((!inTime || !_isNetworkAvailable() || !unsentLineKeys.isEmpty()) && !mayAlreadyBePlaced()) {
+        // Calls of this cart that got no answer wait in the offline table: the back office's cart
+        // lacks them, so placing it would lose them.
+        bool incomplete = !unsentLineKeys.isEmpty();
+        if (!incomplete && inTime) {
+            incomplete = co_await m_orderRepository->cartHasQueuedCalls(m_currentOrderId);
+            if (!alive)
+                co_return;
+        }
+        if ((!inTime || !_isNetworkAvailable() || incomplete) && !mayAlreadyBePlaced()) {
             qWarning().noquote() << (inTime ? QStringLiteral("The back office did not get the whole cart; "
                                                              "the order is kept on this device.")
                                             : QStringLiteral("The back office did not answer in time; "
                                                              "the order is kept on this device."));
             setIsLoading(false);
             co_await _saveOrderOffline(offlineAction);
-            if (alive)
-                setIsSubmitting(false);
+            if (!alive)
+                co_return;
+            setIsSubmitting(false);
+            // Too slow counts as out of reach, so that its probe finds it again and the kept order is
+            // sent; one that answers sends it now.
+            auto *connectivity = ConnectivityService::to();
+            if (connectivity && !inTime)
+                connectivity->noteBackOfficeAnswer(false);
+            else if (_isNetworkAvailable())
+                kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
             co_return;
         }
         if (m_cartItems->isEmpty() || m_currentOrderId.isEmpty()) {

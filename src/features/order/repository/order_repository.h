@@ -101,7 +101,8 @@ public:
     // cart's queued calls along with it; without one the row is written alone.
     virtual QCoro::Task<void> saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) = 0;
     virtual QCoro::Task<void> syncOfflineCart() = 0;
-    virtual QCoro::Task<bool> offlineCartIsEmpty() = 0;
+    // Calls of the cart `orderId` ("" before it has an id) wait in the offline table.
+    virtual QCoro::Task<bool> cartHasQueuedCalls(QString orderId) = 0;
     virtual QCoro::Task<void> syncOfflineOrders() = 0;
 
     // The last product page announced a next one.

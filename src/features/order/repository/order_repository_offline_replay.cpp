@@ -161,9 +161,8 @@ QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row, std::optiona
     qInfo().noquote() << QStringLiteral("💾 Saved offline order: ") + json_fields::text(row, "action_type");
 }
 
-QCoro::Task<bool> OrderRepositoryImpl::offlineCartIsEmpty() {
-    const bool waiting = co_await m_database.hasOfflineCartActions();
-    co_return !waiting;
+QCoro::Task<bool> OrderRepositoryImpl::cartHasQueuedCalls(QString orderId) {
+    return m_database.hasOfflineCartActions(std::move(orderId));
 }
 
 QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {

@@ -1,0 +1,268 @@
+#include "cart_engine_fixture.h"
+#include "core/api/api_client.h"
+#include "core/database/database_helper.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/services/connectivity_service.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "kit/registry.h"
+#include "support/await_task.h"
+#include "support/fake_back_office.h"
+#include "support/fake_back_office_session.h"
+#include "support/fake_connectivity_source.h"
+#include "support/fake_order_back_office.h"
+#include "support/memory_token_vault.h"
+
+#include <QtTest>
+
+#include <numeric>
+
+using namespace std::chrono_literals;
+using testing_support::awaitTask;
+using Fault = FakeOrderBackOffice::Fault;
+using Json = FakeBackOffice::Json;
+
+namespace {
+
+const QString addPath = QStringLiteral("/pos/api/mobile/add-to-cart");
+const QString staffPath = QStringLiteral("/pos/api/mobile/applystaffdetails");
+const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
+const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
+
+OrderSourceModel takeAway() {
+    OrderSourceModel made;
+    made.id = 2;
+    made.name = QStringLiteral("Take Away");
+    made.is_active = QStringLiteral("yes");
+    made.sources_type = QStringLiteral("pos");
+    return made;
+}
+
+int totalPayments(const FakeOrderBackOffice &shop) {
+    const auto &requests = shop.paymentRequests();
+    return std::accumulate(requests.cbegin(), requests.cend(), 0,
+                           [](int sum, const auto &entry) { return sum + entry.second; });
+}
+
+} // namespace
+
+// A back office that stops answering while the platform still reports a network, with the real
+// repository against the fake back office: the sale is never held without bound, never lost, and
+// placed once when the back office answers again.
+class TestUnreachableBackOffice : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<FakeOrderBackOffice> m_shop;
+    std::unique_ptr<FakeConnectivitySource> m_network;
+    std::unique_ptr<VirtualClock> m_clock;
+    ConnectivityService *m_service = nullptr;
+    OrderController *m_engine = nullptr;
+
+    // The engine registered as the one the connectivity service replays through, unless `replays`
+    // is false.
+    void startEngine(bool replays = true) {
+        auto &registry = kit::Registry::instance();
+        m_service = registry.put(new ConnectivityService, true);
+        if (replays)
+            registry.implement<ConnectionRestoredListener, OrderController>();
+        auto *created =
+            new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()));
+        QSignalSpy startedUp(created, &OrderController::initialLoadFinished);
+        m_engine = registry.put(created);
+        QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
+        m_engine->setOrderSources({takeAway()});
+        m_office->clearRequests();
+    }
+
+    // Each add passes its debounce, so that it reaches the back office before the next one.
+    void addProducts(std::initializer_list<qint64> ids) {
+        for (const qint64 id : ids) {
+            m_engine->addToCart(product(id, 1.0));
+            m_clock->advance(300ms);
+            // Offline the fee removals stay pending for the return of the network.
+            QTRY_VERIFY(!m_engine->_hasPendingCartSync() || !m_service->isOnline());
+        }
+    }
+
+    void chooseTakeAwayCash(const QString &staff) {
+        m_engine->setOrderType(QStringLiteral("Take Away"));
+        m_engine->setTakeAwayStaffName(staff);
+        m_engine->setSelectedPaymentMethod(QStringLiteral("Cash"));
+        m_engine->setCollectedAmount(5);
+    }
+
+    // Submit, with time moving on: it must end within the bound whatever it waits for.
+    void submitWithinTheBound() {
+        auto submitting = m_engine->submitOrder(false);
+        for (auto waited = 0ms; waited < OrderController::submitWaitBound && m_engine->isSubmitting();
+             waited += 500ms) {
+            QTest::qWait(5);
+            m_clock->advance(500ms);
+        }
+        QTRY_VERIFY(!m_engine->isSubmitting());
+        awaitTask(std::move(submitting));
+    }
+
+    static SqlRows offlineOrders() { return awaitTask(DatabaseHelper::instance().getUnsentOfflineOrders()); }
+    static SqlRows cartRows() { return awaitTask(DatabaseHelper::instance().getOfflineCartActions()); }
+
+    const kit::Notice *lastNotice() {
+        const auto &shown = kit::Notices::instance().shown();
+        return shown.empty() ? nullptr : &shown.back();
+    }
+
+    void verifySavedOffline() {
+        QVERIFY(lastNotice());
+        QCOMPARE(lastNotice()->title, QStringLiteral("Saved Offline"));
+        QVERIFY(m_engine->cartItems()->isEmpty());
+    }
+
+private slots:
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
+
+    void init() {
+        testing_support::resetKit();
+        AppStorage::preferences().clearExcept();
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        kit::Notices::instance().overlayAttached();
+        m_network = std::make_unique<FakeConnectivitySource>();
+        ConnectivitySource::setCurrent(m_network.get());
+        m_office = testing_support::startFakeBackOffice();
+        m_shop = std::make_unique<FakeOrderBackOffice>(*m_office);
+        awaitTask(DatabaseHelper::instance().clearOfflineCart());
+        awaitTask(DatabaseHelper::instance().clearOfflineOrders());
+        m_clock = std::make_unique<VirtualClock>();
+    }
+
+    void cleanup() {
+        kit::Registry::instance().reset();
+        m_engine = nullptr;
+        m_service = nullptr;
+        m_clock.reset();
+        m_shop.reset();
+        m_office.reset();
+        kit::Notices::instance().overlayDetached();
+        testing_support::resetKit();
+        ConnectivitySource::setCurrent(nullptr);
+        m_network.reset();
+    }
+
+    void aSaleWhileTheBackOfficeIsDownIsKeptAndPlacedOnceItListensAgain() {
+        startEngine();
+        m_office->stopListening();
+        addProducts({1, 2});
+        QVERIFY(!m_service->isOnline());
+        QCOMPARE(m_engine->cartItems()->size(), 2);
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        submitWithinTheBound();
+
+        verifySavedOffline();
+        const SqlRows stored = offlineOrders();
+        QCOMPARE(stored.size(), std::size_t(1));
+        const Json lines = Json::parse(stored.front()["cart_snapshot"].get<std::string>());
+        QCOMPARE(lines.size(), std::size_t(2));
+        QCOMPARE(lines[0]["product_id"], Json(1));
+        QCOMPARE(lines[1]["product_id"], Json(2));
+        const Json details = Json::parse(stored.front()["order_source_payload"].get<std::string>());
+        QCOMPARE(details["staff_name"], Json("Omar"));
+        QVERIFY(cartRows().empty());
+        QVERIFY(m_office->requests().isEmpty());
+
+        // Listening again, it is found at the first probe and the order placed once.
+        QVERIFY(m_office->listenAgain());
+        m_clock->advance(ConnectivityService::firstProbePause);
+        QTRY_COMPARE_WITH_TIMEOUT(m_shop->placedOrders().size(), std::size_t(1), 10000);
+        QTRY_VERIFY(offlineOrders().empty());
+        QVERIFY(m_service->isOnline());
+        const auto &placed = m_shop->carts().at(m_shop->placedOrders().front());
+        QCOMPARE(placed.lines.size(), std::size_t(2));
+        QCOMPARE(placed.staffName, std::optional<QString>(QStringLiteral("Omar")));
+        QCOMPARE(m_office->requests(placePath).size(), 1);
+        QVERIFY(m_shop->unplacedCarts().empty());
+    }
+
+    // The staff details' connection is cut: Submit ends within the bound, and whichever way it
+    // went, the sale is paid for exactly once in the end.
+    void aLostAnswerMidSaleIsCapturedOrPlacedNeverBoth_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("lost") << Fault::lostRequest;
+        QTest::newRow("never answered") << Fault::heldAnswer;
+    }
+
+    void aLostAnswerMidSaleIsCapturedOrPlacedNeverBoth() {
+        QFETCH(Fault, fault);
+        startEngine();
+        addProducts({1, 2});
+        QVERIFY(!m_engine->currentOrderId().isEmpty());
+        bool faulty = true;
+        m_shop->setFaultPlan([&](const FakeBackOffice::Request &request) {
+            return faulty && request.path == staffPath ? fault : Fault::none;
+        });
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        auto details = m_engine->submitTakeAwayDetails();
+        QTRY_VERIFY(!m_office->requests(staffPath).isEmpty());
+        submitWithinTheBound();
+        faulty = false;
+        m_office->releaseAll();
+        awaitTask(std::move(details));
+
+        for (int probe = 0; probe < 20 && !(offlineOrders().empty() && m_service->isOnline()); ++probe) {
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
+        // The replay waits between its attempts at a call that got no answer.
+        QTRY_VERIFY_WITH_TIMEOUT(offlineOrders().empty(), 15000);
+        QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
+        QCOMPARE(totalPayments(*m_shop), 1);
+        QCOMPARE(m_shop->repeatPayments(), 0);
+        QVERIFY(cartRows().empty());
+    }
+
+    void everyCallAnswering503IsAnErrorNotOffline() {
+        for (const QString &path : {addPath, staffPath, placePath})
+            m_office->respond("POST", path, [](const FakeBackOffice::Request &) {
+                return FakeBackOffice::Reply::json(Json{{"message", "Service Unavailable"}}, 503);
+            });
+        m_office->respond("GET", loadCartPath,
+                          [](const FakeBackOffice::Request &) { return FakeBackOffice::Reply::status(503); });
+        startEngine();
+        addProducts({1, 2});
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        awaitTask(m_engine->submitTakeAwayDetails());
+        submitWithinTheBound();
+
+        QVERIFY(m_service->isOnline());
+        QVERIFY(lastNotice());
+        QCOMPARE(lastNotice()->title, QStringLiteral("Error"));
+        QCOMPARE(m_engine->cartItems()->size(), 2);
+        QVERIFY(offlineOrders().empty());
+        QVERIFY(cartRows().empty());
+    }
+
+    void aServerCartReloadKeepsALineStillQueued() {
+        // No replay runs here, so the reload meets the queued line still waiting.
+        startEngine(false);
+        addProducts({1});
+        const QString orderId = m_engine->currentOrderId();
+        QVERIFY(!orderId.isEmpty());
+        m_office->stopListening();
+        addProducts({2});
+        QVERIFY(!m_service->isOnline());
+        QCOMPARE(cartRows().size(), std::size_t(1));
+
+        QVERIFY(m_office->listenAgain());
+        m_office->clearRequests();
+        awaitTask(m_engine->fetchAndSyncCart());
+        QCOMPARE(m_engine->cartItems()->size(), 2);
+        QCOMPARE(m_engine->cartItems()->at(0).id, 1);
+        QCOMPARE(m_engine->cartItems()->at(1).id, 2);
+        // Forced, as after a refusal, the same.
+        awaitTask(m_engine->fetchAndSyncCart(true));
+        QCOMPARE(m_engine->cartItems()->size(), 2);
+        QVERIFY(m_office->requests(loadCartPath).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnreachableBackOffice)
+#include "test_unreachable_back_office.moc"
