@@ -86,6 +86,19 @@ void ServerInvoicePrinter::showError(const QString &message) {
     kit::Notices::instance().show(notice);
 }
 
+void ServerInvoicePrinter::showNoPrinter() {
+    const auto &translator = kit::Translator::instance();
+    kit::Notice notice;
+    notice.title = translator.text(QStringLiteral("could_not_print_invoice"));
+    notice.message = QStringLiteral("No printer is set up. Choose one in %1 → %2.")
+                         .arg(translator.text(QStringLiteral("settings")),
+                              translator.text(QStringLiteral("select_default_printer")));
+    notice.background = QColor(244, 67, 54);
+    notice.textColor = Qt::white;
+    notice.position = kit::Notice::Position::Bottom;
+    kit::Notices::instance().show(notice);
+}
+
 QString ServerInvoicePrinter::receiptHtmlPage(const QString &fragment) {
     return receiptPageHead + fragment + receiptPageTail;
 }
@@ -104,7 +117,12 @@ QCoro::Task<void> ServerInvoicePrinter::openPdfPreview(QString jobName, QByteArr
             co_await DesktopPrinterService::printViaNativeOs(jobName, pdf);
         if (!result.printed) {
             // Sending more copies the same way would fail the same way.
-            showError(result.error);
+            if (result.noPrinter) {
+                qWarning().noquote() << "ServerInvoicePrinter: no printer is set up: " + result.error;
+                showNoPrinter();
+            } else {
+                showError(result.error);
+            }
             co_return;
         }
         if (copy < copies)

@@ -25,6 +25,8 @@ public:
     static bool isValidPdf(const QByteArray &bytes);
     // The print-error notice: "Could not print invoice: " and the reason, red, at the bottom.
     static void showError(const QString &message);
+    // No printer at all: where to choose one, instead of the technical failure.
+    static void showNoPrinter();
     // The fixed page the back office's receipt fragment is printed in.
     static QString receiptHtmlPage(const QString &fragment);
 

@@ -97,11 +97,13 @@ QCoro::Task<bool> printWithSumatra(QString defaultName, QString path) {
     co_return false;
 }
 
-// Raises when there is no printer or the print fails.
-QCoro::Task<void> printDirectly(QString defaultName, QString jobName, QByteArray bytes) {
+// Raises when there is no printer (setting `noPrinter`) or the print fails.
+QCoro::Task<void> printDirectly(QString defaultName, QString jobName, QByteArray bytes, bool *noPrinter) {
     const QList<PrintQueueInfo> printers = co_await PrintBackend::current().listPrinters();
-    if (printers.isEmpty())
+    if (printers.isEmpty()) {
+        *noPrinter = true;
         throw std::runtime_error("no printer is installed");
+    }
     auto chosen = printers.cend();
     if (!defaultName.isEmpty()) {
         chosen = std::find_if(printers.cbegin(), printers.cend(), [&](const PrintQueueInfo &printer) {
@@ -187,7 +189,7 @@ QCoro::Task<DesktopPrinterService::Result> DesktopPrinterService::printViaNative
             result.printed = true;
         } else {
             try {
-                co_await printDirectly(defaultName, jobName, bytes);
+                co_await printDirectly(defaultName, jobName, bytes, &result.noPrinter);
                 result.printed = true;
             } catch (const std::exception &error) {
                 log("Direct print failed: " + errorText(error));
@@ -199,6 +201,7 @@ QCoro::Task<DesktopPrinterService::Result> DesktopPrinterService::printViaNative
             else
                 result.error = co_await printWithLp(defaultName, jobName, path);
             result.printed = result.error.isEmpty();
+            result.noPrinter = result.noPrinter && !result.printed && defaultName.isEmpty();
         }
     } catch (const std::exception &error) {
         result.error = errorText(error);

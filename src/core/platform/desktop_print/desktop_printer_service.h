@@ -28,6 +28,8 @@ public:
     };
     struct Result {
         bool printed = false;
+        // The system has no printer at all, so no way could print.
+        bool noPrinter = false;
         // Why no way printed.
         QString error;
     };

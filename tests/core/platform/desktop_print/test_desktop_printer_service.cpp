@@ -200,6 +200,9 @@ private slots:
     }
 
     void previewStopsAtTheFirstCopyNoWayPrinted() {
+        // A printer that is there but fails: the technical reason is what the cashier can act on.
+        m_backend->printers = {{"Laser", false}};
+        m_backend->printError = QStringLiteral("stopped");
         m_runner->script("powershell", {ScriptedProcessRunner::exited(1), ScriptedProcessRunner::exited(5)});
         auto task = ServerInvoicePrinter::openPdfPreview(QStringLiteral("receipt_9"), "%PDF-1.4 x", 3);
         awaitTask(std::move(task));
@@ -208,6 +211,38 @@ private slots:
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown.back().message,
                  QStringLiteral("Could not print invoice: PowerShell printing ended with exit code 5"));
+    }
+
+    void withoutAnyPrinterThePreviewSaysWhereToChooseOne_data() {
+        QTest::addColumn<int>("flavour");
+        QTest::newRow("Linux, lp missing") << int(Flavour::Linux);
+        QTest::newRow("Windows, PowerShell fails") << int(Flavour::Windows);
+    }
+
+    void withoutAnyPrinterThePreviewSaysWhereToChooseOne() {
+        QFETCH(int, flavour);
+        useFlavour(Flavour(flavour));
+        m_runner->script("powershell", {ScriptedProcessRunner::exited(1), ScriptedProcessRunner::exited(5)});
+        testing_support::LogCapture log;
+        auto task = ServerInvoicePrinter::openPdfPreview(QStringLiteral("receipt_9"), "%PDF-1.4 x", 1);
+        awaitTask(std::move(task));
+        const auto &shown = kit::Notices::instance().shown();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.back().message,
+                 QStringLiteral("No printer is set up. Choose one in Settings → Select Default Printer."));
+        // The technical reason stays in the log.
+        QVERIFY(log.contains(QStringLiteral("no printer is set up: ") +
+                             (flavour == int(Flavour::Linux) ? QStringLiteral("lp could not start")
+                                                             : QStringLiteral("PowerShell printing ended"))));
+    }
+
+    void aPrinterThatFailsIsNotAMissingOne() {
+        useFlavour(Flavour::Linux);
+        m_backend->printers = {{"Laser", true}};
+        m_backend->printError = QStringLiteral("stopped");
+        const auto result = print();
+        QVERIFY(!result.printed);
+        QVERIFY(!result.noPrinter);
     }
 
     void previewPrintsEveryCopy300msApart() {
