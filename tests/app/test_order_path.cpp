@@ -4,6 +4,7 @@
 #include "features/order/widgets/checkout_forms.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
+#include "kit/notices.h"
 #include "kit/registry.h"
 #include "support/app_screen.h"
 #include "support/fake_back_office_session.h"
@@ -101,8 +102,8 @@ class TestOrderPath : public QObject {
         QTRY_COMPARE(m_screen.visibleItems("cartLine").size(), 2);
     }
 
-    // Checkout by take-away for the staff member "sara", cash 10, Submit.
-    void checkOutTakeAwayCash(bool online) {
+    // Checkout by take-away for a staff member ("sara" unless named), cash 10, Submit.
+    void checkOutTakeAwayCash(bool online, const QString &staff = QStringLiteral("sara")) {
         click(item("placeOrderButton"));
         QTRY_VERIFY(m_screen.shown("checkoutPanel"));
         QTRY_VERIFY(tile("sourceTile", "sourceName", "Take Away"));
@@ -111,7 +112,7 @@ class TestOrderPath : public QObject {
         QCOMPARE(kit::Dialogs::instance().open().front().page,
                  CheckoutForms::page(CheckoutForms::Form::TakeAway));
         QTRY_VERIFY(m_screen.shown("takeAwayDetailsForm"));
-        typeIn(item("takeAwayStaffField"), QStringLiteral("sara"));
+        typeIn(item("takeAwayStaffField"), staff);
         click(item("takeAwayApplyButton"));
         QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
         QCOMPARE(order()->orderType(), QString("Take Away"));
@@ -215,6 +216,18 @@ private slots:
         ConnectivitySource::setCurrent(nullptr);
     }
 
+    // The wide order screen opens at the top of its catalogue, also once the first load has landed.
+    void theCatalogueOpensAtTheTop() {
+        QQuickItem *grid = item("productGrid");
+        QVERIFY(grid);
+        QTRY_VERIFY(productCard("Fresh Orange Juice"));
+        QTRY_VERIFY(m_screen.shown("mostSellingSection"));
+        QTest::qWait(100);
+        QCOMPARE(grid->property("contentY").toReal() - grid->property("originY").toReal(), 0.0);
+        QVERIFY(grid->property("atYBeginning").toBool());
+        QVERIFY(m_screen.shown("categoryStrip"));
+    }
+
     void aSaleOnline() {
         m_office->clearRequests();
         addTwoProducts();
@@ -296,6 +309,42 @@ private slots:
         QCOMPARE(m_orders->paymentRequests().at(replayed), 1);
         QCOMPARE(m_orders->repeatPayments(), 0);
         QCOMPARE(posts({placePath}).size(), 1);
+    }
+
+    // The back office stops answering while the machine keeps its network: the sale is kept on the
+    // device at Submit, and placed once the back office listens again.
+    void aSaleWhileTheBackOfficeIsDownIsKeptAndSentWhenItAnswers() {
+        QTRY_VERIFY(!m_screen.shown("offlineBanner"));
+        m_office->stopListening();
+        m_office->clearRequests();
+        addTwoProducts();
+        checkOutTakeAwayCash(false, QStringLiteral("Omar"));
+
+        // Notices of the earlier sales still queued are let go, so that the picture shows this one.
+        auto &notices = kit::Notices::instance();
+        QTRY_VERIFY(notices.visible());
+        for (int i = 0; i < 20 && notices.title() != QStringLiteral("Saved Offline"); ++i) {
+            notices.dismiss();
+            QTRY_VERIFY(notices.visible());
+        }
+        QCOMPARE(notices.title(), QStringLiteral("Saved Offline"));
+        QTRY_VERIFY(m_screen.shown("noticeBar"));
+        QVERIFY(m_screen.shoot(QStringLiteral("order-offline-notice-wide-en")));
+        QCOMPARE(sqlite("SELECT action_type || '|' || payment_method || '|' || status FROM offline_orders"),
+                 QString("place_order|cash|pending"));
+        QVERIFY(sqlite("SELECT order_source_payload FROM offline_orders").contains("Omar"));
+        QCOMPARE(sqlite("SELECT count(*) FROM cart_offline"), QString("0"));
+        QVERIFY(m_office->requests().isEmpty());
+
+        const std::size_t placedBefore = m_orders->placedOrders().size();
+        QVERIFY(m_office->listenAgain());
+        QTRY_COMPARE_WITH_TIMEOUT(m_orders->placedOrders().size(), placedBefore + 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(sqlite("SELECT count(*) FROM offline_orders") == "0", 10000);
+        const qint64 replayed = m_orders->placedOrders().back();
+        QCOMPARE(m_orders->carts().at(replayed).lines.size(), std::size_t(2));
+        QCOMPARE(m_orders->carts().at(replayed).staffName, std::optional<QString>(QStringLiteral("Omar")));
+        QCOMPARE(m_orders->paymentRequests().at(replayed), 1);
+        QTRY_VERIFY(!m_screen.shown("offlineBanner"));
     }
 
     void noQmlWarnings() {

@@ -11,6 +11,8 @@ FakePrintBackend::~FakePrintBackend() {
 }
 
 QCoro::Task<QList<PrintQueueInfo>> FakePrintBackend::listPrinters() {
+    if (listError)
+        throw std::runtime_error(listError->toStdString());
     const QList<PrintQueueInfo> listed = printers;
     co_return listed;
 }

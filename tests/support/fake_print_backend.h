@@ -21,5 +21,7 @@ public:
 
     QList<PrintQueueInfo> printers;
     std::optional<QString> printError;
+    // The listing fails with this, as without any print system.
+    std::optional<QString> listError;
     QList<Job> jobs;
 };

@@ -99,7 +99,14 @@ QCoro::Task<bool> printWithSumatra(QString defaultName, QString path) {
 
 // Raises when there is no printer (setting `noPrinter`) or the print fails.
 QCoro::Task<void> printDirectly(QString defaultName, QString jobName, QByteArray bytes, bool *noPrinter) {
-    const QList<PrintQueueInfo> printers = co_await PrintBackend::current().listPrinters();
+    QList<PrintQueueInfo> printers;
+    try {
+        printers = co_await PrintBackend::current().listPrinters();
+    } catch (const std::exception &) {
+        // Without a print system there is no printer either.
+        *noPrinter = true;
+        throw;
+    }
     if (printers.isEmpty()) {
         *noPrinter = true;
         throw std::runtime_error("no printer is installed");

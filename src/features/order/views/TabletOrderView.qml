@@ -99,6 +99,11 @@ Page {
             cellHeight: cellWidth / 0.8
             cacheBuffer: cellHeight * 2
             model: view.controller ? view.controller.products : null
+            // The header grows as the catalogue's first load lands, which would leave the view scrolled
+            // into it: until the cashier scrolls, the view stays at the top.
+            property bool keepAtTop: true
+            onMovementEnded: keepAtTop = atYBeginning
+            onOriginYChanged: if (keepAtTop && !moving) positionViewAtBeginning()
 
             header: Column {
                 width: grid.width

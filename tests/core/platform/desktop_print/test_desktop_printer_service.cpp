@@ -215,13 +215,18 @@ private slots:
 
     void withoutAnyPrinterThePreviewSaysWhereToChooseOne_data() {
         QTest::addColumn<int>("flavour");
-        QTest::newRow("Linux, lp missing") << int(Flavour::Linux);
-        QTest::newRow("Windows, PowerShell fails") << int(Flavour::Windows);
+        QTest::addColumn<bool>("printSystem");
+        QTest::newRow("Linux, lp missing") << int(Flavour::Linux) << true;
+        QTest::newRow("Linux, no print system") << int(Flavour::Linux) << false;
+        QTest::newRow("Windows, PowerShell fails") << int(Flavour::Windows) << true;
     }
 
     void withoutAnyPrinterThePreviewSaysWhereToChooseOne() {
         QFETCH(int, flavour);
+        QFETCH(bool, printSystem);
         useFlavour(Flavour(flavour));
+        if (!printSystem)
+            m_backend->listError = QStringLiteral("no print system");
         m_runner->script("powershell", {ScriptedProcessRunner::exited(1), ScriptedProcessRunner::exited(5)});
         testing_support::LogCapture log;
         auto task = ServerInvoicePrinter::openPdfPreview(QStringLiteral("receipt_9"), "%PDF-1.4 x", 1);
