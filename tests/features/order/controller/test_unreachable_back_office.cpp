@@ -4,6 +4,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
 #include "features/order/repository/order_repository_impl.h"
+#include "features/order/widgets/checkout_panel_state.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
@@ -217,6 +218,24 @@ private slots:
         QCOMPARE(totalPayments(*m_shop), 1);
         QCOMPARE(m_shop->repeatPayments(), 0);
         QVERIFY(cartRows().empty());
+    }
+
+    void aSecondSubmitWhileTheSaleIsKeptIsIgnoredAndTheButtonShowsIt() {
+        startEngine();
+        m_office->stopListening();
+        addProducts({1});
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        m_engine->setSelectedOrderSource(takeAway());
+        CheckoutPanelState panel;
+        QVERIFY(panel.submitEnabled());
+        auto first = m_engine->submitOrder(false);
+        QVERIFY(m_engine->isSubmitting());
+        QVERIFY(!m_engine->isLoading());
+        QVERIFY(!panel.submitEnabled());
+        awaitTask(m_engine->submitOrder(false));
+        awaitTask(std::move(first));
+        QCOMPARE(offlineOrders().size(), std::size_t(1));
+        QVERIFY(!m_engine->isSubmitting());
     }
 
     void everyCallAnswering503IsAnErrorNotOffline() {
