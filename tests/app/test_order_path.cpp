@@ -226,6 +226,7 @@ private slots:
         QCOMPARE(grid->property("contentY").toReal() - grid->property("originY").toReal(), 0.0);
         QVERIFY(grid->property("atYBeginning").toBool());
         QVERIFY(m_screen.shown("categoryStrip"));
+        QVERIFY(m_screen.shoot(QStringLiteral("order-after-sign-in-wide-en")));
     }
 
     void aSaleOnline() {
