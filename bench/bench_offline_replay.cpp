@@ -270,7 +270,7 @@ void BM_BackOfficeFaults(benchmark::State &state) {
                 row["order_source_payload"] = details.dump();
                 row["payment_method"] = "split payment";
             }
-            awaitTask(rig.repository->saveOfflineOrder(row));
+            awaitTask(rig.repository->saveOfflineOrder(row, std::nullopt));
         }
 
         std::mt19937 random(seed);

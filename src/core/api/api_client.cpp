@@ -195,7 +195,7 @@ void ApiClient::setAnswerObserver(AnswerObserver observer) {
 
 QCoro::Task<bool> ApiClient::probe(QString url) {
     const Reply reply =
-        co_await exchange(QNetworkRequest{QUrl(url)}, "HEAD", std::nullopt, currentDefaultTimeout);
+        co_await exchange(QNetworkRequest{QUrl(url)}, "HEAD", std::nullopt, currentDefaultTimeout, false);
     co_return !reply.timedOut && !reply.error;
 }
 

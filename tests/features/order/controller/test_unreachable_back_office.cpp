@@ -238,7 +238,9 @@ private slots:
         QVERIFY(!m_engine->isSubmitting());
     }
 
-    void everyCallAnswering503IsAnErrorNotOffline() {
+    // A 503 asks for a call again later: the cart's edits wait in the offline table, so the sale is
+    // kept on the device whole, while the back office still counts as reachable.
+    void everyCallAnswering503KeepsTheSaleWithoutGoingOffline() {
         for (const QString &path : {addPath, staffPath, placePath})
             m_office->respond("POST", path, [](const FakeBackOffice::Request &) {
                 return FakeBackOffice::Reply::json(Json{{"message", "Service Unavailable"}}, 503);
@@ -253,10 +255,10 @@ private slots:
 
         QVERIFY(m_service->isOnline());
         QVERIFY(lastNotice());
-        QCOMPARE(lastNotice()->title, QStringLiteral("Error"));
-        QCOMPARE(m_engine->cartItems()->size(), 2);
-        QVERIFY(offlineOrders().empty());
+        QCOMPARE(lastNotice()->title, QStringLiteral("Saved Offline"));
+        QCOMPARE(offlineOrders().size(), std::size_t(1));
         QVERIFY(cartRows().empty());
+        QVERIFY(m_shop->placedOrders().empty());
     }
 
     void aServerCartReloadKeepsALineStillQueued() {
