@@ -109,9 +109,15 @@ CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
     return {false, notKnown, std::move(orderId), std::nullopt, std::move(message)};
 }
 
-QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &database, QString actionType,
-                                                          std::optional<QString> orderId, qint64 productId,
-                                                          qint64 quantity, OfflineActionDetails details) {
+QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &database, CartCallTicket ticket,
+                                                          QString actionType, std::optional<QString> orderId,
+                                                          qint64 productId, qint64 quantity,
+                                                          OfflineActionDetails details) {
+    if (ticket.stale()) {
+        qInfo().noquote() << QStringLiteral("A ") + actionType +
+                                 QStringLiteral(" of a cart kept as an offline order is not queued");
+        co_return;
+    }
     const Json row = offlineActionRow(actionType, orderId, productId, quantity, details);
     co_await database.insertOfflineCartAction(row);
 }
@@ -152,6 +158,7 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
     kit::Liveness alive(this);
     DatabaseHelper &database = m_database;
     m_lastCartOutcome.reset();
+    const CartCallTicket ticket = _cartCallTicket();
     const Json body = addBody(addonIds, addonQtys, productId, quantity, specialRequest, options);
 
     const OfflineActionDetails queued{options.listId, addonIds,    addonQtys,          specialRequest,
@@ -183,8 +190,8 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
             call.outcome = _failureOutcome(*result.failure(), options.orderId);
             call.sessionRefused = refusesSession(*result.failure());
             if (call.outcome.isNetworkError && !options.isSync) {
-                co_await _saveOfflineAction(database, QStringLiteral("add"), options.orderId, productId,
-                                            quantity, queued);
+                co_await _saveOfflineAction(database, ticket, QStringLiteral("add"), options.orderId,
+                                            productId, quantity, queued);
                 call.result = options.orderId;
             }
         }
@@ -199,8 +206,8 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
             m_lastCartOutcome = call.outcome;
         if (options.isSync)
             std::rethrow_exception(thrown);
-        co_await _saveOfflineAction(database, QStringLiteral("add"), options.orderId, productId, quantity,
-                                    queued);
+        co_await _saveOfflineAction(database, ticket, QStringLiteral("add"), options.orderId, productId,
+                                    quantity, queued);
         call.result = options.orderId;
     }
     if (alive)
@@ -231,6 +238,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
     kit::Liveness alive(this);
     DatabaseHelper &database = m_database;
     m_lastCartOutcome.reset();
+    const CartCallTicket ticket = _cartCallTicket();
     const OfflineActionDetails queued{.listId = cartItemId};
     RepositoryCall<bool> call{false, {false, false, orderId}};
     std::exception_ptr thrown;
@@ -250,7 +258,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
             call.outcome = _failureOutcome(*result.failure(), orderId);
             call.sessionRefused = refusesSession(*result.failure());
             if (call.outcome.isNetworkError && !isSync)
-                co_await _saveOfflineAction(database, actionType, orderId, 0, rowQuantity, queued);
+                co_await _saveOfflineAction(database, ticket, actionType, orderId, 0, rowQuantity, queued);
         }
     } catch (...) {
         thrown = std::current_exception();
@@ -263,7 +271,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
             m_lastCartOutcome = call.outcome;
         if (isSync)
             std::rethrow_exception(thrown);
-        co_await _saveOfflineAction(database, actionType, orderId, 0, rowQuantity, queued);
+        co_await _saveOfflineAction(database, ticket, actionType, orderId, 0, rowQuantity, queued);
     }
     if (alive)
         m_lastCartOutcome = call.outcome;

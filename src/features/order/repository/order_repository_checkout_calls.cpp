@@ -138,16 +138,17 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::applyDeliveryDetails(QStri
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_orderSourceCall(qint64 orderBy, QString orderId, bool isSync) {
     const Json body = orderSourceBody(orderId, orderBy);
-    co_return co_await _sendCheckoutDetails(m_database, QStringLiteral("order_source"), orderSourcePath, body,
-                                            orderId, isSync, QStringLiteral("Error setting order source: "));
+    co_return co_await _sendCheckoutDetails(m_database, _cartCallTicket(), QStringLiteral("order_source"),
+                                            orderSourcePath, body, orderId, isSync,
+                                            QStringLiteral("Error setting order source: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_staffDetailsCall(qint64 orderBy, QString orderId, QString staffName,
                                        std::optional<QString> tableNumber, bool isSync) {
     const Json body = staffDetailsBody(orderBy, orderId, staffName, tableNumber);
-    co_return co_await _sendCheckoutDetails(m_database, QStringLiteral("apply_staff"), staffDetailsPath, body,
-                                            orderId, isSync,
+    co_return co_await _sendCheckoutDetails(m_database, _cartCallTicket(), QStringLiteral("apply_staff"),
+                                            staffDetailsPath, body, orderId, isSync,
                                             QStringLiteral("Error applying staff details: "));
 }
 
@@ -155,14 +156,15 @@ QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_deliveryDetailsCall(QString deliveryAddress, QString deliveryAmount, qint64 orderBy,
                                           QString orderId, bool isSync) {
     const Json body = deliveryDetailsBody(deliveryAddress, deliveryAmount, orderBy, orderId);
-    co_return co_await _sendCheckoutDetails(m_database, QStringLiteral("apply_delivery"), deliveryPath, body,
-                                            orderId, isSync,
+    co_return co_await _sendCheckoutDetails(m_database, _cartCallTicket(), QStringLiteral("apply_delivery"),
+                                            deliveryPath, body, orderId, isSync,
                                             QStringLiteral("Error applying delivery details: "));
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
-OrderRepositoryImpl::_sendCheckoutDetails(DatabaseHelper &database, QString actionType, QString path,
-                                          Json body, QString orderId, bool isSync, QString errorLabel) {
+OrderRepositoryImpl::_sendCheckoutDetails(DatabaseHelper &database, CartCallTicket ticket, QString actionType,
+                                          QString path, Json body, QString orderId, bool isSync,
+                                          QString errorLabel) {
     const OfflineActionDetails queued{.payload = json_fields::toQString(body.dump())};
     RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
     std::exception_ptr thrown;
@@ -184,7 +186,7 @@ OrderRepositoryImpl::_sendCheckoutDetails(DatabaseHelper &database, QString acti
             // Only a call that never reached the back office waits in the queue; a refusal goes
             // back to the caller with its message, as queueing it would only refuse it again later.
             if (!isSync && call.outcome.isNetworkError) {
-                co_await _saveOfflineAction(database, actionType, orderId, 0, 0, queued);
+                co_await _saveOfflineAction(database, ticket, actionType, orderId, 0, 0, queued);
                 call.result = savedOffline();
             } else if (!isSync) {
                 call.result = failureReply(failure.statusCode, call.outcome.message.value_or(QString()));
@@ -199,7 +201,7 @@ OrderRepositoryImpl::_sendCheckoutDetails(DatabaseHelper &database, QString acti
         call.outcome = {false, true, orderId, std::nullopt, text};
         if (isSync)
             std::rethrow_exception(thrown);
-        co_await _saveOfflineAction(database, actionType, orderId, 0, 0, queued);
+        co_await _saveOfflineAction(database, ticket, actionType, orderId, 0, 0, queued);
         call.result = savedOffline();
     }
     co_return call;

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class DatabaseHelper;
 
@@ -85,11 +86,22 @@ private:
     static std::optional<QString> _extractBodyMessage(const QString &text);
     static bool _hasExplicitJsonError(const Json &decoded);
     static CartApiOutcome _failureOutcome(const ApiFailure &failure, std::optional<QString> orderId);
-    // Writes one row of the offline action queue; a failed insert reaches the caller. It takes the
-    // database, not the repository, so that a call whose repository went away still queues itself.
-    static QCoro::Task<void> _saveOfflineAction(DatabaseHelper &database, QString actionType,
-                                                std::optional<QString> orderId, qint64 productId,
-                                                qint64 quantity, OfflineActionDetails details);
+    // Taken when a cart or checkout call starts. Once its cart is captured as an offline order, which
+    // holds the cart's lines and details itself, a call that began before queues nothing when it fails:
+    // its row would otherwise be replayed into whatever cart is open then.
+    struct CartCallTicket {
+        std::shared_ptr<const quint64> captures;
+        quint64 taken = 0;
+        bool stale() const { return *captures != taken; }
+    };
+    CartCallTicket _cartCallTicket() const { return {m_captures, *m_captures}; }
+    // Writes one row of the offline action queue, unless the ticket went stale; a failed insert reaches
+    // the caller. It takes the database, not the repository, so that a call whose repository went away
+    // still queues itself.
+    static QCoro::Task<void> _saveOfflineAction(DatabaseHelper &database, CartCallTicket ticket,
+                                                QString actionType, std::optional<QString> orderId,
+                                                qint64 productId, qint64 quantity,
+                                                OfflineActionDetails details);
 
     static QCoro::Task<RepositoryCall<std::optional<CartResponseModel>>> _loadCartCall(QString orderId);
     QCoro::Task<RepositoryCall<bool>> _editCart(QString actionType, APIType type, QString path, Json body,
@@ -107,8 +119,8 @@ private:
                                                                           qint64 orderBy, QString orderId,
                                                                           bool isSync);
     static QCoro::Task<RepositoryCall<std::optional<Json>>>
-    _sendCheckoutDetails(DatabaseHelper &database, QString actionType, QString path, Json body,
-                         QString orderId, bool isSync, QString errorLabel);
+    _sendCheckoutDetails(DatabaseHelper &database, CartCallTicket ticket, QString actionType, QString path,
+                         Json body, QString orderId, bool isSync, QString errorLabel);
     QCoro::Task<RepositoryCall<std::optional<Json>>> _applyDiscountCall(QString discountType,
                                                                         QString discount, QString orderId);
     static QCoro::Task<RepositoryCall<std::optional<Json>>> _deleteOrderCall(QString orderId);
@@ -166,5 +178,6 @@ private:
     bool m_hasMore = false;
     bool m_usedCacheFallback = false;
     std::optional<CartApiOutcome> m_lastCartOutcome;
+    std::shared_ptr<quint64> m_captures = std::make_shared<quint64>(0);
     ReplayPause m_replayPause = &OrderRepositoryImpl::defaultReplayPause;
 };

@@ -150,7 +150,9 @@ QCoro::Task<void> OrderRepositoryImpl::defaultReplayPause(int failedAttempts) {
 QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) {
     row["status"] = "pending";
     row["created_at"] = json_fields::toStd(utcNow());
-    // The order carries its lines itself; its cart's queued calls would put them into another cart.
+    // The order carries its lines itself; its cart's queued calls would put them into another cart, and so
+    // would the calls still on their way.
+    ++*m_captures;
     if (cartOrderId) {
         auto saving = m_database.insertOfflineOrderTakingCart(row, *cartOrderId);
         co_await std::move(saving);

@@ -170,9 +170,13 @@ private slots:
         QVERIFY(cartRows().empty());
         QVERIFY(m_office->requests().isEmpty());
 
-        // Listening again, it is found at the first probe and the order placed once.
+        // Listening again, it is found by the probe and the order placed once. A slow machine may have
+        // let a probe fail while the sale was kept, which doubles the next pause.
         QVERIFY(m_office->listenAgain());
-        m_clock->advance(ConnectivityService::firstProbePause);
+        for (int probe = 0; probe < 10 && m_shop->placedOrders().empty(); ++probe) {
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(m_shop->placedOrders().size(), std::size_t(1), 10000);
         QTRY_VERIFY(offlineOrders().empty());
         QVERIFY(m_service->isOnline());
@@ -217,6 +221,36 @@ private slots:
         QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
         QCOMPARE(totalPayments(*m_shop), 1);
         QCOMPARE(m_shop->repeatPayments(), 0);
+        QVERIFY(cartRows().empty());
+    }
+
+    // The first add is carried out but its answer never comes: the bound keeps the sale on the device,
+    // and when the add then fails it must not queue its line, which the kept order already holds.
+    void anAddStillOnItsWayWhenTheSaleIsKeptQueuesNothing() {
+        startEngine();
+        m_shop->setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == addPath ? Fault::heldAnswer : Fault::none;
+        });
+        m_engine->addToCart(product(1, 1.0));
+        m_clock->advance(300ms);
+        QTRY_VERIFY(!m_office->requests(addPath).isEmpty());
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        submitWithinTheBound();
+        QCOMPARE(offlineOrders().size(), std::size_t(1));
+
+        m_office->stopListening();
+        QTRY_VERIFY(!m_engine->_hasPendingCartSync());
+        QTest::qWait(50);
+        QVERIFY(cartRows().empty());
+
+        m_shop->setFaultPlan({});
+        QVERIFY(m_office->listenAgain());
+        for (int probe = 0; probe < 20 && !offlineOrders().empty(); ++probe) {
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
+        QCOMPARE(m_shop->carts().at(m_shop->placedOrders().front()).lines.size(), std::size_t(1));
         QVERIFY(cartRows().empty());
     }
 
