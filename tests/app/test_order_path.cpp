@@ -69,10 +69,15 @@ class TestOrderPath : public QObject {
         QTRY_COMPARE(field->property("text").toString(), text);
     }
 
+    // A card of that product that lies wholly inside the window, where a tap can reach it: the catalogue
+    // opens at its top, so a card further down the grid is not one a cashier could tap.
     QQuickItem *productCard(const QString &title) {
-        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")))
-            if (card->property("title").toString() == title)
+        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid"))) {
+            const QRectF window(QPointF(0, 0), card->window()->size());
+            if (card->property("title").toString() == title &&
+                window.contains(card->mapRectToScene(card->boundingRect())))
                 return card;
+        }
         return nullptr;
     }
 
