@@ -1,25 +1,34 @@
-// The start-up catalogue download end to end: 20,000 products served by the fake back office (on its
-// own thread, as a remote server would be) in pages of 20 as the back office pages them, fetched,
-// parsed, written to the local table, pruned and shown in the grid's list model. Reported beside the
-// bare work on the same rows (nlohmann::json::parse of every page and a bare sqlite3 insert of the
-// rows, one transaction per page) as ratio_to_bare, with the longest the UI thread went without
-// turning its event loop during the download (longest_block_ms, goal 16 ms). BM_LocalSearchKeystroke:
-// one keystroke's search of the local table of 20,000 rows (goal 5 ms), answered as product records.
+// The start-up catalogue download end to end: 20,000 products shaped as the back office sends them
+// (about 40 fields, add-ons, pictures), served by the fake back office on its own thread (as a remote
+// server would be) in pages of 20, fetched, read, written to the local table, pruned and shown in the
+// grid's list model. Reported beside the sum of its floors in the same run: the same 1,000 round
+// trips with a bare Qt client, plus a bare nlohmann parse and sqlite3 insert of the same pages with
+// the program's SQLite settings (WAL, synchronous NORMAL, one transaction a page); goal ratio 1.3 and
+// 2 s. CPU counts every thread of the client (the process less the fake's thread). longest_block_ms:
+// the longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the
+// peak resident memory of a client process (VmHWM) 2 s after the download, beside the same process
+// before it (goal 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of
+// 20,000 rows to the grid's list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows.
 #include "core/database/database_helper.h"
+#include "core/platform/database/db_platform_service.h"
 #include "core/platform/secure/token_vault.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
-#include "support/fake_back_office_session.h"
 #include "support/fake_catalogue_back_office.h"
+#include "support/fake_connectivity_source.h"
 #include "support/memory_token_vault.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +36,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -35,6 +47,13 @@ using testing_support::awaitTask;
 using Json = FakeBackOffice::Json;
 
 constexpr int productCount = 20000;
+const char *const memoryChildFlag = "--catalogue-memory-child";
+
+double cpuMs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The fake back office on a thread of its own, so its serving does not count as the client's work.
 struct RemoteBackOffice {
@@ -44,30 +63,34 @@ struct RemoteBackOffice {
 
     RemoteBackOffice() {
         thread.start();
-        QObject context;
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &context,
-            [this] {
-                office = std::make_unique<FakeBackOffice>();
-                catalogue = std::make_unique<FakeCatalogueBackOffice>(*office);
-                catalogue->setProducts(1, productCount);
-            },
-            Qt::BlockingQueuedConnection);
+        onThread([this] {
+            office = std::make_unique<FakeBackOffice>();
+            catalogue = std::make_unique<FakeCatalogueBackOffice>(*office);
+            catalogue->setProducts(1, productCount, true);
+        });
         qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
     }
     ~RemoteBackOffice() {
-        QObject context;
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &context,
-            [this] {
-                catalogue.reset();
-                office.reset();
-            },
-            Qt::BlockingQueuedConnection);
+        onThread([this] {
+            catalogue.reset();
+            office.reset();
+        });
         thread.quit();
         thread.wait();
+    }
+    template <typename F> void onThread(F work) {
+        QObject context;
+        context.moveToThread(&thread);
+        QMetaObject::invokeMethod(&context, std::move(work), Qt::BlockingQueuedConnection);
+    }
+    // CPU time the serving thread has used so far.
+    double serverCpuMs() {
+        double used = 0;
+        onThread([&used] { used = cpuMs(CLOCK_THREAD_CPUTIME_ID); });
+        return used;
+    }
+    QString pageUrl(int page) const {
+        return office->url(QStringLiteral("/pos/api/mobile/fetch-products?page=%1").arg(page));
     }
 };
 
@@ -76,18 +99,17 @@ RemoteBackOffice &backOffice() {
     return remote;
 }
 
-// The page bodies exactly as the fake serves them.
-std::vector<std::string> pageBodies() {
-    std::vector<std::string> bodies;
-    const auto &products = backOffice().catalogue->products;
-    for (size_t first = 0; first < products.size(); first += FakeCatalogueBackOffice::perPage) {
-        Json items = Json::array();
-        for (size_t i = first; i < products.size() && i < first + FakeCatalogueBackOffice::perPage; ++i)
-            items.push_back(products[i]);
-        bodies.push_back(Json{{"status", 200}, {"products", items}, {"pagination", Json::object()}}.dump());
+// Wall time and the CPU of every client thread (the process less the fake's serving thread).
+struct Meter {
+    QElapsedTimer wall;
+    double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    double serverStart = backOffice().serverCpuMs();
+    Meter() { wall.start(); }
+    double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
+    double clientCpuMs() const {
+        return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - (backOffice().serverCpuMs() - serverStart);
     }
-    return bodies;
-}
+};
 
 // The longest stretch the event loop of this thread went without running a 1 ms timer.
 class BlockWatch {
@@ -113,41 +135,83 @@ private:
     qint64 m_longest = 0;
 };
 
-double bareParseAndInsertMs(const std::vector<std::string> &bodies) {
+struct RoundTrips {
+    double wallMs = 0;
+    std::vector<QByteArray> bodies;
+};
+
+// The first floor: the pages one after the other with a bare Qt client, nothing read.
+RoundTrips bareRoundTrips() {
+    QNetworkAccessManager manager;
+    RoundTrips trips;
+    const int pages =
+        (productCount + FakeCatalogueBackOffice::perPage - 1) / FakeCatalogueBackOffice::perPage;
+    trips.bodies.reserve(size_t(pages));
+    QElapsedTimer clock;
+    clock.start();
+    for (int page = 1; page <= pages; ++page) {
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(backOffice().pageUrl(page)))));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        trips.bodies.push_back(reply->readAll());
+    }
+    trips.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    return trips;
+}
+
+void bindValue(sqlite3_stmt *insert, int column, const Json &value) {
+    if (value.is_number_integer())
+        sqlite3_bind_int64(insert, column, value.get<std::int64_t>());
+    else if (value.is_number())
+        sqlite3_bind_double(insert, column, value.get<double>());
+    else if (value.is_boolean())
+        sqlite3_bind_int64(insert, column, value.get<bool>() ? 1 : 0);
+    else if (value.is_string())
+        sqlite3_bind_text(insert, column, value.get_ref<const std::string &>().c_str(), -1, SQLITE_STATIC);
+    else if (value.is_null())
+        sqlite3_bind_null(insert, column);
+    else
+        sqlite3_bind_text(insert, column, value.dump().c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// The second floor: each page parsed by nlohmann and its products' fields inserted by sqlite3 with
+// the program's settings, one transaction a page.
+double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
     QTemporaryDir dir;
     sqlite3 *db = nullptr;
     sqlite3_open((dir.path() + QStringLiteral("/bare.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    std::vector<std::string> columns;
+    sqlite3_stmt *insert = nullptr;
     QElapsedTimer clock;
     clock.start();
-    sqlite3_stmt *insert = nullptr;
-    for (const std::string &body : bodies) {
-        const Json page = Json::parse(body);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const Json &product : page["products"]) {
-            const SqlRow row = ProductModel::fromJson(product).toMap();
-            if (!insert) {
-                std::string columns;
-                std::string marks;
-                for (auto it = row.begin(); it != row.end(); ++it) {
-                    columns += (columns.empty() ? "" : ",") + it.key();
-                    marks += marks.empty() ? "?" : ",?";
-                }
-                sqlite3_exec(db, ("CREATE TABLE products (" + columns + ", PRIMARY KEY(id))").c_str(),
-                             nullptr, nullptr, nullptr);
-                sqlite3_prepare_v2(db, ("INSERT OR REPLACE INTO products VALUES (" + marks + ")").c_str(), -1,
-                                   &insert, nullptr);
+    for (const QByteArray &body : bodies) {
+        const Json page = Json::parse(body.constData(), body.constData() + body.size());
+        const Json &products = page["products"];
+        if (!insert && !products.empty()) {
+            std::string names;
+            std::string marks;
+            for (auto it = products.front().begin(); it != products.front().end(); ++it) {
+                columns.push_back(it.key());
+                names += (names.empty() ? "" : ",") + it.key();
+                marks += marks.empty() ? "?" : ",?";
             }
-            int column = 1;
-            for (auto it = row.begin(); it != row.end(); ++it, ++column) {
-                if (it->is_number_integer())
-                    sqlite3_bind_int64(insert, column, it->get<std::int64_t>());
-                else if (it->is_number())
-                    sqlite3_bind_double(insert, column, it->get<double>());
-                else if (it->is_string())
-                    sqlite3_bind_text(insert, column, it->get_ref<const std::string &>().c_str(), -1,
-                                      SQLITE_TRANSIENT);
+            sqlite3_exec(db, ("CREATE TABLE products (" + names + ", PRIMARY KEY(id))").c_str(), nullptr,
+                         nullptr, nullptr);
+            sqlite3_prepare_v2(db, ("INSERT OR REPLACE INTO products VALUES (" + marks + ")").c_str(), -1,
+                               &insert, nullptr);
+        }
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const Json &product : products) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const auto found = product.find(columns[c]);
+                if (found == product.end())
+                    sqlite3_bind_null(insert, int(c) + 1);
                 else
-                    sqlite3_bind_null(insert, column);
+                    bindValue(insert, int(c) + 1, *found);
             }
             sqlite3_step(insert);
             sqlite3_reset(insert);
@@ -160,66 +224,206 @@ double bareParseAndInsertMs(const std::vector<std::string> &bodies) {
     return elapsed;
 }
 
+void quietLogs() {
+    // As a till runs: the request and reply lines are off.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
+}
+
 void BM_CatalogueDownload(benchmark::State &state) {
     backOffice();
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
-    const double bare = bareParseAndInsertMs(pageBodies());
+    quietLogs();
+    const RoundTrips trips = bareRoundTrips();
+    const double parseAndInsert = bareParseAndInsertMs(trips.bodies);
+    const double floors = trips.wallMs + parseAndInsert;
     double longestBlock = 0;
-    double total = 0;
-    int runs = 0;
+    std::vector<double> walls;
+    double cpu = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
         auto engine = std::make_unique<OrderController>();
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
+        const Meter meter;
         BlockWatch watch;
         awaitTask(engine->syncAllProductsFromApi());
         awaitTask(engine->loadProducts(true));
-        total += double(clock.nsecsElapsed()) / 1e6;
+        const double wall = meter.wallMs();
+        cpu += meter.clientCpuMs();
+        state.SetIterationTime(wall / 1000);
+        walls.push_back(wall);
         longestBlock = std::max(longestBlock, watch.longestMs());
-        ++runs;
         if (engine->products()->size() != productCount)
             state.SkipWithError("the grid does not show the whole catalogue");
     }
-    const double endToEnd = total / runs;
-    state.counters["end_to_end_ms"] = endToEnd;
-    state.counters["bare_ms"] = bare;
-    state.counters["ratio_to_bare"] = endToEnd / bare;
+    std::sort(walls.begin(), walls.end());
+    const double median = walls.empty() ? 0 : walls[walls.size() / 2];
+    state.counters["end_to_end_ms"] = median;
+    state.counters["client_cpu_ms"] = cpu / double(walls.size());
+    state.counters["floor_round_trips_ms"] = trips.wallMs;
+    state.counters["floor_parse_insert_ms"] = parseAndInsert;
+    state.counters["ratio_to_floors"] = median / floors;
+    state.counters["ratio_to_2s"] = median / 2000;
     state.counters["longest_block_ms"] = longestBlock;
 }
-BENCHMARK(BM_CatalogueDownload)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The search text as typed: the search bar's shortest ("123", 3 characters, 140 matches) and the
-// widest one a top-bar keystroke can start ("7", a third of the catalogue).
+long statusKb(const char *field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The client of BM_CatalogueMemory, in a process of its own so its peak is the download's alone:
+// prints its peak before the download, its peak 2 s after it, and the products shown.
+int memoryChild() {
+    quietLogs();
+    const long before = statusKb("VmHWM:");
+    kit::Registry::instance().reset();
+    auto engine = std::make_unique<OrderController>();
+    awaitTask(engine->syncAllProductsFromApi());
+    awaitTask(engine->loadProducts(true));
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    std::printf("%ld %ld %d\n", before, statusKb("VmHWM:"), engine->products()->size());
+    return 0;
+}
+
+void BM_CatalogueMemory(benchmark::State &state) {
+    backOffice();
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        environment.insert(QString::fromLatin1(variable), home.path());
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(memoryChildFlag)});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+            state.SkipWithError("the client process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        const double beforeMb = figures.value(0).toDouble() / 1024;
+        const double peakMb = figures.value(1).toDouble() / 1024;
+        if (figures.value(2).toInt() != productCount)
+            state.SkipWithError("the grid does not show the whole catalogue");
+        state.counters["peak_mb"] = peakMb;
+        state.counters["before_download_mb"] = beforeMb;
+        state.counters["ratio_to_before"] = beforeMb > 0 ? peakMb / beforeMb : 0;
+        state.counters["kb_per_product"] = (peakMb - beforeMb) * 1024 / productCount;
+        state.counters["ratio_to_150mb"] = peakMb / 150;
+    }
+}
+BENCHMARK(BM_CatalogueMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The bare floor of a search: the same LIKE query by sqlite3 on the program's file, rows stepped
+// through, nothing built.
+double bareSearchMs(const QString &text) {
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(DbPlatformService::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT * FROM products WHERE title LIKE ?1 OR title_ar LIKE ?1 ORDER BY created_date "
+                       "DESC",
+                       -1, &query, nullptr);
+    const QByteArray pattern = (QLatin1Char('%') + text + QLatin1Char('%')).toUtf8();
+    std::vector<double> times;
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        sqlite3_bind_text(query, 1, pattern.constData(), -1, SQLITE_STATIC);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(query); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(query, c));
+        }
+        sqlite3_reset(query);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A keystroke's search of the local table, from the search text to the grid's list model holding the
+// matches, as the offline order screen does it. The texts: the search bar's shortest ("123", 3
+// characters, 140 matches) and the widest one a top-bar keystroke can start ("7", a third of the catalogue).
 void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
+    quietLogs();
+    static FakeConnectivitySource offline;
+    offline.answer(ConnectivityResult{ConnectionKind::none});
+    ConnectivitySource::setCurrent(&offline);
+    kit::Registry::instance().reset();
     awaitTask(DatabaseHelper::instance().deleteAllProducts());
     SqlRows rows;
     for (qint64 id = 1; id <= productCount; ++id)
-        rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::product(id)).toMap());
+        rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::fullProduct(id)).toMap());
     awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
-    OrderRepositoryImpl repository(DatabaseHelper::instance());
+    kit::Registry::instance().put(new ConnectivityService, true);
+    awaitTask(ConnectivityService::isConnected());
+    auto engine = std::make_unique<OrderController>();
+    awaitTask(engine->loadProducts(true));
+    const double bare = bareSearchMs(text);
+    std::vector<double> times;
+    double cpu = 0;
     qsizetype found = 0;
-    for (auto _ : state)
-        found = awaitTask(repository.searchCachedProducts(text)).size();
+    for (auto _ : state) {
+        // Between keystrokes the grid shows the whole catalogue again.
+        engine->searchProducts(QString());
+        awaitTask(engine->loadProducts(true));
+        engine->searchProducts(text);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        awaitTask(engine->_performSearch());
+        const double wall = double(clock.nsecsElapsed()) / 1e6;
+        cpu += cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        state.SetIterationTime(wall / 1000);
+        times.push_back(wall);
+        found = engine->products()->size();
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    state.counters["wall_ms"] = median;
+    state.counters["cpu_ms"] = cpu / double(times.size());
+    state.counters["bare_query_ms"] = bare;
+    state.counters["ratio_to_bare"] = median / bare;
+    state.counters["ratio_to_5ms"] = median / 5;
     state.counters["matches"] = double(found);
+    engine.reset();
+    kit::Registry::instance().remove<ConnectivityService>(true);
+    ConnectivitySource::setCurrent(nullptr);
 }
 BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters, QStringLiteral("123"))
+    ->UseManualTime()
+    ->Iterations(50)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"))
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
-    // A private home, so the benchmark never touches a real till's database or session.
+    const bool child = argc > 1 && qstrcmp(argv[1], memoryChildFlag) == 0;
+    // A private home, so the benchmark never touches a real till's database or session (the memory
+    // child is given one by its parent).
     QTemporaryDir home;
-    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toUtf8());
+    if (!child) {
+        for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(variable, home.path().toUtf8());
+    }
     QCoreApplication application(argc, argv);
     TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
+    if (child)
+        return memoryChild();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -38,10 +38,71 @@ FakeCatalogueBackOffice::Json FakeCatalogueBackOffice::product(qint64 id, const 
     };
 }
 
-void FakeCatalogueBackOffice::setProducts(qint64 from, qint64 to) {
+FakeCatalogueBackOffice::Json FakeCatalogueBackOffice::fullProduct(qint64 id) {
+    const std::string number = std::to_string(id);
+    const bool withAddons = id % 3 == 0;
+    Json addons = Json::array();
+    if (withAddons) {
+        for (qint64 a = 0; a < 3; ++a)
+            addons.push_back(Json{{"addons_id", id * 10 + a},
+                                  {"addons_name", "Extra " + std::to_string(a + 1)},
+                                  {"addons_name_ar", "إضافة " + std::to_string(a + 1)},
+                                  {"addons_description", ""},
+                                  {"addons_description_ar", ""},
+                                  {"addons_amount", "0.250"},
+                                  {"min", 0},
+                                  {"max", 2},
+                                  {"addon_group_id", 1},
+                                  {"status", 1}});
+    }
+    Json full = product(id);
+    full.update(Json{
+        {"item_code", "P" + number},
+        {"sku_no", "SKU-" + number},
+        {"product_type", "simple"},
+        {"main_recipe_id", 0},
+        {"description", "Made to order, with a description of the usual length for the menu."},
+        {"description_ar", "يحضر حسب الطلب مع وصف بطول معتاد"},
+        {"description_en", "Made to order."},
+        {"image", "uploads/products/" + number + ".webp"},
+        {"thumb", "uploads/products/thumbs/" + number + ".webp"},
+        {"is_offer", "no"},
+        {"offer_price", "0.000"},
+        {"min", 1},
+        {"max", 10},
+        {"seo", "product-" + number},
+        {"is_delete", "no"},
+        {"modified_date", "2025-02-03 10:00:00"},
+        {"barcode_type", "EAN13"},
+        {"barcode_image", "uploads/barcodes/" + number + ".png"},
+        {"barcode_item", "62810" + number},
+        {"product_pos_type", "pos"},
+        {"min_quantity", "5"},
+        {"all_quantity", "50"},
+        {"num_sold", id % 40},
+        {"addon_available", withAddons},
+        {"addons", addons},
+        {"product_item_type", withAddons ? "addon" : "normal"},
+        {"attributes", Json::array()},
+        {"variations", Json::array()},
+        {"gallery", Json::array({Json{{"id", id},
+                                      {"recipe_id", id},
+                                      {"image_path", "uploads/gallery/" + number + ".webp"},
+                                      {"sort_order", 1}}})},
+        {"brand", Json{{"brand_id", 3},
+                       {"brand_name", "House"},
+                       {"brand_name_ar", "البيت"},
+                       {"brand_image", "uploads/brands/house.webp"},
+                       {"brand_description", nullptr}}},
+        {"display_price", "1.500"},
+    });
+    return full;
+}
+
+void FakeCatalogueBackOffice::setProducts(qint64 from, qint64 to, bool full) {
     products.clear();
     for (qint64 id = from; id <= to; ++id)
-        products.push_back(product(id));
+        products.push_back(full ? fullProduct(id) : product(id));
 }
 
 QStringList FakeCatalogueBackOffice::searches() const {

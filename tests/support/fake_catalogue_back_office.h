@@ -28,8 +28,11 @@ public:
 
     // A product as the back office sends it.
     static Json product(qint64 id, const QString &title = {});
-    // Products `from` to `to`, both included.
-    void setProducts(qint64 from, qint64 to);
+    // A product with every field the back office sends (about 40: texts in both languages, stock,
+    // barcode, a picture and its thumbnail, a gallery picture, a brand; every third with add-ons).
+    static Json fullProduct(qint64 id);
+    // Products `from` to `to`, both included; `full` makes them fullProduct.
+    void setProducts(qint64 from, qint64 to, bool full = false);
 
     // The search texts received, decoded, in order.
     QStringList searches() const;

@@ -1,5 +1,6 @@
 #include "core/api/api_client.h"
 
+#include "core/api/api_log.h"
 #include "core/api/log_mask.h"
 #include "core/api/logging_interceptor.h"
 #include "core/api/network_access.h"
@@ -8,7 +9,6 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 
-#include <QDebug>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -229,10 +229,10 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             !hasHeader(headers, QStringLiteral("x-tenant")))
             headers.append({QStringLiteral("x-tenant"), *session.tenantSlug});
 
-        qInfo().noquote() << QStringLiteral("➡️ REQUEST [%1] → %2").arg(apiTypeText(type), url);
+        qCInfo(lcApi).noquote() << QStringLiteral("➡️ REQUEST [%1] → %2").arg(apiTypeText(type), url);
         if (options.body)
-            qInfo().noquote() << QStringLiteral("📦 BODY → ") + LogMask::jsonText(*options.body);
-        qInfo().noquote() << QStringLiteral("🔖 HEADERS → ") + LogMask::headers(headers);
+            qCInfo(lcApi).noquote() << QStringLiteral("📦 BODY → ") + LogMask::jsonText(*options.body);
+        qCInfo(lcApi).noquote() << QStringLiteral("🔖 HEADERS → ") + LogMask::headers(headers);
 
         Reply reply;
         if (type == APIType::multipart) {
@@ -249,20 +249,21 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
         if (reply.timedOut)
             co_return ApiFailure::timedOut();
         if (reply.error) {
-            qWarning().noquote() << QStringLiteral("❌ Unexpected Error: ") + *reply.error +
-                                        QLatin1Char('\n') + QStringLiteral("at ApiClient.request ") + url;
+            qCWarning(lcApi).noquote() << QStringLiteral("❌ Unexpected Error: ") + *reply.error +
+                                              QLatin1Char('\n') + QStringLiteral("at ApiClient.request ") +
+                                              url;
             co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error};
         }
         const QString text = decodeBody(reply.body, reply.contentType);
-        qInfo().noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(reply.statusCode) +
-                                 LogMask::bodyText(text);
+        qCInfo(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(reply.statusCode) +
+                                       LogMask::bodyText(text);
         if (reply.statusCode >= 200 && reply.statusCode <= 299)
             co_return ApiSuccess{reply.statusCode, text};
         co_return ApiFailure{reply.statusCode, text};
     } catch (const std::exception &error) {
         const QString message = errorText(error);
-        qWarning().noquote() << QStringLiteral("❌ Unexpected Error: ") + message + QLatin1Char('\n') +
-                                    QStringLiteral("at ApiClient.request ") + url;
+        qCWarning(lcApi).noquote() << QStringLiteral("❌ Unexpected Error: ") + message + QLatin1Char('\n') +
+                                          QStringLiteral("at ApiClient.request ") + url;
         co_return ApiFailure{ApiFailure::clientErrorStatus, message};
     }
 }
@@ -287,9 +288,10 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
 
         Reply reply;
         if (type == APIType::post) {
-            qInfo().noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [POST] → ") + url;
+            qCInfo(lcApi).noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [POST] → ") + url;
             if (options.body)
-                qInfo().noquote() << QStringLiteral("📦 DOWNLOAD BODY → ") + LogMask::jsonText(*options.body);
+                qCInfo(lcApi).noquote()
+                    << QStringLiteral("📦 DOWNLOAD BODY → ") + LogMask::jsonText(*options.body);
             setHeader(headers, QStringLiteral("Content-Type"), QStringLiteral("application/json"));
             std::optional<QByteArray> body;
             if (options.body)
@@ -297,22 +299,24 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
             reply = co_await exchange(networkRequest(url, headers), "POST", body.value_or(QByteArray()),
                                       std::nullopt, false);
         } else {
-            qInfo().noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [GET] → ") + url;
+            qCInfo(lcApi).noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [GET] → ") + url;
             reply = co_await exchange(networkRequest(url, headers), "GET", std::nullopt, std::nullopt, false);
         }
 
         if (reply.error) {
-            qWarning().noquote() << QStringLiteral("❌ Download Error: ") + *reply.error + QLatin1Char('\n') +
-                                        QStringLiteral("at ApiClient.downloadFile ") + url;
+            qCWarning(lcApi).noquote() << QStringLiteral("❌ Download Error: ") + *reply.error +
+                                              QLatin1Char('\n') +
+                                              QStringLiteral("at ApiClient.downloadFile ") + url;
             co_return std::nullopt;
         }
-        qInfo().noquote() << QStringLiteral("⬅️ DOWNLOAD RESPONSE (%1)").arg(reply.statusCode);
+        qCInfo(lcApi).noquote() << QStringLiteral("⬅️ DOWNLOAD RESPONSE (%1)").arg(reply.statusCode);
         if (reply.statusCode >= 200 && reply.statusCode <= 299)
             co_return reply.body;
         co_return std::nullopt;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Download Error: ") + errorText(error) + QLatin1Char('\n') +
-                                    QStringLiteral("at ApiClient.downloadFile ") + url;
+        qCWarning(lcApi).noquote() << QStringLiteral("❌ Download Error: ") + errorText(error) +
+                                          QLatin1Char('\n') + QStringLiteral("at ApiClient.downloadFile ") +
+                                          url;
         co_return std::nullopt;
     }
 }
@@ -402,10 +406,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
     headers.removeIf([](const auto &header) {
         return header.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
     });
-    qInfo().noquote() << QStringLiteral("📦 MULTIPART FIELDS: ") + LogMask::jsonText(fields);
-    qInfo().noquote() << QStringLiteral("📎 MULTIPART FILES: ") +
-                             (files ? QLatin1Char('[') + labels.join(QLatin1String(", ")) + QLatin1Char(']')
-                                    : QStringLiteral("null"));
+    qCInfo(lcApi).noquote() << QStringLiteral("📦 MULTIPART FIELDS: ") + LogMask::jsonText(fields);
+    qCInfo(lcApi).noquote() << QStringLiteral("📎 MULTIPART FILES: ") +
+                                   (files ? QLatin1Char('[') + labels.join(QLatin1String(", ")) +
+                                                QLatin1Char(']')
+                                          : QStringLiteral("null"));
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         NetworkAccess::manager().post(networkRequest(url, headers), form));
@@ -423,8 +428,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
     result.statusCode = status.toInt();
     result.contentType = reply->rawHeader("Content-Type");
     result.body = reply->readAll();
-    qInfo().noquote() << QStringLiteral("⬅️ MULTIPART RESPONSE (%1): ").arg(result.statusCode) +
-                             LogMask::bodyText(decodeBody(result.body, result.contentType));
+    qCInfo(lcApi).noquote() << QStringLiteral("⬅️ MULTIPART RESPONSE (%1): ").arg(result.statusCode) +
+                                   LogMask::bodyText(decodeBody(result.body, result.contentType));
     co_return result;
 }
 

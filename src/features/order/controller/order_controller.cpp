@@ -6,11 +6,10 @@
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/controller/pending_product_dialogs.h"
+#include "features/order/order_log.h"
 #include "features/order/repository/category_repository.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 #include <exception>
 
@@ -49,7 +48,7 @@ QCoro::Task<QString> OrderController::_readCurrentOrderId() {
     try {
         co_return co_await SharedPref::getCurrentOrderId();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Reading current_order_id failed:" << errorText(error);
+        qCWarning(lcOrder).noquote() << "Reading current_order_id failed:" << errorText(error);
     }
     co_return alive ? QString(m_currentOrderId) : fallback;
 }

@@ -9,6 +9,7 @@
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "core/widgets/camera_barcode_scanner_dialog.h"
+#include "features/order/order_log.h"
 #include "features/order/repository/category_repository.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
@@ -17,7 +18,6 @@
 #include "kit/task.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -95,7 +95,7 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
             co_await cacheCatalogProducts(m_products->items());
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading products from local DB: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error loading products from local DB: " + errorText(error);
     }
     if (!alive)
         co_return;
@@ -111,7 +111,7 @@ QCoro::Task<void> OrderController::loadCategories() {
             co_return;
         setCategories(std::move(loaded));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading categories: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error loading categories: " + errorText(error);
     }
 }
 
@@ -125,7 +125,7 @@ QCoro::Task<void> OrderController::loadMostSellingProducts() {
         _restoreCartQuantities();
         co_await cacheCatalogProducts(m_mostSellingProducts->items());
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading most selling products: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error loading most selling products: " + errorText(error);
     }
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalog
         if (m_orderRepository->usedCacheFallback()) {
             if (throwOnFallback)
                 throw std::runtime_error("API request failed");
-            qWarning().noquote()
+            qCWarning(lcOrder).noquote()
                 << "⚠️ API sync interrupted due to network/server failure. Aborting sync to "
                    "prevent wiping local DB cache.";
             download.interrupted = true;
@@ -199,7 +199,7 @@ void OrderController::syncCatalogueImages(QStringList productAddresses) {
 QCoro::Task<void> OrderController::syncAllProductsFromApi() {
     const kit::Liveness alive(this);
     if (!_isNetworkAvailable()) {
-        qInfo().noquote() << "Offline: skipping full sync of products.";
+        qCInfo(lcOrder).noquote() << "Offline: skipping full sync of products.";
         co_return;
     }
     try {
@@ -211,16 +211,16 @@ QCoro::Task<void> OrderController::syncAllProductsFromApi() {
             addonProductIds.unite(download.addonIds);
             const qsizetype count = download.ids.size();
             co_await database.deleteProductsNotIn(std::move(download.ids));
-            qInfo().noquote() << "✅ Synced all " + QString::number(count) +
-                                     " products to SQLite DB and cleaned up deleted items.";
+            qCInfo(lcOrder).noquote() << "✅ Synced all " + QString::number(count) +
+                                             " products to SQLite DB and cleaned up deleted items.";
             if (alive)
                 syncCatalogueImages(std::move(download.imageAddresses));
         } else if (download.firstPageEmpty) {
             co_await database.deleteAllProducts();
-            qInfo().noquote() << "✅ Local products database cleared because server catalog is empty.";
+            qCInfo(lcOrder).noquote() << "✅ Local products database cleared because server catalog is empty.";
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error during product database sync: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error during product database sync: " + errorText(error);
     }
 }
 
@@ -263,7 +263,7 @@ QCoro::Task<void> OrderController::_performSearch() {
             co_await cacheCatalogProducts(m_products->items());
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error searching products: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error searching products: " + errorText(error);
         if (alive) {
             setHasError(true);
             setErrorMessage(kit::Translator::instance().text(QStringLiteral("search_failed")));
@@ -326,7 +326,7 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
     } catch (const std::exception &error) {
         dialogs.close(dialog);
         showNotice(QStringLiteral("error"), QStringLiteral("failed_to_refresh_products"), errorRed);
-        qWarning().noquote() << "Error forcing product refresh: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error forcing product refresh: " + errorText(error);
     }
 }
 
@@ -344,7 +344,7 @@ QCoro::Task<void> OrderController::logout() {
     try {
         co_await SessionService::signOut();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Logout Error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Logout Error: " + errorText(error);
         kit::Registry::instance().removeByName(QStringLiteral("LoginController"));
         kit::Navigator::instance().replaceAll(AppRoutes::loginView);
     }
@@ -387,7 +387,7 @@ QCoro::Task<void> OrderController::flushAndRefreshData() {
             co_return;
         co_await loadInitialData();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error flushing local data: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error flushing local data: " + errorText(error);
     }
     if (alive)
         setIsLoading(false);

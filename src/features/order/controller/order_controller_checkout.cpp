@@ -7,6 +7,7 @@
 #include "core/utils/json_fields.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
+#include "features/order/order_log.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
@@ -15,7 +16,6 @@
 #include "kit/translator.h"
 #include "kit/units.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ void OrderController::showNotice(const QString &titleKey, const QString &message
     const QString message = translator.text(messageKey);
     auto &notices = kit::Notices::instance();
     if (!notices.hasOverlay()) {
-        qInfo().noquote() << "Snackbar [" + title + "]: " + message;
+        qCInfo(lcOrder).noquote() << "Snackbar [" + title + "]: " + message;
         return;
     }
     notices.show(
@@ -110,12 +110,13 @@ QCoro::Task<void> OrderController::loadCheckoutSources() {
         const auto sourceCount = sources.size();
         setPayModes(std::move(modes));
         setOrderSources(std::move(sources));
-        qInfo().noquote() << QStringLiteral("CheckoutSources Loaded: PayModes (%1), OrderSources (%2)")
-                                 .arg(modeCount)
-                                 .arg(sourceCount);
+        qCInfo(lcOrder).noquote() << QStringLiteral(
+                                         "CheckoutSources Loaded: PayModes (%1), OrderSources (%2)")
+                                         .arg(modeCount)
+                                         .arg(sourceCount);
         autoSelectSingleOrderSourceIfNeeded(m_rightPanel == RightPanelView::checkout);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading checkout sources: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error loading checkout sources: " + errorText(error);
     }
 }
 
@@ -338,7 +339,7 @@ QCoro::Task<void> OrderController::submitDineInDetails() {
             co_return;
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error applying dine-in details: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error applying dine-in details: " + errorText(error);
     }
 }
 
@@ -364,7 +365,7 @@ QCoro::Task<void> OrderController::submitTakeAwayDetails() {
             co_return;
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error applying take-away details: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error applying take-away details: " + errorText(error);
     }
 }
 
@@ -427,7 +428,7 @@ QCoro::Task<void> OrderController::submitDeliveryDetails() {
         }
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error applying delivery details: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error applying delivery details: " + errorText(error);
     }
 }
 
@@ -458,7 +459,7 @@ QCoro::Task<void> OrderController::updateOrderSource(OrderSourceModel source) {
             co_return;
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error setting order source: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error setting order source: " + errorText(error);
     }
 }
 
@@ -503,7 +504,7 @@ QCoro::Task<void> OrderController::autoRemoveDeliveryIfNeeded() {
         co_await m_orderRepository->applyDeliveryDetails(QString(), QStringLiteral("0.00"),
                                                          deliveryClearedCode, orderId);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error clearing delivery details on server: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error clearing delivery details on server: " + errorText(error);
     }
 }
 
@@ -553,7 +554,7 @@ QCoro::Task<void> OrderController::cancelCheckoutAndOrder() {
         if (!confirmed)
             co_return;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error cancelling order: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error cancelling order: " + errorText(error);
         co_return;
     }
     setIsLoading(true);
@@ -573,7 +574,7 @@ QCoro::Task<void> OrderController::cancelCheckoutAndOrder() {
             showNotice(QStringLiteral("error"), QStringLiteral("failed_to_cancel_order"), colors::error);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error cancelling order: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error cancelling order: " + errorText(error);
         if (alive)
             showNotice(QStringLiteral("error"), QStringLiteral("error_cancelling_order"), colors::error);
     }

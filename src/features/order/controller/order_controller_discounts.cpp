@@ -4,9 +4,8 @@
 #include "core/utils/json_fields.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
+#include "features/order/order_log.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +51,8 @@ QCoro::Task<void> OrderController::applyOrderDiscount() {
             try {
                 co_await m_orderRepository->removeSplitPayment(orderId);
             } catch (const std::exception &error) {
-                qWarning().noquote() << "Error removing split payment on discount apply: " + errorText(error);
+                qCWarning(lcOrder).noquote()
+                    << "Error removing split payment on discount apply: " + errorText(error);
             }
             if (!alive)
                 co_return;
@@ -99,7 +99,7 @@ QCoro::Task<void> OrderController::applyOrderDiscount() {
             closeOpenForm();
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Apply Discount Error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Apply Discount Error: " + errorText(error);
         if (alive)
             showNotice(QStringLiteral("error"), QStringLiteral("failed_to_apply_discount"), colors::error);
     }
@@ -125,7 +125,7 @@ QCoro::Task<void> OrderController::_confirmOfflineDiscount() {
     try {
         reply = co_await m_orderRepository->applyDiscount(type, value, orderId);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Apply Discount Error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Apply Discount Error: " + errorText(error);
         co_return;
     }
     if (!alive)
@@ -182,7 +182,7 @@ QCoro::Task<void> OrderController::removeOrderDiscount(bool closeDialog, bool si
                 co_return;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Remove Discount Error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Remove Discount Error: " + errorText(error);
     }
     if (!alive)
         co_return;
@@ -223,7 +223,7 @@ QCoro::Task<void> OrderController::fetchActiveDiscount() {
             setDiscountValue(0);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Fetch Active Discount Error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Fetch Active Discount Error: " + errorText(error);
         if (alive) {
             setDiscountType(QString());
             setDiscountValue(0);
@@ -280,7 +280,7 @@ QCoro::Task<bool> OrderController::submitSplitPayment(OrderRepository::PaymentAm
             done = true;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error submitting split payment: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error submitting split payment: " + errorText(error);
         if (alive)
             showNotice(QStringLiteral("error"), QStringLiteral("error_occurred"), colors::error);
     }
@@ -323,7 +323,7 @@ QCoro::Task<bool> OrderController::submitRemoveSplitPayment() {
             done = true;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error removing split payment: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error removing split payment: " + errorText(error);
         if (alive)
             showNotice(QStringLiteral("error"), QStringLiteral("error_occurred"), colors::error);
     }

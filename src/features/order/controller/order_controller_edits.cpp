@@ -3,10 +3,10 @@
 
 #include "core/services/connectivity_service.h"
 #include "core/utils/json_fields.h"
+#include "features/order/order_log.h"
 #include "kit/notices.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QHash>
 
 namespace {
@@ -117,7 +117,7 @@ void OrderController::_showSafeSnackbar(const QString &title, const QString &mes
                                         const QColor &background) {
     auto &notices = kit::Notices::instance();
     if (!notices.hasOverlay()) {
-        qInfo().noquote() << "Snackbar [" + title + "]: " + message;
+        qCInfo(lcOrder).noquote() << "Snackbar [" + title + "]: " + message;
         return;
     }
     notices.show(
@@ -237,10 +237,11 @@ void OrderController::addToCart(const ProductModel &product, qint64 quantity) {
     const qint64 newTotal = (index >= 0 ? subject.cartQuantity : 0) + quantity;
     const qint64 limit = getMaxAvailableForCartItem(subject);
     if (newTotal > limit) {
-        qInfo().noquote() << "Cannot add " + QString::number(quantity) + " of " + product.localizedTitle() +
-                                 ". Requested total: " + QString::number(newTotal) +
-                                 ", left: " + QString::number(limit) +
-                                 ", stock: " + QString::number(getMaxSelectableQuantity(subject));
+        qCInfo(lcOrder).noquote() << "Cannot add " + QString::number(quantity) + " of " +
+                                         product.localizedTitle() +
+                                         ". Requested total: " + QString::number(newTotal) +
+                                         ", left: " + QString::number(limit) +
+                                         ", stock: " + QString::number(getMaxSelectableQuantity(subject));
         showOutOfStock(subject);
         return;
     }
@@ -286,11 +287,11 @@ void OrderController::_addToCartLocally(const ProductModel &product, const QStri
     const qint64 newTotal = (index >= 0 ? subject.cartQuantity : 0) + quantity;
     const qint64 limit = getMaxAvailableForCartItem(subject);
     if (newTotal > limit) {
-        qInfo().noquote() << "[Offline] Cannot add " + QString::number(quantity) + " of " +
-                                 product.localizedTitle() +
-                                 ". Requested total: " + QString::number(newTotal) +
-                                 ", left: " + QString::number(limit) +
-                                 ", stock: " + QString::number(getMaxSelectableQuantity(subject));
+        qCInfo(lcOrder).noquote() << "[Offline] Cannot add " + QString::number(quantity) + " of " +
+                                         product.localizedTitle() +
+                                         ". Requested total: " + QString::number(newTotal) +
+                                         ", left: " + QString::number(limit) +
+                                         ", stock: " + QString::number(getMaxSelectableQuantity(subject));
         showOutOfStock(subject);
         return;
     }
@@ -327,9 +328,9 @@ void OrderController::incrementQuantity(const ProductModel &productOrLine) {
     const qint64 limit = getMaxAvailableForCartItem(subject);
     const qint64 wanted = subject.cartQuantity + 1;
     if (wanted > limit) {
-        qInfo().noquote() << "Cannot increment cart quantity beyond " + QString::number(limit) + " (stock " +
-                                 QString::number(getMaxSelectableQuantity(subject)) + ") for " +
-                                 subject.localizedTitle();
+        qCInfo(lcOrder).noquote() << "Cannot increment cart quantity beyond " + QString::number(limit) +
+                                         " (stock " + QString::number(getMaxSelectableQuantity(subject)) +
+                                         ") for " + subject.localizedTitle();
         return;
     }
     if (index < 0)
@@ -363,10 +364,10 @@ void OrderController::updateCartItemQuantity(const ProductModel &productOrLine, 
     const ProductModel &subject = index >= 0 ? m_cartItems->at(index) : productOrLine;
     const qint64 limit = getMaxAvailableForCartItem(subject);
     if (quantity > limit) {
-        qInfo().noquote() << "Cannot update cart quantity to " + QString::number(quantity) + " (limit " +
-                                 QString::number(limit) + ", stock " +
-                                 QString::number(getMaxSelectableQuantity(subject)) + ") for " +
-                                 subject.localizedTitle();
+        qCInfo(lcOrder).noquote() << "Cannot update cart quantity to " + QString::number(quantity) +
+                                         " (limit " + QString::number(limit) + ", stock " +
+                                         QString::number(getMaxSelectableQuantity(subject)) + ") for " +
+                                         subject.localizedTitle();
         showOutOfStock(subject);
         if (index >= 0)
             m_cartItems->refreshRow(index);

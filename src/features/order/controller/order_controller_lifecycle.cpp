@@ -2,10 +2,9 @@
 
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/order_log.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 #include <exception>
 #include <vector>
@@ -26,7 +25,7 @@ QCoro::Task<void> OrderController::_initData() {
             try {
                 co_await repository.syncOfflineCart();
             } catch (const std::exception &error) {
-                qWarning().noquote() << "Offline sync failed: " + errorText(error);
+                qCWarning(lcOrder).noquote() << "Offline sync failed: " + errorText(error);
             }
         }(*m_orderRepository);
     }
@@ -42,7 +41,7 @@ QCoro::Task<void> OrderController::loadInitialData() {
         if (!alive)
             co_return;
         setSiteLogo(logo);
-        qInfo().noquote() << "Site logo - " + logo;
+        qCInfo(lcOrder).noquote() << "Site logo - " + logo;
         const QString website = co_await SharedPref::getBaseWebsiteUrl();
         if (!alive)
             co_return;
@@ -76,7 +75,8 @@ QCoro::Task<void> OrderController::loadInitialData() {
         } catch (const std::exception &error) {
             if (!alive)
                 co_return;
-            qWarning().noquote() << "Error preloading product addon availability set: " + errorText(error);
+            qCWarning(lcOrder).noquote()
+                << "Error preloading product addon availability set: " + errorText(error);
         }
 
         // Tasks start when made, so these run side by side and are then awaited together.
@@ -104,7 +104,7 @@ QCoro::Task<void> OrderController::loadInitialData() {
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
-        qWarning().noquote() << "Error loading initial data: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error loading initial data: " + errorText(error);
         setHasError(true);
         setErrorMessage(kit::Translator::instance().text(QStringLiteral("failed_to_load_data")));
     }
@@ -134,16 +134,16 @@ QCoro::Task<void> OrderController::loadStaffTables() {
         setIsTableOptionEnabled(tableOption);
         setStaffList(reply->staff);
         setTableList(reply->tables);
-        qInfo().noquote() << QStringLiteral(
-                                 "StaffTables loaded: staff=%1, tables=%2, staffOpt=%3, tableOpt=%4")
-                                 .arg(reply->staff.size())
-                                 .arg(reply->tables.size())
-                                 .arg(staffOption ? QStringLiteral("true") : QStringLiteral("false"))
-                                 .arg(tableOption ? QStringLiteral("true") : QStringLiteral("false"));
+        qCInfo(lcOrder).noquote() << QStringLiteral(
+                                         "StaffTables loaded: staff=%1, tables=%2, staffOpt=%3, tableOpt=%4")
+                                         .arg(reply->staff.size())
+                                         .arg(reply->tables.size())
+                                         .arg(staffOption ? QStringLiteral("true") : QStringLiteral("false"))
+                                         .arg(tableOption ? QStringLiteral("true") : QStringLiteral("false"));
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
-        qWarning().noquote() << "loadStaffTables error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "loadStaffTables error: " + errorText(error);
     }
 }
 

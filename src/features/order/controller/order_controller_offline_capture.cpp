@@ -4,9 +4,8 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/controller/order_notice_colors.h"
+#include "features/order/order_log.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 #include <exception>
 
@@ -114,7 +113,7 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
                    colors::offline, colors::offlineMs);
         returnAfterOrder();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error saving order offline: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error saving order offline: " + errorText(error);
         if (alive)
             showNotice(QStringLiteral("error"),
                        QStringLiteral("The order could not be saved on this device. The cart is kept; "

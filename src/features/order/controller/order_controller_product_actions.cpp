@@ -2,12 +2,12 @@
 
 #include "core/services/dashboard_store_info.h"
 #include "core/utils/error_text.h"
+#include "features/order/order_log.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -130,7 +130,7 @@ QCoro::Task<void> OrderController::handleEditCartItem(ProductModel line) {
     try {
         stored = co_await m_orderRepository->getProductById(line.id);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error getting catalog product by ID: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error getting catalog product by ID: " + errorText(error);
     }
     if (!alive)
         co_return;
@@ -155,7 +155,7 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
     code = code.trimmed();
     if (code.isEmpty())
         co_return false;
-    qInfo().noquote() << "🔍 Processing scanned barcode: \"" + code + "\"";
+    qCInfo(lcOrder).noquote() << "🔍 Processing scanned barcode: \"" + code + "\"";
     const QString normalised = comparable(code);
 
     std::optional<BarcodeMatch> found = matchAmong(m_products->items(), normalised);
@@ -169,15 +169,15 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
                 co_return false;
             found = matchAmong(stored, normalised);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error querying cached products for barcode \"" + code +
-                                        "\": " + errorText(error);
+            qCWarning(lcOrder).noquote()
+                << "Error querying cached products for barcode \"" + code + "\": " + errorText(error);
         }
     }
     if (!alive)
         co_return false;
     if (!found && _isNetworkAvailable()) {
-        qInfo().noquote() << "🌐 Barcode \"" + code +
-                                 "\" not found locally, querying online API to fetch product...";
+        qCInfo(lcOrder).noquote() << "🌐 Barcode \"" + code +
+                                         "\" not found locally, querying online API to fetch product...";
         try {
             const QList<ProductModel> results = co_await m_orderRepository->searchProducts(code);
             if (!alive)
@@ -185,26 +185,27 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
             // Only a product that carries the code counts; a search hit on a name is not the scanned item.
             found = matchAmong(results, normalised);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error querying search API for barcode \"" + code +
-                                        "\": " + errorText(error);
+            qCWarning(lcOrder).noquote()
+                << "Error querying search API for barcode \"" + code + "\": " + errorText(error);
         }
     }
     if (!alive)
         co_return false;
     if (!found) {
-        qInfo().noquote() << "❌ Barcode \"" + code + "\" not found";
+        qCInfo(lcOrder).noquote() << "❌ Barcode \"" + code + "\" not found";
         if (showErrorToast)
             showNotFound(code);
         co_return false;
     }
     if (found->variation) {
-        qInfo().noquote() << "✅ Barcode matched variation ID " +
-                                 QString::number(found->variation->variationId) + " for product \"" +
-                                 found->product.localizedTitle() + "\". Executing addToCart API...";
+        qCInfo(lcOrder).noquote() << "✅ Barcode matched variation ID " +
+                                         QString::number(found->variation->variationId) + " for product \"" +
+                                         found->product.localizedTitle() + "\". Executing addToCart API...";
         addToCartWithVariation(found->product, 1, *found->variation);
     } else {
-        qInfo().noquote() << "✅ Barcode matched product ID " + QString::number(found->product.id) + " \"" +
-                                 found->product.localizedTitle() + "\". Executing addToCart API...";
+        qCInfo(lcOrder).noquote() << "✅ Barcode matched product ID " + QString::number(found->product.id) +
+                                         " \"" + found->product.localizedTitle() +
+                                         "\". Executing addToCart API...";
         _addToCartDirectly(found->product);
     }
     co_return true;

@@ -6,11 +6,11 @@
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/order_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QPointer>
 
 #include <exception>
@@ -75,7 +75,7 @@ QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapsho
         if (!alive || (enabled && !*enabled) || snapshot.isDraft || snapshot.isParkOrder)
             co_return;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Auto-print error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Auto-print error: " + errorText(error);
         co_return;
     }
     try {
@@ -92,14 +92,14 @@ QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapsho
         ReceiptPrinter *printer =
             registry.isRegistered<ReceiptPrinter>() ? registry.find<ReceiptPrinter>() : nullptr;
         if (!printer) {
-            qInfo().noquote() << "No receipt printer is registered; the receipt of order " +
-                                     snapshot.orderId + " is not printed.";
+            qCInfo(lcOrder).noquote() << "No receipt printer is registered; the receipt of order " +
+                                             snapshot.orderId + " is not printed.";
             co_return;
         }
         const QPointer<ReceiptPrinter> printerAlive(printer);
 
-        qDebug().noquote() << "OrderController: Attempting to fetch server receipt PDF for order " +
-                                  snapshot.orderId + "...";
+        qCDebug(lcOrder).noquote() << "OrderController: Attempting to fetch server receipt PDF for order " +
+                                          snapshot.orderId + "...";
         auto call = m_orderRepository->getOrderReceiptPdf(snapshot.orderId);
         auto fetching = answerWithin(this, std::move(call), serverReceiptTimeout);
         const TimedAnswer<std::optional<QByteArray>> answer = co_await std::move(fetching);
@@ -109,25 +109,28 @@ QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapsho
 
         QByteArray pdf;
         if (!answer.answered || answer.error) {
-            qDebug().noquote() << "OrderController: Failed to fetch server receipt PDF: " +
-                                      answer.error.value_or(QStringLiteral("no answer within 7 seconds")) +
-                                      ". Falling back to offline local generator.";
+            qCDebug(lcOrder).noquote()
+                << "OrderController: Failed to fetch server receipt PDF: " +
+                       answer.error.value_or(QStringLiteral("no answer within 7 seconds")) +
+                       ". Falling back to offline local generator.";
         } else if (bytes && printer->isValidPdf(*bytes)) {
             pdf = printer->sanitizePdfBytes(*bytes).value_or(*bytes);
-            qDebug().noquote()
+            qCDebug(lcOrder).noquote()
                 << QStringLiteral("OrderController: Server receipt PDF downloaded successfully (%1 bytes)")
                        .arg(pdf.size());
         } else {
-            qDebug().noquote() << "OrderController: Server receipt PDF was null or invalid. Falling back to "
-                                  "offline local generator.";
+            qCDebug(lcOrder).noquote()
+                << "OrderController: Server receipt PDF was null or invalid. Falling back to "
+                   "offline local generator.";
         }
 
         if (pdf.isEmpty()) {
-            qDebug().noquote() << "OrderController: Generating local offline invoice PDF as fallback...";
+            qCDebug(lcOrder).noquote()
+                << "OrderController: Generating local offline invoice PDF as fallback...";
             auto *builder = registry.findImplementation<LocalReceiptBuilder>();
             if (!builder) {
-                qInfo().noquote() << "No local receipt builder is registered; the receipt of order " +
-                                         snapshot.orderId + " is not printed.";
+                qCInfo(lcOrder).noquote() << "No local receipt builder is registered; the receipt of order " +
+                                                 snapshot.orderId + " is not printed.";
                 co_return;
             }
             pdf = co_await builder->buildReceipt(snapshot.lines, record, header);
@@ -137,6 +140,7 @@ QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapsho
         if (!pdf.isEmpty())
             co_await printer->printReceipt(snapshot.orderId, pdf);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "OrderController: Invoice generation/print failed: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "OrderController: Invoice generation/print failed: " +
+                                            errorText(error);
     }
 }

@@ -2,10 +2,9 @@
 
 #include "core/services/order_history_refresher.h"
 #include "core/utils/error_text.h"
+#include "features/order/order_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 #include <algorithm>
 #include <exception>
@@ -70,8 +69,8 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
         } catch (const std::exception &error) {
             if (!alive)
                 co_return;
-            qWarning().noquote() << "Could not read product " + QString::number(line.id) + ": " +
-                                        errorText(error);
+            qCWarning(lcOrder).noquote()
+                << "Could not read product " + QString::number(line.id) + ": " + errorText(error);
         }
     }
     if (epoch != syncEpoch || !unsentLineKeys.isEmpty() || (!force && stale()))
@@ -148,7 +147,7 @@ QCoro::Task<void> OrderController::_resolveTempCartIdsFromServer(QString orderId
         if (rebound)
             _restoreCartQuantities();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error resolving temp cart IDs: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error resolving temp cart IDs: " + errorText(error);
     }
 }
 
@@ -230,7 +229,7 @@ QCoro::Task<void> OrderController::onConnectionRestored() {
 
 QCoro::Task<void> OrderController::runConnectionRestored() {
     const kit::Liveness alive(this);
-    qInfo().noquote() << QStringLiteral("🔄 Connection restored — starting sync...");
+    qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Connection restored — starting sync...");
     try {
         // The edits made while offline go first, so that no reload of the server cart can undo them.
         co_await ensureCartSynced();
@@ -257,7 +256,7 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
             if (!alive)
                 co_return;
         }
-        qInfo().noquote() << QStringLiteral("✅ Sync complete");
+        qCInfo(lcOrder).noquote() << QStringLiteral("✅ Sync complete");
         if (auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>()) {
             kit::spawn(history->fetchHistoryTask(false), QStringLiteral("Error refreshing history: "));
             kit::spawn(history->loadPendingOfflineOrdersTask(),
@@ -266,6 +265,6 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
-        qWarning().noquote() << "Sync error after reconnect: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Sync error after reconnect: " + errorText(error);
     }
 }

@@ -11,13 +11,12 @@
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
+#include "features/order/order_log.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/scheduler.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 #include <QSet>
 #include <qcoro/qcorosignal.h>
@@ -104,12 +103,12 @@ QString OrderController::submissionOrderBy(bool isDraft, bool isParkOrder) const
 QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
     const kit::Liveness alive(this);
     if (m_isSubmitting) {
-        qInfo().noquote() << "A submission runs already; the press is ignored.";
+        qCInfo(lcOrder).noquote() << "A submission runs already; the press is ignored.";
         co_return;
     }
     OrderSubmissionSnapshot snapshot = takeSnapshot(isDraft, isParkOrder);
-    qInfo().noquote() << "Submitting order: orderType=" + snapshot.orderType + ", staff=" + snapshot.staff +
-                             ", table=" + snapshot.table;
+    qCInfo(lcOrder).noquote() << "Submitting order: orderType=" + snapshot.orderType +
+                                     ", staff=" + snapshot.staff + ", table=" + snapshot.table;
     const auto refuse = [this](const char *message) {
         showNotice(QStringLiteral("error"), QString::fromLatin1(message), colors::error);
     };
@@ -227,8 +226,8 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
                 placed = isAcceptedReply(reply);
                 break;
             case RetriedPayment::Kind::alreadyPlaced:
-                qInfo().noquote() << "Order " + orderId +
-                                         " was placed by the earlier request: " + retried.reason;
+                qCInfo(lcOrder).noquote()
+                    << "Order " + orderId + " was placed by the earlier request: " + retried.reason;
                 placed = true;
                 reply = Json{{"status", 200}};
                 break;
@@ -263,7 +262,7 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
                 : kit::Translator::instance().text(QStringLiteral("unable_to_place_order"));
         _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")), message, colors::error);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Submit Order Error: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Submit Order Error: " + errorText(error);
         if (!alive)
             co_return;
         finish();
@@ -332,7 +331,7 @@ QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot sn
         kit::spawn(history->fetchDraftHistoryTask(true), QStringLiteral("Error refreshing drafts: "));
         kit::spawn(history->fetchHistoryTask(true), QStringLiteral("Error refreshing history: "));
     } else {
-        qInfo().noquote() << "No order history is registered; its lists are not refreshed.";
+        qCInfo(lcOrder).noquote() << "No order history is registered; its lists are not refreshed.";
     }
     returnAfterOrder();
     kit::spawn(refreshProductsAfterOrder(), QStringLiteral("Error during post-order product refresh: "));
@@ -387,24 +386,24 @@ void OrderController::clearCart() {
 QCoro::Task<void> OrderController::_releaseTableAfterOrder(QString orderId, QString tableNumber) {
     auto *tables = kit::Registry::instance().findImplementation<TableCartAccess>();
     if (!tables) {
-        qInfo().noquote() << "No table cart is registered; order " + orderId + " frees no table.";
+        qCInfo(lcOrder).noquote() << "No table cart is registered; order " + orderId + " frees no table.";
         co_return;
     }
     try {
         co_await tables->releaseTableForOrder(orderId, tableNumber);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "❌ Error releasing table after order: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "❌ Error releasing table after order: " + errorText(error);
     }
 }
 
 QCoro::Task<void> OrderController::refreshProductsAfterOrder() {
     const kit::Liveness alive(this);
     if (!_isNetworkAvailable()) {
-        qInfo().noquote() << "Offline: skipping post-order product refresh.";
+        qCInfo(lcOrder).noquote() << "Offline: skipping post-order product refresh.";
         co_return;
     }
     try {
-        qInfo().noquote() << "🔄 [Post-Order Sync] Fetching updated products from API...";
+        qCInfo(lcOrder).noquote() << "🔄 [Post-Order Sync] Fetching updated products from API...";
         QList<ProductModel> collected;
         for (qint64 page = 1;; ++page) {
             const QList<ProductModel> products =
@@ -412,7 +411,7 @@ QCoro::Task<void> OrderController::refreshProductsAfterOrder() {
             if (!alive)
                 co_return;
             if (m_orderRepository->usedCacheFallback()) {
-                qWarning().noquote()
+                qCWarning(lcOrder).noquote()
                     << "⚠️ [Post-Order Sync] API request failed or returned cache. Aborting refresh.";
                 co_return;
             }
@@ -450,10 +449,10 @@ QCoro::Task<void> OrderController::refreshProductsAfterOrder() {
         co_await loadCategories();
         if (!alive)
             co_return;
-        qInfo().noquote() << QStringLiteral(
-                                 "✅ [Post-Order Sync] Products catalog successfully refreshed (%1 items).")
-                                 .arg(collected.size());
+        qCInfo(lcOrder).noquote()
+            << QStringLiteral("✅ [Post-Order Sync] Products catalog successfully refreshed (%1 items).")
+                   .arg(collected.size());
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error during post-order product refresh: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error during post-order product refresh: " + errorText(error);
     }
 }

@@ -2,10 +2,9 @@
 
 #include "core/utils/error_text.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/order_log.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 #include <algorithm>
 #include <exception>
@@ -134,8 +133,8 @@ QCoro::Task<void> OrderController::_drainSyncQueue() {
         } catch (const std::exception &error) {
             if (!alive)
                 co_return;
-            qWarning().noquote() << "Cart sync worker error for line " + QString::number(op.lineKey) + ": " +
-                                        errorText(error);
+            qCWarning(lcOrder).noquote()
+                << "Cart sync worker error for line " + QString::number(op.lineKey) + ": " + errorText(error);
             networkFailed = true;
         }
         inFlightLineKey.reset();
@@ -237,7 +236,7 @@ QCoro::Task<void> OrderController::_persistCurrentOrderId(QString orderId) {
     try {
         co_await SharedPref::setCurrentOrderId(orderId);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Could not store current_order_id: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Could not store current_order_id: " + errorText(error);
     }
 }
 
@@ -259,7 +258,8 @@ QCoro::Task<void> OrderController::_flushCheckoutFeeRemovalsIfNeeded() {
         try {
             co_await repository.applyDeliveryDetails(QString(), QStringLiteral("0.00"), 1, orderId);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error silently clearing delivery details on server: " + errorText(error);
+            qCWarning(lcOrder).noquote()
+                << "Error silently clearing delivery details on server: " + errorText(error);
         }
         if (!alive)
             co_return;
@@ -269,7 +269,7 @@ QCoro::Task<void> OrderController::_flushCheckoutFeeRemovalsIfNeeded() {
         try {
             co_await repository.removeDiscount(orderId);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error silently removing discount on server: " + errorText(error);
+            qCWarning(lcOrder).noquote() << "Error silently removing discount on server: " + errorText(error);
         }
     }
 }

@@ -1,8 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
+#include "features/order/order_log.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 // Variation and add-on lines. While the network is down these edits are queued like every other edit
 // and reach the back office through the sync queue once it is back, with the variation they carry.
@@ -138,8 +137,8 @@ void OrderController::addToCartWithVariation(const ProductModel &product, qint64
     if (quantity <= 0)
         return;
     if (!variation.isInStock()) {
-        qInfo().noquote() << "Cannot add out of stock variation " + variation.sku + " of " +
-                                 product.localizedTitle();
+        qCInfo(lcOrder).noquote() << "Cannot add out of stock variation " + variation.sku + " of " +
+                                         product.localizedTitle();
         showVariationOutOfStock(product, variation);
         return;
     }
@@ -149,10 +148,10 @@ void OrderController::addToCartWithVariation(const ProductModel &product, qint64
                                     : getMaxAvailableForCartItem(withVariation(product, variation));
     const qint64 wanted = current + quantity;
     if (!variation.isQtyNotTracked() && (wanted > variation.quantity || wanted > limit)) {
-        qInfo().noquote() << "Cannot add " + QString::number(quantity) + " units of " + variation.sku +
-                                 ". Requested total: " + QString::number(wanted) +
-                                 ", stock: " + QString::number(variation.quantity) +
-                                 ", left: " + QString::number(limit);
+        qCInfo(lcOrder).noquote() << "Cannot add " + QString::number(quantity) + " units of " +
+                                         variation.sku + ". Requested total: " + QString::number(wanted) +
+                                         ", stock: " + QString::number(variation.quantity) +
+                                         ", left: " + QString::number(limit);
         showTooManyOfVariation(product, variation);
         return;
     }
@@ -218,9 +217,9 @@ void OrderController::addToCartWithAddons(const QString &addonIds, const QString
     const qint64 limit = getMaxAvailableForCartItem(index >= 0 ? m_cartItems->at(index) : product);
     const qint64 wanted = current + quantity;
     if (wanted > limit) {
-        qInfo().noquote() << "Cannot add " + QString::number(quantity) +
-                                 " units with addons. Requested total: " + QString::number(wanted) +
-                                 ", left: " + QString::number(limit);
+        qCInfo(lcOrder).noquote() << "Cannot add " + QString::number(quantity) +
+                                         " units with addons. Requested total: " + QString::number(wanted) +
+                                         ", left: " + QString::number(limit);
         showOutOfStock(index >= 0 ? m_cartItems->at(index) : product);
         return;
     }
@@ -264,8 +263,9 @@ void OrderController::updateCartItemAddons(const QString &addonIds, const QStrin
         return;
     const qint64 limit = getMaxAvailableForCartItem(line);
     if (quantity > limit) {
-        qInfo().noquote() << "Cannot update cart item addons qty to " + QString::number(quantity) +
-                                 " (limit " + QString::number(limit) + ") for " + line.localizedTitle();
+        qCInfo(lcOrder).noquote() << "Cannot update cart item addons qty to " + QString::number(quantity) +
+                                         " (limit " + QString::number(limit) + ") for " +
+                                         line.localizedTitle();
         showOutOfStock(line);
         return;
     }
@@ -304,16 +304,16 @@ void OrderController::updateCartItemVariation(const QString &addonIds, const QSt
     if (quantity <= 0)
         return;
     if (!variation.isInStock()) {
-        qInfo().noquote() << "Cannot update to out-of-stock variation " + variation.sku + " of " +
-                                 line.localizedTitle();
+        qCInfo(lcOrder).noquote() << "Cannot update to out-of-stock variation " + variation.sku + " of " +
+                                         line.localizedTitle();
         showVariationOutOfStock(line, variation);
         return;
     }
     const qint64 limit = getMaxAvailableForCartItem(withVariation(line, variation));
     if (!variation.isQtyNotTracked() && (quantity > variation.quantity || quantity > limit)) {
-        qInfo().noquote() << "Cannot update " + variation.sku + " to " + QString::number(quantity) +
-                                 " units (maxForLine: " + QString::number(limit) +
-                                 ", stock: " + QString::number(variation.quantity) + ")";
+        qCInfo(lcOrder).noquote() << "Cannot update " + variation.sku + " to " + QString::number(quantity) +
+                                         " units (maxForLine: " + QString::number(limit) +
+                                         ", stock: " + QString::number(variation.quantity) + ")";
         showTooManyOfVariation(line, variation);
         return;
     }

@@ -1,12 +1,11 @@
 #include "features/order/controller/pending_product_dialogs.h"
-
-#include <QDebug>
+#include "features/order/order_log.h"
 
 namespace {
 
 void nothingChosen(const QString &form, const ProductModel &product) {
-    qInfo().noquote() << form + " for product " + QString::number(product.id) +
-                             " is not available here; nothing chosen.";
+    qCInfo(lcOrder).noquote() << form + " for product " + QString::number(product.id) +
+                                     " is not available here; nothing chosen.";
 }
 
 } // namespace

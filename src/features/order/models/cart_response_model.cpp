@@ -1,9 +1,9 @@
 #include "features/order/models/cart_response_model.h"
 
 #include "core/utils/error_text.h"
+#include "features/order/order_log.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QStringList>
 
 using namespace json_fields;
@@ -63,13 +63,15 @@ CartResponseModel CartResponseModel::fromJson(const Json &json) {
     const Json &items = member(json, "cart_items");
     if (!items.is_null()) {
         if (!items.is_array()) {
-            qWarning().noquote() << "Error parsing CartResponseModel items: \"cart_items\" is not a list";
+            qCWarning(lcOrder).noquote()
+                << "Error parsing CartResponseModel items: \"cart_items\" is not a list";
         } else {
             for (const Json &row : items) {
                 try {
                     model.cartItems.append(lineFromJson(row));
                 } catch (const std::exception &error) {
-                    qWarning().noquote() << "Error parsing CartResponseModel items:" << errorText(error);
+                    qCWarning(lcOrder).noquote()
+                        << "Error parsing CartResponseModel items:" << errorText(error);
                 }
             }
         }
@@ -103,7 +105,7 @@ ProductModel CartResponseModel::lineFromJson(const Json &row) {
         try {
             line.selectedVariation = GarmentVariationModel::fromJson(variation);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error parsing variation in cart item:" << errorText(error);
+            qCWarning(lcOrder).noquote() << "Error parsing variation in cart item:" << errorText(error);
         }
     }
     line.variationAttributesSummary = variationSummary(row, line.selectedVariation);

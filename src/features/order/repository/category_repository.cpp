@@ -4,8 +4,7 @@
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "core/utils/error_text.h"
-
-#include <QDebug>
+#include "features/order/order_log.h"
 
 using namespace json_fields;
 
@@ -28,7 +27,7 @@ CategoryRepository::CategoryRepository(DatabaseHelper &database)
 QCoro::Task<QList<CategoryModel>> CategoryRepository::fetchCategories() {
     // The helper outlives every repository; holding it here keeps the awaits off `this`.
     DatabaseHelper &database = m_database;
-    qInfo().noquote() << "🔄 Syncing Categories...";
+    qCInfo(lcOrder).noquote() << "🔄 Syncing Categories...";
     try {
         const ApiResult result = co_await ApiClient::request(
             APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/categoryAjax")));
@@ -46,13 +45,13 @@ QCoro::Task<QList<CategoryModel>> CategoryRepository::fetchCategories() {
             rows.push_back(categories.last().toJson());
         }
         co_await database.replaceCategories(std::move(rows));
-        qInfo().noquote() << "✅ Categories synced successfully: " + QString::number(categories.size()) +
-                                 " items";
+        qCInfo(lcOrder).noquote() << "✅ Categories synced successfully: " +
+                                         QString::number(categories.size()) + " items";
         co_return categories;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ API Sync Failed: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "⚠️ API Sync Failed: " + errorText(error);
     }
-    qInfo().noquote() << "📂 Loading from Local Database...";
+    qCInfo(lcOrder).noquote() << "📂 Loading from Local Database...";
     co_return co_await readCached(database);
 }
 

@@ -1,3 +1,4 @@
+#include "features/order/order_log.h"
 #include "features/order/repository/order_repository_impl.h"
 
 #include "core/api/api_answer.h"
@@ -6,8 +7,6 @@
 #include "core/database/database_helper.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 using namespace order_repository_support;
 
@@ -143,7 +142,7 @@ OrderRepositoryImpl::_loadCartCall(QString orderId) {
             call.sessionRefused = refusesSession(*result.failure());
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error loading cart: ") + errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral("Error loading cart: ") + errorText(error);
         call.result.reset();
         call.outcome = {false, true, orderId, std::nullopt, errorText(error)};
     }
@@ -200,7 +199,7 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
     }
     if (thrown) {
         const QString text = errorText(thrown);
-        qWarning().noquote() << QStringLiteral("Error adding to cart: ") + text;
+        qCWarning(lcOrder).noquote() << QStringLiteral("Error adding to cart: ") + text;
         call.outcome = {false, true, options.orderId, std::nullopt, text};
         if (alive)
             m_lastCartOutcome = call.outcome;
@@ -265,7 +264,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
     }
     if (thrown) {
         const QString text = errorText(thrown);
-        qWarning().noquote() << errorLabel + text;
+        qCWarning(lcOrder).noquote() << errorLabel + text;
         call.outcome = {false, true, orderId, std::nullopt, text};
         if (alive)
             m_lastCartOutcome = call.outcome;

@@ -1,3 +1,4 @@
+#include "features/order/order_log.h"
 #include "features/order/repository/order_repository_impl.h"
 
 #include "core/api/api_client.h"
@@ -6,8 +7,6 @@
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 #include <cmath>
 
@@ -197,7 +196,7 @@ OrderRepositoryImpl::_sendCheckoutDetails(DatabaseHelper &database, CartCallTick
     }
     if (thrown) {
         const QString text = errorText(thrown);
-        qWarning().noquote() << errorLabel + text;
+        qCWarning(lcOrder).noquote() << errorLabel + text;
         call.outcome = {false, true, orderId, std::nullopt, text};
         if (isSync)
             std::rethrow_exception(thrown);
@@ -263,7 +262,7 @@ OrderRepositoryImpl::_sendForReply(APIType type, QString url, std::optional<Json
             call.sessionRefused = refusesSession(*result.failure());
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << errorLabel + errorText(error);
+        qCWarning(lcOrder).noquote() << errorLabel + errorText(error);
         call.result.reset();
         call.outcome = {false, true, orderId, std::nullopt, errorText(error)};
     }
@@ -368,15 +367,15 @@ OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QStr
                 call.outcome.message = _extractBodyMessage(success->body);
         } else {
             const ApiFailure &failure = *result.failure();
-            qWarning().noquote() << failedLabel + QString::number(failure.statusCode) + QLatin1Char(' ') +
-                                        failure.message;
+            qCWarning(lcOrder).noquote()
+                << failedLabel + QString::number(failure.statusCode) + QLatin1Char(' ') + failure.message;
             call.outcome = _failureOutcome(failure, orderId);
             call.sessionRefused = refusesSession(failure);
             call.result = failureReply(failure.statusCode, failure.message);
         }
     } catch (const std::exception &error) {
         const QString text = errorText(error);
-        qWarning().noquote() << errorLabel + text;
+        qCWarning(lcOrder).noquote() << errorLabel + text;
         call.outcome = {false, true, orderId, std::nullopt, text};
         call.result = failureReply(500, internalPrefix + text);
     }
@@ -387,7 +386,8 @@ QCoro::Task<std::optional<QByteArray>> OrderRepositoryImpl::getOrderReceiptPdf(Q
     try {
         co_return co_await ApiClient::downloadFile(APIType::get, receiptUrl(orderId));
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error downloading order receipt PDF: ") + errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral("Error downloading order receipt PDF: ") +
+                                            errorText(error);
     }
     co_return std::nullopt;
 }

@@ -6,14 +6,17 @@
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
+#include "features/order/order_log.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
-#include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+
+#include <memory>
+#include <utility>
 
 using namespace json_fields;
 using order_repository_support::decodeBody;
@@ -56,17 +59,41 @@ struct ParsedProducts {
     QString error;
 };
 
-// Reading a page of products costs more than a frame, so it runs on the thread pool; the reading
-// error comes back as text and is raised again on the caller's thread.
-ParsedProducts parseProducts(const QString &body) {
-    ParsedProducts page;
+// A product reply decoded, with what tells whether another page follows; its products not yet read.
+struct ProductPageHead {
+    std::shared_ptr<const Json> decoded;
+    bool hasProducts = false;
+    bool hasNextPage = false;
+    qsizetype productCount = 0;
+    QString error;
+};
+
+ProductPageHead readHead(const QString &body) {
+    ProductPageHead head;
     try {
-        const Json decoded = decodeBody(body);
-        if (!hasProducts(decoded))
-            return page;
+        auto decoded = std::make_shared<Json>(decodeBody(body));
+        head.hasProducts = hasProducts(*decoded);
+        if (head.hasProducts) {
+            head.hasNextPage = !member(member(*decoded, "pagination"), "next_page_url").is_null();
+            const Json &list = member(*decoded, "products");
+            head.productCount = list.is_array() ? qsizetype(list.size()) : 0;
+        }
+        head.decoded = std::move(decoded);
+    } catch (const std::exception &error) {
+        head = ProductPageHead{};
+        head.error = errorText(error);
+    }
+    return head;
+}
+
+ParsedProducts readProductsAndRows(const ProductPageHead &head) {
+    ParsedProducts page;
+    if (!head.hasProducts)
+        return page;
+    try {
         page.hasProducts = true;
-        page.products = readProducts(decoded);
-        page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
+        page.hasNextPage = head.hasNextPage;
+        page.products = readProducts(*head.decoded);
         page.rows.reserve(size_t(page.products.size()));
         for (const ProductModel &product : std::as_const(page.products))
             page.rows.push_back(product.toMap());
@@ -77,17 +104,48 @@ ParsedProducts parseProducts(const QString &body) {
     return page;
 }
 
-QFuture<ParsedProducts> parseOnThreadPool(QString body) {
-    return QtConcurrent::run([body = std::move(body)] { return parseProducts(body); });
+// Reading a page of products costs more than a frame, so it runs on the thread pool, in two steps:
+// the decoding first, which says whether a next page follows, then the records. A reading error
+// comes back as text and is raised again on the caller's thread.
+QFuture<ProductPageHead> headOnThreadPool(QString body) {
+    return QtConcurrent::run([body = std::move(body)] { return readHead(body); });
 }
 
-QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
+QFuture<ParsedProducts> productsOnThreadPool(ProductPageHead head) {
+    // The decoded reply is let go on the pool too.
+    return QtConcurrent::run([head = std::move(head)]() mutable {
+        ParsedProducts page = readProductsAndRows(head);
+        head.decoded.reset();
+        return page;
+    });
+}
+
+QCoro::Task<ProductPageHead> readHeadOffThread(QString body) {
     // The future is named before it is awaited (the GCC 12 rule, docs/ARCHITECTURE.md).
-    QFuture<ParsedProducts> parsing = parseOnThreadPool(std::move(body));
-    ParsedProducts parsed = co_await parsing;
+    QFuture<ProductPageHead> reading = headOnThreadPool(std::move(body));
+    ProductPageHead head = co_await reading;
+    if (!head.error.isEmpty())
+        throw ReadError(head.error.toStdString());
+    co_return head;
+}
+
+QCoro::Task<ParsedProducts> readProductsOffThread(ProductPageHead head) {
+    QFuture<ParsedProducts> reading = productsOnThreadPool(std::move(head));
+    ParsedProducts parsed = co_await reading;
     if (!parsed.error.isEmpty())
         throw ReadError(parsed.error.toStdString());
     co_return parsed;
+}
+
+QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
+    QCoro::Task<ProductPageHead> decoding = readHeadOffThread(std::move(body));
+    ProductPageHead head = co_await std::move(decoding);
+    QCoro::Task<ParsedProducts> reading = readProductsOffThread(std::move(head));
+    co_return co_await std::move(reading);
+}
+
+QString productPageUrl(qint64 page) {
+    return ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
 }
 
 struct ReadRows {
@@ -125,49 +183,70 @@ OrderRepositoryImpl::OrderRepositoryImpl(DatabaseHelper &database, QObject *pare
     : OrderRepository(parent)
     , m_database(database) {}
 
+QCoro::Task<ApiResult> OrderRepositoryImpl::_askForProductPage(qint64 page) {
+    std::optional<NextProductPage> asked = std::exchange(m_nextProductPage, std::nullopt);
+    if (asked && asked->page == page)
+        return std::move(asked->reply);
+    return ApiClient::request(APIType::get, productPageUrl(page));
+}
+
+void OrderRepositoryImpl::_askAheadForProductPage(qint64 page) {
+    m_nextProductPage = NextProductPage{page, ApiClient::request(APIType::get, productPageUrl(page))};
+}
+
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optional<qint64>, qint64 page) {
     kit::Liveness alive(this);
     try {
         // Built before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
-        const QString url = ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
-        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        QCoro::Task<ApiResult> asking = _askForProductPage(page);
+        const ApiResult result = co_await std::move(asking);
         if (!alive)
             co_return {};
         if (const ApiSuccess *success = result.success()) {
-            ParsedProducts parsed = co_await parseProductsOffThread(success->body);
+            QCoro::Task<ProductPageHead> decoding = readHeadOffThread(success->body);
+            ProductPageHead head = co_await std::move(decoding);
             if (!alive)
                 co_return {};
-            if (!parsed.hasProducts) {
-                qWarning().noquote()
+            if (!head.hasProducts) {
+                qCWarning(lcOrder).noquote()
                     << "⚠️ fetch-products reply has no \"products\" — returning cached products";
                 m_usedCacheFallback = true;
             } else {
+                // Every caller goes on to the next page while one follows: asked for now, it travels
+                // while this page is read and written.
+                if (head.hasNextPage && head.productCount > 0)
+                    _askAheadForProductPage(page + 1);
+                QCoro::Task<ParsedProducts> reading = readProductsOffThread(std::move(head));
+                ParsedProducts parsed = co_await std::move(reading);
+                if (!alive)
+                    co_return {};
                 m_hasMore = parsed.hasNextPage;
                 m_usedCacheFallback = false;
                 // Not waited for: the next page is asked for while this one is written. The
                 // database runs its work in the order given, so a later read or prune sees it.
                 kit::spawn(_cacheProducts(std::move(parsed.rows)));
-                if (alive)
-                    qInfo().noquote()
-                        << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
-                               .arg(parsed.products.size())
-                               .arg(page)
-                               .arg(m_hasMore ? QStringLiteral("true") : QStringLiteral("false"));
+                qCInfo(lcOrder).noquote()
+                    << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
+                           .arg(parsed.products.size())
+                           .arg(page)
+                           .arg(m_hasMore ? QStringLiteral("true") : QStringLiteral("false"));
                 co_return std::move(parsed.products);
             }
         } else {
             const ApiFailure *failure = result.failure();
-            qWarning().noquote() << QStringLiteral("API failed (%1): %2 — returning cached products")
-                                        .arg(failure->statusCode)
-                                        .arg(failure->message);
+            qCWarning(lcOrder).noquote() << QStringLiteral("API failed (%1): %2 — returning cached products")
+                                                .arg(failure->statusCode)
+                                                .arg(failure->message);
             m_hasMore = false;
             m_usedCacheFallback = true;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching products: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error fetching products: " + errorText(error);
         if (alive) {
             m_hasMore = false;
             m_usedCacheFallback = true;
+            // The download stops at this page: the next one's answer, if asked for, is not wanted.
+            m_nextProductPage.reset();
         }
     }
     if (!alive)
@@ -188,7 +267,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
         SqlRows rows = co_await database.getAllProducts(categoryId, limit, offset);
         co_return co_await readRowsOffThread(std::move(rows));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error getting cached products: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
     }
     co_return {};
 }
@@ -199,7 +278,7 @@ QCoro::Task<void> OrderRepositoryImpl::_cacheProducts(SqlRows rows) {
     try {
         co_await database.insertProducts(std::move(rows));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error caching products: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error caching products: " + errorText(error);
     }
 }
 
@@ -226,8 +305,8 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString tex
         if (found)
             co_return std::move(*found);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error searching products from API: " + errorText(error) +
-                                    ". Falling back to local DB.";
+        qCWarning(lcOrder).noquote() << "Error searching products from API: " + errorText(error) +
+                                            ". Falling back to local DB.";
     }
     if (!alive)
         co_return {};
@@ -240,7 +319,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QStri
         SqlRows rows = co_await database.searchProducts(text);
         co_return co_await readRowsOffThread(std::move(rows));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error searching products locally: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error searching products locally: " + errorText(error);
     }
     co_return {};
 }
@@ -252,7 +331,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchMostSellingProducts()
         if (found)
             co_return std::move(*found);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching most selling products: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error fetching most selling products: " + errorText(error);
     }
     co_return {};
 }
@@ -264,7 +343,7 @@ QCoro::Task<std::optional<ProductModel>> OrderRepositoryImpl::getProductById(qin
         if (row)
             co_return ProductModel::fromMap(*row);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error getting product by id from cache: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error getting product by id from cache: " + errorText(error);
     }
     co_return std::nullopt;
 }
@@ -279,7 +358,7 @@ QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::fetchPa
             APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/peyment-sources")), std::move(options));
         if (const ApiSuccess *success = result.success()) {
             const Json body = decodeBody(success->body);
-            qInfo().noquote() << "Payment Sources Response: " + toQString(body.dump());
+            qCInfo(lcOrder).noquote() << "Payment Sources Response: " + toQString(body.dump());
             if (statusIs200(member(body, "status"))) {
                 CheckoutSourcesResponse response = CheckoutSourcesResponse::fromJson(member(body, "data"));
                 try {
@@ -292,13 +371,13 @@ QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::fetchPa
                         sources.push_back(SqlRow{{"data", source.toJson().dump()}});
                     co_await database.saveCheckoutSources(QStringLiteral("order_source"), std::move(sources));
                 } catch (const std::exception &error) {
-                    qWarning().noquote() << "Checkout sources cache write error: " + errorText(error);
+                    qCWarning(lcOrder).noquote() << "Checkout sources cache write error: " + errorText(error);
                 }
                 co_return response;
             }
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching payment sources: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error fetching payment sources: " + errorText(error);
     }
     if (!alive)
         co_return std::nullopt;
@@ -320,7 +399,7 @@ QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::_getChe
             response.ordersource.append(OrderSourceModel::fromJson(decodeText(Json(toStd(text)))));
         co_return response;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error reading checkout sources from cache: " + errorText(error);
+        qCWarning(lcOrder).noquote() << "Error reading checkout sources from cache: " + errorText(error);
     }
     co_return std::nullopt;
 }
@@ -361,12 +440,14 @@ QCoro::Task<std::optional<StaffTablesResponse>> OrderRepositoryImpl::fetchStaffT
                         co_await CurrencyService::applyCurrency(options["currency"]);
                 }
             } catch (const std::exception &error) {
-                qWarning().noquote() << "Staff tables get_options sync check error: " + errorText(error);
+                qCWarning(lcOrder).noquote()
+                    << "Staff tables get_options sync check error: " + errorText(error);
             }
             co_return response;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "fetchStaffTables error: " + errorText(error) + " — falling back to cache";
+        qCWarning(lcOrder).noquote() << "fetchStaffTables error: " + errorText(error) +
+                                            " — falling back to cache";
     }
     if (!alive)
         co_return std::nullopt;

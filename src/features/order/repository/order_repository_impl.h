@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/api_failure.h"
+#include "core/api/api_result.h"
 #include "core/api/api_type.h"
 #include "features/order/repository/offline_action_details.h"
 #include "features/order/repository/offline_replay_step.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DatabaseHelper;
 
@@ -169,6 +171,9 @@ private:
                                                  OfflineReplayStep step);
 
     QCoro::Task<void> _cacheProducts(SqlRows rows);
+    // The reply of a product page: the one already asked for when it is this page, else a new request.
+    QCoro::Task<ApiResult> _askForProductPage(qint64 page);
+    void _askAheadForProductPage(qint64 page);
     // The products of a 2xx reply that has them, written to the local table; none for any other answer.
     QCoro::Task<std::optional<QList<ProductModel>>> _fetchAndCacheProducts(QString url);
     QCoro::Task<std::optional<CheckoutSourcesResponse>> _getCheckoutSourcesFromCache();
@@ -177,6 +182,12 @@ private:
     DatabaseHelper &m_database;
     bool m_hasMore = false;
     bool m_usedCacheFallback = false;
+    // The page after the last one fetched, asked for as soon as that one said it follows.
+    struct NextProductPage {
+        qint64 page = 0;
+        QCoro::Task<ApiResult> reply;
+    };
+    std::optional<NextProductPage> m_nextProductPage;
     std::optional<CartApiOutcome> m_lastCartOutcome;
     std::shared_ptr<quint64> m_captures = std::make_shared<quint64>(0);
     ReplayPause m_replayPause = &OrderRepositoryImpl::defaultReplayPause;

@@ -4,10 +4,9 @@
 #include "core/database/offline_replay_gate.h"
 #include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/order/models/cart_line_variant.h"
+#include "features/order/order_log.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/task.h"
-
-#include <QDebug>
 
 #include <qcoro/qcorotimer.h>
 
@@ -116,13 +115,13 @@ QCoro::Task<bool> queuesBelongToSession(const char *queue) {
         if (co_await SharedPref::offlineQueuesBelongToSession())
             co_return true;
     } catch (const std::exception &error) {
-        qWarning().noquote()
+        qCWarning(lcOrder).noquote()
             << QStringLiteral("Could not tell whose offline %1 these are: ").arg(QString::fromUtf8(queue)) +
                    errorText(error);
         co_return false;
     }
-    qWarning().noquote() << QStringLiteral("⏸ Offline %1 wait for the store they were taken in")
-                                .arg(QString::fromUtf8(queue));
+    qCWarning(lcOrder).noquote() << QStringLiteral("⏸ Offline %1 wait for the store they were taken in")
+                                        .arg(QString::fromUtf8(queue));
     co_return false;
 }
 
@@ -160,7 +159,8 @@ QCoro::Task<void> OrderRepositoryImpl::saveOfflineOrder(SqlRow row, std::optiona
         auto saving = m_database.insertOfflineOrder(row);
         co_await std::move(saving);
     }
-    qInfo().noquote() << QStringLiteral("💾 Saved offline order: ") + json_fields::text(row, "action_type");
+    qCInfo(lcOrder).noquote() << QStringLiteral("💾 Saved offline order: ") +
+                                     json_fields::text(row, "action_type");
 }
 
 QCoro::Task<bool> OrderRepositoryImpl::cartHasQueuedCalls(QString orderId) {
@@ -180,13 +180,14 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
     try {
         rows = co_await database.getOfflineCartActions();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not fetch offline cart actions (possibly DB issue): ") +
-                                    errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral(
+                                            "Could not fetch offline cart actions (possibly DB issue): ") +
+                                            errorText(error);
         co_return;
     }
     if (rows.empty())
         co_return;
-    qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline cart actions...").arg(rows.size());
+    qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Syncing %1 offline cart actions...").arg(rows.size());
     currentOrderId = co_await SharedPref::getCurrentOrderId();
 
     int synced = 0;
@@ -212,21 +213,21 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             // A try with no answer may have changed a cart: the next one reads it again.
             if (step.kind == Kind::networkFailure)
                 view.linesByOrder.clear();
-            qWarning().noquote() << QStringLiteral("Failed to sync action %1 (attempt %2/%3): ")
-                                            .arg(logId(id))
-                                            .arg(attempt)
-                                            .arg(attemptsPerRow) +
-                                        step.reason;
+            qCWarning(lcOrder).noquote() << QStringLiteral("Failed to sync action %1 (attempt %2/%3): ")
+                                                    .arg(logId(id))
+                                                    .arg(attempt)
+                                                    .arg(attemptsPerRow) +
+                                                step.reason;
         }
         if (step.kind == Kind::notReplayed)
             continue;
         if (step.kind == Kind::networkFailure) {
             // Later rows may build on this one (an add opens the cart the next rows change), so the
             // run ends here and the row waits, in its place, for the next reconnect.
-            qWarning().noquote() << QStringLiteral(
-                                        "⏸ Offline cart sync stopped at action %1: the back office is "
-                                        "out of reach")
-                                        .arg(logId(id));
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("⏸ Offline cart sync stopped at action %1: the back office is "
+                                  "out of reach")
+                       .arg(logId(id));
             break;
         }
         if (step.newOrderId && currentOrderId.isEmpty()) {
@@ -234,15 +235,15 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             try {
                 co_await SharedPref::setCurrentOrderId(currentOrderId);
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("Could not keep the synced cart's order id: ") +
-                                            errorText(error);
+                qCWarning(lcOrder).noquote()
+                    << QStringLiteral("Could not keep the synced cart's order id: ") + errorText(error);
             }
         }
         try {
             co_await database.deleteOfflineCartAction(id);
         } catch (const std::exception &error) {
             // A row that stays would be sent a second time by the next run.
-            qWarning().noquote()
+            qCWarning(lcOrder).noquote()
                 << QStringLiteral("Could not remove offline cart action %1: ").arg(logId(id)) +
                        errorText(error);
             break;
@@ -250,12 +251,12 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
         if (step.kind == Kind::done)
             ++synced;
         else
-            qWarning().noquote() << QStringLiteral(
-                                        "🗑 Dropped offline cart action %1, refused by the back office: ")
-                                            .arg(logId(id)) +
-                                        step.reason;
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("🗑 Dropped offline cart action %1, refused by the back office: ")
+                           .arg(logId(id)) +
+                       step.reason;
     }
-    qInfo().noquote() << QStringLiteral("✅ Synced %1 actions").arg(synced);
+    qCInfo(lcOrder).noquote() << QStringLiteral("✅ Synced %1 actions").arg(synced);
 }
 
 QCoro::Task<std::optional<OfflineReplayStep>>
@@ -279,10 +280,10 @@ OrderRepositoryImpl::_matchReplayedAdd(QString orderId, ProductModel added, Cart
                                added.specialRequest.value_or(QString())))
             continue;
         if (!view->addedByRun.contains(*line.cartItemId)) {
-            qInfo().noquote() << QStringLiteral(
-                                     "↩️ Offline add of product %1 left out: cart row %2 has it already")
-                                     .arg(added.id)
-                                     .arg(*line.cartItemId);
+            qCInfo(lcOrder).noquote()
+                << QStringLiteral("↩️ Offline add of product %1 left out: cart row %2 has it already")
+                       .arg(added.id)
+                       .arg(*line.cartItemId);
             co_return OfflineReplayStep::done();
         }
         *listId = QString::number(*line.cartItemId);
@@ -408,18 +409,19 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     try {
         co_await database.resetSyncingOfflineOrders();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not return interrupted offline orders to pending: ") +
-                                    errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral(
+                                            "Could not return interrupted offline orders to pending: ") +
+                                            errorText(error);
     }
     SqlRows rows;
     try {
         rows = co_await database.getPendingOfflineOrders();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not fetch offline orders: ") + errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral("Could not fetch offline orders: ") + errorText(error);
         co_return;
     }
     if (!rows.empty())
-        qInfo().noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
+        qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
 
     for (const SqlRow &row : rows) {
         // A sign-in to another store during the run ends it too.
@@ -431,9 +433,10 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         if (actionType == QLatin1String("cancel")) {
             try {
                 co_await database.deleteOfflineOrder(id);
-                qInfo().noquote() << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
+                qCInfo(lcOrder).noquote()
+                    << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
             } catch (const std::exception &error) {
-                qWarning().noquote()
+                qCWarning(lcOrder).noquote()
                     << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
                            errorText(error);
             }
@@ -444,8 +447,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         try {
             claimed = co_await database.claimOfflineOrder(id);
         } catch (const std::exception &error) {
-            qWarning().noquote() << QStringLiteral("Could not claim offline order #%1: ").arg(logId(id)) +
-                                        errorText(error);
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("Could not claim offline order #%1: ").arg(logId(id)) + errorText(error);
             break;
         }
         if (!claimed)
@@ -462,15 +465,15 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             if (!emptied)
                 step = co_await _rebuildOfflineOrder(row, lines);
         } catch (const std::exception &error) {
-            qWarning().noquote() << QStringLiteral("Error syncing offline order #%1: ").arg(logId(id)) +
-                                        errorText(error);
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("Error syncing offline order #%1: ").arg(logId(id)) + errorText(error);
             step = OfflineReplayStep::refused(errorText(error));
         }
         if (emptied) {
             try {
                 co_await database.deleteOfflineOrder(id);
             } catch (const std::exception &error) {
-                qWarning().noquote()
+                qCWarning(lcOrder).noquote()
                     << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
                            errorText(error);
             }
@@ -493,24 +496,25 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
             // Written only when it changes: a write costs a synced file, once per order.
             if (!(co_await SharedPref::getCurrentOrderId()).isEmpty())
                 co_await SharedPref::setCurrentOrderId(QString());
-            qInfo().noquote() << QStringLiteral("✅ Synced offline order #%1 (%2)").arg(logId(id), actionType);
+            qCInfo(lcOrder).noquote()
+                << QStringLiteral("✅ Synced offline order #%1 (%2)").arg(logId(id), actionType);
             co_return true;
         case Kind::refused:
         case Kind::notReplayed:
             co_await database.failOfflineOrder(id, step.reason);
-            qWarning().noquote() << QStringLiteral("❌ Sync failed for offline order #%1: ").arg(logId(id)) +
-                                        step.reason;
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("❌ Sync failed for offline order #%1: ").arg(logId(id)) + step.reason;
             co_return true;
         case Kind::networkFailure:
             co_await database.updateOfflineOrderStatus(id, QStringLiteral("pending"));
-            qWarning().noquote()
+            qCWarning(lcOrder).noquote()
                 << QStringLiteral("⏸ Offline order #%1 waits for the network: ").arg(logId(id)) +
                        step.reason;
             co_return false;
         }
     } catch (const std::exception &error) {
         // The row stays "syncing" and goes back to pending when the next run starts.
-        qWarning().noquote()
+        qCWarning(lcOrder).noquote()
             << QStringLiteral("Could not record the sync of offline order #%1: ").arg(logId(id)) +
                    errorText(error);
     }
@@ -567,10 +571,10 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         case RetriedPayment::Kind::paid:
             co_return OfflineReplayStep::done();
         case RetriedPayment::Kind::alreadyPlaced:
-            qInfo().noquote() << QStringLiteral(
-                                     "Offline order #%1 was placed as order %2 by an earlier run: ")
-                                         .arg(logId(id), *placement) +
-                                     retried.reason;
+            qCInfo(lcOrder).noquote()
+                << QStringLiteral("Offline order #%1 was placed as order %2 by an earlier run: ")
+                           .arg(logId(id), *placement) +
+                       retried.reason;
             co_return OfflineReplayStep::done();
         case RetriedPayment::Kind::refused:
             co_return OfflineReplayStep::refused(retried.reason);
@@ -623,7 +627,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         }
     }
     if (!orderId) {
-        qWarning().noquote() << QStringLiteral("❌ Could not create cart for offline order #") + logId(id);
+        qCWarning(lcOrder).noquote() << QStringLiteral("❌ Could not create cart for offline order #") +
+                                            logId(id);
         co_return failure;
     }
     // Noted at once: should this run stop before paying, the next one knows which cart to delete.
@@ -700,7 +705,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
                 co_return stepOf(call, what);
         } catch (...) {
             const QString text = errorText(std::current_exception());
-            qWarning().noquote()
+            qCWarning(lcOrder).noquote()
                 << QStringLiteral("Warning: could not add item %1 to synced cart: ").arg(line.productId) +
                        text;
             co_return OfflineReplayStep::networkFailure(what + QStringLiteral(": ") + text);
@@ -751,10 +756,10 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
         } catch (const std::exception &error) {
             // The stored details were read before anything was sent: this is a 2xx whose body could
             // not be read, which says no error.
-            qWarning().noquote() << QStringLiteral(
-                                        "Warning: order details of offline order #%1 answered unreadably: ")
-                                            .arg(logId(id)) +
-                                        errorText(error);
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("Warning: order details of offline order #%1 answered unreadably: ")
+                           .arg(logId(id)) +
+                       errorText(error);
         }
     }
 
@@ -788,13 +793,13 @@ QCoro::Task<void> OrderRepositoryImpl::_abandonCart(DatabaseHelper &database, qi
             co_await database.clearOfflineOrderCart(id);
         } else {
             co_await database.abandonOfflineOrderCart(id, orderId);
-            qWarning().noquote()
+            qCWarning(lcOrder).noquote()
                 << QStringLiteral("Could not delete unplaced order %1, kept to delete later: ").arg(orderId) +
                        call.outcome.message.value_or(QStringLiteral("no answer"));
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not note unplaced order %1: ").arg(orderId) +
-                                    errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral("Could not note unplaced order %1: ").arg(orderId) +
+                                            errorText(error);
     }
 }
 
@@ -803,14 +808,14 @@ QCoro::Task<void> OrderRepositoryImpl::_deleteAbandonedCarts(DatabaseHelper &dat
     try {
         carts = co_await database.getAbandonedCarts();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Could not read the unplaced orders to delete: ") +
-                                    errorText(error);
+        qCWarning(lcOrder).noquote() << QStringLiteral("Could not read the unplaced orders to delete: ") +
+                                            errorText(error);
         co_return;
     }
     for (const QString &orderId : std::as_const(carts)) {
         const auto call = co_await _deleteOrderCall(orderId);
         if (!call.outcome.success && waits(call)) {
-            qWarning().noquote()
+            qCWarning(lcOrder).noquote()
                 << QStringLiteral("Unplaced order %1 is still to be deleted: ").arg(orderId) +
                        call.outcome.message.value_or(QStringLiteral("no answer"));
             co_return;
@@ -818,8 +823,8 @@ QCoro::Task<void> OrderRepositoryImpl::_deleteAbandonedCarts(DatabaseHelper &dat
         try {
             co_await database.forgetAbandonedCart(orderId);
         } catch (const std::exception &error) {
-            qWarning().noquote() << QStringLiteral("Could not forget deleted order %1: ").arg(orderId) +
-                                        errorText(error);
+            qCWarning(lcOrder).noquote()
+                << QStringLiteral("Could not forget deleted order %1: ").arg(orderId) + errorText(error);
             co_return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/services/currency_service.h"
 #include "features/order/controller/order_controller.h"
+#include "features/order/order_log.h"
 #include "features/order/widgets/checkout_forms.h"
 #include "features/order/widgets/checkout_panel_rules.h"
 #include "kit/registry.h"
@@ -16,7 +17,7 @@ CheckoutPanelState::CheckoutPanelState(QObject *parent)
     if (registry.isRegistered<OrderController>())
         m_order = registry.find<OrderController>();
     if (!m_order) {
-        qWarning().noquote() << "Checkout panel: no order controller";
+        qCWarning(lcOrder).noquote() << "Checkout panel: no order controller";
         return;
     }
     OrderController *order = m_order;

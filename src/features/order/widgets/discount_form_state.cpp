@@ -3,10 +3,10 @@
 #include "core/services/currency_service.h"
 #include "core/utils/json_fields.h"
 #include "features/order/controller/order_controller.h"
+#include "features/order/order_log.h"
 #include "features/order/widgets/checkout_form_controller.h"
 #include "kit/task.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 namespace {
@@ -34,9 +34,10 @@ DiscountFormState::DiscountFormState(OrderController *controller, QObject *paren
     // The wide form's Apply is drawn anew on every change.
     connect(this, &DiscountFormState::changed, this, [this] {
         if (!m_sheet)
-            qDebug().noquote() << QStringLiteral("TabletDiscountDialog: isDisabled=%1, type=\"%2\", value=%3")
-                                      .arg(applyEnabled() ? QStringLiteral("false") : QStringLiteral("true"),
-                                           m_type, json_fields::decimalText(m_value));
+            qCDebug(lcOrder).noquote()
+                << QStringLiteral("TabletDiscountDialog: isDisabled=%1, type=\"%2\", value=%3")
+                       .arg(applyEnabled() ? QStringLiteral("false") : QStringLiteral("true"), m_type,
+                            json_fields::decimalText(m_value));
     });
 }
 

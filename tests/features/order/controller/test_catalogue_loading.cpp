@@ -172,31 +172,42 @@ private slots:
         QTest::addColumn<QList<qint64>>("local");
         QTest::addColumn<QList<qint64>>("server");
         QTest::addColumn<int>("failingPage");
+        QTest::addColumn<int>("unreadablePage");
         QTest::addColumn<QList<qint64>>("expected");
-        QTest::newRow("server {1, 2}: row 3 goes")
-            << QList<qint64>{1, 2, 3} << QList<qint64>{1, 2} << 0 << QList<qint64>{1, 2};
+        QTest::addColumn<QList<int>>("asked");
+        QTest::newRow("server {1, 2}: row 3 goes") << QList<qint64>{1, 2, 3} << QList<qint64>{1, 2} << 0 << 0
+                                                   << QList<qint64>{1, 2} << QList<int>{1};
         QTest::newRow("an empty first page empties the table")
-            << QList<qint64>{1, 2, 3} << QList<qint64>{} << 0 << QList<qint64>{};
-        QTest::newRow("three pages") << QList<qint64>{1, 500} << range(1, 45) << 0 << range(1, 45);
+            << QList<qint64>{1, 2, 3} << QList<qint64>{} << 0 << 0 << QList<qint64>{} << QList<int>{1};
+        QTest::newRow("three pages") << QList<qint64>{1, 500} << range(1, 45) << 0 << 0 << range(1, 45)
+                                     << QList<int>{1, 2, 3};
         QList<qint64> firstPageAndOld = range(1, 20);
         firstPageAndOld.append(500);
         QTest::newRow("a failing page 2 prunes nothing")
-            << QList<qint64>{1, 500} << range(1, 45) << 2 << firstPageAndOld;
+            << QList<qint64>{1, 500} << range(1, 45) << 2 << 0 << firstPageAndOld << QList<int>{1, 2};
+        // Page 3 was already asked for when page 2 turned out unreadable; its answer is not used.
+        QTest::newRow("an unreadable page 2 prunes nothing")
+            << QList<qint64>{1, 500} << range(1, 45) << 0 << 2 << firstPageAndOld << QList<int>{1, 2, 3};
     }
     void theDownloadPrunesWhatTheBackOfficeNoLongerHas() {
         QFETCH(QList<qint64>, local);
         QFETCH(QList<qint64>, server);
         QFETCH(int, failingPage);
+        QFETCH(int, unreadablePage);
         QFETCH(QList<qint64>, expected);
+        QFETCH(QList<int>, asked);
         seedLocal(local);
         for (const qint64 id : server)
             m_catalogue->products.push_back(FakeCatalogueBackOffice::product(id));
         if (failingPage > 0)
             m_catalogue->failingPages.insert(failingPage);
+        if (unreadablePage > 0)
+            m_catalogue->products[size_t(unreadablePage - 1) * FakeCatalogueBackOffice::perPage]["gallery"] =
+                FakeCatalogueBackOffice::Json::array({FakeCatalogueBackOffice::Json::object()});
         awaitTask(engine().syncAllProductsFromApi());
         QCOMPARE(localIds(), expected);
-        if (failingPage == 0)
-            QCOMPARE(m_catalogue->pagesAsked().size(), std::max<qsizetype>(1, (server.size() + 19) / 20));
+        // A page asked for ahead may reach the back office after the download ended.
+        QTRY_COMPARE(m_catalogue->pagesAsked(), asked);
     }
 
     void offlineTheDownloadIsSkipped() {

@@ -141,8 +141,11 @@ private slots:
         QVERIFY(!m_repository->usedCacheFallback());
         // The page is answered before its rows are written; the write ends on its own.
         QTRY_COMPARE(rowCount("products"), 20);
-        const auto request = m_office->lastRequest(productsPath);
-        QCOMPARE(request->query.query(), QStringLiteral("page=3"));
+        // The page that follows is asked for as soon as this one said so, ahead of its caller.
+        QStringList asked;
+        for (const auto &request : m_office->requests(productsPath))
+            asked.append(request.query.query());
+        QCOMPARE(asked, QStringList({"page=3", "page=4"}));
     }
 
     void aPageWithANonNumberPriceCachesEveryProduct_data() {
@@ -186,11 +189,11 @@ private slots:
     void theLastPageHasNoNextPage() {
         QFETCH(bool, withPagination);
         m_office->enqueue("GET", productsPath, Reply::json(page(productList(1, 2), "next")));
-        QVERIFY(!run(m_repository->fetchProducts(std::nullopt, 1)).isEmpty());
-        QVERIFY(m_repository->hasMore());
         const Json last =
             withPagination ? page(productList(3, 4), nullptr) : Json{{"products", productList(3, 4)}};
         m_office->enqueue("GET", productsPath, Reply::json(last));
+        QVERIFY(!run(m_repository->fetchProducts(std::nullopt, 1)).isEmpty());
+        QVERIFY(m_repository->hasMore());
         QCOMPARE(run(m_repository->fetchProducts(std::nullopt, 2)).size(), 2);
         QVERIFY(!m_repository->hasMore());
         QVERIFY(!m_repository->usedCacheFallback());
