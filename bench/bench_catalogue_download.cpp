@@ -238,6 +238,7 @@ void BM_CatalogueDownload(benchmark::State &state) {
     double longestBlock = 0;
     std::vector<double> walls;
     double cpu = 0;
+    double download = 0;
     for (auto _ : state) {
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
@@ -245,6 +246,7 @@ void BM_CatalogueDownload(benchmark::State &state) {
         const Meter meter;
         BlockWatch watch;
         awaitTask(engine->syncAllProductsFromApi());
+        download += meter.wallMs();
         awaitTask(engine->loadProducts(true));
         const double wall = meter.wallMs();
         cpu += meter.clientCpuMs();
@@ -258,6 +260,7 @@ void BM_CatalogueDownload(benchmark::State &state) {
     const double median = walls.empty() ? 0 : walls[walls.size() / 2];
     state.counters["end_to_end_ms"] = median;
     state.counters["client_cpu_ms"] = cpu / double(walls.size());
+    state.counters["of_which_download_ms"] = download / double(walls.size());
     state.counters["floor_round_trips_ms"] = trips.wallMs;
     state.counters["floor_parse_insert_ms"] = parseAndInsert;
     state.counters["ratio_to_floors"] = median / floors;

@@ -15,8 +15,8 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <memory>
 #include <utility>
+#include <vector>
 
 using namespace json_fields;
 using order_repository_support::decodeBody;
@@ -59,41 +59,17 @@ struct ParsedProducts {
     QString error;
 };
 
-// A product reply decoded, with what tells whether another page follows; its products not yet read.
-struct ProductPageHead {
-    std::shared_ptr<const Json> decoded;
-    bool hasProducts = false;
-    bool hasNextPage = false;
-    qsizetype productCount = 0;
-    QString error;
-};
-
-ProductPageHead readHead(const QString &body) {
-    ProductPageHead head;
-    try {
-        auto decoded = std::make_shared<Json>(decodeBody(body));
-        head.hasProducts = hasProducts(*decoded);
-        if (head.hasProducts) {
-            head.hasNextPage = !member(member(*decoded, "pagination"), "next_page_url").is_null();
-            const Json &list = member(*decoded, "products");
-            head.productCount = list.is_array() ? qsizetype(list.size()) : 0;
-        }
-        head.decoded = std::move(decoded);
-    } catch (const std::exception &error) {
-        head = ProductPageHead{};
-        head.error = errorText(error);
-    }
-    return head;
-}
-
-ParsedProducts readProductsAndRows(const ProductPageHead &head) {
+// Reading a page of products costs more than a frame, so it runs on the thread pool; the reading
+// error comes back as text and is raised again on the caller's thread.
+ParsedProducts parseProducts(const QString &body) {
     ParsedProducts page;
-    if (!head.hasProducts)
-        return page;
     try {
+        const Json decoded = decodeBody(body);
+        if (!hasProducts(decoded))
+            return page;
         page.hasProducts = true;
-        page.hasNextPage = head.hasNextPage;
-        page.products = readProducts(*head.decoded);
+        page.products = readProducts(decoded);
+        page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
         page.rows.reserve(size_t(page.products.size()));
         for (const ProductModel &product : std::as_const(page.products))
             page.rows.push_back(product.toMap());
@@ -104,44 +80,94 @@ ParsedProducts readProductsAndRows(const ProductPageHead &head) {
     return page;
 }
 
-// Reading a page of products costs more than a frame, so it runs on the thread pool, in two steps:
-// the decoding first, which says whether a next page follows, then the records. A reading error
-// comes back as text and is raised again on the caller's thread.
-QFuture<ProductPageHead> headOnThreadPool(QString body) {
-    return QtConcurrent::run([body = std::move(body)] { return readHead(body); });
+QFuture<ParsedProducts> parseOnThreadPool(QString body) {
+    return QtConcurrent::run([body = std::move(body)] { return parseProducts(body); });
 }
 
-QFuture<ParsedProducts> productsOnThreadPool(ProductPageHead head) {
-    // The decoded reply is let go on the pool too.
-    return QtConcurrent::run([head = std::move(head)]() mutable {
-        ParsedProducts page = readProductsAndRows(head);
-        head.decoded.reset();
-        return page;
-    });
-}
-
-QCoro::Task<ProductPageHead> readHeadOffThread(QString body) {
+QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
     // The future is named before it is awaited (the GCC 12 rule, docs/ARCHITECTURE.md).
-    QFuture<ProductPageHead> reading = headOnThreadPool(std::move(body));
-    ProductPageHead head = co_await reading;
-    if (!head.error.isEmpty())
-        throw ReadError(head.error.toStdString());
-    co_return head;
-}
-
-QCoro::Task<ParsedProducts> readProductsOffThread(ProductPageHead head) {
-    QFuture<ParsedProducts> reading = productsOnThreadPool(std::move(head));
-    ParsedProducts parsed = co_await reading;
+    QFuture<ParsedProducts> parsing = parseOnThreadPool(std::move(body));
+    ParsedProducts parsed = co_await parsing;
     if (!parsed.error.isEmpty())
         throw ReadError(parsed.error.toStdString());
     co_return parsed;
 }
 
-QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
-    QCoro::Task<ProductPageHead> decoding = readHeadOffThread(std::move(body));
-    ProductPageHead head = co_await std::move(decoding);
-    QCoro::Task<ParsedProducts> reading = readProductsOffThread(std::move(head));
-    co_return co_await std::move(reading);
+// What a product reply says of itself, found by one pass over its text that builds nothing: whether
+// its "products" list holds any and whether its "pagination" names a next page. It only lets the next
+// page be asked for before this one is read; the reading itself decides what the page holds.
+struct PageOutline {
+    bool hasProducts = false;
+    bool hasNextPage = false;
+};
+
+PageOutline outlineOf(QStringView text) {
+    PageOutline outline;
+    // The open objects and lists, and for each object the key whose value is being read.
+    std::vector<bool> isObject;
+    std::vector<QStringView> keys;
+    bool expectKey = false;
+    const auto atNextPageUrl = [&] {
+        return !expectKey && isObject.size() == 2 && isObject[0] && isObject[1] &&
+               keys[0] == QLatin1String("pagination") && keys[1] == QLatin1String("next_page_url");
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"': {
+            const qsizetype start = i + 1;
+            for (++i; i < text.size() && text[i] != u'"'; ++i) {
+                if (text[i] == u'\\')
+                    ++i;
+            }
+            if (expectKey) {
+                keys.back() = text.mid(start, i - start);
+                expectKey = false;
+            } else if (atNextPageUrl()) {
+                outline.hasNextPage = true;
+            }
+            break;
+        }
+        case u'{':
+        case u'[':
+            if (atNextPageUrl())
+                outline.hasNextPage = true;
+            if (c == u'[' && !expectKey && isObject.size() == 1 && keys[0] == QLatin1String("products")) {
+                qsizetype next = i + 1;
+                while (next < text.size() && text[next].isSpace())
+                    ++next;
+                outline.hasProducts = next < text.size() && text[next] != u']';
+            }
+            // Deeper than any reply is read: the reading refuses it.
+            if (isObject.size() >= size_t(json_fields::maxDepth))
+                return {};
+            isObject.push_back(c == u'{');
+            keys.emplace_back();
+            expectKey = c == u'{';
+            break;
+        case u'}':
+        case u']':
+            if (!isObject.empty()) {
+                isObject.pop_back();
+                keys.pop_back();
+            }
+            expectKey = false;
+            break;
+        case u',':
+            expectKey = !isObject.empty() && isObject.back();
+            break;
+        default:
+            if (QChar(c).isSpace() || c == u':')
+                break;
+            // A number or a literal, read whole: only "null" says there is no next page.
+            if (atNextPageUrl())
+                outline.hasNextPage = c != u'n';
+            while (i + 1 < text.size() && QChar(text[i + 1]).isLetterOrNumber())
+                ++i;
+            break;
+        }
+    }
+    return outline;
 }
 
 QString productPageUrl(qint64 page) {
@@ -203,23 +229,21 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
         if (!alive)
             co_return {};
         if (const ApiSuccess *success = result.success()) {
-            QCoro::Task<ProductPageHead> decoding = readHeadOffThread(success->body);
-            ProductPageHead head = co_await std::move(decoding);
+            // Every caller goes on to the next page while one follows: asked for now, it travels
+            // while this page is read and written.
+            const PageOutline outline = outlineOf(success->body);
+            if (outline.hasProducts && outline.hasNextPage)
+                _askAheadForProductPage(page + 1);
+            QCoro::Task<ParsedProducts> reading = parseProductsOffThread(success->body);
+            ParsedProducts parsed = co_await std::move(reading);
             if (!alive)
                 co_return {};
-            if (!head.hasProducts) {
+            if (!parsed.hasProducts) {
                 qCWarning(lcOrder).noquote()
                     << "⚠️ fetch-products reply has no \"products\" — returning cached products";
                 m_usedCacheFallback = true;
+                m_nextProductPage.reset();
             } else {
-                // Every caller goes on to the next page while one follows: asked for now, it travels
-                // while this page is read and written.
-                if (head.hasNextPage && head.productCount > 0)
-                    _askAheadForProductPage(page + 1);
-                QCoro::Task<ParsedProducts> reading = readProductsOffThread(std::move(head));
-                ParsedProducts parsed = co_await std::move(reading);
-                if (!alive)
-                    co_return {};
                 m_hasMore = parsed.hasNextPage;
                 m_usedCacheFallback = false;
                 // Not waited for: the next page is asked for while this one is written. The

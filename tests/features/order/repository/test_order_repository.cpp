@@ -55,6 +55,13 @@ Json page(const Json &products, const Json &nextPage) {
                 {"pagination", Json{{"current_page", 1}, {"next_page_url", nextPage}}}};
 }
 
+QStringList queriesOf(const QList<FakeBackOffice::Request> &requests) {
+    QStringList queries;
+    for (const auto &request : requests)
+        queries.append(request.query.query());
+    return queries;
+}
+
 QList<qint64> idsOf(const QList<ProductModel> &products) {
     QList<qint64> ids;
     for (const ProductModel &product : products)
@@ -142,10 +149,40 @@ private slots:
         // The page is answered before its rows are written; the write ends on its own.
         QTRY_COMPARE(rowCount("products"), 20);
         // The page that follows is asked for as soon as this one said so, ahead of its caller.
-        QStringList asked;
-        for (const auto &request : m_office->requests(productsPath))
-            asked.append(request.query.query());
-        QCOMPARE(asked, QStringList({"page=3", "page=4"}));
+        QCOMPARE(queriesOf(m_office->requests(productsPath)), QStringList({"page=3", "page=4"}));
+    }
+
+    // The next page is asked for ahead exactly when the reply, as JSON, names one after a list that
+    // holds products; texts inside strings and keys at other depths do not count.
+    void theNextPageIsAskedForAheadOnlyWhenTheReplyNamesOne_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("asked");
+        const QStringList ahead{"page=3", "page=4"};
+        const QStringList alone{"page=3"};
+        const Json one = Json::array({Json{{"id", 1}}});
+        const auto text = [](const Json &body) { return QByteArray::fromStdString(body.dump(1)); };
+        QTest::newRow("a next page") << text(page(one, "u")) << ahead;
+        QTest::newRow("pagination first")
+            << text(Json{{"pagination", Json{{"total", 40}, {"next_page_url", "u"}}}, {"products", one}})
+            << ahead;
+        QTest::newRow("null") << text(page(one, nullptr)) << alone;
+        QTest::newRow("no pagination") << text(Json{{"products", one}}) << alone;
+        QTest::newRow("an empty list") << text(page(Json::array(), "u")) << alone;
+        QTest::newRow("the key inside a title")
+            << text(page(Json::array({Json{{"id", 1}, {"title", page(one, "u").dump()}}}), nullptr)) << alone;
+        QTest::newRow("the key in a product")
+            << text(Json{
+                   {"products", Json::array({Json{{"id", 1}, {"pagination", {{"next_page_url", "u"}}}}})}})
+            << alone;
+    }
+    void theNextPageIsAskedForAheadOnlyWhenTheReplyNamesOne() {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, asked);
+        m_office->script("GET", productsPath, Reply::text(body, "application/json"));
+        QCOMPARE(run(m_repository->fetchProducts(std::nullopt, 3)).size(),
+                 qsizetype(Json::parse(body.toStdString())["products"].size()));
+        QStringList sent;
+        QTRY_VERIFY((sent = queriesOf(m_office->requests(productsPath))) == asked);
     }
 
     void aPageWithANonNumberPriceCachesEveryProduct_data() {
