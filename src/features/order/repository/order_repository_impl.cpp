@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -205,44 +206,100 @@ QString optionFlag(bool on) {
 
 } // namespace
 
+struct OrderRepositoryImpl::FetchedProductPage {
+    ApiResult result;
+    // The page read, for a 2xx reply that could be read.
+    std::optional<ParsedProducts> parsed;
+    // Why a 2xx reply could not be read.
+    QString readError;
+};
+
+struct OrderRepositoryImpl::PagesAhead {
+    std::map<qint64, QCoro::Task<FetchedProductPage>> pages;
+    qint64 lastAsked = 0;
+    // A page that was due to be asked for while the caller was too far behind.
+    std::optional<qint64> held;
+    // Pages of an earlier run, dropped, ask for nothing more.
+    quint64 run = 0;
+};
+
 OrderRepositoryImpl::OrderRepositoryImpl(DatabaseHelper &database, QObject *parent)
     : OrderRepository(parent)
-    , m_database(database) {}
+    , m_database(database)
+    , m_pagesAhead(std::make_unique<PagesAhead>()) {}
 
-QCoro::Task<ApiResult> OrderRepositoryImpl::_askForProductPage(qint64 page) {
-    std::optional<NextProductPage> asked = std::exchange(m_nextProductPage, std::nullopt);
-    if (asked && asked->page == page)
-        return std::move(asked->reply);
-    return ApiClient::request(APIType::get, productPageUrl(page));
+OrderRepositoryImpl::~OrderRepositoryImpl() = default;
+
+QCoro::Task<OrderRepositoryImpl::FetchedProductPage> OrderRepositoryImpl::_fetchProductPage(qint64 page,
+                                                                                            quint64 run) {
+    kit::Liveness alive(this);
+    // Built before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
+    QCoro::Task<ApiResult> asking = ApiClient::request(APIType::get, productPageUrl(page));
+    ApiResult result = co_await std::move(asking);
+    FetchedProductPage fetched{std::move(result), std::nullopt, QString()};
+    const ApiSuccess *success = fetched.result.success();
+    if (!alive || !success)
+        co_return fetched;
+    const PageOutline outline = outlineOf(success->body);
+    if (outline.hasProducts && outline.hasNextPage)
+        _askAheadForProductPage(page + 1, run);
+    try {
+        QCoro::Task<ParsedProducts> reading = parseProductsOffThread(success->body);
+        ParsedProducts parsed = co_await std::move(reading);
+        fetched.parsed = std::move(parsed);
+    } catch (const std::exception &error) {
+        fetched.readError = errorText(error);
+    }
+    co_return fetched;
 }
 
-void OrderRepositoryImpl::_askAheadForProductPage(qint64 page) {
-    m_nextProductPage = NextProductPage{page, ApiClient::request(APIType::get, productPageUrl(page))};
+void OrderRepositoryImpl::_askAheadForProductPage(qint64 page, quint64 run) {
+    PagesAhead &ahead = *m_pagesAhead;
+    if (run != ahead.run || ahead.pages.count(page) > 0)
+        return;
+    if (page > ahead.lastAsked + pagesAhead) {
+        ahead.held = page;
+        return;
+    }
+    ahead.pages.emplace(page, _fetchProductPage(page, run));
+}
+
+void OrderRepositoryImpl::_dropPagesAhead() {
+    // A page still travelling finishes on its own; its answer is not used.
+    m_pagesAhead->pages.clear();
+    m_pagesAhead->held.reset();
+    ++m_pagesAhead->run;
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optional<qint64>, qint64 page) {
     kit::Liveness alive(this);
     try {
-        // Built before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
-        QCoro::Task<ApiResult> asking = _askForProductPage(page);
-        const ApiResult result = co_await std::move(asking);
+        PagesAhead &ahead = *m_pagesAhead;
+        ahead.lastAsked = page;
+        // Pages before this one are not coming back into the download.
+        ahead.pages.erase(ahead.pages.begin(), ahead.pages.lower_bound(page));
+        QCoro::Task<FetchedProductPage> fetching = [&] {
+            const auto found = ahead.pages.find(page);
+            if (found == ahead.pages.end())
+                return _fetchProductPage(page, ahead.run);
+            QCoro::Task<FetchedProductPage> taken = std::move(found->second);
+            ahead.pages.erase(found);
+            return taken;
+        }();
+        if (const std::optional<qint64> held = std::exchange(ahead.held, std::nullopt))
+            _askAheadForProductPage(*held, ahead.run);
+        FetchedProductPage fetched = co_await std::move(fetching);
         if (!alive)
             co_return {};
-        if (const ApiSuccess *success = result.success()) {
-            // Every caller goes on to the next page while one follows: asked for now, it travels
-            // while this page is read and written.
-            const PageOutline outline = outlineOf(success->body);
-            if (outline.hasProducts && outline.hasNextPage)
-                _askAheadForProductPage(page + 1);
-            QCoro::Task<ParsedProducts> reading = parseProductsOffThread(success->body);
-            ParsedProducts parsed = co_await std::move(reading);
-            if (!alive)
-                co_return {};
+        if (!fetched.readError.isEmpty())
+            throw ReadError(fetched.readError.toStdString());
+        if (fetched.parsed) {
+            ParsedProducts &parsed = *fetched.parsed;
             if (!parsed.hasProducts) {
                 qCWarning(lcOrder).noquote()
                     << "⚠️ fetch-products reply has no \"products\" — returning cached products";
                 m_usedCacheFallback = true;
-                m_nextProductPage.reset();
+                _dropPagesAhead();
             } else {
                 m_hasMore = parsed.hasNextPage;
                 m_usedCacheFallback = false;
@@ -257,20 +314,21 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
                 co_return std::move(parsed.products);
             }
         } else {
-            const ApiFailure *failure = result.failure();
+            const ApiFailure *failure = fetched.result.failure();
             qCWarning(lcOrder).noquote() << QStringLiteral("API failed (%1): %2 — returning cached products")
                                                 .arg(failure->statusCode)
                                                 .arg(failure->message);
             m_hasMore = false;
             m_usedCacheFallback = true;
+            _dropPagesAhead();
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error fetching products: " + errorText(error);
         if (alive) {
             m_hasMore = false;
             m_usedCacheFallback = true;
-            // The download stops at this page: the next one's answer, if asked for, is not wanted.
-            m_nextProductPage.reset();
+            // The download stops at this page: the pages asked for ahead are not wanted.
+            _dropPagesAhead();
         }
     }
     if (!alive)

@@ -21,6 +21,7 @@ class OrderRepositoryImpl : public OrderRepository {
     Q_OBJECT
 public:
     explicit OrderRepositoryImpl(DatabaseHelper &database, QObject *parent = nullptr);
+    ~OrderRepositoryImpl() override;
 
     QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) override;
     QCoro::Task<QList<ProductModel>> searchProducts(QString text) override;
@@ -171,9 +172,13 @@ private:
                                                  OfflineReplayStep step);
 
     QCoro::Task<void> _cacheProducts(SqlRows rows);
-    // The reply of a product page: the one already asked for when it is this page, else a new request.
-    QCoro::Task<ApiResult> _askForProductPage(qint64 page);
-    void _askAheadForProductPage(qint64 page);
+    // A product page asked for and, when it came back as a 2xx, read; the next page is asked for
+    // ahead as soon as its reply names one.
+    struct FetchedProductPage;
+    QCoro::Task<FetchedProductPage> _fetchProductPage(qint64 page, quint64 run);
+    void _askAheadForProductPage(qint64 page, quint64 run);
+    // Forgets the pages asked for ahead: the download they belong to stopped.
+    void _dropPagesAhead();
     // The products of a 2xx reply that has them, written to the local table; none for any other answer.
     QCoro::Task<std::optional<QList<ProductModel>>> _fetchAndCacheProducts(QString url);
     QCoro::Task<std::optional<CheckoutSourcesResponse>> _getCheckoutSourcesFromCache();
@@ -182,12 +187,12 @@ private:
     DatabaseHelper &m_database;
     bool m_hasMore = false;
     bool m_usedCacheFallback = false;
-    // The page after the last one fetched, asked for as soon as that one said it follows.
-    struct NextProductPage {
-        qint64 page = 0;
-        QCoro::Task<ApiResult> reply;
-    };
-    std::optional<NextProductPage> m_nextProductPage;
+    // Every caller of fetchProducts goes on to the next page while one follows, so pages are asked
+    // for and read ahead of it (at most `pagesAhead` beyond the page it asked for last): fetching,
+    // reading and writing a catalogue overlap.
+    static constexpr qint64 pagesAhead = 3;
+    struct PagesAhead;
+    std::unique_ptr<PagesAhead> m_pagesAhead;
     std::optional<CartApiOutcome> m_lastCartOutcome;
     std::shared_ptr<quint64> m_captures = std::make_shared<quint64>(0);
     ReplayPause m_replayPause = &OrderRepositoryImpl::defaultReplayPause;

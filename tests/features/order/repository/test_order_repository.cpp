@@ -148,8 +148,10 @@ private slots:
         QVERIFY(!m_repository->usedCacheFallback());
         // The page is answered before its rows are written; the write ends on its own.
         QTRY_COMPARE(rowCount("products"), 20);
-        // The page that follows is asked for as soon as this one said so, ahead of its caller.
-        QCOMPARE(queriesOf(m_office->requests(productsPath)), QStringList({"page=3", "page=4"}));
+        // Each page that follows is asked for as soon as the one before said so, ahead of the caller
+        // (every answer here names a next page), up to three pages beyond the one it asked for.
+        QTRY_COMPARE(queriesOf(m_office->requests(productsPath)),
+                     QStringList({"page=3", "page=4", "page=5", "page=6"}));
     }
 
     // The next page is asked for ahead exactly when the reply, as JSON, names one after a list that
@@ -157,7 +159,7 @@ private slots:
     void theNextPageIsAskedForAheadOnlyWhenTheReplyNamesOne_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("asked");
-        const QStringList ahead{"page=3", "page=4"};
+        const QStringList ahead{"page=3", "page=4", "page=5", "page=6"};
         const QStringList alone{"page=3"};
         const Json one = Json::array({Json{{"id", 1}}});
         const auto text = [](const Json &body) { return QByteArray::fromStdString(body.dump(1)); };
