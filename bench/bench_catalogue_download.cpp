@@ -111,28 +111,35 @@ struct Meter {
     }
 };
 
-// The longest stretch the event loop of this thread went without running a 1 ms timer.
+// The longest stretch the event loop of this thread went without running a 1 ms timer: as CPU time
+// of this thread (the work that held it; a shared machine may also take the core away) and as wall time.
 class BlockWatch {
 public:
     BlockWatch() {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
+            const double now = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+            const qint64 wall = m_clock.nsecsElapsed();
             m_longest = std::max(m_longest, now - m_last);
+            m_longestWall = std::max(m_longestWall, wall - m_lastWall);
             m_last = now;
+            m_lastWall = wall;
         });
         m_clock.start();
-        m_last = 0;
+        m_last = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         m_timer.start();
     }
-    double longestMs() const { return double(m_longest) / 1e6; }
+    double longestMs() const { return m_longest; }
+    double longestWallMs() const { return double(m_longestWall) / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+    double m_last = 0;
+    double m_longest = 0;
+    qint64 m_lastWall = 0;
+    qint64 m_longestWall = 0;
 };
 
 struct RoundTrips {
@@ -239,20 +246,26 @@ void BM_CatalogueDownload(benchmark::State &state) {
     std::vector<double> walls;
     double cpu = 0;
     double download = 0;
+    double longestDownloadBlock = 0;
+    double longestWallGap = 0;
     for (auto _ : state) {
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
         auto engine = std::make_unique<OrderController>();
         const Meter meter;
-        BlockWatch watch;
+        auto watch = std::make_unique<BlockWatch>();
         awaitTask(engine->syncAllProductsFromApi());
         download += meter.wallMs();
+        longestDownloadBlock = std::max(longestDownloadBlock, watch->longestMs());
+        longestWallGap = std::max(longestWallGap, watch->longestWallMs());
+        watch = std::make_unique<BlockWatch>();
         awaitTask(engine->loadProducts(true));
         const double wall = meter.wallMs();
         cpu += meter.clientCpuMs();
         state.SetIterationTime(wall / 1000);
         walls.push_back(wall);
-        longestBlock = std::max(longestBlock, watch.longestMs());
+        longestBlock = std::max({longestBlock, longestDownloadBlock, watch->longestMs()});
+        longestWallGap = std::max(longestWallGap, watch->longestWallMs());
         if (engine->products()->size() != productCount)
             state.SkipWithError("the grid does not show the whole catalogue");
     }
@@ -266,6 +279,8 @@ void BM_CatalogueDownload(benchmark::State &state) {
     state.counters["ratio_to_floors"] = median / floors;
     state.counters["ratio_to_2s"] = median / 2000;
     state.counters["longest_block_ms"] = longestBlock;
+    state.counters["of_which_in_download_ms"] = longestDownloadBlock;
+    state.counters["longest_wall_gap_ms"] = longestWallGap;
 }
 BENCHMARK(BM_CatalogueDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -432,10 +432,10 @@ QCoro::Task<int> DatabaseHelper::deleteProductsNotIn(QList<qint64> keep) {
     co_return co_await std::move(request);
 }
 
-QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> categoryId,
-                                                    std::optional<qint64> limit,
-                                                    std::optional<qint64> offset) {
-    SqlDatabase *db = co_await database();
+namespace {
+
+SqlQuery productsQuery(std::optional<qint64> categoryId, std::optional<qint64> limit,
+                       std::optional<qint64> offset) {
     SqlQuery query;
     if (categoryId && *categoryId > 0) {
         query.where = "category_id = ?";
@@ -444,7 +444,26 @@ QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> catego
     query.orderBy = "created_date DESC";
     query.limit = limit;
     query.offset = offset;
-    auto request = db->query("products", query);
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<void> DatabaseHelper::readAllProducts(std::optional<qint64> categoryId,
+                                                  std::optional<qint64> limit, std::optional<qint64> offset,
+                                                  std::function<void(SqlRow)> take) {
+    SqlDatabase *db = co_await database();
+    auto request = db->run(
+        [statement = SqlStatement::select("products", productsQuery(categoryId, limit, offset)),
+         take = std::move(take)](SqlConnection &connection) { connection.forEachRow(statement, take); });
+    co_await std::move(request);
+}
+
+QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> categoryId,
+                                                    std::optional<qint64> limit,
+                                                    std::optional<qint64> offset) {
+    SqlDatabase *db = co_await database();
+    auto request = db->query("products", productsQuery(categoryId, limit, offset));
     co_return co_await std::move(request);
 }
 

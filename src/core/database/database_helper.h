@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 // The local database: its one file, schema, upgrades and one operation per use of each table.
@@ -39,6 +40,10 @@ public:
     QCoro::Task<int> deleteProductsNotIn(QList<qint64> keep);
     // Empties the table and writes `products` in one transaction: a failure leaves the rows it had.
     QCoro::Task<void> replaceAllProducts(SqlRows products);
+    // The rows getAllProducts gives, each handed to `take` on the database worker as soon as it is
+    // read, so a whole catalogue is never held as rows.
+    QCoro::Task<void> readAllProducts(std::optional<qint64> categoryId, std::optional<qint64> limit,
+                                      std::optional<qint64> offset, std::function<void(SqlRow)> take);
     QCoro::Task<SqlRows> getAllProducts(std::optional<qint64> categoryId = std::nullopt,
                                         std::optional<qint64> limit = std::nullopt,
                                         std::optional<qint64> offset = std::nullopt);

@@ -164,9 +164,16 @@ SqlRows SqlConnection::query(const SqlStatement &statement) {
 }
 
 SqlRows SqlConnection::query(const std::string &sql, const SqlArgs &arguments) {
+    SqlRows rows;
+    forEachRow(SqlStatement{sql, arguments}, [&rows](SqlRow row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void SqlConnection::forEachRow(const SqlStatement &query, const std::function<void(SqlRow)> &take) {
+    const std::string &sql = query.sql;
     sqlite3_stmt *statement = prepared(sql);
     StatementReset reset{statement};
-    bind(statement, arguments, sql);
+    bind(statement, query.arguments, sql);
     const int columns = sqlite3_column_count(statement);
     std::vector<std::string> names;
     names.reserve(size_t(columns));
@@ -177,7 +184,6 @@ SqlRows SqlConnection::query(const std::string &sql, const SqlArgs &arguments) {
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     const bool repeatedNames = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-    SqlRows rows;
     int status;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
         SqlRow row = SqlRow::object();
@@ -189,11 +195,10 @@ SqlRows SqlConnection::query(const std::string &sql, const SqlArgs &arguments) {
             else
                 fields.emplace_back(names[size_t(c)], columnValue(statement, c));
         }
-        rows.push_back(std::move(row));
+        take(std::move(row));
     }
     if (status != SQLITE_DONE)
         fail(status, sql);
-    return rows;
 }
 
 void SqlConnection::restoreSyncedCommits() noexcept {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,8 @@ public:
     int execute(const std::string &sql, const SqlArgs &arguments = {});
     SqlRows query(const SqlStatement &statement);
     SqlRows query(const std::string &sql, const SqlArgs &arguments = {});
+    // The rows of a query, each handed to `take` as soon as it is read instead of all kept.
+    void forEachRow(const SqlStatement &statement, const std::function<void(SqlRow)> &take);
     std::int64_t lastInsertId() const;
 
     // Runs `body` inside one transaction: committed when it returns, rolled back when it throws.

@@ -16,6 +16,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -346,8 +347,21 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
             limit = localPageSize;
             offset = localPageSize * (*page - 1);
         }
-        SqlRows rows = co_await database.getAllProducts(categoryId, limit, offset);
-        co_return co_await readRowsOffThread(std::move(rows));
+        // Each row becomes its record as it is read: a whole catalogue is never held twice.
+        auto read = std::make_shared<ReadRows>();
+        auto reading = database.readAllProducts(categoryId, limit, offset, [read](SqlRow row) {
+            if (!read->error.isEmpty())
+                return;
+            try {
+                read->products.append(ProductModel::fromMap(row));
+            } catch (const std::exception &error) {
+                read->error = errorText(error);
+            }
+        });
+        co_await std::move(reading);
+        if (!read->error.isEmpty())
+            throw ReadError(read->error.toStdString());
+        co_return std::move(read->products);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
     }
