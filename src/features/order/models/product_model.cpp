@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,47 @@ std::optional<QString> fullAddress(const std::optional<QString> &variationImage,
     return base + QLatin1Char('/') + candidate;
 }
 
+// A short text most products of a catalogue repeat ("yes", a date, a price, a brand's name) is kept
+// once per reading thread: thousands of products then hold it by reference, not each its own copy.
+QString sharedText(const QString &text) {
+    constexpr qsizetype longest = 32;
+    constexpr qsizetype kept = 4096;
+    thread_local QSet<QString> seen;
+    if (text.isEmpty() || text.size() > longest)
+        return text;
+    const auto found = seen.constFind(text);
+    if (found != seen.cend())
+        return *found;
+    if (seen.size() < kept)
+        seen.insert(text);
+    return text;
+}
+
+void share(QString &text) {
+    text = sharedText(text);
+}
+
+void share(std::optional<QString> &text) {
+    if (text)
+        share(*text);
+}
+
+void shareCommonTexts(ProductModel &model) {
+    for (QString *text : {&model.is_offer, &model.is_active, &model.is_delete})
+        share(*text);
+    for (std::optional<QString> *text :
+         {&model.product_type, &model.created_date, &model.modified_date, &model.barcode_type,
+          &model.product_pos_type, &model.quantity, &model.min_quantity, &model.all_quantity,
+          &model.product_qty_type, &model.product_item_type, &model.display_price})
+        share(*text);
+    if (model.brand) {
+        share(model.brand->brand_name);
+        share(model.brand->brand_name_ar);
+        share(model.brand->brand_image);
+        share(model.brand->brand_description);
+    }
+}
+
 } // namespace
 
 ProductModel ProductModel::fromJson(const Json &json) {
@@ -211,6 +253,7 @@ ProductModel ProductModel::fromJson(const Json &json) {
         model.gallery.append(GalleryImageModel::fromJson(element));
     model.brand = BrandModel::fromJsonNullable(member(json, "brand"));
     model.display_price = optionalText(json, "display_price");
+    shareCommonTexts(model);
     return model;
 }
 
@@ -264,6 +307,7 @@ ProductModel ProductModel::fromMap(const Json &source) {
     model.gallery = GalleryImageModel::listFromJson(row["gallery_json"]);
     model.brand = BrandModel::fromJsonNullable(row["brand_json"]);
     model.display_price = rowOptionalText(row, "display_price");
+    shareCommonTexts(model);
     return model;
 }
 
