@@ -98,8 +98,8 @@ void BM_EngineIncrement(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_BareRowChange)->Unit(benchmark::kNanosecond)->MinTime(1.0);
-BENCHMARK(BM_EngineIncrement)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BareRowChange)->Unit(benchmark::kNanosecond)->MinTime(1.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_EngineIncrement)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime();
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

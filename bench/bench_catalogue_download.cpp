@@ -282,7 +282,11 @@ void BM_CatalogueDownload(benchmark::State &state) {
     state.counters["of_which_in_download_ms"] = longestDownloadBlock;
     state.counters["longest_wall_gap_ms"] = longestWallGap;
 }
-BENCHMARK(BM_CatalogueDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueDownload)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 long statusKb(const char *field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -337,7 +341,7 @@ void BM_CatalogueMemory(benchmark::State &state) {
         state.counters["ratio_to_150mb"] = peakMb / 150;
     }
 }
-BENCHMARK(BM_CatalogueMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The bare floor of a search: the same LIKE query by sqlite3 on the program's file, rows stepped
 // through, nothing built.
@@ -421,11 +425,13 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
 BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters, QStringLiteral("123"))
     ->UseManualTime()
     ->Iterations(50)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"))
     ->UseManualTime()
     ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

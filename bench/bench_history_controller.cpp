@@ -118,9 +118,9 @@ void BM_CacheReplacement(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * orderCount);
 }
 
-BENCHMARK(BM_PageIntoListModels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CacheReplacement)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageIntoListModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_CacheReplacement)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 class TimesReporter : public benchmark::ConsoleReporter {
 public:

@@ -103,9 +103,9 @@ void BM_LocalReceiptOnItsWorker(benchmark::State &state) {
             testing_support::awaitTask(InvoicePdfGenerator::generateInvoice(lines, order, header)));
 }
 
-BENCHMARK(BM_ParseListIntoRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LocalReceiptOnItsWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseListIntoRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LocalReceiptOnItsWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Keeps each run's time per iteration so the parse can be set against the bare parse at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -158,7 +158,11 @@ void BM_WideTableFirstFrame(benchmark::State &state) {
     state.counters["ratio_to_bare_parse"] = parseMedian > 0 ? frameMedian / parseMedian : 0;
     state.counters["goal_ms"] = 100;
 }
-BENCHMARK(BM_WideTableFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideTableFirstFrame)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

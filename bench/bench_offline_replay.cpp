@@ -392,7 +392,8 @@ BENCHMARK(BM_FaultyThenHealthy)
     ->Arg(20240612)
     ->Arg(20240613)
     ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 BENCHMARK(BM_BackOfficeFaults)
     ->ArgsProduct({{int(FaultKind::closedAfterWork), int(FaultKind::unavailableBefore),

@@ -1,12 +1,14 @@
 // The wide order screen rendered offscreen with 20,000 products and a 200-line cart: a tap on a
 // card's plus until the next frame that shows the new quantity and total (median of 100 taps),
 // beside an empty frame of the same window; and the first frame of the order screen after sign-in.
+// Every back-office call goes to the fake back office on 127.0.0.1; each benchmark runs alone too.
 #include "app/valdrin_app.h"
 #include "core/platform/window/quick_window_ops.h"
 #include "core/utils/app_routes.h"
 #include "features/order/controller/order_controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
+#include "support/fake_back_office.h"
 #include "support/fake_order_repository.h"
 #include "support/quick_screen.h"
 
@@ -16,6 +18,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -67,6 +70,12 @@ double median(std::vector<double> values) {
 }
 
 struct Screen {
+    // First, so the controller's own start-up calls (categories, staff) never leave the machine.
+    std::unique_ptr<FakeBackOffice> office = [] {
+        auto made = std::make_unique<FakeBackOffice>();
+        qputenv("VALDRIN_BACKOFFICE_URL", made->baseUrl().toUtf8());
+        return made;
+    }();
     QQmlApplicationEngine engine;
     QuickWindowOps windowOps;
     QQuickWindow *window = nullptr;
@@ -74,8 +83,12 @@ struct Screen {
     OrderController *order = nullptr;
 
     Screen() {
-        order =
-            kit::Registry::instance().put(new OrderController(std::make_unique<FakeOrderRepository>()), true);
+        auto *made = new OrderController(std::make_unique<FakeOrderRepository>());
+        QSignalSpy startedUp(made, &OrderController::initialLoadFinished);
+        order = kit::Registry::instance().put(made, true);
+        // The start-up load replaces the grid when it ends: the benchmarks fill it after that.
+        if (startedUp.isEmpty() && !startedUp.wait(10000))
+            qWarning("The order controller's start-up load did not end.");
         engine.addImportPath(QStringLiteral("qrc:/"));
         ValdrinApp::start(engine, windowOps);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -134,7 +147,11 @@ void BM_FirstFrameAfterSignIn(benchmark::State &state) {
     state.counters["first_frame_ms"] = median(times);
     state.counters["goal_ms"] = 500;
 }
-BENCHMARK(BM_FirstFrameAfterSignIn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameAfterSignIn)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_TapToFrame(benchmark::State &state) {
     Screen &shown = screen();
@@ -188,7 +205,11 @@ void BM_TapToFrame(benchmark::State &state) {
     state.counters["ratio_to_empty_frame"] = emptyMedian > 0 ? tapMedian / emptyMedian : 0;
     state.counters["goal_ms"] = 16;
 }
-BENCHMARK(BM_TapToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapToFrame)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Replacing the product cache through the database access layer, beside a bare sqlite3 loop that
-// inserts the same rows with one prepared statement in one transaction. BM_AccessLayerReplace is the
-// program's own way (deleteAllProducts, then insertProducts: two transactions); BM_AccessLayerOneBatch
+// inserts the same rows with one prepared statement in one transaction, with the program's settings
+// (WAL, synchronous NORMAL as its catalogue writes use, its cache and temp store). BM_AccessLayerReplace
+// is the program's own way (replaceAllProducts: one transaction); BM_AccessLayerOneBatch
 // does exactly the bare loop's work through the access layer; BM_AccessLayerReplaceAndRead adds the
 // read back of the whole cache.
 #include "core/database/database_helper.h"
@@ -147,6 +148,9 @@ sqlite3 *bareDatabase() {
         QFile::copy(DbPlatformService::databasePath(), path);
         sqlite3 *opened = nullptr;
         sqlite3_open(path.toUtf8().constData(), &opened);
+        for (const char *setting : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
+                                    "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -16384"})
+            sqlite3_exec(opened, setting, nullptr, nullptr, nullptr);
         return opened;
     }();
     return db;
@@ -186,8 +190,7 @@ void BM_AccessLayerReplace(benchmark::State &state) {
         SqlRows rows = productRows();
         QElapsedTimer timer;
         timer.start();
-        awaitTask(helper.deleteAllProducts());
-        awaitTask(helper.insertProducts(std::move(rows)));
+        awaitTask(helper.replaceAllProducts(std::move(rows)));
         const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         seconds += elapsed;
         state.SetIterationTime(elapsed);
@@ -237,10 +240,26 @@ void BM_AccessLayerReplaceAndRead(benchmark::State &state) {
     state.counters["rows_per_s"] = double(state.iterations() * rowCount) / seconds;
 }
 
-BENCHMARK(BM_BareSqliteInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AccessLayerReplace)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AccessLayerOneBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AccessLayerReplaceAndRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareSqliteInsert)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_AccessLayerReplace)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_AccessLayerOneBatch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_AccessLayerReplaceAndRead)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 
@@ -254,7 +273,7 @@ int main(int argc, char **argv) {
     productRows();
     bareDatabase();
     std::printf(
-        "ratio_to_bare: the access layer's rate over the bare loop's of this run; target at least 0.70\n");
+        "ratio_to_bare: the access layer's rate over the bare loop's of this run; target at least 0.90\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -174,9 +174,13 @@ void BM_WriteProductsToCache(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * productCount);
 }
 
-BENCHMARK(BM_ParseReplyIntoProducts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteProductsToCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ParseReplyIntoProducts)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WriteProductsToCache)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
 
 // Keeps each run's time per iteration so the parse can be set against the bare parse at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -62,7 +62,7 @@ void BM_EncodeOneBitBuffer(benchmark::State &state) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     bandMsPerJob() = elapsed / double(state.iterations());
 }
-BENCHMARK(BM_EncodeOneBitBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeOneBitBuffer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ReceiptPdfToEscPos(benchmark::State &state) {
     const QByteArray pdf = receiptPdf();
@@ -77,7 +77,7 @@ void BM_ReceiptPdfToEscPos(benchmark::State &state) {
     if (bandMsPerJob() > 0)
         state.counters["ratio_to_bands"] = msPerJob / bandMsPerJob();
 }
-BENCHMARK(BM_ReceiptPdfToEscPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptPdfToEscPos)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
