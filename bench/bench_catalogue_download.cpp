@@ -20,6 +20,7 @@
 #include "support/fake_catalogue_back_office.h"
 #include "support/fake_connectivity_source.h"
 #include "support/memory_token_vault.h"
+#include "support/virtual_clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -378,6 +379,8 @@ double bareSearchMs(const QString &text) {
 // characters, 140 matches) and the widest one a top-bar keystroke can start ("7", a third of the catalogue).
 void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
     quietLogs();
+    // Time stands still: the search pause never runs a search of its own between the measured ones.
+    VirtualClock clock;
     static FakeConnectivitySource offline;
     offline.answer(ConnectivityResult{ConnectionKind::none});
     ConnectivitySource::setCurrent(&offline);
@@ -400,11 +403,11 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
         engine->searchProducts(QString());
         awaitTask(engine->loadProducts(true));
         engine->searchProducts(text);
-        QElapsedTimer clock;
-        clock.start();
+        QElapsedTimer watch;
+        watch.start();
         const double cpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         awaitTask(engine->_performSearch());
-        const double wall = double(clock.nsecsElapsed()) / 1e6;
+        const double wall = double(watch.nsecsElapsed()) / 1e6;
         cpu += cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         state.SetIterationTime(wall / 1000);
         times.push_back(wall);

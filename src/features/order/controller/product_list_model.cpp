@@ -1,5 +1,9 @@
 #include "features/order/controller/product_list_model.h"
 
+#include <QThreadPool>
+
+#include <utility>
+
 int ProductListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_items.size());
 }
@@ -61,10 +65,13 @@ QHash<int, QByteArray> ProductListModel::roleNames() const {
 
 void ProductListModel::setItems(QList<ProductModel> items) {
     beginResetModel();
-    m_items = std::move(items);
+    QList<ProductModel> replaced = std::exchange(m_items, std::move(items));
     reindex();
     endResetModel();
     emit countChanged();
+    // Freeing a whole catalogue takes longer than a frame: the pool does it.
+    if (replaced.size() >= releaseOffThread)
+        QThreadPool::globalInstance()->start([doomed = std::move(replaced)] {});
 }
 
 void ProductListModel::append(ProductModel item) {

@@ -62,6 +62,8 @@ signals:
     void countChanged();
 
 private:
+    // From this many rows a replaced list is freed on the thread pool.
+    static constexpr qsizetype releaseOffThread = 500;
     // Beyond this many removed or inserted runs, one reset is cheaper than moving the rows run by run.
     static constexpr int maxInPlaceRuns = 32;
 
