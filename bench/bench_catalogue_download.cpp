@@ -69,7 +69,9 @@ struct RemoteBackOffice {
             catalogue = std::make_unique<FakeCatalogueBackOffice>(*office);
             catalogue->setProducts(1, productCount, true);
         });
+        // Everything the client reaches, pictures included, is the fake.
         qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
+        qputenv("VALDRIN_WEBSITE_URL", office->baseUrl().toUtf8());
     }
     ~RemoteBackOffice() {
         onThread([this] {
