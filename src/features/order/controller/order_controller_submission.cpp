@@ -178,10 +178,11 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
                 co_return;
         }
         if ((!inTime || !_isNetworkAvailable() || incomplete) && !mayAlreadyBePlaced()) {
-            qWarning().noquote() << (inTime ? QStringLiteral("The back office did not get the whole cart; "
-                                                             "the order is kept on this device.")
-                                            : QStringLiteral("The back office did not answer in time; "
-                                                             "the order is kept on this device."));
+            qCWarning(lcOrder).noquote()
+                << (inTime ? QStringLiteral("The back office did not get the whole cart; "
+                                            "the order is kept on this device.")
+                           : QStringLiteral("The back office did not answer in time; "
+                                            "the order is kept on this device."));
             setIsLoading(false);
             co_await _saveOrderOffline(offlineAction);
             if (!alive)
