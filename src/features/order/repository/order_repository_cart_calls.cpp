@@ -113,8 +113,8 @@ QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &databa
                                                           qint64 productId, qint64 quantity,
                                                           OfflineActionDetails details) {
     if (ticket.stale()) {
-        qInfo().noquote() << QStringLiteral("A ") + actionType +
-                                 QStringLiteral(" of a cart kept as an offline order is not queued");
+        qCInfo(lcOrder).noquote() << QStringLiteral("A ") + actionType +
+                                         QStringLiteral(" of a cart kept as an offline order is not queued");
         co_return;
     }
     const Json row = offlineActionRow(actionType, orderId, productId, quantity, details);
