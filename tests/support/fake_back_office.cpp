@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtHttpServer/QHttpServerRequest>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray methodName(QHttpServerRequest::Method method) {
@@ -397,6 +399,18 @@ void FakeBackOffice::release(const QByteArray &method, const QString &path) {
     });
     for (const auto &pending : releasing)
         deliver(pending.socket, pending.reply);
+}
+
+void FakeBackOffice::releaseFirst(const QByteArray &method, const QString &path) {
+    const QByteArray upper = method.toUpper();
+    const auto first = std::find_if(m_held.begin(), m_held.end(), [&](const Pending &pending) {
+        return pending.method == upper && pending.path == path;
+    });
+    if (first == m_held.end())
+        return;
+    const Pending releasing = std::move(*first);
+    m_held.erase(first);
+    deliver(releasing.socket, releasing.reply);
 }
 
 void FakeBackOffice::releaseAll() {

@@ -117,6 +117,8 @@ public:
     int heldCount() const;
     // Sends the held answers of (method, path), or every held answer.
     void release(const QByteArray &method, const QString &path);
+    // Sends only the oldest held answer of (method, path), so a test picks the order replies arrive in.
+    void releaseFirst(const QByteArray &method, const QString &path);
     void releaseAll();
 
 signals:

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Reply = FakeBackOffice::Reply;
@@ -159,6 +160,26 @@ class TestHistoryController : public QObject {
         QTRY_VERIFY(!controller.isLoading() && !controller.isLoadingMore() &&
                     !controller.isLoadingArchived() && !controller.isLoadingMoreArchived() &&
                     !controller.isLoadingDrafts() && !controller.isLoadingMoreDrafts());
+    }
+
+    // One of the three lists, named as in a test's data: its reload from page 1, its rows, its busy flag.
+    struct ListAccess {
+        std::function<QCoro::Task<void>(HistoryController &)> load;
+        std::function<const OrderHistoryListModel *(const HistoryController &)> rows;
+        std::function<bool(const HistoryController &)> busy;
+    };
+    static ListAccess listAccess(const QString &list) {
+        if (list == QLatin1String("archived"))
+            return {[](HistoryController &c) { return c.fetchArchivedHistoryTask(true); },
+                    [](const HistoryController &c) { return c.archivedOrders(); },
+                    [](const HistoryController &c) { return c.isLoadingArchived(); }};
+        if (list == QLatin1String("drafts"))
+            return {[](HistoryController &c) { return c.fetchDraftHistoryTask(true); },
+                    [](const HistoryController &c) { return c.draftOrders(); },
+                    [](const HistoryController &c) { return c.isLoadingDrafts(); }};
+        return {[](HistoryController &c) { return c.fetchHistoryTask(true); },
+                [](const HistoryController &c) { return c.orders(); },
+                [](const HistoryController &c) { return c.isLoading(); }};
     }
 
     static const kit::Notice &lastNotice() { return kit::Notices::instance().shown().back(); }
@@ -581,26 +602,46 @@ private slots:
         settle(*controller);
     }
 
+    void onlyTheLatestLoadOfAListApplies_data() {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("completed") << "completed";
+        QTest::newRow("archived") << "archived";
+        QTest::newRow("drafts") << "drafts";
+    }
+
     void onlyTheLatestLoadOfAListApplies() {
+        QFETCH(QString, list);
+        const ListAccess access = listAccess(list);
         auto controller = make();
+
+        // The stale reply arrives after the latest load has ended.
         m_office->script("POST", listPath, Reply::json(page(1, 2, 2, 1, QStringLiteral("OLD-"))).held());
-        controller->fetchHistory(true);
+        QCoro::Task<void> stale = access.load(*controller);
         QTRY_COMPARE(m_office->requests(listPath).size(), 1);
         m_office->script("POST", listPath, Reply::json(page(1, 3, 3, 1, QStringLiteral("NEW-"))));
-        awaitTask(controller->fetchHistoryTask(true));
-        QCOMPARE(uniqueIds(controller->orders()), (QStringList{"NEW-1", "NEW-2", "NEW-3"}));
-        QVERIFY(!controller->isLoading());
-
-        m_office->script("POST", listPath, Reply::json(page(1, 1, 1, 1, QStringLiteral("LATE-"))).held());
-        controller->fetchHistory(true);
-        QTRY_COMPARE(m_office->requests(listPath).size(), 3);
-        QVERIFY(controller->isLoading());
+        awaitTask(access.load(*controller));
+        QCOMPARE(uniqueIds(access.rows(*controller)), (QStringList{"NEW-1", "NEW-2", "NEW-3"}));
+        QVERIFY(!access.busy(*controller));
         m_office->releaseAll();
-        QTRY_COMPARE(uniqueIds(controller->orders()), (QStringList{"LATE-1"}));
-        QTRY_VERIFY(!controller->isLoading());
-        QTest::qWait(50);
-        QCOMPARE(uniqueIds(controller->orders()), (QStringList{"LATE-1"}));
-        settle(*controller);
+        awaitTask(std::move(stale));
+        QCOMPARE(uniqueIds(access.rows(*controller)), (QStringList{"NEW-1", "NEW-2", "NEW-3"}));
+        QVERIFY(!access.busy(*controller));
+
+        // A stale load that ends while the latest runs leaves the list and the busy flag alone.
+        m_office->script("POST", listPath, Reply::json(page(1, 2, 2, 1, QStringLiteral("OLD-"))).held());
+        stale = access.load(*controller);
+        QTRY_COMPARE(m_office->requests(listPath).size(), 3);
+        m_office->script("POST", listPath, Reply::json(page(1, 1, 1, 1, QStringLiteral("LATE-"))).held());
+        QCoro::Task<void> latest = access.load(*controller);
+        QTRY_COMPARE(m_office->requests(listPath).size(), 4);
+        m_office->releaseFirst("POST", listPath);
+        awaitTask(std::move(stale));
+        QCOMPARE(uniqueIds(access.rows(*controller)), (QStringList{"NEW-1", "NEW-2", "NEW-3"}));
+        QVERIFY(access.busy(*controller));
+        m_office->releaseAll();
+        awaitTask(std::move(latest));
+        QCOMPARE(uniqueIds(access.rows(*controller)), (QStringList{"LATE-1"}));
+        QVERIFY(!access.busy(*controller));
     }
 
     void theFirstPageIsCachedOnlyWithoutSearchOrPayment() {

@@ -40,9 +40,9 @@ const QUrl HistoryController::tabletOrderDetailsPage =
 HistoryController::HistoryController(HistoryRepository *repository, QObject *parent)
     : kit::Controller(parent)
     , m_repository(repository)
-    , m_orders(new OrderHistoryListModel(this))
-    , m_archivedOrders(new OrderHistoryListModel(this))
-    , m_draftOrders(new OrderHistoryListModel(this))
+    , m_completed{.rows = new OrderHistoryListModel(this), .isLoading = true}
+    , m_archived{.rows = new OrderHistoryListModel(this)}
+    , m_drafts{.rows = new OrderHistoryListModel(this)}
     , m_pendingOfflineOrders(new OrderHistoryListModel(this))
     , m_shownOrders(new OrderHistoryListModel(this))
     , m_shownArchivedOrders(new OrderHistoryListModel(this))
@@ -128,13 +128,13 @@ void HistoryController::rebuildShownRows() {
             ++pendingCompleted;
         }
     }
-    for (const OrderHistoryItem &row : m_orders->items())
+    for (const OrderHistoryItem &row : m_completed.rows->items())
         if (matchesSelectedOrderType(row))
             completed.append(row);
-    for (const OrderHistoryItem &row : m_draftOrders->items())
+    for (const OrderHistoryItem &row : m_drafts.rows->items())
         if (!isOpenOrder(row) && matchesSelectedOrderType(row))
             drafts.append(row);
-    for (const OrderHistoryItem &row : m_archivedOrders->items())
+    for (const OrderHistoryItem &row : m_archived.rows->items())
         if (matchesSelectedOrderType(row))
             archived.append(row);
 
@@ -330,17 +330,17 @@ void HistoryController::clearData() {
     cancelSearchDebounce();
     setSearchQuery(QString());
     emit searchControllerCleared();
-    m_orders->clear();
-    m_archivedOrders->clear();
-    m_draftOrders->clear();
+    m_completed.rows->clear();
+    m_archived.rows->clear();
+    m_drafts.rows->clear();
     m_pendingOfflineOrders->clear();
-    m_pageStarts.clear();
-    m_archivedPageStarts.clear();
-    m_draftPageStarts.clear();
+    m_completed.pageStarts.clear();
+    m_archived.pageStarts.clear();
+    m_drafts.pageStarts.clear();
     setOrderDetails(std::nullopt);
-    m_totalCount = 0;
-    m_archivedCount = 0;
-    m_draftCount = 0;
+    m_completed.count = 0;
+    m_archived.count = 0;
+    m_drafts.count = 0;
     emit countsChanged();
     rebuildShownRows();
 }

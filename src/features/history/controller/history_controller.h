@@ -124,9 +124,9 @@ public:
 
     HistoryRepository *repository() const { return m_repository; }
 
-    OrderHistoryListModel *orders() const { return m_orders; }
-    OrderHistoryListModel *archivedOrders() const { return m_archivedOrders; }
-    OrderHistoryListModel *draftOrders() const { return m_draftOrders; }
+    OrderHistoryListModel *orders() const { return m_completed.rows; }
+    OrderHistoryListModel *archivedOrders() const { return m_archived.rows; }
+    OrderHistoryListModel *draftOrders() const { return m_drafts.rows; }
     OrderHistoryListModel *pendingOfflineOrders() const { return m_pendingOfflineOrders; }
     OrderHistoryListModel *shownOrders() const { return m_shownOrders; }
     OrderHistoryListModel *shownArchivedOrders() const { return m_shownArchivedOrders; }
@@ -136,21 +136,21 @@ public:
     // The shown model of a screen's mode; drafts win over archived as the page's flags do.
     Q_INVOKABLE OrderHistoryListModel *shownRows(bool isArchived, bool isDraft) const;
 
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingMore() const { return m_isLoadingMore; }
-    bool isLoadingArchived() const { return m_isLoadingArchived; }
-    bool isLoadingMoreArchived() const { return m_isLoadingMoreArchived; }
-    bool isLoadingDrafts() const { return m_isLoadingDrafts; }
-    bool isLoadingMoreDrafts() const { return m_isLoadingMoreDrafts; }
-    int currentPage() const { return m_currentPage; }
-    int lastPage() const { return m_lastPage; }
-    int archivedPage() const { return m_archivedPage; }
-    int archivedLastPage() const { return m_archivedLastPage; }
-    int draftPage() const { return m_draftPage; }
-    int draftLastPage() const { return m_draftLastPage; }
-    int totalCount() const { return m_totalCount; }
-    int archivedCount() const { return m_archivedCount; }
-    int draftCount() const { return m_draftCount; }
+    bool isLoading() const { return m_completed.isLoading; }
+    bool isLoadingMore() const { return m_completed.isLoadingMore; }
+    bool isLoadingArchived() const { return m_archived.isLoading; }
+    bool isLoadingMoreArchived() const { return m_archived.isLoadingMore; }
+    bool isLoadingDrafts() const { return m_drafts.isLoading; }
+    bool isLoadingMoreDrafts() const { return m_drafts.isLoadingMore; }
+    int currentPage() const { return m_completed.page; }
+    int lastPage() const { return m_completed.lastPage; }
+    int archivedPage() const { return m_archived.page; }
+    int archivedLastPage() const { return m_archived.lastPage; }
+    int draftPage() const { return m_drafts.page; }
+    int draftLastPage() const { return m_drafts.lastPage; }
+    int totalCount() const { return m_completed.count; }
+    int archivedCount() const { return m_archived.count; }
+    int draftCount() const { return m_drafts.count; }
     QString errorMessage() const { return m_errorMessage; }
 
     QString searchQuery() const { return m_searchQuery; }
@@ -277,6 +277,20 @@ signals:
 
 private:
     enum class Mode { Completed, Archived, Drafts };
+    // One list with its paging and busy flags.
+    struct PagedList {
+        OrderHistoryListModel *rows = nullptr;
+        bool isLoading = false;
+        bool isLoadingMore = false;
+        int page = 1;
+        int lastPage = 1;
+        // Completed and archived: the reply's pagination total; drafts: the rows listed.
+        int count = 0;
+        // The first row of each listed page, so a page fetched again replaces its own rows.
+        QList<int> pageStarts;
+        // Names the latest load: only it applies its reply and clears the busy flags.
+        quint64 generation = 0;
+    };
     struct DateFilter {
         QString selectedDateRange;
         QDateTime customStartDate;
@@ -287,15 +301,19 @@ private:
     QCoro::Task<void> _loadEventId();
     OrderHistoryFilter sharedFilter() const;
     bool _isOnline() const;
+    PagedList &listOf(Mode mode);
+    void loadList(Mode mode, bool refresh);
+    // The one loader of the completed, archived and draft lists: the page from the back office, else
+    // (completed and archived) the offline copy; page 1 of an unfiltered list becomes that copy.
+    QCoro::Task<void> loadListTask(Mode mode, bool refresh);
     void loadMoreOf(Mode mode);
+    OrderHistoryFilter filterOf(Mode mode) const;
     // Puts a page's rows into the list: page 1 replaces it, a page already listed replaces its rows
     // and those after it, a later one appends.
-    static void placePage(OrderHistoryListModel *list, QList<int> &pageStarts, int page,
-                          const QList<OrderHistoryItem> &rows);
+    static void placePage(PagedList &list, int page, const QList<OrderHistoryItem> &rows);
     QCoro::Task<QList<OrderHistoryItem>> cachedRows(bool isArchived, QString search) const;
-    // One page of the completed or archived list from the back office, shown while `isLatest` holds;
-    // page 1 of an unfiltered list is also kept as that list's offline copy. The failure's text when
-    // the back office did not give the page.
+    // One page of the list from the back office, applied while `isLatest` holds; the failure's text
+    // when the back office did not give the page.
     QCoro::Task<std::optional<QString>> fetchServerPage(Mode mode, OrderHistoryFilter filter, int page,
                                                         std::function<bool()> isLatest);
     void rebuildShownRows();
@@ -318,39 +336,16 @@ private:
     QCoro::Task<void> printBytes(QByteArray pdf, QString uniqueId);
 
     HistoryRepository *m_repository;
-    OrderHistoryListModel *m_orders;
-    OrderHistoryListModel *m_archivedOrders;
-    OrderHistoryListModel *m_draftOrders;
+    PagedList m_completed;
+    PagedList m_archived;
+    PagedList m_drafts;
     OrderHistoryListModel *m_pendingOfflineOrders;
     OrderHistoryListModel *m_shownOrders;
     OrderHistoryListModel *m_shownArchivedOrders;
     OrderHistoryListModel *m_shownDraftOrders;
     int m_shownPendingCount = 0;
     int m_shownPendingDraftCount = 0;
-
-    bool m_isLoading = true;
-    bool m_isLoadingMore = false;
-    bool m_isLoadingArchived = false;
-    bool m_isLoadingMoreArchived = false;
-    bool m_isLoadingDrafts = false;
-    bool m_isLoadingMoreDrafts = false;
-    int m_currentPage = 1;
-    int m_lastPage = 1;
-    int m_archivedPage = 1;
-    int m_archivedLastPage = 1;
-    int m_draftPage = 1;
-    int m_draftLastPage = 1;
-    int m_totalCount = 0;
-    int m_archivedCount = 0;
-    int m_draftCount = 0;
-    // The first row of each listed page, so a page fetched again replaces its own rows.
-    QList<int> m_pageStarts;
-    QList<int> m_archivedPageStarts;
-    QList<int> m_draftPageStarts;
-    // Only the latest load of a list applies its reply and clears its busy flags.
-    quint64 m_historyGeneration = 0;
-    quint64 m_archivedGeneration = 0;
-    quint64 m_draftGeneration = 0;
+    // Only the latest load of the offline queue's rows applies.
     quint64 m_pendingGeneration = 0;
     QString m_errorMessage;
 

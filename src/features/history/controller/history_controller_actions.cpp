@@ -155,9 +155,9 @@ void HistoryController::setIsExporting(bool value) {
 }
 
 void HistoryController::removeMatchingDrafts(const QString &orderId) {
-    m_draftOrders->removeIf([&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
-    if (m_draftCount > 0)
-        setCount(m_draftCount, m_draftCount - 1);
+    m_drafts.rows->removeIf([&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
+    if (m_drafts.count > 0)
+        setCount(m_drafts.count, m_drafts.count - 1);
 }
 
 void HistoryController::fetchOrderDetails(const QString &orderId) {
@@ -252,11 +252,11 @@ QCoro::Task<void> HistoryController::deleteOrderTask(QString orderId) {
             closeTopDialog();
         else if (kit::Navigator::instance().currentRoute() == AppRoutes::mobileOrderDetails)
             kit::Navigator::instance().pop();
-        m_draftOrders->removeIf([&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
+        m_drafts.rows->removeIf([&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
         m_pendingOfflineOrders->removeIf(
             [&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
-        if (m_draftCount > 0)
-            setCount(m_draftCount, m_draftCount - 1);
+        if (m_drafts.count > 0)
+            setCount(m_drafts.count, m_drafts.count - 1);
         rebuildShownRows();
         showNotice(QStringLiteral("deleted"), messageOr(*reply, "order_deleted_success"), successColour);
         refreshData();
@@ -270,7 +270,7 @@ QCoro::Task<void> HistoryController::deleteOrderTask(QString orderId) {
 
 QCoro::Task<void> HistoryController::refundItemTask(qint64 lineId, QString orderId) {
     const kit::Liveness alive(this);
-    for (const OrderHistoryItem &row : m_orders->items()) {
+    for (const OrderHistoryItem &row : m_completed.rows->items()) {
         if (row.uniqueId != orderId)
             continue;
         if (row.isDraft == QLatin1String("1")) {
@@ -338,7 +338,9 @@ QCoro::Task<void> HistoryController::exportHistoryTask(bool isArchived, bool isD
     const kit::Liveness alive(this);
     if (m_isExporting)
         co_return;
-    const OrderHistoryListModel *list = isArchived ? m_archivedOrders : isDraft ? m_draftOrders : m_orders;
+    const OrderHistoryListModel *list = isArchived ? m_archived.rows
+                                        : isDraft  ? m_drafts.rows
+                                                   : m_completed.rows;
     if (list->isEmpty()) {
         showNotice(QStringLiteral("empty_history"), translated(QStringLiteral("no_data_to_export")),
                    warningColour);

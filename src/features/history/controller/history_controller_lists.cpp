@@ -93,22 +93,50 @@ bool HistoryController::_isOnline() const {
     return service ? service->isOnline() : true;
 }
 
-void HistoryController::placePage(OrderHistoryListModel *list, QList<int> &pageStarts, int page,
-                                  const QList<OrderHistoryItem> &rows) {
-    if (page <= 1 || pageStarts.isEmpty()) {
-        list->setItems(rows);
-        pageStarts = {0};
+HistoryController::PagedList &HistoryController::listOf(Mode mode) {
+    switch (mode) {
+    case Mode::Archived:
+        return m_archived;
+    case Mode::Drafts:
+        return m_drafts;
+    case Mode::Completed:
+        break;
+    }
+    return m_completed;
+}
+
+OrderHistoryFilter HistoryController::filterOf(Mode mode) const {
+    OrderHistoryFilter filter = sharedFilter();
+    switch (mode) {
+    case Mode::Completed:
+        filter.isDraft = QStringLiteral("0");
+        break;
+    case Mode::Archived:
+        filter.eventId.reset();
+        filter.isDeleted = QStringLiteral("1");
+        break;
+    case Mode::Drafts:
+        filter.isDraft = QStringLiteral("1");
+        break;
+    }
+    return filter;
+}
+
+void HistoryController::placePage(PagedList &list, int page, const QList<OrderHistoryItem> &rows) {
+    if (page <= 1 || list.pageStarts.isEmpty()) {
+        list.rows->setItems(rows);
+        list.pageStarts = {0};
         return;
     }
-    if (page <= pageStarts.size()) {
+    if (page <= list.pageStarts.size()) {
         // The page is listed already (a reload of the current page): its rows, and any after it, go.
-        const int first = pageStarts.at(page - 1);
-        list->replaceRange(first, list->size() - first, rows);
-        pageStarts.resize(page);
+        const int first = list.pageStarts.at(page - 1);
+        list.rows->replaceRange(first, list.rows->size() - first, rows);
+        list.pageStarts.resize(page);
         return;
     }
-    pageStarts.append(list->size());
-    list->append(rows);
+    list.pageStarts.append(list.rows->size());
+    list.rows->append(rows);
 }
 
 QCoro::Task<QList<OrderHistoryItem>> HistoryController::cachedRows(bool isArchived, QString search) const {
@@ -116,15 +144,24 @@ QCoro::Task<QList<OrderHistoryItem>> HistoryController::cachedRows(bool isArchiv
 }
 
 void HistoryController::fetchHistory(bool refresh) {
-    kit::spawn(fetchHistoryTask(refresh), QStringLiteral("Error loading order history: "));
+    loadList(Mode::Completed, refresh);
 }
 
 void HistoryController::fetchArchivedHistory(bool refresh) {
-    kit::spawn(fetchArchivedHistoryTask(refresh), QStringLiteral("Error loading archived orders: "));
+    loadList(Mode::Archived, refresh);
 }
 
 void HistoryController::fetchDraftHistory(bool refresh) {
-    kit::spawn(fetchDraftHistoryTask(refresh), QStringLiteral("Error loading draft orders: "));
+    loadList(Mode::Drafts, refresh);
+}
+
+void HistoryController::loadList(Mode mode, bool refresh) {
+    QString failurePrefix = QStringLiteral("Error loading order history: ");
+    if (mode == Mode::Archived)
+        failurePrefix = QStringLiteral("Error loading archived orders: ");
+    else if (mode == Mode::Drafts)
+        failurePrefix = QStringLiteral("Error loading draft orders: ");
+    kit::spawn(loadListTask(mode, refresh), failurePrefix);
 }
 
 void HistoryController::refreshData() {
@@ -140,69 +177,91 @@ void HistoryController::fetchPaymentSources() {
 }
 
 QCoro::Task<void> HistoryController::fetchHistoryTask(bool refresh) {
-    const kit::Liveness alive(this);
-    if (refresh) {
-        setPage(m_currentPage, 1);
-        setErrorMessage(QString());
-    }
-    const quint64 generation = ++m_historyGeneration;
-    const int page = m_currentPage;
-    setLoadingFlag(page == 1 ? m_isLoading : m_isLoadingMore, true);
-    const auto isLatest = [this, generation] { return generation == m_historyGeneration; };
+    return loadListTask(Mode::Completed, refresh);
+}
 
-    std::exception_ptr cacheFailure;
-    const bool online = co_await ConnectivityService::isConnected();
-    if (!alive)
-        co_return;
-    std::optional<QString> serverFailure;
-    if (!online) {
-        qDebug().noquote() << "Offline: Loading order history from local cache";
+QCoro::Task<void> HistoryController::fetchArchivedHistoryTask(bool refresh) {
+    return loadListTask(Mode::Archived, refresh);
+}
+
+QCoro::Task<void> HistoryController::fetchDraftHistoryTask(bool refresh) {
+    return loadListTask(Mode::Drafts, refresh);
+}
+
+QCoro::Task<void> HistoryController::loadListTask(Mode mode, bool refresh) {
+    const kit::Liveness alive(this);
+    PagedList &list = listOf(mode);
+    if (refresh) {
+        setPage(list.page, 1);
+        if (mode == Mode::Completed)
+            setErrorMessage(QString());
+    }
+    const quint64 generation = ++list.generation;
+    const int page = list.page;
+    setLoadingFlag(page == 1 ? list.isLoading : list.isLoadingMore, true);
+    const auto isLatest = [&list, generation] { return generation == list.generation; };
+
+    // Drafts have no offline copy, so they go by the last known state instead of asking the network.
+    bool online = true;
+    if (mode == Mode::Drafts) {
+        online = _isOnline();
     } else {
-        const OrderHistoryFilter filter = [this] {
-            OrderHistoryFilter shared = sharedFilter();
-            shared.isDraft = QStringLiteral("0");
-            return shared;
-        }();
-        auto fetch = fetchServerPage(Mode::Completed, filter, page, isLatest);
-        serverFailure = co_await std::move(fetch);
+        online = co_await ConnectivityService::isConnected();
         if (!alive)
             co_return;
     }
+    std::optional<QString> serverFailure;
+    if (online) {
+        auto fetch = fetchServerPage(mode, filterOf(mode), page, isLatest);
+        serverFailure = co_await std::move(fetch);
+        if (!alive)
+            co_return;
+    } else if (mode == Mode::Completed) {
+        qDebug().noquote() << "Offline: Loading order history from local cache";
+    } else if (mode == Mode::Archived) {
+        qDebug().noquote() << "Offline: Loading archived orders from local cache";
+    }
+
+    std::exception_ptr cacheFailure;
     if ((!online || serverFailure) && isLatest()) {
-        if (page == 1 || !online) {
+        if (mode != Mode::Drafts && (page == 1 || !online)) {
             try {
-                const QList<OrderHistoryItem> cached = co_await cachedRows(false, m_searchQuery);
+                const QList<OrderHistoryItem> cached =
+                    co_await cachedRows(mode == Mode::Archived, m_searchQuery);
                 if (!alive)
                     co_return;
                 QList<OrderHistoryItem> shown;
                 for (const OrderHistoryItem &row : cached)
-                    if (matchesSelectedOrderType(row))
+                    if (mode == Mode::Archived || matchesSelectedOrderType(row))
                         shown.append(row);
                 if (isLatest()) {
                     if (!online || !shown.isEmpty()) {
-                        m_orders->setItems(std::move(shown));
-                        m_pageStarts = {0};
-                    } else {
+                        list.rows->setItems(std::move(shown));
+                        list.pageStarts = {0};
+                        rebuildShownRows();
+                    } else if (mode == Mode::Completed) {
                         setErrorMessage(*serverFailure);
+                        rebuildShownRows();
                     }
-                    rebuildShownRows();
                 }
             } catch (...) {
                 cacheFailure = std::current_exception();
             }
             if (!alive)
                 co_return;
-        } else {
+        } else if (online && page > 1) {
             // The page that failed is asked again by the next loadMore.
-            setPage(m_currentPage, page - 1);
+            setPage(list.page, page - 1);
         }
     }
-    co_await loadPendingOfflineOrdersTask();
-    if (!alive)
-        co_return;
+    if (mode == Mode::Completed) {
+        co_await loadPendingOfflineOrdersTask();
+        if (!alive)
+            co_return;
+    }
     if (isLatest()) {
-        setLoadingFlag(m_isLoading, false);
-        setLoadingFlag(m_isLoadingMore, false);
+        setLoadingFlag(list.isLoading, false);
+        setLoadingFlag(list.isLoadingMore, false);
     }
     if (cacheFailure)
         std::rethrow_exception(cacheFailure);
@@ -212,9 +271,10 @@ QCoro::Task<std::optional<QString>> HistoryController::fetchServerPage(Mode mode
                                                                        int page,
                                                                        std::function<bool()> isLatest) {
     const kit::Liveness alive(this);
-    const bool archived = mode == Mode::Archived;
-    const QString listName = archived ? QStringLiteral("archived orders") : QStringLiteral("order history");
-    const bool cacheable = m_searchQuery.isEmpty() && !m_selectedPaymentMethod;
+    PagedList &list = listOf(mode);
+    const QString listName =
+        mode == Mode::Archived ? QStringLiteral("archived orders") : QStringLiteral("order history");
+    const bool cacheable = mode != Mode::Drafts && m_searchQuery.isEmpty() && !m_selectedPaymentMethod;
     std::optional<QString> failure;
     try {
         auto request = m_repository->fetchOrderHistory(filter, page);
@@ -222,21 +282,27 @@ QCoro::Task<std::optional<QString>> HistoryController::fetchServerPage(Mode mode
         if (!alive)
             co_return std::nullopt;
         if (isLatest()) {
+            const QString openOrder = mode == Mode::Drafts ? cartOrderId() : QString();
             QList<OrderHistoryItem> rows;
             rows.reserve(reply.data.size());
-            for (const OrderHistoryItem &row : reply.data)
-                rows.append(archived ? row.copyWith({.isArchived = true}) : row);
-            placePage(archived ? m_archivedOrders : m_orders, archived ? m_archivedPageStarts : m_pageStarts,
-                      page, rows);
+            for (const OrderHistoryItem &row : reply.data) {
+                if (mode == Mode::Archived)
+                    rows.append(row.copyWith({.isArchived = true}));
+                else if (openOrder.isEmpty() ||
+                         (row.uniqueId != openOrder && QString::number(row.id) != openOrder))
+                    rows.append(row);
+            }
+            placePage(list, page, rows);
             if (reply.pagination) {
-                setPage(archived ? m_archivedLastPage : m_lastPage, int(reply.pagination->lastPage));
-                setCount(archived ? m_archivedCount : m_totalCount, int(reply.pagination->total));
+                setPage(list.lastPage, int(reply.pagination->lastPage));
+                setCount(list.count, mode == Mode::Drafts ? list.rows->size() : int(reply.pagination->total));
             }
             rebuildShownRows();
             if (page == 1 && cacheable) {
                 // A cache that cannot be written leaves the fresh rows on screen.
                 try {
-                    auto save = DatabaseHelper::instance().saveOrderHistoryCache(rows, archived);
+                    auto save =
+                        DatabaseHelper::instance().saveOrderHistoryCache(rows, mode == Mode::Archived);
                     co_await std::move(save);
                 } catch (const std::exception &error) {
                     qWarning().noquote() << "Error caching " + listName + ": " + errorText(error);
@@ -246,111 +312,14 @@ QCoro::Task<std::optional<QString>> HistoryController::fetchServerPage(Mode mode
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
-    if (alive && failure)
-        qDebug().noquote() << "Server fetch failed for " + listName + ": " + *failure +
-                                  ", falling back to local";
-    co_return failure;
-}
-
-QCoro::Task<void> HistoryController::fetchArchivedHistoryTask(bool refresh) {
-    const kit::Liveness alive(this);
-    if (refresh)
-        setPage(m_archivedPage, 1);
-    const quint64 generation = ++m_archivedGeneration;
-    const int page = m_archivedPage;
-    setLoadingFlag(page == 1 ? m_isLoadingArchived : m_isLoadingMoreArchived, true);
-    const auto isLatest = [this, generation] { return generation == m_archivedGeneration; };
-
-    std::exception_ptr cacheFailure;
-    const bool online = co_await ConnectivityService::isConnected();
-    if (!alive)
-        co_return;
-    std::optional<QString> serverFailure;
-    if (!online) {
-        qDebug().noquote() << "Offline: Loading archived orders from local cache";
-    } else {
-        OrderHistoryFilter filter = sharedFilter();
-        filter.eventId.reset();
-        filter.isDeleted = QStringLiteral("1");
-        auto fetch = fetchServerPage(Mode::Archived, filter, page, isLatest);
-        serverFailure = co_await std::move(fetch);
-        if (!alive)
-            co_return;
-    }
-    if ((!online || serverFailure) && isLatest()) {
-        if (page == 1 || !online) {
-            try {
-                QList<OrderHistoryItem> cached = co_await cachedRows(true, m_searchQuery);
-                if (!alive)
-                    co_return;
-                if (isLatest() && (!online || !cached.isEmpty())) {
-                    m_archivedOrders->setItems(std::move(cached));
-                    m_archivedPageStarts = {0};
-                    rebuildShownRows();
-                }
-            } catch (...) {
-                cacheFailure = std::current_exception();
-            }
-            if (!alive)
-                co_return;
-        } else {
-            setPage(m_archivedPage, page - 1);
-        }
-    }
-    if (isLatest()) {
-        setLoadingFlag(m_isLoadingArchived, false);
-        setLoadingFlag(m_isLoadingMoreArchived, false);
-    }
-    if (cacheFailure)
-        std::rethrow_exception(cacheFailure);
-}
-
-QCoro::Task<void> HistoryController::fetchDraftHistoryTask(bool refresh) {
-    const kit::Liveness alive(this);
-    if (refresh)
-        setPage(m_draftPage, 1);
-    const quint64 generation = ++m_draftGeneration;
-    const int page = m_draftPage;
-    setLoadingFlag(page == 1 ? m_isLoadingDrafts : m_isLoadingMoreDrafts, true);
-    const auto isLatest = [this, generation] { return generation == m_draftGeneration; };
-
-    if (_isOnline()) {
-        OrderHistoryFilter filter = sharedFilter();
-        filter.isDraft = QStringLiteral("1");
-        std::optional<QString> failure;
-        try {
-            const OrderHistoryResponseModel reply = co_await m_repository->fetchOrderHistory(filter, page);
-            if (!alive)
-                co_return;
-            if (isLatest()) {
-                const QString openOrder = cartOrderId();
-                QList<OrderHistoryItem> rows;
-                for (const OrderHistoryItem &row : reply.data)
-                    if (openOrder.isEmpty() ||
-                        (row.uniqueId != openOrder && QString::number(row.id) != openOrder))
-                        rows.append(row);
-                placePage(m_draftOrders, m_draftPageStarts, page, rows);
-                if (reply.pagination) {
-                    setPage(m_draftLastPage, int(reply.pagination->lastPage));
-                    setCount(m_draftCount, m_draftOrders->size());
-                }
-                rebuildShownRows();
-            }
-        } catch (const std::exception &error) {
-            failure = errorText(error);
-        }
-        if (!alive)
-            co_return;
-        if (failure) {
+    if (alive && failure) {
+        if (mode == Mode::Drafts)
             qDebug().noquote() << "Error fetching draft history: " + *failure;
-            if (isLatest() && page > 1)
-                setPage(m_draftPage, page - 1);
-        }
+        else
+            qDebug().noquote() << "Server fetch failed for " + listName + ": " + *failure +
+                                      ", falling back to local";
     }
-    if (isLatest()) {
-        setLoadingFlag(m_isLoadingDrafts, false);
-        setLoadingFlag(m_isLoadingMoreDrafts, false);
-    }
+    co_return failure;
 }
 
 QCoro::Task<void> HistoryController::refreshDataTask() {
@@ -385,28 +354,11 @@ void HistoryController::loadMoreDraft() {
 }
 
 void HistoryController::loadMoreOf(Mode mode) {
-    if (!_isOnline())
+    PagedList &list = listOf(mode);
+    if (!_isOnline() || list.isLoading || list.isLoadingMore || list.page >= list.lastPage)
         return;
-    switch (mode) {
-    case Mode::Completed:
-        if (m_isLoading || m_isLoadingMore || m_currentPage >= m_lastPage)
-            return;
-        setPage(m_currentPage, m_currentPage + 1);
-        fetchHistory(false);
-        return;
-    case Mode::Archived:
-        if (m_isLoadingArchived || m_isLoadingMoreArchived || m_archivedPage >= m_archivedLastPage)
-            return;
-        setPage(m_archivedPage, m_archivedPage + 1);
-        fetchArchivedHistory(false);
-        return;
-    case Mode::Drafts:
-        if (m_isLoadingDrafts || m_isLoadingMoreDrafts || m_draftPage >= m_draftLastPage)
-            return;
-        setPage(m_draftPage, m_draftPage + 1);
-        fetchDraftHistory(false);
-        return;
-    }
+    setPage(list.page, list.page + 1);
+    loadList(mode, false);
 }
 
 QCoro::Task<void> HistoryController::loadPendingOfflineOrdersTask() {

@@ -93,7 +93,7 @@ void HistoryController::setIsPrinting(bool value) {
 }
 
 std::optional<OrderHistoryItem> HistoryController::findRow(const QString &uniqueId) const {
-    for (const OrderHistoryListModel *list : {m_orders, m_draftOrders, m_archivedOrders})
+    for (const OrderHistoryListModel *list : {m_completed.rows, m_drafts.rows, m_archived.rows})
         for (const OrderHistoryItem &row : list->items())
             if (row.uniqueId == uniqueId)
                 return row;
