@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# check-layers.sh on scratch trees: a tree of allowed uses passes; each forbidden use, in each
+# spelling, fails and names its file.
+#     bash test_check_layers.sh <path of check-layers.sh>
+set -uo pipefail
+check=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# put <tree> <file> <line>: appends the line to the file, making its folders.
+put() {
+    mkdir -p "$(dirname "$1/$2")"
+    printf '%s\n' "$3" >>"$1/$2"
+}
+
+# Uses the layers allow, each spelling once.
+allowed_tree() {
+    local tree=$1
+    put "$tree" src/kit/registry.h '#include <QObject>'
+    put "$tree" src/core/utils/json_fields.h '#include <QString>'
+    put "$tree" src/core/utils/error_text.h '#include <exception>'
+    put "$tree" src/core/utils/shared_pref.h ''
+    put "$tree" src/core/records/item.h '#include "core/utils/json_fields.h"'
+    put "$tree" src/core/platform/storage/app_storage.h '#include "kit/registry.h"'
+    put "$tree" src/core/platform/storage/app_storage.cpp '#include "app_storage.h"'
+    put "$tree" src/core/platform/storage/app_storage.cpp '#include "core/utils/error_text.h"'
+    put "$tree" src/core/database/database_helper.cpp '#include <core/platform/storage/app_storage.h>'
+    put "$tree" src/core/database/database_helper.cpp '#include "../records/item.h"'
+    put "$tree" src/core/services/session_service.h '#include "core/utils/shared_pref.h"'
+    put "$tree" src/core/services/session_service.cpp '#  include "../database/database_helper.h"'
+    put "$tree" src/core/widgets/app_utils.h '#include "core/services/session_service.h"'
+    put "$tree" src/core/widgets/Dialog.qml 'import QtQuick'
+    put "$tree" src/core/widgets/Dialog.qml 'import Valdrin.Kit'
+    put "$tree" src/core/widgets/Dialog.qml 'import "."'
+    put "$tree" src/features/order/controller/order.h '#include "core/widgets/app_utils.h"'
+    put "$tree" src/features/order/views/Order.qml 'import Valdrin.Core'
+    put "$tree" src/features/history/controller/history.cpp '#include "features/order/controller/order.h"'
+    put "$tree" src/features/home/views/Home.qml 'import Valdrin.History'
+    put "$tree" src/features/home/views/Home.qml 'import "../../order/views"'
+    put "$tree" src/app/startup.cpp '#include "features/home/views/home.h"'
+}
+
+# file|line: a use the layers forbid.
+forbidden=(
+    'src/core/platform/storage/bad.cpp|#include "core/services/session_service.h"'
+    'src/core/platform/storage/bad.cpp|#include <core/services/session_service.h>'
+    'src/core/platform/storage/bad.h|#include "../../services/session_service.h"'
+    'src/core/database/bad.cpp|  #  include "../services/session_service.h"'
+    'src/core/database/bad.cpp|#include "core/database/../services/session_service.h"'
+    'src/core/database/bad.h|#include <core/widgets/app_utils.h>'
+    'src/core/platform/bad.cpp|#include "core/utils/shared_pref.h"'
+    'src/core/platform/bad.cpp|#include "core/database/database_helper.h"'
+    'src/core/utils/bad.cpp|#include "core/services/session_service.h"'
+    'src/core/records/bad.cpp|#include "core/platform/storage/app_storage.h"'
+    'src/kit/bad.cpp|#include "core/utils/error_text.h"'
+    'src/core/services/bad.cpp|#include "features/order/controller/order.h"'
+    'src/core/widgets/Bad.qml|import Valdrin.Order'
+    'src/core/widgets/Bad.qml|import "../../features/order/views"'
+    'src/features/report/bad.cpp|#include "features/order/controller/order.h"'
+    'src/features/report/views/Bad.qml|import Valdrin.History 1.0'
+    'src/features/order/views/Bad.qml|import "../../history/views" as History'
+    'src/features/garments/bad.cpp|#include "../order/controller/order.h"'
+)
+
+failed=0
+allowed_tree "$scratch/allowed"
+if ! output=$(bash "$check" "$scratch/allowed" 2>&1); then
+    echo "FAIL: the tree of allowed uses was refused:"
+    echo "$output"
+    failed=1
+fi
+
+number=0
+for case in "${forbidden[@]}"; do
+    number=$((number + 1))
+    file=${case%%|*}
+    line=${case#*|}
+    tree="$scratch/case$number"
+    allowed_tree "$tree"
+    put "$tree" "$file" "$line"
+    output=$(bash "$check" "$tree" 2>&1)
+    status=$?
+    if [ $status -ne 1 ] || ! grep -qF "$file:1: $line" <<<"$output"; then
+        echo "FAIL: $file: '$line' was not reported (status $status):"
+        echo "$output"
+        failed=1
+    fi
+done
+[ $failed -eq 0 ] && echo "PASS: the allowed tree and ${#forbidden[@]} forbidden uses"
+exit $failed
