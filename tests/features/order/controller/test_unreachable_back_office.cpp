@@ -304,7 +304,8 @@ private slots:
         m_office->stopListening();
         addProducts({2});
         QVERIFY(!m_service->isOnline());
-        QCOMPARE(cartRows().size(), std::size_t(1));
+        // The service hears of the lost answer before the repository has written the queued row.
+        QTRY_COMPARE(cartRows().size(), std::size_t(1));
 
         QVERIFY(m_office->listenAgain());
         m_office->clearRequests();
