@@ -14,6 +14,7 @@
 #include "features/order/controller/order_controller.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
+#include "private_home.h"
 #include "support/await_task.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
@@ -187,8 +188,7 @@ BENCHMARK(BM_ReachabilityCheck)->MeasureProcessCPUTime()->UseRealTime()->Unit(be
 int main(int argc, char **argv) {
     // A private home, so the benchmark never touches a real till's database or session.
     QTemporaryDir home;
-    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toUtf8());
+    usePrivateHome(home);
     QCoreApplication application(argc, argv);
     TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
     benchmark::Initialize(&argc, argv);

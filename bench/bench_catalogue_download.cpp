@@ -16,6 +16,7 @@
 #include "features/order/controller/order_controller.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
+#include "private_home.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/fake_connectivity_source.h"
@@ -445,10 +446,8 @@ int main(int argc, char **argv) {
     // A private home, so the benchmark never touches a real till's database or session (the memory
     // child is given one by its parent).
     QTemporaryDir home;
-    if (!child) {
-        for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            qputenv(variable, home.path().toUtf8());
-    }
+    if (!child)
+        usePrivateHome(home);
     QCoreApplication application(argc, argv);
     TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
     if (child)

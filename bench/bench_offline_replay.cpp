@@ -15,6 +15,7 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "features/order/repository/order_repository_impl.h"
+#include "private_home.h"
 #include "support/await_task.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_order_back_office.h"
@@ -413,8 +414,7 @@ int main(int argc, char **argv) {
     // A private home, so the benchmark never touches a real till's database or session; the
     // replay children share it.
     QTemporaryDir home;
-    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toUtf8());
+    usePrivateHome(home);
     QCoreApplication application(argc, argv);
     TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
     benchmark::Initialize(&argc, argv);
