@@ -5,7 +5,7 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/history/bindings/history_binding.h"
 #include "features/history/controller/history_controller.h"
 #include "kit/registry.h"

@@ -4,7 +4,7 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "kit/dialogs.h"
 #include "kit/registry.h"

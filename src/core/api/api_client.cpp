@@ -7,7 +7,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>

@@ -2,7 +2,7 @@
 
 #include "core/localization/app_translations.h"
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"

@@ -4,7 +4,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 

@@ -5,7 +5,7 @@
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/translator.h"

@@ -1,6 +1,6 @@
 #include "core/widgets/settings_panel_state.h"
 
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/thermal_printer_settings_dialog.h"
 #include "kit/task.h"
 

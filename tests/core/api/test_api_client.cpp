@@ -3,7 +3,7 @@
 #include "core/api/api_url.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "support/fake_back_office.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"

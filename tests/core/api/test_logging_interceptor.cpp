@@ -3,7 +3,7 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"

@@ -1,7 +1,7 @@
 #include "core/localization/app_translations.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/currency_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "support/await_task.h"

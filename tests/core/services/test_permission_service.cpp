@@ -2,7 +2,7 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"

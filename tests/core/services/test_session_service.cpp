@@ -4,7 +4,7 @@
 #include "core/services/currency_service.h"
 #include "core/services/session_service.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"

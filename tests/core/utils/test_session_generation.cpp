@@ -1,6 +1,6 @@
 #include "core/platform/secure/token_vault.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/utils/session_generation.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
 #include "support/await_task.h"
 #include "support/memory_token_vault.h"
 

@@ -8,7 +8,7 @@
 #include "core/services/cart_order_access.h"
 #include "core/services/dashboard_context.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "features/history/controller/history_controller.h"
 #include "features/history/repository/history_repository_impl.h"

@@ -9,7 +9,7 @@
 #include "core/services/connectivity_service.h"
 #include "core/services/dashboard_context.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "features/history/bindings/history_binding.h"
 #include "features/history/controller/history_controller.h"

@@ -1,6 +1,6 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/history/repository/history_repository_impl.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"

@@ -5,7 +5,7 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/launch_address.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/dialogs.h"
 #include "kit/translator.h"
 #include "support/await_task.h"

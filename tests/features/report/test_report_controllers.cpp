@@ -8,7 +8,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/dashboard_context.h"
 #include "core/services/permission_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/report/bindings/report_binding.h"
 #include "features/report/controller/event_report_controller.h"
 #include "features/report/controller/report_controller.h"

@@ -1,6 +1,6 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/report/models/report_head_model.h"
 #include "features/report/models/report_head_reader.h"
 #include "features/report/repository/report_repository_impl.h"

@@ -2,7 +2,7 @@
 
 #include "core/services/cart_order_access.h"
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "kit/notices.h"
 #include "kit/registry.h"

@@ -5,7 +5,7 @@
 #include "core/services/dashboard_context.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"

@@ -4,7 +4,7 @@
 #include "core/services/permission_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/home/models/event_model.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/notices.h"

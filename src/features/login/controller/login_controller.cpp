@@ -7,7 +7,7 @@
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/launch_address.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/home/repository/home_repository.h"
 #include "features/login/repository/login_repository.h"
 #include "kit/navigator.h"

@@ -7,8 +7,8 @@
 #include "core/services/permission_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/utils/session_generation.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
 #include "features/login/repository/sign_in_error.h"
 #include "kit/registry.h"
 

@@ -4,7 +4,7 @@
 #include "core/services/connectivity_service.h"
 #include "core/services/currency_service.h"
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/pending_product_dialogs.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/category_repository.h"

@@ -7,7 +7,7 @@
 #include "core/services/session_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/camera_barcode_scanner_dialog.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/category_repository.h"

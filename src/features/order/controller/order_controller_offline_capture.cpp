@@ -2,7 +2,7 @@
 
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"
 #include "kit/task.h"

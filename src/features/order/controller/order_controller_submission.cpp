@@ -8,7 +8,7 @@
 #include "core/utils/app_routes.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"

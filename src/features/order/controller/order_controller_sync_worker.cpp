@@ -1,7 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
 #include "core/utils/error_text.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"
 #include "kit/task.h"
 #include "kit/translator.h"

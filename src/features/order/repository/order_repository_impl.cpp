@@ -5,7 +5,7 @@
 #include "core/database/database_helper.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/registry.h"

@@ -2,7 +2,7 @@
 
 #include "core/database/database_helper.h"
 #include "core/database/offline_replay_gate.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/models/cart_line_variant.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository_support.h"

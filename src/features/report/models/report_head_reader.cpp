@@ -1,6 +1,6 @@
 #include "features/report/models/report_head_reader.h"
 
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 
 QCoro::Task<ReportHeadModel> ReportHeadReader::read(ReportHeadModel fallback) {
     const QString stored = co_await SharedPref::getReportHeadData();

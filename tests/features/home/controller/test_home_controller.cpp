@@ -3,7 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/records/role_tab_permission.h"
 #include "core/services/permission_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/home/controller/home_controller.h"
 #include "kit/notices.h"

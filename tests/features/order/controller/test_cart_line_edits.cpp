@@ -1,6 +1,6 @@
 #include "cart_engine_fixture.h"
 #include "core/services/connectivity_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/bindings/order_binding.h"
 #include "kit/registry.h"
 #include "support/await_task.h"

@@ -6,7 +6,7 @@
 #include "core/services/order_history_refresher.h"
 #include "core/services/table_cart_access.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/history/utils/invoice_receipt_builder.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/navigator.h"

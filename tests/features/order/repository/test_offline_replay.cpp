@@ -2,7 +2,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "order_repository_session.h"
 #include "support/await_task.h"

@@ -3,7 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
 #include "order_repository_session.h"

@@ -1,4 +1,4 @@
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/cart_engine_fixture.h"
 #include "features/order/widgets/delivery_form_state.h"
 #include "features/order/widgets/dine_in_form_state.h"

@@ -2,7 +2,7 @@
 #include "core/platform/secure/sealed_token_vault.h"
 #include "core/platform/secure/token_key_source.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "support/await_task.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "core/utils/shared_prefrence/shared_pref.h"
+#include "core/utils/preferences/shared_pref.h"
 
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
