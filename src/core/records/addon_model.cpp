@@ -1,7 +1,5 @@
 #include "core/records/addon_model.h"
 
-#include "kit/translator.h"
-
 #include <initializer_list>
 
 namespace {
@@ -100,8 +98,8 @@ Json AddonModel::toJson() const {
                 {"qty", qty}};
 }
 
-QString AddonModel::localizedTitle() const {
-    if (kit::Translator::instance().languageCode() == QLatin1String("ar") && !title_ar.isEmpty())
+QString AddonModel::localizedTitle(QStringView languageCode) const {
+    if (languageCode == QLatin1String("ar") && !title_ar.isEmpty())
         return title_ar;
     return title;
 }

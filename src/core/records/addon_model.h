@@ -3,6 +3,7 @@
 #include "core/utils/json_fields.h"
 
 #include <QString>
+#include <QStringView>
 
 // An extra a customer can have with a product: a catalogue add-on, or one chosen on a cart line with
 // its quantity. The back office names the fields differently in the two roles; the reader knows both
@@ -24,8 +25,8 @@ struct AddonModel {
     static AddonModel fromJson(const json_fields::Json &json);
     // 19 entries: every field under both key sets, the price also as text with three decimals.
     json_fields::Json toJson() const;
-    // The Arabic title in Arabic when there is one, else the title.
-    QString localizedTitle() const;
+    // The Arabic title for the language code "ar" when there is one, else the title.
+    QString localizedTitle(QStringView languageCode) const;
 
     bool operator==(const AddonModel &) const = default;
 };

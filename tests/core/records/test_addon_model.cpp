@@ -1,5 +1,4 @@
 #include "core/records/addon_model.h"
-#include "kit/translator.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -75,14 +74,12 @@ private slots:
     }
 
     void showsTheArabicTitleOnlyWhenThereIsOne() {
-        kit::Translator::instance().install({{"en_US", {}}, {"ar_SA", {}}}, "ar_SA");
-        QCOMPARE((AddonModel{1, "Cheese", "", "", "", 0, 0, 0, 1, 1, 1}).localizedTitle(),
-                 QStringLiteral("Cheese"));
-        QCOMPARE((AddonModel{1, "Cheese", "جبن", "", "", 0, 0, 0, 1, 1, 1}).localizedTitle(),
-                 QStringLiteral("جبن"));
-        kit::Translator::instance().setLanguage("en_US");
-        QCOMPARE((AddonModel{1, "Cheese", "جبن", "", "", 0, 0, 0, 1, 1, 1}).localizedTitle(),
-                 QStringLiteral("Cheese"));
+        const AddonModel plain{1, "Cheese", "", "", "", 0, 0, 0, 1, 1, 1};
+        const AddonModel both{1, "Cheese", "جبن", "", "", 0, 0, 0, 1, 1, 1};
+        QCOMPARE(plain.localizedTitle(u"ar"), QStringLiteral("Cheese"));
+        QCOMPARE(both.localizedTitle(u"ar"), QStringLiteral("جبن"));
+        QCOMPARE(both.localizedTitle(u"en"), QStringLiteral("Cheese"));
+        QCOMPARE(both.localizedTitle(u""), QStringLiteral("Cheese"));
     }
 };
 

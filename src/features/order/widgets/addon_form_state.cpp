@@ -2,6 +2,7 @@
 
 #include "core/services/currency_service.h"
 #include "features/order/widgets/cart_line_rules.h"
+#include "kit/translator.h"
 
 #include <QVariantMap>
 
@@ -61,10 +62,11 @@ qint64 AddonFormState::offeredIdFor(qint64 chosenId, const ProductModel &line) c
 QVariantList AddonFormState::addons() const {
     QVariantList list;
     for (const AddonModel &addon : m_product.addons) {
-        list.append(QVariantMap{{QStringLiteral("id"), addon.id},
-                                {QStringLiteral("name"), addon.localizedTitle()},
-                                {QStringLiteral("priceText"), CurrencyService::formatMoney(addon.price)},
-                                {QStringLiteral("max"), addon.max}});
+        list.append(QVariantMap{
+            {QStringLiteral("id"), addon.id},
+            {QStringLiteral("name"), addon.localizedTitle(kit::Translator::instance().languageCode())},
+            {QStringLiteral("priceText"), CurrencyService::formatMoney(addon.price)},
+            {QStringLiteral("max"), addon.max}});
     }
     return list;
 }

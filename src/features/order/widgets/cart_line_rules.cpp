@@ -1,5 +1,7 @@
 #include "features/order/widgets/cart_line_rules.h"
 
+#include "kit/translator.h"
+
 #include <QHash>
 
 QString CartLineRules::AddonRow::amountText() const {
@@ -26,7 +28,8 @@ QList<CartLineRules::AddonRow> CartLineRules::addonRows(const ProductModel &line
             continue;
         bool ok = false;
         const qint64 quantity = i < quantities.size() ? quantities.at(i).trimmed().toLongLong(&ok) : 1;
-        rows.append({found->localizedTitle(), i < quantities.size() && !ok ? 1 : quantity, found->price});
+        rows.append({found->localizedTitle(kit::Translator::instance().languageCode()),
+                     i < quantities.size() && !ok ? 1 : quantity, found->price});
     }
     return rows;
 }
