@@ -111,20 +111,20 @@ listing { exists[$0] = 1; folder = dirname($0); while (folder != "" && !(folder 
         next
     target = ""
     if (text ~ /^[[:space:]]*#/) {
-        spec = text
-        sub(/^[^"<]*["<]/, "", spec)
-        sub(/[">].*$/, "", spec)
+        named = text
+        sub(/^[^"<]*["<]/, "", named)
+        sub(/[">].*$/, "", named)
         # As the compiler looks: beside the including file first, then from the include root.
-        relative = normalize(dirname(file) "/" spec)
+        relative = normalize(dirname(file) "/" named)
         if (relative in exists)
             target = layer(relative)
         else
-            target = layer(normalize("src/" spec))
+            target = layer(normalize("src/" named))
     } else if (match(text, /import[[:space:]]+"[^"]+"/)) {
-        spec = substr(text, RSTART, RLENGTH)
-        sub(/^import[[:space:]]+"/, "", spec)
-        sub(/"$/, "", spec)
-        target = layer(normalize(dirname(file) "/" spec))
+        named = substr(text, RSTART, RLENGTH)
+        sub(/^import[[:space:]]+"/, "", named)
+        sub(/"$/, "", named)
+        target = layer(normalize(dirname(file) "/" named))
     } else if (match(text, /import[[:space:]]+Valdrin\.[A-Za-z]+/)) {
         module = substr(text, RSTART, RLENGTH)
         sub(/^import[[:space:]]+Valdrin\./, "", module)
