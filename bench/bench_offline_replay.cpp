@@ -100,6 +100,19 @@ struct Rig {
             awaitTask(repository->saveOfflineOrder(queuedOrder(n), std::nullopt));
     }
 
+    // The open carts the client learned of: it named them in a request, or still keeps them among the
+    // carts it is to delete.
+    std::set<qint64> unplacedCartsKnown() const {
+        std::set<qint64> known;
+        for (qint64 id : shop.knownUnplacedCarts())
+            known.insert(id);
+        const std::vector<qint64> unplaced = shop.unplacedCarts();
+        for (const QString &noted : awaitTask(db().getAbandonedCarts()))
+            if (std::find(unplaced.begin(), unplaced.end(), noted.toLongLong()) != unplaced.end())
+                known.insert(noted.toLongLong());
+        return known;
+    }
+
     // One healthy replay: its milliseconds and requests per order it found pending.
     std::pair<double, double> healthyReplay(benchmark::State &state) {
         shop.setFaultPlan({});
@@ -181,15 +194,8 @@ void BM_FaultyThenHealthy(benchmark::State &state) {
             placedOnce += times == 1;
             duplicated += times > 1;
         }
-        // The client learned a cart's id when it named it in a request, or when it still keeps it
-        // among the carts it is to delete.
-        std::set<qint64> known;
-        for (qint64 id : rig.shop.knownUnplacedCarts())
-            known.insert(id);
         const std::vector<qint64> unplaced = rig.shop.unplacedCarts();
-        for (const QString &noted : awaitTask(db().getAbandonedCarts()))
-            if (std::find(unplaced.begin(), unplaced.end(), noted.toLongLong()) != unplaced.end())
-                known.insert(noted.toLongLong());
+        const std::set<qint64> known = rig.unplacedCartsKnown();
         state.counters["placed_once"] = placedOnce;
         state.counters["lost"] = double(orderCount - int(placements.size()));
         state.counters["duplicated"] = duplicated;
@@ -356,13 +362,7 @@ void BM_BackOfficeFaults(benchmark::State &state) {
         int lost = 0;
         for (int n = 1; n <= orderCount; ++n)
             lost += !placedCarts.contains(n) && !failedOrders.contains(n);
-        std::set<qint64> known;
-        for (qint64 id : rig.shop.knownUnplacedCarts())
-            known.insert(id);
-        const std::vector<qint64> unplaced = rig.shop.unplacedCarts();
-        for (const QString &noted : awaitTask(db().getAbandonedCarts()))
-            if (std::find(unplaced.begin(), unplaced.end(), noted.toLongLong()) != unplaced.end())
-                known.insert(noted.toLongLong());
+        const std::set<qint64> known = rig.unplacedCartsKnown();
         state.counters["placed_once"] = placedOnce;
         state.counters["lost"] = lost;
         state.counters["paid_twice"] = paidTwice;
