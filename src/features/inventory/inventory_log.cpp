@@ -1,0 +1,3 @@
+#include "features/inventory/inventory_log.h"
+
+Q_LOGGING_CATEGORY(lcInventory, "valdrin.inventory")

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+
+// Records of one kind for the screens. A whole new list is one reset; replacing one record announces
+// that row alone, so a view redraws one tile.
+template <typename Record> class RecordListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_items.size());
+    }
+
+    const QList<Record> &items() const { return m_items; }
+    int size() const { return int(m_items.size()); }
+    const Record &at(int row) const { return m_items.at(row); }
+
+    void setItems(QList<Record> items) {
+        beginResetModel();
+        m_items = std::move(items);
+        endResetModel();
+    }
+    void replaceAt(int row, Record item) {
+        if (row < 0 || row >= m_items.size())
+            return;
+        m_items[row] = std::move(item);
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+    }
+
+private:
+    QList<Record> m_items;
+};

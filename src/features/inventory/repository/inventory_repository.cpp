@@ -1,0 +1,502 @@
+#include "features/inventory/repository/inventory_repository.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/database/database_helper.h"
+#include "core/services/connectivity_service.h"
+#include "core/utils/answer_within.h"
+#include "core/utils/error_text.h"
+#include "features/inventory/inventory_log.h"
+#include "features/inventory/repository/inventory_replies.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+using namespace json_fields;
+using inventory_replies::ProductKeys;
+
+namespace {
+
+QString endpoint(const char *name) {
+    return ApiUrl::of(QStringLiteral("/pos/api/mobile/") + QLatin1String(name));
+}
+
+// Products read from a reply with their table rows. Reading thousands of products costs more than a
+// frame, so it runs on the thread pool; the reading error comes back as text.
+struct ProductRead {
+    QList<ProductModel> products;
+    SqlRows rows;
+    QString error;
+};
+
+ProductRead readProductReply(const QString &body, ProductKeys order) {
+    ProductRead read;
+    try {
+        const Json decoded = parseReply(body.toStdString());
+        const Json list = inventory_replies::productList(decoded, order);
+        read.products.reserve(qsizetype(list.size()));
+        read.rows.reserve(list.size());
+        for (const Json &element : list) {
+            read.products.append(ProductModel::fromJson(requireObject(element, "A product")));
+            read.rows.push_back(read.products.constLast().toMap());
+        }
+    } catch (const std::exception &error) {
+        read = ProductRead{};
+        read.error = errorText(error);
+    }
+    return read;
+}
+
+QFuture<ProductRead> startReadingReply(QString body, ProductKeys order) {
+    return QtConcurrent::run([body = std::move(body), order] { return readProductReply(body, order); });
+}
+
+QCoro::Task<ProductRead> readProductsOffThread(QString body, ProductKeys order) {
+    QFuture<ProductRead> reading = startReadingReply(std::move(body), order);
+    ProductRead read = co_await reading;
+    if (!read.error.isEmpty())
+        throw ReadError(read.error.toStdString());
+    co_return read;
+}
+
+struct RowsRead {
+    QList<ProductModel> products;
+    QString error;
+};
+
+QFuture<RowsRead> startReadingRows(SqlRows rows) {
+    return QtConcurrent::run([rows = std::move(rows)] {
+        RowsRead read;
+        try {
+            read.products.reserve(qsizetype(rows.size()));
+            for (const SqlRow &row : rows)
+                read.products.append(ProductModel::fromMap(row));
+        } catch (const std::exception &error) {
+            read.error = errorText(error);
+        }
+        return read;
+    });
+}
+
+QCoro::Task<QList<ProductModel>> localProducts(DatabaseHelper &database) {
+    auto loading = database.getAllProducts();
+    SqlRows rows = co_await std::move(loading);
+    QFuture<RowsRead> reading = startReadingRows(std::move(rows));
+    RowsRead read = co_await reading;
+    if (!read.error.isEmpty())
+        throw ReadError(read.error.toStdString());
+    co_return read.products;
+}
+
+// Writes the products' rows; a failure is logged and changes nothing of the load.
+QCoro::Task<void> syncProducts(DatabaseHelper &database, SqlRows rows) {
+    try {
+        auto writing = database.insertProducts(std::move(rows));
+        co_await std::move(writing);
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("⚠️ Error syncing products to local DB: ") + errorText(error);
+    }
+}
+
+QCoro::Task<QList<CategoryModel>> localCategories(DatabaseHelper &database) {
+    auto loading = database.getAllCategories();
+    const SqlRows rows = co_await std::move(loading);
+    QList<CategoryModel> categories;
+    categories.reserve(qsizetype(rows.size()));
+    for (const SqlRow &row : rows)
+        categories.append(CategoryModel::fromMap(row));
+    co_return categories;
+}
+
+// None when the reply holds no "categories" list.
+std::optional<QList<CategoryModel>> readCategories(const QString &body) {
+    const Json decoded = parseReply(body.toStdString());
+    const Json &list = member(decoded, "categories");
+    if (!list.is_array())
+        return std::nullopt;
+    QList<CategoryModel> categories;
+    categories.reserve(qsizetype(list.size()));
+    for (const Json &element : list)
+        categories.append(CategoryModel::fromJson(requireObject(element, "A category")));
+    return categories;
+}
+
+QList<AddonModel> readAddons(const QString &body) {
+    const Json list = inventory_replies::addonList(parseReply(body.toStdString()));
+    QList<AddonModel> addons;
+    addons.reserve(qsizetype(list.size()));
+    for (const Json &element : list) {
+        if (element.is_object())
+            addons.append(AddonModel::fromJson(element));
+    }
+    return addons;
+}
+
+Json bodyWithId(const char *key, qint64 id) {
+    Json body = Json::object();
+    body[key] = id;
+    return body;
+}
+
+Json stockBody(qint64 productId, qint64 quantity) {
+    Json body = Json::object();
+    body["product_id"] = productId;
+    body["quantity"] = quantity;
+    return body;
+}
+
+ApiClient::Options jsonOptions(Json body) {
+    ApiClient::Options options;
+    options.body = std::move(body);
+    return options;
+}
+
+// The picture a save uploads: the decoded bytes of a data URL, or a local file that exists.
+struct ImageUpload {
+    QString fileName;
+    QByteArray bytes;
+};
+
+bool uploadsNoFile(const std::optional<QString> &imagePath) {
+    return !imagePath || imagePath->isEmpty() || imagePath->startsWith(QLatin1String("http"));
+}
+
+std::optional<ImageUpload> imageUploadFor(const std::optional<QString> &imagePath, const QString &prefix) {
+    if (uploadsNoFile(imagePath))
+        return std::nullopt;
+    const QString &path = *imagePath;
+    if (path.startsWith(QLatin1String("data:"))) {
+        const QString content = path.mid(path.lastIndexOf(QLatin1Char(',')) + 1);
+        return ImageUpload{prefix + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                               QStringLiteral(".png"),
+                           QByteArray::fromBase64(content.toLatin1())};
+    }
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ImageUpload{QFileInfo(path).fileName(), file.readAll()};
+}
+
+// Without a file part the form keeps the stored picture's address it was given.
+void keepStoredImage(Json &form, const Json &values, const std::optional<QString> &imagePath) {
+    if (!uploadsNoFile(imagePath))
+        return;
+    const Json &image = member(values, "image");
+    if (!image.is_null() && !textForm(image).isEmpty())
+        form["image"] = toStd(textForm(image));
+}
+
+ApiClient::Options formOptions(Json form, const std::optional<ImageUpload> &image) {
+    ApiClient::Options options;
+    options.body = std::move(form);
+    if (image) {
+        const QString field = QStringLiteral("image");
+        options.bodyFiles =
+            ApiClient::FileParts{{field, ApiClient::filePart(field, image->fileName, image->bytes,
+                                                             QStringLiteral("application/octet-stream"))}};
+    }
+    return options;
+}
+
+// The multipart request, bounded: a save that hears nothing in time ends as the time-out failure.
+QCoro::Task<ApiResult> sendForm(QString url, Json form, std::optional<ImageUpload> image) {
+    QObject waits;
+    auto call = ApiClient::request(APIType::multipart, std::move(url), formOptions(std::move(form), image));
+    auto waiting = answerWithin(&waits, std::move(call), InventoryRepository::saveAnswerTimeout);
+    TimedAnswer<ApiResult> answer = co_await std::move(waiting);
+    if (answer.answered && answer.value)
+        co_return *answer.value;
+    if (answer.error)
+        co_return ApiFailure{ApiFailure::clientErrorStatus, *answer.error};
+    co_return ApiFailure::timedOut();
+}
+
+QString editOrNew(bool editing) {
+    return editing ? QStringLiteral("Edit") : QStringLiteral("New");
+}
+
+Json categoryForm(const Json &values, bool editing, std::optional<qint64> id) {
+    const auto textOr = [&values](const char *key, const QString &fallback) {
+        const Json &value = member(values, key);
+        return value.is_null() ? fallback : textForm(value);
+    };
+    Json form = Json::object();
+    form["name"] = toStd(textOr("name", QString()));
+    form["name_ar"] = toStd(textOr("name_ar", QString()));
+    form["priority"] = toStd(textOr("priority", QStringLiteral("0")));
+    form["is_active"] = toStd(textOr("is_active", QStringLiteral("1")));
+    form["thumb"] = "";
+    form["encode_image"] = "";
+    if (editing)
+        form["id"] = toStd(QString::number(*id));
+    return form;
+}
+
+} // namespace
+
+InventoryRepository::InventoryRepository(DatabaseHelper &database)
+    : m_database(database) {}
+
+QCoro::Task<QList<ProductModel>> InventoryRepository::fetchProducts() {
+    DatabaseHelper &database = m_database;
+    const QString url = endpoint("productAjax");
+    qCInfo(lcInventory).noquote() << QStringLiteral("📦 Fetching products for Inventory from ") + url +
+                                         QStringLiteral("...");
+    auto first = ApiClient::request(APIType::get, url);
+    const ApiResult result = co_await std::move(first);
+    if (const ApiSuccess *success = result.success()) {
+        try {
+            auto reading = readProductsOffThread(success->body, ProductKeys::productsFirst);
+            ProductRead read = co_await std::move(reading);
+            auto syncing = syncProducts(database, std::move(read.rows));
+            co_await std::move(syncing);
+            qCInfo(lcInventory).noquote()
+                << QStringLiteral("✅ Loaded %1 products for inventory.").arg(read.products.size());
+            co_return read.products;
+        } catch (const std::exception &error) {
+            qCWarning(lcInventory).noquote()
+                << QStringLiteral("⚠️ Inventory fetchProducts (productAjax) error: ") + errorText(error) +
+                       QStringLiteral(". Trying fallback...");
+        }
+    }
+    auto second = ApiClient::request(APIType::get, endpoint("fetch-products"));
+    const ApiResult fallback = co_await std::move(second);
+    if (const ApiSuccess *success = fallback.success()) {
+        try {
+            auto reading = readProductsOffThread(success->body, ProductKeys::dataFirst);
+            ProductRead read = co_await std::move(reading);
+            auto syncing = syncProducts(database, std::move(read.rows));
+            co_await std::move(syncing);
+            co_return read.products;
+        } catch (const std::exception &) {
+            // The local table answers instead, as for a failed request.
+        }
+    }
+    auto local = localProducts(database);
+    co_return co_await std::move(local);
+}
+
+QCoro::Task<QList<CategoryModel>> InventoryRepository::fetchCategories() {
+    DatabaseHelper &database = m_database;
+    qCInfo(lcInventory).noquote() << QStringLiteral("📁 Fetching Categories for Inventory...");
+    auto request = ApiClient::request(APIType::get, endpoint("categoryAjax"));
+    const ApiResult result = co_await std::move(request);
+    if (const ApiSuccess *success = result.success()) {
+        try {
+            if (auto categories = readCategories(success->body))
+                co_return std::move(*categories);
+        } catch (const std::exception &error) {
+            qCWarning(lcInventory).noquote()
+                << QStringLiteral("⚠️ Inventory fetchCategories error: ") + errorText(error);
+        }
+    }
+    auto local = localCategories(database);
+    co_return co_await std::move(local);
+}
+
+QCoro::Task<QList<AddonModel>> InventoryRepository::fetchAddons(std::optional<QString> search,
+                                                                std::optional<qint64> status) {
+    DatabaseHelper &database = m_database;
+    auto checking = ConnectivityService::isConnected();
+    const bool online = co_await std::move(checking);
+    if (!online) {
+        qCInfo(lcInventory).noquote() << QStringLiteral("Offline: Loading addons from local database cache");
+    } else {
+        try {
+            ApiUrl::Query query;
+            if (search && !search->trimmed().isEmpty())
+                query.append({QStringLiteral("search"), search->trimmed()});
+            if (status)
+                query.append({QStringLiteral("status"), QString::number(*status)});
+            const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/addons"), query);
+            qCInfo(lcInventory).noquote()
+                << QStringLiteral("🧩 Fetching Addons from server ") + url + QStringLiteral("...");
+            auto request = ApiClient::request(APIType::get, url);
+            const ApiResult result = co_await std::move(request);
+            if (const ApiSuccess *success = result.success()) {
+                const QList<AddonModel> addons = readAddons(success->body);
+                qCInfo(lcInventory).noquote()
+                    << QStringLiteral("✅ Loaded %1 addons from server.").arg(addons.size());
+                if (!search && !status) {
+                    try {
+                        auto caching = database.saveAddons(addons);
+                        co_await std::move(caching);
+                    } catch (const std::exception &error) {
+                        qCWarning(lcInventory).noquote()
+                            << QStringLiteral("⚠️ Error caching addons: ") + errorText(error);
+                    }
+                }
+                co_return addons;
+            }
+        } catch (const std::exception &error) {
+            qCWarning(lcInventory).noquote() << QStringLiteral("⚠️ fetchAddons server error: ") +
+                                                    errorText(error) +
+                                                    QStringLiteral(", falling back to local cache");
+        }
+    }
+    auto cached = database.getCachedAddons(search, status);
+    co_return co_await std::move(cached);
+}
+
+QCoro::Task<std::optional<AddonModel>> InventoryRepository::getAddon(qint64 id) {
+    const QString url = endpoint("addon_get");
+    qCInfo(lcInventory).noquote() << QStringLiteral("🔍 Getting single addon %1 from ").arg(id) + url +
+                                         QStringLiteral("...");
+    try {
+        auto request = ApiClient::request(APIType::post, url, jsonOptions(bodyWithId("addons_id", id)));
+        const ApiResult result = co_await std::move(request);
+        if (const ApiSuccess *success = result.success()) {
+            if (const auto found = inventory_replies::addonObject(parseReply(success->body.toStdString())))
+                co_return AddonModel::fromJson(*found);
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("⚠️ getAddon error: ") + errorText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> InventoryRepository::saveProduct(Json form, std::optional<qint64> id,
+                                                   std::optional<QString> imagePath) {
+    try {
+        const bool editing = id && *id >= 1;
+        Json values = form;
+        if (editing)
+            values["id"] = *id;
+        const std::optional<ImageUpload> image = imageUploadFor(imagePath, QStringLiteral("product_"));
+        keepStoredImage(values, form, imagePath);
+        const QString url = endpoint("product/save");
+        qCInfo(lcInventory).noquote() << QStringLiteral("💾 Saving product (") + editOrNew(editing) +
+                                             QStringLiteral(") via Multipart to ") + url +
+                                             QStringLiteral("...");
+        auto sending = sendForm(url, std::move(values), image);
+        const ApiResult result = co_await std::move(sending);
+        if (result.isSuccess())
+            co_return true;
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("❌ Product save failed (%1): ").arg(result.failure()->statusCode) +
+                   result.failure()->message;
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ saveProduct error: ") + errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> InventoryRepository::saveCategory(Json values, std::optional<qint64> id,
+                                                    std::optional<QString> imagePath) {
+    try {
+        const bool editing = id && *id >= 1;
+        Json form = categoryForm(values, editing, id);
+        // Read once: the second attempt sends the same bytes even if the file changed meanwhile.
+        const std::optional<ImageUpload> image = imageUploadFor(imagePath, QStringLiteral("category_"));
+        keepStoredImage(form, values, imagePath);
+        const QString url = endpoint("category/save");
+        qCInfo(lcInventory).noquote() << QStringLiteral("💾 Saving category (") + editOrNew(editing) +
+                                             QStringLiteral(") via Multipart to ") + url +
+                                             QStringLiteral("...");
+        auto first = sendForm(url, form, image);
+        const ApiResult result = co_await std::move(first);
+        if (result.isSuccess())
+            co_return true;
+        auto second = sendForm(editing ? url : endpoint("add-category"), form, image);
+        const ApiResult retried = co_await std::move(second);
+        co_return retried.isSuccess();
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ saveCategory error: ") + errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> InventoryRepository::saveAddon(Json body) {
+    try {
+        const Json &addonId = member(body, "addons_id");
+        const QString url = endpoint("addon_save");
+        qCInfo(lcInventory).noquote()
+            << QStringLiteral("💾 Saving addon (") +
+                   (addonId.is_null() ? QStringLiteral("New")
+                                      : QStringLiteral("Update #") + textForm(addonId)) +
+                   QStringLiteral(") to ") + url + QStringLiteral("...");
+        auto request = ApiClient::request(APIType::post, url, jsonOptions(std::move(body)));
+        const ApiResult result = co_await std::move(request);
+        if (const ApiSuccess *success = result.success())
+            co_return inventory_replies::addonReplySucceeded(parseReply(success->body.toStdString()));
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ saveAddon error: ") + errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> InventoryRepository::deleteAddon(qint64 id) {
+    const QString url = endpoint("addon_delete");
+    qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting addon %1 via ").arg(id) + url +
+                                         QStringLiteral("...");
+    try {
+        auto request = ApiClient::request(APIType::post, url, jsonOptions(bodyWithId("addons_id", id)));
+        const ApiResult result = co_await std::move(request);
+        if (const ApiSuccess *success = result.success())
+            co_return inventory_replies::addonReplySucceeded(parseReply(success->body.toStdString()));
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteAddon error: ") + errorText(error);
+    }
+    co_return false;
+}
+
+namespace {
+
+// DELETE `path`, then once more as a POST to `fallbackPath`.
+QCoro::Task<bool> deleteWithFallback(qint64 id, const char *path, const char *fallbackPath) {
+    auto request = ApiClient::request(APIType::delete_, endpoint(path), jsonOptions(bodyWithId("id", id)));
+    const ApiResult result = co_await std::move(request);
+    if (result.isSuccess())
+        co_return true;
+    auto fallback =
+        ApiClient::request(APIType::post, endpoint(fallbackPath), jsonOptions(bodyWithId("id", id)));
+    const ApiResult retried = co_await std::move(fallback);
+    co_return retried.isSuccess();
+}
+
+} // namespace
+
+QCoro::Task<bool> InventoryRepository::deleteProduct(qint64 id) {
+    qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting product %1...").arg(id);
+    try {
+        auto deleting = deleteWithFallback(id, "product/delete", "delete-product");
+        co_return co_await std::move(deleting);
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteProduct error: ") + errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> InventoryRepository::deleteCategory(qint64 id) {
+    qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting category %1...").arg(id);
+    try {
+        auto deleting = deleteWithFallback(id, "category/delete", "delete-category");
+        co_return co_await std::move(deleting);
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteCategory error: ") + errorText(error);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> InventoryRepository::updateStockQuantity(qint64 productId, qint64 quantity) {
+    DatabaseHelper &database = m_database;
+    qCInfo(lcInventory).noquote()
+        << QStringLiteral("🔄 Updating stock quantity for product %1 -> %2").arg(productId).arg(quantity);
+    try {
+        auto writing = database.updateProductQuantity(productId, quantity);
+        co_await std::move(writing);
+        auto request = ApiClient::request(APIType::post, endpoint("update-product-stock"),
+                                          jsonOptions(stockBody(productId, quantity)));
+        const ApiResult result = co_await std::move(request);
+        co_return result.isSuccess();
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("❌ updateStockQuantity error: ") + errorText(error);
+    }
+    co_return false;
+}

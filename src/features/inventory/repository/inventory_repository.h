@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/records/addon_model.h"
+#include "core/utils/json_fields.h"
+#include "features/order/models/category_model.h"
+#include "features/order/models/product_model.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class DatabaseHelper;
+
+// Every back-office call of the inventory screens and what happens when one fails: loads fall back to
+// a second endpoint or to the local tables, deletes to a second endpoint, saves answer a flag. It keeps
+// no state besides the database handle, so its calls never touch it after a wait.
+class InventoryRepository {
+public:
+    using Json = json_fields::Json;
+
+    // A multipart save goes without the client's time-out; this bounds its wait for an answer.
+    static constexpr std::chrono::milliseconds saveAnswerTimeout{120000};
+
+    explicit InventoryRepository(DatabaseHelper &database);
+
+    // Only a failure of the local table's read escapes.
+    QCoro::Task<QList<ProductModel>> fetchProducts();
+    QCoro::Task<QList<CategoryModel>> fetchCategories();
+    QCoro::Task<QList<AddonModel>> fetchAddons(std::optional<QString> search, std::optional<qint64> status);
+    QCoro::Task<std::optional<AddonModel>> getAddon(qint64 id);
+
+    // `form` as built by the form, sent as a multipart form with the image, when there is one, as its
+    // file part.
+    QCoro::Task<bool> saveProduct(Json form, std::optional<qint64> id, std::optional<QString> imagePath);
+    QCoro::Task<bool> saveCategory(Json values, std::optional<qint64> id, std::optional<QString> imagePath);
+    QCoro::Task<bool> saveAddon(Json body);
+    QCoro::Task<bool> deleteAddon(qint64 id);
+    QCoro::Task<bool> deleteProduct(qint64 id);
+    QCoro::Task<bool> deleteCategory(qint64 id);
+    // The local row is written first and stays written when the back office refuses.
+    QCoro::Task<bool> updateStockQuantity(qint64 productId, qint64 quantity);
+
+private:
+    DatabaseHelper &m_database;
+};
