@@ -15,8 +15,9 @@ fi
 # The features each feature may use besides core and the kit.
 features_may_use='
 login: home
-home: history order report
+home: history inventory order report
 history: order report
+inventory: order
 order: garments
 garments:
 report:

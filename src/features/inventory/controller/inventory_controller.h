@@ -1,0 +1,357 @@
+#pragma once
+
+#include "core/records/addon_model.h"
+#include "core/utils/text_holder.h"
+#include "features/inventory/controller/image_choice.h"
+#include "features/inventory/controller/product_addon_item_list.h"
+#include "features/inventory/controller/product_form_rules.h"
+#include "features/inventory/controller/translation_pair.h"
+#include "features/inventory/models/addon_list_model.h"
+#include "features/inventory/models/category_list_model.h"
+#include "features/inventory/repository/inventory_repository.h"
+#include "features/order/controller/product_list_model.h"
+#include "features/order/models/category_model.h"
+#include "features/order/models/product_model.h"
+#include "kit/controller.h"
+#include "kit/scheduler.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+// The one controller behind every inventory screen: the lists, their filters and the product,
+// category and add-on forms, kept while the dashboard route lives so a half-filled form survives a
+// switch between the inventory screens.
+class InventoryController : public kit::Controller {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY busyChanged)
+    Q_PROPERTY(bool isLoadingAddons READ isLoadingAddons NOTIFY busyChanged)
+    Q_PROPERTY(QString posPlanCategory READ posPlanCategory NOTIFY posPlanCategoryChanged)
+    Q_PROPERTY(bool isGarmentMode READ isGarmentMode NOTIFY posPlanCategoryChanged)
+    Q_PROPERTY(ProductListModel *products READ products CONSTANT)
+    Q_PROPERTY(CategoryListModel *categories READ categories CONSTANT)
+    Q_PROPERTY(AddonListModel *addons READ addons CONSTANT)
+    Q_PROPERTY(QString productSearchQuery READ productSearchQuery WRITE setProductSearchQuery NOTIFY
+                   productListViewChanged)
+    Q_PROPERTY(
+        int categoryFilterId READ categoryFilterId WRITE setCategoryFilterId NOTIFY productListViewChanged)
+    Q_PROPERTY(QString productStatusFilter READ productStatusFilter WRITE setProductStatusFilter NOTIFY
+                   productListViewChanged)
+    Q_PROPERTY(int currentPage READ currentPage WRITE setCurrentPage NOTIFY productListViewChanged)
+    Q_PROPERTY(int rowsPerPage READ rowsPerPage WRITE setRowsPerPage NOTIFY productListViewChanged)
+    Q_PROPERTY(bool isEditingProduct READ isEditingProduct NOTIFY productFormChanged)
+    Q_PROPERTY(QString productType READ productType WRITE setProductType NOTIFY productFormChanged)
+    Q_PROPERTY(TextHolder *titleController READ titleController CONSTANT)
+    Q_PROPERTY(TextHolder *titleArController READ titleArController CONSTANT)
+    Q_PROPERTY(TextHolder *descriptionController READ descriptionController CONSTANT)
+    Q_PROPERTY(TextHolder *descriptionArController READ descriptionArController CONSTANT)
+    Q_PROPERTY(TextHolder *priceController READ priceController CONSTANT)
+    Q_PROPERTY(
+        bool isQuantityTracked READ isQuantityTracked WRITE setQuantityTracked NOTIFY productFormChanged)
+    Q_PROPERTY(TextHolder *quantityController READ quantityController CONSTANT)
+    Q_PROPERTY(bool isOffer READ isOffer WRITE setOffer NOTIFY productFormChanged)
+    Q_PROPERTY(TextHolder *offerPriceController READ offerPriceController CONSTANT)
+    Q_PROPERTY(QString productStatus READ productStatus WRITE setProductStatus NOTIFY productFormChanged)
+    Q_PROPERTY(QVariant selectedCategoryId READ selectedCategoryIdValue WRITE setSelectedCategoryIdValue
+                   NOTIFY productFormChanged)
+    Q_PROPERTY(
+        QVariant selectedBrand READ selectedBrandValue WRITE setSelectedBrandValue NOTIFY productFormChanged)
+    Q_PROPERTY(TextHolder *tagsController READ tagsController CONSTANT)
+    Q_PROPERTY(QString productImagePath READ productImagePathText WRITE setProductImagePathText NOTIFY
+                   productFormChanged)
+    Q_PROPERTY(TranslationPair *productNameTranslation READ productNameTranslation CONSTANT)
+    Q_PROPERTY(TranslationPair *productDescTranslation READ productDescTranslation CONSTANT)
+    Q_PROPERTY(TranslationPair *categoryNameTranslation READ categoryNameTranslation CONSTANT)
+    Q_PROPERTY(TranslationPair *addonTitleTranslation READ addonTitleTranslation CONSTANT)
+    Q_PROPERTY(TranslationPair *addonDescTranslation READ addonDescTranslation CONSTANT)
+    Q_PROPERTY(bool isTranslatingProductName READ isTranslatingProductName NOTIFY translatingChanged)
+    Q_PROPERTY(bool isTranslatingProductDesc READ isTranslatingProductDesc NOTIFY translatingChanged)
+    Q_PROPERTY(bool isTranslatingCategoryName READ isTranslatingCategoryName NOTIFY translatingChanged)
+    Q_PROPERTY(bool isTranslatingAddonTitle READ isTranslatingAddonTitle NOTIFY translatingChanged)
+    Q_PROPERTY(bool isTranslatingAddonDesc READ isTranslatingAddonDesc NOTIFY translatingChanged)
+    Q_PROPERTY(ProductAddonItemList *productAddonItems READ productAddonItems CONSTANT)
+    Q_PROPERTY(bool isEditingCategory READ isEditingCategory NOTIFY categoryFormChanged)
+    Q_PROPERTY(QString categoryStatus READ categoryStatus WRITE setCategoryStatus NOTIFY categoryFormChanged)
+    Q_PROPERTY(TextHolder *categoryNameController READ categoryNameController CONSTANT)
+    Q_PROPERTY(TextHolder *categoryNameArController READ categoryNameArController CONSTANT)
+    Q_PROPERTY(
+        int categoryPriority READ categoryPriority WRITE setCategoryPriority NOTIFY categoryFormChanged)
+    Q_PROPERTY(QString categoryImagePath READ categoryImagePathText WRITE setCategoryImagePathText NOTIFY
+                   categoryFormChanged)
+    Q_PROPERTY(QString categoryStatusFilter READ categoryStatusFilter WRITE setCategoryStatusFilter NOTIFY
+                   categoryListViewChanged)
+    Q_PROPERTY(QString categorySearchQuery READ categorySearchQuery WRITE setCategorySearchQuery NOTIFY
+                   categoryListViewChanged)
+    Q_PROPERTY(QString addonSearchQuery READ addonSearchQuery NOTIFY addonFiltersChanged)
+    Q_PROPERTY(QVariant addonStatusFilter READ addonStatusFilterValue NOTIFY addonFiltersChanged)
+    Q_PROPERTY(bool isEditingAddon READ isEditingAddon NOTIFY addonFormChanged)
+    Q_PROPERTY(TextHolder *addonNameController READ addonNameController CONSTANT)
+    Q_PROPERTY(TextHolder *addonNameArController READ addonNameArController CONSTANT)
+    Q_PROPERTY(TextHolder *addonDescriptionController READ addonDescriptionController CONSTANT)
+    Q_PROPERTY(TextHolder *addonDescriptionArController READ addonDescriptionArController CONSTANT)
+    Q_PROPERTY(TextHolder *addonPriceController READ addonPriceController CONSTANT)
+    Q_PROPERTY(TextHolder *addonMinController READ addonMinController CONSTANT)
+    Q_PROPERTY(TextHolder *addonMaxController READ addonMaxController CONSTANT)
+    Q_PROPERTY(int addonGroupId READ addonGroupId WRITE setAddonGroupId NOTIFY addonFormChanged)
+    Q_PROPERTY(int addonStatus READ addonStatus WRITE setAddonStatus NOTIFY addonFormChanged)
+public:
+    explicit InventoryController(QObject *parent = nullptr);
+    ~InventoryController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    InventoryRepository &repository() { return m_repository; }
+
+    // Products, categories and add-ons side by side; the three lists change together or not at all.
+    QCoro::Task<void> loadAllInventoryData();
+    Q_INVOKABLE void reloadInventory();
+    QCoro::Task<void> _loadPosPlanCategory();
+
+    bool isLoading() const { return m_isLoading; }
+    bool isSaving() const { return m_isSaving; }
+    bool isLoadingAddons() const { return m_isLoadingAddons; }
+    QString posPlanCategory() const { return m_posPlanCategory; }
+    bool isGarmentMode() const;
+    ProductListModel *products() const { return m_products; }
+    CategoryListModel *categories() const { return m_categories; }
+    AddonListModel *addons() const { return m_addons; }
+
+    QString productSearchQuery() const { return m_productSearchQuery; }
+    void setProductSearchQuery(const QString &query);
+    int categoryFilterId() const { return m_categoryFilterId; }
+    void setCategoryFilterId(int id);
+    QString productStatusFilter() const { return m_productStatusFilter; }
+    void setProductStatusFilter(const QString &filter);
+    int currentPage() const { return m_currentPage; }
+    void setCurrentPage(int page);
+    int rowsPerPage() const { return m_rowsPerPage; }
+    void setRowsPerPage(int rows);
+
+    // The product form.
+    const std::optional<ProductModel> &editingProduct() const { return m_editingProduct; }
+    bool isEditingProduct() const { return m_editingProduct.has_value(); }
+    QString productType() const { return m_productType; }
+    void setProductType(const QString &type);
+    TextHolder *titleController() const { return m_title; }
+    TextHolder *titleArController() const { return m_titleAr; }
+    TextHolder *descriptionController() const { return m_description; }
+    TextHolder *descriptionArController() const { return m_descriptionAr; }
+    TextHolder *priceController() const { return m_price; }
+    bool isQuantityTracked() const { return m_isQuantityTracked; }
+    void setQuantityTracked(bool tracked);
+    TextHolder *quantityController() const { return m_quantity; }
+    bool isOffer() const { return m_isOffer; }
+    void setOffer(bool offer);
+    TextHolder *offerPriceController() const { return m_offerPrice; }
+    QString productStatus() const { return m_productStatus; }
+    void setProductStatus(const QString &status);
+    std::optional<qint64> selectedCategoryId() const { return m_selectedCategoryId; }
+    void setSelectedCategoryId(std::optional<qint64> id);
+    std::optional<QString> selectedBrand() const { return m_selectedBrand; }
+    void setSelectedBrand(std::optional<QString> brand);
+    TextHolder *tagsController() const { return m_tags; }
+    std::optional<QString> productImagePath() const { return m_productImagePath; }
+    void setProductImagePath(std::optional<QString> path);
+    ProductAddonItemList *productAddonItems() const { return m_productAddonItems; }
+
+    // Fills the form from `product`, or empties it for a new product; starts no translation.
+    void prepareProductForm(std::optional<ProductModel> product = std::nullopt);
+    Q_INVOKABLE void prepareNewProductForm() { prepareProductForm(); }
+    void addProductAddonItem(const ProductAddonFormItem::Values &values = {});
+    Q_INVOKABLE void addEmptyProductAddonItem() { addProductAddonItem(); }
+    Q_INVOKABLE void removeProductAddonItem(int index);
+    Q_INVOKABLE void clearProductAddonItems();
+    // True when the back office took the product; the form stays filled either way.
+    QCoro::Task<bool> saveProduct();
+
+    // The automatic Arabic twins: the handlers take the English field's text as the user edits it.
+    TranslationPair *productNameTranslation() const { return m_productNameTranslation; }
+    TranslationPair *productDescTranslation() const { return m_productDescTranslation; }
+    TranslationPair *categoryNameTranslation() const { return m_categoryNameTranslation; }
+    TranslationPair *addonTitleTranslation() const { return m_addonTitleTranslation; }
+    TranslationPair *addonDescTranslation() const { return m_addonDescTranslation; }
+    bool isTranslatingProductName() const { return m_productNameTranslation->isTranslating(); }
+    bool isTranslatingProductDesc() const { return m_productDescTranslation->isTranslating(); }
+    bool isTranslatingCategoryName() const { return m_categoryNameTranslation->isTranslating(); }
+    bool isTranslatingAddonTitle() const { return m_addonTitleTranslation->isTranslating(); }
+    bool isTranslatingAddonDesc() const { return m_addonDescTranslation->isTranslating(); }
+    QString lastAutoProductNameAr() const { return m_productNameTranslation->lastAutoText(); }
+    QString lastAutoProductDescAr() const { return m_productDescTranslation->lastAutoText(); }
+    QString lastAutoCategoryNameAr() const { return m_categoryNameTranslation->lastAutoText(); }
+    QString lastAutoAddonTitleAr() const { return m_addonTitleTranslation->lastAutoText(); }
+    QString lastAutoAddonDescAr() const { return m_addonDescTranslation->lastAutoText(); }
+    Q_INVOKABLE void onProductNameEnChanged(const QString &text);
+    Q_INVOKABLE void onProductDescEnChanged(const QString &text);
+    Q_INVOKABLE void onCategoryNameEnChanged(const QString &text);
+    Q_INVOKABLE void onAddonTitleEnChanged(const QString &text);
+    Q_INVOKABLE void onAddonDescEnChanged(const QString &text);
+    QCoro::Task<void> translateProductName(bool force = false);
+    QCoro::Task<void> translateProductDesc(bool force = false);
+    QCoro::Task<void> translateCategoryName(bool force = false);
+    QCoro::Task<void> translateAddonTitle(bool force = false);
+    QCoro::Task<void> translateAddonDesc(bool force = false);
+
+    // Picture choice: the open-file dialog, then the crop dialog; nothing changes unless the crop
+    // dialog answers with a path.
+    QCoro::Task<void> pickProductImage();
+    QCoro::Task<void> cropCurrentProductImage();
+    QCoro::Task<void> pickCategoryImage();
+    QCoro::Task<void> cropCurrentCategoryImage();
+    // A local path for the picked file: its own path when it exists, else its bytes written to the
+    // temporary folder.
+    QCoro::Task<std::optional<QString>> _resolvePickedFile(PickedFile file);
+    void setImageFilePicker(std::unique_ptr<ImageFilePicker> picker);
+    void setImageCropper(std::unique_ptr<ImageCropper> cropper);
+
+    // The category form and list.
+    const std::optional<CategoryModel> &editingCategory() const { return m_editingCategory; }
+    bool isEditingCategory() const { return m_editingCategory.has_value(); }
+    QString categoryStatus() const { return m_categoryStatus; }
+    void setCategoryStatus(const QString &status);
+    TextHolder *categoryNameController() const { return m_categoryName; }
+    TextHolder *categoryNameArController() const { return m_categoryNameAr; }
+    int categoryPriority() const { return m_categoryPriority; }
+    void setCategoryPriority(int priority);
+    std::optional<QString> categoryImagePath() const { return m_categoryImagePath; }
+    void setCategoryImagePath(std::optional<QString> path);
+    QString categoryStatusFilter() const { return m_categoryStatusFilter; }
+    void setCategoryStatusFilter(const QString &filter);
+    QString categorySearchQuery() const { return m_categorySearchQuery; }
+    void setCategorySearchQuery(const QString &query);
+
+    // The add-ons screen's filters and the add-on dialog.
+    QString addonSearchQuery() const { return m_addonSearchQuery; }
+    std::optional<qint64> addonStatusFilter() const { return m_addonStatusFilter; }
+    void setAddonFilters(const QString &search, std::optional<qint64> status);
+    const std::optional<AddonModel> &editingAddon() const { return m_editingAddon; }
+    bool isEditingAddon() const { return m_editingAddon.has_value(); }
+    TextHolder *addonNameController() const { return m_addonName; }
+    TextHolder *addonNameArController() const { return m_addonNameAr; }
+    TextHolder *addonDescriptionController() const { return m_addonDescription; }
+    TextHolder *addonDescriptionArController() const { return m_addonDescriptionAr; }
+    TextHolder *addonPriceController() const { return m_addonPrice; }
+    TextHolder *addonMinController() const { return m_addonMin; }
+    TextHolder *addonMaxController() const { return m_addonMax; }
+    int addonGroupId() const { return m_addonGroupId; }
+    void setAddonGroupId(int id);
+    int addonStatus() const { return m_addonStatus; }
+    void setAddonStatus(int status);
+
+signals:
+    void busyChanged();
+    void posPlanCategoryChanged();
+    void productListViewChanged();
+    void productFormChanged();
+    void translatingChanged();
+    void categoryFormChanged();
+    void categoryListViewChanged();
+    void addonFiltersChanged();
+    void addonFormChanged();
+
+private:
+    // One of the two picture fields of the forms.
+    struct ImageTarget {
+        std::optional<QString> (InventoryController::*read)() const;
+        void (InventoryController::*write)(std::optional<QString>);
+        QString title;
+        QString pickError;
+        QString cropError;
+    };
+
+    TextHolder *makeText(const QString &initial = {});
+    TranslationPair *makePair(TextHolder *english, TextHolder *arabic);
+    template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
+        if (field == value)
+            return;
+        field = std::move(value);
+        emit(this->*changed)();
+    }
+    void setLoading(bool loading) { assign(m_isLoading, loading, &InventoryController::busyChanged); }
+    void setSaving(bool saving) { assign(m_isSaving, saving, &InventoryController::busyChanged); }
+    product_form::Values formValues() const;
+    // The sales catalogues read the local table the reload just wrote; they are not waited for.
+    void reloadSalesCatalogues();
+    QCoro::Task<void> pickImage(ImageTarget target);
+    QCoro::Task<void> cropImage(ImageTarget target);
+    ImageTarget productImage() const;
+    ImageTarget categoryImage() const;
+
+    QVariant selectedCategoryIdValue() const;
+    void setSelectedCategoryIdValue(const QVariant &id);
+    QVariant selectedBrandValue() const;
+    void setSelectedBrandValue(const QVariant &brand);
+    QString productImagePathText() const { return m_productImagePath.value_or(QString()); }
+    void setProductImagePathText(const QString &path);
+    QString categoryImagePathText() const { return m_categoryImagePath.value_or(QString()); }
+    void setCategoryImagePathText(const QString &path);
+    QVariant addonStatusFilterValue() const;
+
+    InventoryRepository m_repository;
+    std::unique_ptr<ImageFilePicker> m_filePicker;
+    std::unique_ptr<ImageCropper> m_cropper;
+
+    bool m_isLoading = false;
+    bool m_isSaving = false;
+    QString m_posPlanCategory = QStringLiteral("restaurant");
+    ProductListModel *m_products;
+    CategoryListModel *m_categories;
+    AddonListModel *m_addons;
+    QString m_productSearchQuery;
+    int m_categoryFilterId = 0;
+    QString m_productStatusFilter = QStringLiteral("All");
+    int m_currentPage = 1;
+    int m_rowsPerPage = 10;
+
+    std::optional<ProductModel> m_editingProduct;
+    QString m_productType = QStringLiteral("Simple");
+    TextHolder *m_title;
+    TextHolder *m_titleAr;
+    TextHolder *m_description;
+    TextHolder *m_descriptionAr;
+    TextHolder *m_price;
+    bool m_isQuantityTracked = false;
+    TextHolder *m_quantity;
+    bool m_isOffer = false;
+    TextHolder *m_offerPrice;
+    QString m_productStatus = QStringLiteral("Active");
+    std::optional<qint64> m_selectedCategoryId;
+    std::optional<QString> m_selectedBrand;
+    TextHolder *m_tags;
+    std::optional<QString> m_productImagePath;
+    TranslationPair *m_productNameTranslation;
+    TranslationPair *m_productDescTranslation;
+    ProductAddonItemList *m_productAddonItems;
+
+    std::optional<CategoryModel> m_editingCategory;
+    QString m_categoryStatus = QStringLiteral("Active");
+    QString m_categoryStatusFilter = QStringLiteral("All");
+    QString m_categorySearchQuery;
+    TextHolder *m_categoryName;
+    TextHolder *m_categoryNameAr;
+    TranslationPair *m_categoryNameTranslation;
+    int m_categoryPriority = 0;
+    std::optional<QString> m_categoryImagePath;
+
+    bool m_isLoadingAddons = false;
+    QString m_addonSearchQuery;
+    std::optional<qint64> m_addonStatusFilter;
+    kit::Scheduler::TimerId m_addonSearchTimer = kit::Scheduler::NoTimer;
+    std::optional<AddonModel> m_editingAddon;
+    TextHolder *m_addonName;
+    TextHolder *m_addonNameAr;
+    TextHolder *m_addonDescription;
+    TextHolder *m_addonDescriptionAr;
+    TextHolder *m_addonPrice;
+    TextHolder *m_addonMin;
+    TextHolder *m_addonMax;
+    int m_addonGroupId = 1;
+    int m_addonStatus = 1;
+    TranslationPair *m_addonTitleTranslation;
+    TranslationPair *m_addonDescTranslation;
+};

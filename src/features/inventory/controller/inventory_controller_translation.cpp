@@ -1,0 +1,41 @@
+#include "features/inventory/controller/inventory_controller.h"
+
+void InventoryController::onProductNameEnChanged(const QString &text) {
+    m_productNameTranslation->onEnglishChanged(text);
+}
+
+void InventoryController::onProductDescEnChanged(const QString &text) {
+    m_productDescTranslation->onEnglishChanged(text);
+}
+
+void InventoryController::onCategoryNameEnChanged(const QString &text) {
+    m_categoryNameTranslation->onEnglishChanged(text);
+}
+
+void InventoryController::onAddonTitleEnChanged(const QString &text) {
+    m_addonTitleTranslation->onEnglishChanged(text);
+}
+
+void InventoryController::onAddonDescEnChanged(const QString &text) {
+    m_addonDescTranslation->onEnglishChanged(text);
+}
+
+QCoro::Task<void> InventoryController::translateProductName(bool force) {
+    return m_productNameTranslation->translate(force);
+}
+
+QCoro::Task<void> InventoryController::translateProductDesc(bool force) {
+    return m_productDescTranslation->translate(force);
+}
+
+QCoro::Task<void> InventoryController::translateCategoryName(bool force) {
+    return m_categoryNameTranslation->translate(force);
+}
+
+QCoro::Task<void> InventoryController::translateAddonTitle(bool force) {
+    return m_addonTitleTranslation->translate(force);
+}
+
+QCoro::Task<void> InventoryController::translateAddonDesc(bool force) {
+    return m_addonDescTranslation->translate(force);
+}
