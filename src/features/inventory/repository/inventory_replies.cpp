@@ -4,44 +4,49 @@ namespace inventory_replies {
 
 namespace {
 
+const Json &emptyList() {
+    static const Json empty = Json::array();
+    return empty;
+}
+
 // The value of the first key present in `object` (a non-list value gives an empty list), or none.
-std::optional<Json> listUnderFirstKey(const Json &object, std::initializer_list<const char *> keys) {
+const Json *listUnderFirstKey(const Json &object, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         if (object.contains(key)) {
             const Json &value = object.at(key);
-            return value.is_array() ? value : Json::array();
+            return value.is_array() ? &value : &emptyList();
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 // The first of `keys` whose value is a list.
-Json firstList(const Json &object, std::initializer_list<const char *> keys) {
+const Json &firstList(const Json &object, std::initializer_list<const char *> keys) {
     for (const char *key : keys) {
         const Json &value = json_fields::member(object, key);
         if (value.is_array())
             return value;
     }
-    return Json::array();
+    return emptyList();
 }
 
 } // namespace
 
-Json productList(const Json &body, ProductKeys order) {
+const Json &productList(const Json &body, ProductKeys order) {
     if (body.is_object()) {
-        const auto found = order == ProductKeys::productsFirst
-                               ? listUnderFirstKey(body, {"products", "data"})
-                               : listUnderFirstKey(body, {"data", "products"});
-        return found.value_or(Json::array());
+        const Json *found = order == ProductKeys::productsFirst
+                                ? listUnderFirstKey(body, {"products", "data"})
+                                : listUnderFirstKey(body, {"data", "products"});
+        return found ? *found : emptyList();
     }
-    return body.is_array() ? body : Json::array();
+    return body.is_array() ? body : emptyList();
 }
 
-Json addonList(const Json &body) {
+const Json &addonList(const Json &body) {
     if (body.is_array())
         return body;
     if (!body.is_object())
-        return Json::array();
+        return emptyList();
     const Json &data = json_fields::member(body, "data");
     if (data.is_array())
         return data;

@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <qcoro/qcorofuture.h>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 using namespace json_fields;
 using inventory_replies::ProductKeys;
@@ -33,22 +35,58 @@ struct ProductRead {
     QString error;
 };
 
-ProductRead readProductReply(const QString &body, ProductKeys order) {
-    ProductRead read;
+// The products of `list` from `begin` to `end`, with their rows; a reading error ends the part.
+void readPart(const Json &list, size_t begin, size_t end, ProductRead &part) {
     try {
-        const Json decoded = parseReply(body.toStdString());
-        const Json list = inventory_replies::productList(decoded, order);
-        read.products.reserve(qsizetype(list.size()));
-        read.rows.reserve(list.size());
-        for (const Json &element : list) {
-            read.products.append(ProductModel::fromJson(requireObject(element, "A product")));
-            read.rows.push_back(read.products.constLast().toMap());
+        part.products.reserve(qsizetype(end - begin));
+        part.rows.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            part.products.append(ProductModel::fromJson(requireObject(list[i], "A product")));
+            part.rows.push_back(part.products.constLast().toMap());
         }
     } catch (const std::exception &error) {
-        read = ProductRead{};
-        read.error = errorText(error);
+        part.error = errorText(error);
     }
-    return read;
+}
+
+// Below this many products a reply is read in one piece.
+constexpr size_t productsPerPart = 2500;
+constexpr size_t mostParts = 4;
+
+ProductRead readProductReply(const QString &body, ProductKeys order) {
+    try {
+        const Json decoded = parseReply(body.toStdString());
+        const Json &list = inventory_replies::productList(decoded, order);
+        // The records are read in parts on the pool beside this thread, which reads the first.
+        const size_t count = list.size();
+        const size_t parts = std::clamp<size_t>(count / productsPerPart, 1, mostParts);
+        std::vector<ProductRead> read(parts);
+        std::vector<QFuture<void>> others;
+        const auto boundary = [count, parts](size_t part) { return count * part / parts; };
+        for (size_t part = 1; part < parts; ++part)
+            others.push_back(
+                QtConcurrent::run([&list, &read, part, begin = boundary(part), end = boundary(part + 1)] {
+                    readPart(list, begin, end, read[part]);
+                }));
+        readPart(list, 0, boundary(1), read[0]);
+        for (QFuture<void> &other : others)
+            other.waitForFinished();
+        ProductRead whole = std::move(read[0]);
+        for (size_t part = 1; part < parts && whole.error.isEmpty(); ++part) {
+            if (!read[part].error.isEmpty()) {
+                whole.error = read[part].error;
+                break;
+            }
+            whole.products.append(std::move(read[part].products));
+            whole.rows.insert(whole.rows.end(), std::make_move_iterator(read[part].rows.begin()),
+                              std::make_move_iterator(read[part].rows.end()));
+        }
+        if (!whole.error.isEmpty())
+            return ProductRead{{}, {}, whole.error};
+        return whole;
+    } catch (const std::exception &error) {
+        return ProductRead{{}, {}, errorText(error)};
+    }
 }
 
 QFuture<ProductRead> startReadingReply(QString body, ProductKeys order) {
@@ -56,8 +94,9 @@ QFuture<ProductRead> startReadingReply(QString body, ProductKeys order) {
 }
 
 QCoro::Task<ProductRead> readProductsOffThread(QString body, ProductKeys order) {
-    QFuture<ProductRead> reading = startReadingReply(std::move(body), order);
-    ProductRead read = co_await reading;
+    // Taken out of the future rather than copied: a copy of thousands of rows would hold this thread.
+    auto reading = SqlDatabase::awaited(startReadingReply(std::move(body), order));
+    ProductRead read = co_await std::move(reading);
     if (!read.error.isEmpty())
         throw ReadError(read.error.toStdString());
     co_return read;
@@ -85,8 +124,8 @@ QFuture<RowsRead> startReadingRows(SqlRows rows) {
 QCoro::Task<QList<ProductModel>> localProducts(DatabaseHelper &database) {
     auto loading = database.getAllProducts();
     SqlRows rows = co_await std::move(loading);
-    QFuture<RowsRead> reading = startReadingRows(std::move(rows));
-    RowsRead read = co_await reading;
+    auto reading = SqlDatabase::awaited(startReadingRows(std::move(rows)));
+    RowsRead read = co_await std::move(reading);
     if (!read.error.isEmpty())
         throw ReadError(read.error.toStdString());
     co_return read.products;
@@ -127,7 +166,8 @@ std::optional<QList<CategoryModel>> readCategories(const QString &body) {
 }
 
 QList<AddonModel> readAddons(const QString &body) {
-    const Json list = inventory_replies::addonList(parseReply(body.toStdString()));
+    const Json decoded = parseReply(body.toStdString());
+    const Json &list = inventory_replies::addonList(decoded);
     QList<AddonModel> addons;
     addons.reserve(qsizetype(list.size()));
     for (const Json &element : list) {

@@ -1,0 +1,335 @@
+// The inventory's full load end to end: 20,000 products shaped as the back office sends them (about
+// 40 fields, add-ons, pictures) in one "productAjax" reply, 300 categories and 500 add-ons, served by
+// the fake back office on its own thread (as a remote server would be), fetched side by side, read,
+// written to the local products table and the add-on cache, and shown in the three list models.
+// Reported beside the sum of its floors in the same run: the same three requests at once with a bare
+// Qt client, plus a bare nlohmann parse of the three replies and a sqlite3 insert of the products and
+// add-ons with the program's SQLite settings (WAL, synchronous NORMAL, one transaction each); goal 1 s.
+// CPU counts every thread of the client (the process less the fake's thread). longest_block_ms: the
+// longest the UI thread went without turning its event loop, in its own CPU time (goal 16 ms);
+// longest_wall_gap_ms the same in wall time, which a loaded machine stretches.
+#include "core/database/database_helper.h"
+#include "core/platform/secure/token_vault.h"
+#include "core/services/connectivity_service.h"
+#include "features/inventory/controller/inventory_controller.h"
+#include "kit/registry.h"
+#include "private_home.h"
+#include "support/await_task.h"
+#include "support/fake_catalogue_back_office.h"
+#include "support/fake_connectivity_source.h"
+#include "support/memory_token_vault.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+using testing_support::awaitTask;
+using Json = FakeBackOffice::Json;
+
+constexpr int productCount = 20000;
+constexpr int categoryCount = 300;
+constexpr int addonCount = 500;
+const char *const endpoints[] = {"productAjax", "categoryAjax", "addons"};
+
+double cpuMs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+Json categoryOf(int id) {
+    return Json{{"id", id},
+                {"name", "Category " + std::to_string(id)},
+                {"name_ar", "فئة " + std::to_string(id)},
+                {"image", "uploads/c" + std::to_string(id) + ".png"},
+                {"thumb", "uploads/c" + std::to_string(id) + "_t.png"},
+                {"is_active", "yes"},
+                {"priority", id % 20},
+                {"seo", "category-" + std::to_string(id)},
+                {"created_date", "2024-01-01 10:00:00"},
+                {"modified_date", "2024-02-01 10:00:00"}};
+}
+
+Json addonOf(int id) {
+    return Json{{"addons_id", id},
+                {"addons_name", "Extra " + std::to_string(id)},
+                {"addons_name_ar", "إضافة " + std::to_string(id)},
+                {"addons_description", "A little more"},
+                {"addons_description_ar", "قليل أكثر"},
+                {"addons_amount", "0.250"},
+                {"addons_min", 0},
+                {"addons_max", 2},
+                {"addon_group_id", 1 + id % 10},
+                {"status", id % 7 == 0 ? 0 : 1}};
+}
+
+// The fake back office on a thread of its own, so its serving does not count as the client's work.
+struct RemoteBackOffice {
+    QThread thread;
+    std::unique_ptr<FakeBackOffice> office;
+
+    RemoteBackOffice() {
+        thread.start();
+        onThread([this] {
+            office = std::make_unique<FakeBackOffice>();
+            Json products = Json::array();
+            for (qint64 id = 1; id <= productCount; ++id)
+                products.push_back(FakeCatalogueBackOffice::fullProduct(id));
+            Json categories = Json::array();
+            for (int id = 1; id <= categoryCount; ++id)
+                categories.push_back(categoryOf(id));
+            Json addons = Json::array();
+            for (int id = 1; id <= addonCount; ++id)
+                addons.push_back(addonOf(id));
+            office->script("GET", path("productAjax"),
+                           FakeBackOffice::Reply::json(Json{{"products", products}}));
+            office->script("GET", path("categoryAjax"),
+                           FakeBackOffice::Reply::json(Json{{"status", 200}, {"categories", categories}}));
+            office->script("GET", path("addons"), FakeBackOffice::Reply::json(Json{{"data", addons}}));
+        });
+        qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
+        qputenv("VALDRIN_WEBSITE_URL", office->baseUrl().toUtf8());
+    }
+    ~RemoteBackOffice() {
+        onThread([this] { office.reset(); });
+        thread.quit();
+        thread.wait();
+    }
+    static QString path(const char *endpoint) {
+        return QStringLiteral("/pos/api/mobile/") + QLatin1String(endpoint);
+    }
+    template <typename F> void onThread(F work) {
+        QObject context;
+        context.moveToThread(&thread);
+        QMetaObject::invokeMethod(&context, std::move(work), Qt::BlockingQueuedConnection);
+    }
+    double serverCpuMs() {
+        double used = 0;
+        onThread([&used] { used = cpuMs(CLOCK_THREAD_CPUTIME_ID); });
+        return used;
+    }
+};
+
+RemoteBackOffice &backOffice() {
+    static RemoteBackOffice remote;
+    return remote;
+}
+
+// Wall time and the CPU of every client thread (the process less the fake's serving thread).
+struct Meter {
+    QElapsedTimer wall;
+    double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    double serverStart = backOffice().serverCpuMs();
+    Meter() { wall.start(); }
+    double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
+    double clientCpuMs() const {
+        return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - (backOffice().serverCpuMs() - serverStart);
+    }
+};
+
+// The longest stretch the event loop of this thread went without running a 1 ms timer: as CPU time
+// of this thread (the work that held it; a shared machine may also take the core away) and as wall time.
+class BlockWatch {
+public:
+    BlockWatch() {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+            const qint64 wall = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_longestWall = std::max(m_longestWall, wall - m_lastWall);
+            m_last = now;
+            m_lastWall = wall;
+        });
+        m_clock.start();
+        m_last = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        m_timer.start();
+    }
+    double longestMs() const { return m_longest; }
+    double longestWallMs() const { return double(m_longestWall) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+    qint64 m_lastWall = 0;
+    qint64 m_longestWall = 0;
+};
+
+struct RoundTrips {
+    double wallMs = 0;
+    std::vector<QByteArray> bodies;
+};
+
+// The first floor: the three requests at once with a bare Qt client, nothing read.
+RoundTrips bareRoundTrips() {
+    QNetworkAccessManager manager;
+    RoundTrips trips;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QNetworkReply>> replies;
+    for (const char *endpoint : endpoints)
+        replies.emplace_back(
+            manager.get(QNetworkRequest(QUrl(backOffice().office->url(RemoteBackOffice::path(endpoint))))));
+    for (const auto &reply : replies) {
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        trips.bodies.push_back(reply->readAll());
+    }
+    trips.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    return trips;
+}
+
+void bindValue(sqlite3_stmt *insert, int column, const Json &value) {
+    if (value.is_number_integer())
+        sqlite3_bind_int64(insert, column, value.get<std::int64_t>());
+    else if (value.is_number())
+        sqlite3_bind_double(insert, column, value.get<double>());
+    else if (value.is_string())
+        sqlite3_bind_text(insert, column, value.get_ref<const std::string &>().c_str(), -1, SQLITE_STATIC);
+    else if (value.is_null())
+        sqlite3_bind_null(insert, column);
+    else
+        sqlite3_bind_text(insert, column, value.dump().c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// Inserts every object of `list` with the fields of its first element, in one transaction.
+void insertAll(sqlite3 *db, const std::string &table, const Json &list) {
+    if (list.empty())
+        return;
+    std::vector<std::string> columns;
+    std::string names;
+    std::string marks;
+    for (auto it = list.front().begin(); it != list.front().end(); ++it) {
+        columns.push_back(it.key());
+        names += (names.empty() ? "" : ",") + it.key();
+        marks += marks.empty() ? "?" : ",?";
+    }
+    sqlite3_exec(db, ("CREATE TABLE " + table + " (" + names + ")").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, ("INSERT INTO " + table + " VALUES (" + marks + ")").c_str(), -1, &insert,
+                       nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const Json &element : list) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const auto found = element.find(columns[c]);
+            if (found == element.end())
+                sqlite3_bind_null(insert, int(c) + 1);
+            else
+                bindValue(insert, int(c) + 1, *found);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+}
+
+// The second floor: the three replies parsed by nlohmann, the products and add-ons inserted by
+// sqlite3 with the program's settings.
+double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    sqlite3_open((dir.path() + QStringLiteral("/bare.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Json> parsed;
+    for (const QByteArray &body : bodies)
+        parsed.push_back(Json::parse(body.constData(), body.constData() + body.size()));
+    insertAll(db, "products", parsed[0]["products"]);
+    benchmark::DoNotOptimize(parsed[1]["categories"].size());
+    insertAll(db, "addons", parsed[2]["data"]);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return elapsed;
+}
+
+void BM_InventoryFullLoad(benchmark::State &state) {
+    backOffice();
+    // As a till runs: the request and reply lines are off.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+    static FakeConnectivitySource online;
+    online.answer(ConnectivityResult{ConnectionKind::wifi});
+    ConnectivitySource::setCurrent(&online);
+    const RoundTrips trips = bareRoundTrips();
+    const double parseAndInsert = bareParseAndInsertMs(trips.bodies);
+    const double floors = trips.wallMs + parseAndInsert;
+    // What turning the product reply into text costs the thread that does it, in one piece.
+    QElapsedTimer decoding;
+    decoding.start();
+    benchmark::DoNotOptimize(QString::fromUtf8(trips.bodies[0]).size());
+    const double decodeMs = double(decoding.nsecsElapsed()) / 1e6;
+    std::vector<double> walls;
+    double cpu = 0;
+    double longestBlock = 0;
+    double longestWallGap = 0;
+    for (auto _ : state) {
+        awaitTask(DatabaseHelper::instance().deleteAllProducts());
+        kit::Registry::instance().reset();
+        kit::Registry::instance().put(new ConnectivityService, true);
+        auto controller = std::make_unique<InventoryController>();
+        const Meter meter;
+        auto watch = std::make_unique<BlockWatch>();
+        awaitTask(controller->loadAllInventoryData());
+        const double wall = meter.wallMs();
+        cpu += meter.clientCpuMs();
+        longestBlock = std::max(longestBlock, watch->longestMs());
+        longestWallGap = std::max(longestWallGap, watch->longestWallMs());
+        state.SetIterationTime(wall / 1000);
+        walls.push_back(wall);
+        if (controller->products()->size() != productCount ||
+            controller->categories()->size() != categoryCount || controller->addons()->size() != addonCount)
+            state.SkipWithError("the lists do not hold the whole load");
+    }
+    std::sort(walls.begin(), walls.end());
+    const double median = walls.empty() ? 0 : walls[walls.size() / 2];
+    state.counters["end_to_end_ms"] = median;
+    state.counters["client_cpu_ms"] = cpu / double(walls.size());
+    state.counters["floor_round_trips_ms"] = trips.wallMs;
+    state.counters["floor_parse_insert_ms"] = parseAndInsert;
+    state.counters["ratio_to_floors"] = median / floors;
+    state.counters["ratio_to_1s"] = median / 1000;
+    state.counters["longest_block_ms"] = longestBlock;
+    state.counters["longest_wall_gap_ms"] = longestWallGap;
+    state.counters["products_reply_mb"] = double(trips.bodies[0].size()) / 1e6;
+    state.counters["reply_text_decode_ms"] = decodeMs;
+}
+BENCHMARK(BM_InventoryFullLoad)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    usePrivateHome(home);
+    QCoreApplication application(argc, argv);
+    TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
