@@ -1,5 +1,3 @@
-#include "core/database/database_test_support.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/services/translation_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/bindings/home_binding.h"
@@ -7,13 +5,12 @@
 #include "features/inventory/controller/inventory_controller.h"
 #include "kit/registry.h"
 #include "kit/task.h"
-#include "support/fake_back_office.h"
-#include "support/fake_back_office_session.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
-#include "support/test_network.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
+
+#include "inventory_test_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +25,9 @@ using database_testing::awaitTask;
 
 namespace {
 
-const QString mobile = QStringLiteral("/pos/api/mobile/");
-const QString translatePath = QStringLiteral("/mymemory/get");
+using inventory_testing::path;
 
-QString path(const char *name) {
-    return mobile + QLatin1String(name);
-}
+const QString translatePath = QStringLiteral("/mymemory/get");
 
 Reply translated(const char *arabic) {
     return Reply::json(
@@ -113,8 +107,8 @@ private:
 class TestInventoryController : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<TestNetwork> m_network;
+    std::unique_ptr<inventory_testing::InventorySession> m_session;
+    FakeBackOffice *m_office = nullptr;
     std::unique_ptr<InventoryController> m_controller;
 
     void scriptCatalogue(const QList<Json> &products, const char *category, const char *addon) {
@@ -132,24 +126,14 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        database_testing::resetDatabase();
-        m_office = testing_support::startFakeBackOffice();
-        qputenv("VALDRIN_MYMEMORY_URL", (m_office->baseUrl() + "/mymemory").toUtf8());
-        qputenv("VALDRIN_LIBRETRANSLATE_URL", (m_office->baseUrl() + "/libre").toUtf8());
-        m_network = std::make_unique<TestNetwork>();
-        m_network->setOnline(true);
+        m_session = std::make_unique<inventory_testing::InventorySession>();
+        m_office = m_session->office.get();
         m_controller = std::make_unique<InventoryController>();
     }
 
     void cleanup() {
         m_controller.reset();
-        if (m_office)
-            m_office->releaseAll();
-        m_office.reset();
-        testing_support::resetKit();
-        m_network.reset();
+        m_session.reset();
     }
 
     void thePlanCategoryDecidesTheGarmentMode_data() {

@@ -1,12 +1,8 @@
-#include "core/database/database_test_support.h"
-#include "core/platform/storage/app_storage.h"
 #include "features/inventory/repository/inventory_repository.h"
-#include "support/fake_back_office.h"
-#include "support/fake_back_office_session.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
-#include "support/test_network.h"
-#include "support/test_support.h"
+
+#include "inventory_test_session.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,14 +12,13 @@ using Reply = FakeBackOffice::Reply;
 using Json = FakeBackOffice::Json;
 using database_testing::awaitTask;
 using database_testing::sqliteTool;
+using inventory_testing::fieldOf;
+using inventory_testing::filePartsOf;
+using inventory_testing::path;
 
 namespace {
 
 const QString mobile = QStringLiteral("/pos/api/mobile/");
-
-QString path(const char *name) {
-    return mobile + QLatin1String(name);
-}
 
 QList<qint64> idsOf(const QList<ProductModel> &products) {
     QList<qint64> ids;
@@ -66,51 +61,29 @@ QString cachedAddonIds() {
         QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT id FROM addons_cache ORDER BY id);"));
 }
 
-QString fieldOf(const FakeBackOffice::Request &request, const QString &name) {
-    for (const auto &[field, value] : request.formFields()) {
-        if (field == name)
-            return value;
-    }
-    return QStringLiteral("<absent>");
-}
-
-QList<FakeBackOffice::Request::FormPart> filePartsOf(const FakeBackOffice::Request &request) {
-    QList<FakeBackOffice::Request::FormPart> files;
-    for (const auto &part : request.formParts()) {
-        if (!part.fileName.isEmpty())
-            files.append(part);
-    }
-    return files;
-}
-
 } // namespace
 
 class TestInventoryRepository : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<TestNetwork> m_network;
+    std::unique_ptr<inventory_testing::InventorySession> m_session;
+    FakeBackOffice *m_office = nullptr;
+    TestNetwork *m_network = nullptr;
     std::unique_ptr<InventoryRepository> m_repository;
 
 private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        database_testing::resetDatabase();
-        awaitTask(DatabaseHelper::instance().database());
-        m_office = testing_support::startFakeBackOffice();
-        m_network = std::make_unique<TestNetwork>();
-        m_network->setOnline(true);
+        m_session = std::make_unique<inventory_testing::InventorySession>();
+        m_office = m_session->office.get();
+        m_network = m_session->network.get();
         m_repository = std::make_unique<InventoryRepository>(DatabaseHelper::instance());
     }
 
     void cleanup() {
         m_repository.reset();
-        m_office.reset();
-        testing_support::resetKit();
-        m_network.reset();
+        m_session.reset();
     }
 
     void productRepliesAreReadByTheirKeyOrder_data() {

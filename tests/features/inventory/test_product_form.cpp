@@ -1,19 +1,16 @@
-#include "core/database/database_test_support.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/services/garment_cart_access.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/order/controller/order_controller.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
-#include "support/fake_back_office.h"
-#include "support/fake_back_office_session.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/fake_order_repository.h"
 #include "support/memory_token_vault.h"
-#include "support/test_network.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
+
+#include "inventory_test_session.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,11 +26,9 @@ Q_DECLARE_METATYPE(Values)
 
 namespace {
 
-const QString mobile = QStringLiteral("/pos/api/mobile/");
-
-QString path(const char *name) {
-    return mobile + QLatin1String(name);
-}
+using inventory_testing::fieldOf;
+using inventory_testing::filePartsOf;
+using inventory_testing::path;
 
 // A form that passes every check.
 Values validValues() {
@@ -54,14 +49,6 @@ Values with(std::function<void(Values &)> change) {
     Values values = validValues();
     change(values);
     return values;
-}
-
-QString fieldOf(const FakeBackOffice::Request &request, const QString &name) {
-    for (const auto &[field, value] : request.formFields()) {
-        if (field == name)
-            return value;
-    }
-    return QStringLiteral("<absent>");
 }
 
 QStringList fieldNames(const FakeBackOffice::Request &request) {
@@ -96,8 +83,8 @@ private:
 class TestProductForm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<TestNetwork> m_network;
+    std::unique_ptr<inventory_testing::InventorySession> m_session;
+    FakeBackOffice *m_office = nullptr;
     std::unique_ptr<InventoryController> m_controller;
 
     void scriptReload() {
@@ -122,24 +109,16 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
+        m_session = std::make_unique<inventory_testing::InventorySession>();
+        m_office = m_session->office.get();
         kit::Notices::instance().overlayAttached();
-        AppStorage::preferences().clearExcept();
-        database_testing::resetDatabase();
-        m_office = testing_support::startFakeBackOffice();
-        m_network = std::make_unique<TestNetwork>();
-        m_network->setOnline(true);
         m_controller = std::make_unique<InventoryController>();
     }
 
     void cleanup() {
         m_controller.reset();
-        if (m_office)
-            m_office->releaseAll();
-        m_office.reset();
         kit::Notices::instance().overlayDetached();
-        testing_support::resetKit();
-        m_network.reset();
+        m_session.reset();
     }
 
     void theChecksRunInOrder_data() {
@@ -404,11 +383,7 @@ private slots:
             QVERIFY2(!name.startsWith(QLatin1String("addons[1]")), qPrintable(name));
             QVERIFY2(!name.startsWith(QLatin1String("variations")), qPrintable(name));
         }
-        QList<FakeBackOffice::Request::FormPart> files;
-        for (const auto &part : request->formParts()) {
-            if (!part.fileName.isEmpty())
-                files.append(part);
-        }
+        const auto files = filePartsOf(*request);
         QCOMPARE(files.size(), 1);
         QCOMPARE(files.first().fileName, QStringLiteral("latte-2.png"));
         QCOMPARE(files.first().data, QByteArray("\x89PNG\r\n"));
@@ -449,8 +424,7 @@ private slots:
                                                       {"description_ar", "بارد"},
                                                       {"seo", "iced-latte-large"}};
         QCOMPARE(request->formFields(), expected);
-        for (const auto &part : request->formParts())
-            QVERIFY(part.fileName.isEmpty());
+        QVERIFY(filePartsOf(*request).isEmpty());
     }
 
     void aFailedCheckSendsNothing() {
@@ -513,7 +487,7 @@ private slots:
         auto fakeRepository = std::make_unique<FakeOrderRepository>();
         FakeOrderRepository *orderRepository = fakeRepository.get();
         OrderController *engine = registry.put(new OrderController(std::move(fakeRepository)));
-        auto *garments = registry.put(new FakeGarmentCatalogue(m_office.get()));
+        auto *garments = registry.put(new FakeGarmentCatalogue(m_office));
         registry.implement<GarmentCartAccess, FakeGarmentCatalogue>();
         // The engine's own start-up reads come first.
         QTRY_VERIFY(!engine->isLoading());

@@ -279,6 +279,8 @@ private:
     void reloadSalesCatalogues();
     QCoro::Task<void> pickImage(ImageTarget target);
     QCoro::Task<void> cropImage(ImageTarget target);
+    // The crop dialog on `path`; its answer, when it gives one, becomes the target's picture.
+    QCoro::Task<void> cropInto(ImageTarget target, QString path);
     ImageTarget productImage() const;
     ImageTarget categoryImage() const;
 

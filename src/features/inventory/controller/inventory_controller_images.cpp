@@ -71,32 +71,31 @@ QCoro::Task<void> InventoryController::pickImage(ImageTarget target) {
         const std::optional<QString> path = co_await std::move(resolving);
         if (!alive || !path || path->isEmpty())
             co_return;
-        auto cropping = m_cropper->crop(*path, target.title);
-        const std::optional<QString> cropped = co_await std::move(cropping);
-        if (!alive)
-            co_return;
-        if (cropped && !cropped->isEmpty())
-            (this->*target.write)(*cropped);
+        auto cropping = cropInto(target, *path);
+        co_await std::move(cropping);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << target.pickError + errorText(error);
     }
 }
 
 QCoro::Task<void> InventoryController::cropImage(ImageTarget target) {
-    kit::Liveness alive(this);
     const std::optional<QString> current = (this->*target.read)();
     if (!current || current->isEmpty())
         co_return;
     try {
-        auto cropping = m_cropper->crop(*current, target.title);
-        const std::optional<QString> cropped = co_await std::move(cropping);
-        if (!alive)
-            co_return;
-        if (cropped && !cropped->isEmpty())
-            (this->*target.write)(*cropped);
+        auto cropping = cropInto(target, *current);
+        co_await std::move(cropping);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << target.cropError + errorText(error);
     }
+}
+
+QCoro::Task<void> InventoryController::cropInto(ImageTarget target, QString path) {
+    kit::Liveness alive(this);
+    auto cropping = m_cropper->crop(path, target.title);
+    const std::optional<QString> cropped = co_await std::move(cropping);
+    if (alive && cropped && !cropped->isEmpty())
+        (this->*target.write)(*cropped);
 }
 
 QCoro::Task<std::optional<QString>> InventoryController::_resolvePickedFile(PickedFile file) {

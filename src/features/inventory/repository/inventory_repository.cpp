@@ -487,40 +487,37 @@ QCoro::Task<bool> InventoryRepository::deleteAddon(qint64 id) {
 
 namespace {
 
-// DELETE `path`, then once more as a POST to `fallbackPath`.
-QCoro::Task<bool> deleteWithFallback(qint64 id, const char *path, const char *fallbackPath) {
-    auto request = ApiClient::request(APIType::delete_, endpoint(path), jsonOptions(bodyWithId("id", id)));
-    const ApiResult result = co_await std::move(request);
-    if (result.isSuccess())
-        co_return true;
-    auto fallback =
-        ApiClient::request(APIType::post, endpoint(fallbackPath), jsonOptions(bodyWithId("id", id)));
-    const ApiResult retried = co_await std::move(fallback);
-    co_return retried.isSuccess();
+// DELETE `path`, then once more as a POST to `fallbackPath`; `what` names the record in the log lines
+// and `operation` the failing call.
+QCoro::Task<bool> deleteWithFallback(qint64 id, QString what, QString operation, const char *path,
+                                     const char *fallbackPath) {
+    qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting %1 %2...").arg(what).arg(id);
+    try {
+        auto request =
+            ApiClient::request(APIType::delete_, endpoint(path), jsonOptions(bodyWithId("id", id)));
+        const ApiResult result = co_await std::move(request);
+        if (result.isSuccess())
+            co_return true;
+        auto fallback =
+            ApiClient::request(APIType::post, endpoint(fallbackPath), jsonOptions(bodyWithId("id", id)));
+        const ApiResult retried = co_await std::move(fallback);
+        co_return retried.isSuccess();
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ %1 error: ").arg(operation) + errorText(error);
+    }
+    co_return false;
 }
 
 } // namespace
 
 QCoro::Task<bool> InventoryRepository::deleteProduct(qint64 id) {
-    qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting product %1...").arg(id);
-    try {
-        auto deleting = deleteWithFallback(id, "product/delete", "delete-product");
-        co_return co_await std::move(deleting);
-    } catch (const std::exception &error) {
-        qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteProduct error: ") + errorText(error);
-    }
-    co_return false;
+    return deleteWithFallback(id, QStringLiteral("product"), QStringLiteral("deleteProduct"),
+                              "product/delete", "delete-product");
 }
 
 QCoro::Task<bool> InventoryRepository::deleteCategory(qint64 id) {
-    qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting category %1...").arg(id);
-    try {
-        auto deleting = deleteWithFallback(id, "category/delete", "delete-category");
-        co_return co_await std::move(deleting);
-    } catch (const std::exception &error) {
-        qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteCategory error: ") + errorText(error);
-    }
-    co_return false;
+    return deleteWithFallback(id, QStringLiteral("category"), QStringLiteral("deleteCategory"),
+                              "category/delete", "delete-category");
 }
 
 QCoro::Task<bool> InventoryRepository::updateStockQuantity(qint64 productId, qint64 quantity) {
