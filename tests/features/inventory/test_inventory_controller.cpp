@@ -1,4 +1,5 @@
 #include "core/services/translation_service.h"
+#include "core/services/website_base_source.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/inventory/bindings/inventory_binding.h"
@@ -60,6 +61,17 @@ QStringList addonNames(const InventoryController &controller) {
         names.append(addon.title);
     return names;
 }
+
+class FakeWebsite : public QObject, public WebsiteBaseSource {
+    Q_OBJECT
+public:
+    explicit FakeWebsite(QString base)
+        : m_base(std::move(base)) {}
+    QString baseWebsiteUrl() const override { return m_base; }
+
+private:
+    QString m_base;
+};
 
 struct PickerScript {
     std::optional<PickedFile> answer;
@@ -257,7 +269,43 @@ private slots:
         QTRY_VERIFY(!first->isLoading());
     }
 
+    void relativePicturesUseTheStoresWebsite_data() {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("known");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("no cart engine") << false << ""
+                                        << "https://default.example";
+        QTest::newRow("not known yet") << true << ""
+                                       << "https://default.example";
+        QTest::newRow("known") << true << "https://shop.example"
+                               << "https://shop.example";
+    }
+    void relativePicturesUseTheStoresWebsite() {
+        QFETCH(bool, registered);
+        QFETCH(QString, known);
+        QFETCH(QString, base);
+        qputenv("VALDRIN_WEBSITE_URL", "https://default.example");
+        if (registered) {
+            kit::Registry::instance().put(new FakeWebsite(known));
+            kit::Registry::instance().implement<WebsiteBaseSource, FakeWebsite>();
+        }
+        QCOMPARE(m_controller->websiteBaseUrl(), base);
+        qunsetenv("VALDRIN_WEBSITE_URL");
+    }
+
     // The automatic Arabic twins.
+
+    void aPreparationStartsNoTranslation() {
+        VirtualClock clock;
+        kit::Registry::instance().put(new TranslationService, true);
+        m_office->script("GET", translatePath, translated("شاي"));
+        m_controller->prepareProductForm(
+            ProductModel::fromJson(Json{{"id", 3}, {"title", "Tea"}, {"description", "Hot"}}));
+        clock.advance(1000ms);
+        QTest::qWait(20);
+        QVERIFY(m_office->requests(translatePath).isEmpty());
+        QCOMPARE(m_controller->titleArController()->text(), QString());
+    }
 
     void aBurstOfEditsAsksOnce600msAfterTheLast() {
         VirtualClock clock;

@@ -1,11 +1,14 @@
 #include "features/inventory/controller/inventory_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/services/website_base_source.h"
+#include "core/utils/app_settings.h"
 #include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/inventory/controller/dialog_image_cropper.h"
 #include "features/inventory/controller/quick_image_file_picker.h"
 #include "features/inventory/inventory_log.h"
+#include "kit/registry.h"
 #include "kit/task.h"
 
 #include <exception>
@@ -142,6 +145,15 @@ QCoro::Task<void> InventoryController::_loadPosPlanCategory() {
 
 bool InventoryController::isGarmentMode() const {
     return m_posPlanCategory.toLower().contains(QLatin1String("garment"));
+}
+
+QString InventoryController::websiteBaseUrl() const {
+    const WebsiteBaseSource *store = kit::Registry::instance().findImplementation<WebsiteBaseSource>();
+    const QString known = store ? store->baseWebsiteUrl() : QString();
+    if (!store)
+        qCInfo(lcInventory).noquote()
+            << QStringLiteral("No store website is known here; pictures use the default website");
+    return known.isEmpty() ? AppSettings::defaultWebsiteUrl() : known;
 }
 
 void InventoryController::setProductSearchQuery(const QString &query) {

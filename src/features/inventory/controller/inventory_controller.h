@@ -118,6 +118,9 @@ public:
     bool isLoadingAddons() const { return m_isLoadingAddons; }
     QString posPlanCategory() const { return m_posPlanCategory; }
     bool isGarmentMode() const;
+    // The base of relative picture paths: the store's website as the cart engine knows it, else the
+    // default website.
+    Q_INVOKABLE QString websiteBaseUrl() const;
     ProductListModel *products() const { return m_products; }
     CategoryListModel *categories() const { return m_categories; }
     AddonListModel *addons() const { return m_addons; }
