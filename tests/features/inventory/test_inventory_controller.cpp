@@ -293,6 +293,54 @@ private slots:
         qunsetenv("VALDRIN_WEBSITE_URL");
     }
 
+    void aReplacedRecordAnnouncesItsRowAlone() {
+        scriptCatalogue({}, "Coffee", "Cheese");
+        m_office->script(
+            "GET", path("categoryAjax"),
+            Reply::json(
+                Json{{"categories", {Json{{"id", 1}, {"name", "Tea"}}, Json{{"id", 2}, {"name", "Cake"}}}}}));
+        awaitTask(m_controller->loadAllInventoryData());
+        CategoryListModel *categories = m_controller->categories();
+        QSignalSpy changed(categories, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(categories, &QAbstractItemModel::modelReset);
+        CategoryModel renamed = categories->at(1);
+        renamed.name = QStringLiteral("Cakes");
+        categories->replaceAt(1, renamed);
+        categories->replaceAt(5, renamed);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(categories->data(categories->index(1), CategoryListModel::NameRole).toString(),
+                 QStringLiteral("Cakes"));
+        QCOMPARE(categories->data(categories->index(0), CategoryListModel::NameRole).toString(),
+                 QStringLiteral("Tea"));
+    }
+
+    void closingStopsEveryWaitingTranslationAndReleasesTheRows() {
+        VirtualClock clock;
+        kit::Registry::instance().put(new TranslationService, true);
+        m_office->script("GET", translatePath, translated("شاي"));
+        m_controller->addProductAddonItem();
+        QPointer<ProductAddonFormItem> row = m_controller->productAddonItems()->at(0);
+        row->nameController()->setText(QStringLiteral("Tea"));
+        row->onNameEnChanged(QStringLiteral("Tea"));
+        m_controller->titleController()->setText(QStringLiteral("Tea"));
+        m_controller->onProductNameEnChanged(QStringLiteral("Tea"));
+        m_controller->addonDescriptionController()->setText(QStringLiteral("Tea"));
+        m_controller->onAddonDescEnChanged(QStringLiteral("Tea"));
+        QCOMPARE(clock.pendingCount(), 3);
+
+        m_controller->onClose();
+
+        QCOMPARE(clock.pendingCount(), 0);
+        QCOMPARE(m_controller->productAddonItems()->size(), 0);
+        QTRY_VERIFY(row.isNull());
+        clock.advance(1000ms);
+        QTest::qWait(20);
+        QVERIFY(m_office->requests(translatePath).isEmpty());
+    }
+
     // The automatic Arabic twins.
 
     void aPreparationStartsNoTranslation() {
