@@ -23,6 +23,13 @@ FileDialog {
 }
 )qml";
 
+// Made outside the coroutine (the GCC 12 rule, docs/ARCHITECTURE.md).
+QVariantMap propertiesOver(QQuickWindow *window) {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("parentWindow"), QVariant::fromValue(window));
+    return properties;
+}
+
 } // namespace
 
 void FileDialogAnswer::accept() {
@@ -43,8 +50,7 @@ QCoro::Task<std::optional<PickedFile>> QuickImageFilePicker::pickImage() {
         co_return std::nullopt;
     QQmlComponent component(engine);
     component.setData(dialogSource, QUrl());
-    QPointer<QObject> dialog = component.createWithInitialProperties(
-        {{QStringLiteral("parentWindow"), QVariant::fromValue(window)}});
+    QPointer<QObject> dialog = component.createWithInitialProperties(propertiesOver(window));
     if (!dialog) {
         qWarning().noquote() << "⚠️ Image file dialog:" << component.errorString();
         co_return std::nullopt;

@@ -177,6 +177,16 @@ QList<AddonModel> readAddons(const QString &body) {
     return addons;
 }
 
+// Only the filters given; a blank search is no filter.
+ApiUrl::Query addonQuery(const std::optional<QString> &search, std::optional<qint64> status) {
+    ApiUrl::Query query;
+    if (search && !search->trimmed().isEmpty())
+        query.append({QStringLiteral("search"), search->trimmed()});
+    if (status)
+        query.append({QStringLiteral("status"), QString::number(*status)});
+    return query;
+}
+
 Json bodyWithId(const char *key, qint64 id) {
     Json body = Json::object();
     body[key] = id;
@@ -348,12 +358,8 @@ QCoro::Task<QList<AddonModel>> InventoryRepository::fetchAddons(std::optional<QS
         qCInfo(lcInventory).noquote() << QStringLiteral("Offline: Loading addons from local database cache");
     } else {
         try {
-            ApiUrl::Query query;
-            if (search && !search->trimmed().isEmpty())
-                query.append({QStringLiteral("search"), search->trimmed()});
-            if (status)
-                query.append({QStringLiteral("status"), QString::number(*status)});
-            const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/addons"), query);
+            const QString url =
+                ApiUrl::of(QStringLiteral("/pos/api/mobile/addons"), addonQuery(search, status));
             qCInfo(lcInventory).noquote()
                 << QStringLiteral("🧩 Fetching Addons from server ") + url + QStringLiteral("...");
             auto request = ApiClient::request(APIType::get, url);
