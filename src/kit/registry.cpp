@@ -3,7 +3,8 @@
 #include "kit/controller.h"
 
 #include <QJSEngine>
-#include <QQmlEngine>
+
+#include <algorithm>
 
 namespace kit {
 
@@ -23,12 +24,6 @@ Registry::Registry(QObject *parent)
 Registry &Registry::instance() {
     static auto *registry = new Registry;
     return *registry;
-}
-
-Registry *Registry::create(QQmlEngine *, QJSEngine *) {
-    auto *registry = &instance();
-    QJSEngine::setObjectOwnership(registry, QJSEngine::CppOwnership);
-    return registry;
 }
 
 Registry::OwnerId Registry::ownerForNew() const {
@@ -109,11 +104,6 @@ QObject *Registry::instanceOf(std::type_index type) const {
     return found == m_entries.end() ? nullptr : found->second.instance.data();
 }
 
-QObject *Registry::find(const QString &typeName) {
-    auto found = m_byName.find(typeName);
-    return found == m_byName.end() ? nullptr : findObject(found.value());
-}
-
 bool Registry::removeByName(const QString &typeName, bool force) {
     auto found = m_byName.find(typeName);
     return found != m_byName.end() && removeType(found.value(), force);
@@ -167,12 +157,46 @@ void Registry::removeOwnedBy(OwnerId owner) {
         removeType(type, false);
 }
 
+void Registry::declareImplementation(std::type_index seam, Implementation implementation) {
+    auto &declared = m_implementations[seam];
+    const auto same = std::find_if(declared.begin(), declared.end(), [&](const Implementation &existing) {
+        return existing.type == implementation.type;
+    });
+    if (same != declared.end())
+        declared.erase(same);
+    declared.push_back(implementation);
+}
+
 void *Registry::findImplementationOf(std::type_index seam) {
     const auto found = m_implementations.find(seam);
-    if (found == m_implementations.end())
+    if (found == m_implementations.end() || found->second.empty())
         return nullptr;
-    QObject *object = findObject(found->second.type);
-    return object ? found->second.cast(object) : nullptr;
+    const Implementation &latest = found->second.back();
+    QObject *object = findObject(latest.type);
+    return object ? latest.cast(object) : nullptr;
+}
+
+std::vector<void *> Registry::findImplementationsOf(std::type_index seam) {
+    std::vector<void *> objects;
+    const auto found = m_implementations.find(seam);
+    if (found == m_implementations.end())
+        return objects;
+    // Copied: creating a lazy implementation may declare further ones.
+    const std::vector<Implementation> declared = found->second;
+    for (const auto &implementation : declared) {
+        if (QObject *object = findObject(implementation.type))
+            objects.push_back(implementation.cast(object));
+    }
+    return objects;
+}
+
+bool Registry::hasImplementationOf(std::type_index seam) const {
+    const auto found = m_implementations.find(seam);
+    if (found == m_implementations.end())
+        return false;
+    return std::any_of(
+        found->second.begin(), found->second.end(),
+        [this](const Implementation &implementation) { return m_entries.count(implementation.type) != 0; });
 }
 
 void Registry::reset() {

@@ -4,24 +4,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
-
-class QQmlEngine;
-class QJSEngine;
+#include <vector>
 
 namespace kit {
 
-// Type-keyed home of the services and controllers of the run. Registrations made while a route's
-// bindings run belong to that route and go when it goes; permanent ones live for the whole run.
+// Type-keyed home of the services and controllers of the run. Screens reach what it holds only by type,
+// through their module's singleton (see docs/ARCHITECTURE.md), never by a name. Registrations made while a
+// route's bindings run belong to that route and go when it goes; permanent ones live for the whole run.
 class Registry : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     using OwnerId = quint64;
     static constexpr OwnerId NoOwner = 0;
@@ -46,7 +42,6 @@ public:
     };
 
     static Registry &instance();
-    static Registry *create(QQmlEngine *, QJSEngine *);
 
     // First registration wins: putting a registered type again deletes the newcomer and returns
     // the instance already registered.
@@ -72,18 +67,24 @@ public:
 
     // Declares that the registered `T` answers as the interface `I`, so code that cannot see `T` reaches
     // it through `findImplementation<I>()`. The module of `T` declares it next to registering `T`.
+    // Several types may answer as one interface; they are kept in the order they were declared.
     template <class I, class T> void implement() {
         static_assert(std::is_base_of_v<I, T>, "T must implement I");
-        m_implementations.insert_or_assign(
-            typeid(I), Implementation{typeid(T), [](QObject *object) -> void * {
-                                          return static_cast<I *>(static_cast<T *>(object));
-                                      }});
+        declareImplementation(typeid(I), Implementation{typeid(T), [](QObject *object) -> void * {
+                                                            return static_cast<I *>(static_cast<T *>(object));
+                                                        }});
     }
-    // The registered implementation of `I` (created if lazy), or null when none is registered.
+    // The implementation of `I` declared last (created if lazy), or null when its type is not registered.
     template <class I> I *findImplementation() { return static_cast<I *>(findImplementationOf(typeid(I))); }
-
-    // For screens: the registered object of the class named `typeName`, created if lazy.
-    Q_INVOKABLE QObject *find(const QString &typeName);
+    // Every registered implementation of `I` (created if lazy), in the order they were declared.
+    template <class I> std::vector<I *> findImplementations() {
+        std::vector<I *> found;
+        for (void *object : findImplementationsOf(typeid(I)))
+            found.push_back(static_cast<I *>(object));
+        return found;
+    }
+    // Whether a type declared to implement `I` is registered now, without creating a lazy instance.
+    template <class I> bool hasImplementation() const { return hasImplementationOf(typeid(I)); }
 
     // Type names in the order they were first registered.
     QStringList registrationOrder() const;
@@ -127,7 +128,10 @@ private:
     void lazyPutObject(std::type_index type, const QString &name, std::function<QObject *()> factory,
                        LazyOptions options);
     QObject *findObject(std::type_index type);
+    void declareImplementation(std::type_index seam, Implementation implementation);
     void *findImplementationOf(std::type_index seam);
+    std::vector<void *> findImplementationsOf(std::type_index seam);
+    bool hasImplementationOf(std::type_index seam) const;
     QObject *instanceOf(std::type_index type) const;
     bool removeType(std::type_index type, bool force);
     void adopt(QObject *object);
@@ -136,7 +140,7 @@ private:
 
     std::unordered_map<std::type_index, Entry> m_entries;
     QHash<QString, std::type_index> m_byName;
-    std::unordered_map<std::type_index, Implementation> m_implementations;
+    std::unordered_map<std::type_index, std::vector<Implementation>> m_implementations;
     QStringList m_order;
     OwnerId m_currentOwner = NoOwner;
     std::function<OwnerId()> m_fallbackOwner;

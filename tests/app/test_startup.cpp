@@ -2,6 +2,7 @@
 #include "app/valdrin_app.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/window/window_manager_service.h"
+#include "core/services/connectivity_service.h"
 #include "core/services/local_receipt_builder.h"
 #include "core/services/sample_receipt_source.h"
 #include "core/utils/app_routes.h"
@@ -82,13 +83,13 @@ private slots:
 
         ValdrinApp::install();
         auto &navigator = kit::Navigator::instance();
-        QObject *connectivity = registry.find(QStringLiteral("ConnectivityService"));
+        auto *connectivity = registry.find<ConnectivityService>();
         navigator.replaceAll(AppRoutes::dashboard);
         // The dashboard's binding finds the start-up services and adds no second one.
-        QCOMPARE(registry.find(QStringLiteral("ConnectivityService")), connectivity);
+        QCOMPARE(registry.find<ConnectivityService>(), connectivity);
         navigator.replaceAll(AppRoutes::loginView);
         for (const auto &name : services)
-            QVERIFY2(registry.find(name), qPrintable(name));
+            QVERIFY2(registry.isRegistered(name), qPrintable(name));
     }
 
     void windowIsFittedShownAndFocusedBeforeItIsMaximised() {

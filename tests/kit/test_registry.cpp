@@ -35,6 +35,12 @@ public:
     QString greeting() const override { return QStringLiteral("hello"); }
 };
 
+class Delta : public kit::Controller, public Greeter {
+    Q_OBJECT
+public:
+    QString greeting() const override { return QStringLiteral("hi"); }
+};
+
 } // namespace
 
 using kit::Registry;
@@ -65,6 +71,34 @@ private slots:
         QCOMPARE(greeter->greeting(), QStringLiteral("hello"));
         QCOMPARE(greeter, static_cast<Greeter *>(registry.find<Gamma>()));
         registry.remove<Gamma>(true);
+        QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
+    }
+
+    // Two types answer as one interface: a single look-up gets the one declared last, the list
+    // every registered one in the order of declaration, and a declaration repeated moves to the end.
+    void severalImplementationsOfOneInterface() {
+        auto &registry = Registry::instance();
+        registry.implement<Greeter, Gamma>();
+        registry.implement<Greeter, Delta>();
+        QVERIFY(!registry.hasImplementation<Greeter>());
+        QVERIFY(registry.findImplementations<Greeter>().empty());
+        registry.lazyPut<Delta>([] { return new Delta; });
+        QVERIFY(registry.hasImplementation<Greeter>());
+        QVERIFY(!registry.hasInstance<Delta>());
+        QCOMPARE(registry.findImplementation<Greeter>()->greeting(), QStringLiteral("hi"));
+        registry.put(new Gamma);
+        auto greetings = [&registry] {
+            QStringList texts;
+            for (Greeter *greeter : registry.findImplementations<Greeter>())
+                texts.append(greeter->greeting());
+            return texts;
+        };
+        QCOMPARE(greetings(), (QStringList{"hello", "hi"}));
+        registry.implement<Greeter, Gamma>();
+        QCOMPARE(greetings(), (QStringList{"hi", "hello"}));
+        QCOMPARE(registry.findImplementation<Greeter>()->greeting(), QStringLiteral("hello"));
+        registry.remove<Gamma>(true);
+        QCOMPARE(greetings(), QStringList{"hi"});
         QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
     }
 
@@ -101,14 +135,6 @@ private slots:
         QVERIFY(newcomer.isNull());
         registry.lazyPut<Alpha>([] { return new Alpha; });
         QCOMPARE(registry.find<Alpha>(), kept);
-    }
-
-    void findByNameServesScreens() {
-        auto &registry = Registry::instance();
-        registry.lazyPut<Beta>([] { return new Beta; });
-        QObject *found = registry.find(QStringLiteral("Beta"));
-        QVERIFY(qobject_cast<Beta *>(found));
-        QCOMPARE(registry.find(QStringLiteral("Missing")), nullptr);
     }
 
     void registrationByNameIsSeenWithoutCreating() {

@@ -20,9 +20,6 @@
 
 namespace {
 
-const QString kOrderController = QStringLiteral("OrderController");
-const QString kGarmentController = QStringLiteral("GarmentController");
-
 bool isPrintable(char16_t unit) {
     return unit >= 32 && unit != 127;
 }
@@ -68,8 +65,7 @@ bool BarcodeScannerService::isScannerWorkflowActive() const {
     const QString route = kit::Navigator::instance().currentRoute();
     if (route.contains(QLatin1String("login")) || route.contains(QLatin1String("splash")))
         return false;
-    const auto &registry = kit::Registry::instance();
-    return registry.isRegistered(kOrderController) || registry.isRegistered(kGarmentController);
+    return kit::Registry::instance().hasImplementation<ScannedBarcodeHandler>();
 }
 
 bool BarcodeScannerService::isEditableFocused() const {
@@ -262,32 +258,26 @@ bool BarcodeScannerService::finishAndTrigger() {
 
     qInfo().noquote() << "⚡ Scanned barcode captured via hardware scanner: \"" + code + "\"";
     clearFocus();
-    if (auto *order = handlerNamed(kOrderController); order && !order->searchQuery().isEmpty())
-        order->searchProducts(QString());
+    for (auto *handler : kit::Registry::instance().findImplementations<ScannedBarcodeHandler>()) {
+        if (!handler->searchQuery().isEmpty())
+            handler->searchProducts(QString());
+    }
     kit::spawn(triggerBarcodeProcess(code), QStringLiteral("Error triggering barcode process:"));
     return true;
-}
-
-ScannedBarcodeHandler *BarcodeScannerService::handlerNamed(const QString &typeName) {
-    auto &registry = kit::Registry::instance();
-    if (!registry.isRegistered(typeName))
-        return nullptr;
-    QObject *found = registry.find(typeName);
-    auto *handler = dynamic_cast<ScannedBarcodeHandler *>(found);
-    if (found && !handler)
-        qWarning().noquote() << "BarcodeScannerService:" << typeName << "does not take scanned barcodes";
-    return handler;
 }
 
 QCoro::Task<void> BarcodeScannerService::triggerBarcodeProcess(QString code) {
     qInfo().noquote() << "⚡ Dispatching scanned barcode: \"" + code + "\"";
     try {
+        // The handlers in the order their features declared them (the cart engine first), asked
+        // again after each one, since a handler may go while the one before it works.
         bool recognised = false;
-        if (auto *order = handlerNamed(kOrderController))
-            recognised = co_await order->processScannedBarcode(code, false);
-        if (!recognised) {
-            if (auto *garments = handlerNamed(kGarmentController))
-                recognised = co_await garments->processScannedBarcode(code, false);
+        for (size_t asked = 0; !recognised; ++asked) {
+            const auto handlers = kit::Registry::instance().findImplementations<ScannedBarcodeHandler>();
+            if (asked >= handlers.size())
+                break;
+            auto processing = handlers[asked]->processScannedBarcode(code, false);
+            recognised = co_await std::move(processing);
         }
         if (recognised)
             co_return;

@@ -11,11 +11,11 @@
 #include <optional>
 
 class QKeyEvent;
-class ScannedBarcodeHandler;
 
 // Keyboard-wedge barcode input. Sees every key event of the application before the focus item
 // does, tells a scanner's fast bursts from typing by the time between keys, and hands a finished
-// code to the cart engine, then to the garments, then to a "not found" notice.
+// code to each registered `ScannedBarcodeHandler` in turn (the cart engine, then the garments), then
+// to a "not found" notice.
 class BarcodeScannerService : public kit::Controller {
     Q_OBJECT
 public:
@@ -54,7 +54,6 @@ private:
     void appendChar(const QString &character);
     bool finishAndTrigger();
     static QCoro::Task<void> triggerBarcodeProcess(QString code);
-    static ScannedBarcodeHandler *handlerNamed(const QString &typeName);
     void cancelTimers();
 
     QString m_scanBuffer;

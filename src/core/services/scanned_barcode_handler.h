@@ -4,9 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
-// What the barcode scanner asks of the controllers that take scanned codes: the cart engine's
-// "OrderController" and the garments' "GarmentController". They live in features that core cannot
-// see, so each is found in the registry by its own type name and reached through this interface.
+// What the barcode scanner asks of the controllers that take scanned codes (the cart engine, the
+// garments). They live in features that core cannot see: each feature declares its controller as an
+// implementation (`kit::Registry::implement<ScannedBarcodeHandler, ...>()`), and the scanner asks
+// them in the order they were declared.
 class ScannedBarcodeHandler {
 public:
     virtual ~ScannedBarcodeHandler() = default;

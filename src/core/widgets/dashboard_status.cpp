@@ -2,6 +2,7 @@
 
 #include "core/services/dashboard_context.h"
 #include "kit/registry.h"
+#include "kit/translator.h"
 
 #include <QDebug>
 
@@ -9,6 +10,7 @@ DashboardStatus::DashboardStatus(QObject *parent)
     : QObject(parent) {
     if (auto *dashboard = context())
         m_subscription = dashboard->observe(this, [this] { refresh(); });
+    connect(&kit::Translator::instance(), &kit::Translator::languageChanged, this, &DashboardStatus::refresh);
     refresh();
 }
 
@@ -63,4 +65,11 @@ void DashboardStatus::showNavigationDrawer() {
         dashboard->showNavigationDrawer();
     else
         qInfo().noquote() << "No dashboard is registered; the menu button has no drawer to open.";
+}
+
+void DashboardStatus::changeTabIndex(int index) {
+    if (auto *dashboard = context())
+        dashboard->changeTabIndex(index);
+    else
+        qInfo().noquote() << "No dashboard is registered; there is no tab" << index << "to show.";
 }

@@ -8,8 +8,9 @@
 
 class DashboardContext;
 
-// The dashboard's active branch and event for a screen's chips, kept current while the screen lives.
-// Without a registered dashboard every value is empty and the chips stay hidden.
+// The dashboard's active branch and event for a screen's chips, kept current while the screen lives
+// (the event's name in the interface language), and the dashboard's entries a screen of another
+// feature opens. Without a registered dashboard every value is empty and the chips stay hidden.
 class DashboardStatus : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +29,8 @@ public:
     Q_INVOKABLE void showBranchSelection();
     Q_INVOKABLE void showEventSelection();
     Q_INVOKABLE void showNavigationDrawer();
+    // Shows the dashboard's tab when the user may see it; nothing without a dashboard.
+    Q_INVOKABLE void changeTabIndex(int index);
 
 signals:
     void changed();

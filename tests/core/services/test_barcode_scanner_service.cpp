@@ -44,11 +44,11 @@ public:
     QStringList searches;
 };
 
-// Registered under the names the scanner looks for.
-class OrderController : public RecordingHandler {
+// Two features' controllers; the scanner knows them only as the interface they are declared under.
+class CartEngine : public RecordingHandler {
     Q_OBJECT
 };
-class GarmentController : public RecordingHandler {
+class Garments : public RecordingHandler {
     Q_OBJECT
 };
 
@@ -101,8 +101,8 @@ class TestBarcodeScannerService : public QObject {
     QQuickWindow *m_window = nullptr;
     QQuickItem *m_field = nullptr;
     PassedKeys m_passed;
-    fake::OrderController *m_order = nullptr;
-    fake::GarmentController *m_garments = nullptr;
+    fake::CartEngine *m_order = nullptr;
+    fake::Garments *m_garments = nullptr;
     BarcodeScannerService *m_scanner = nullptr;
     ulong m_stamp = 1000;
 
@@ -174,8 +174,11 @@ private slots:
         testing_support::resetKit();
         kit::Translator::instance().install(AppTranslations::keys("KWD"), "en_US");
         m_scanner = kit::Registry::instance().put(new BarcodeScannerService, true);
-        m_order = kit::Registry::instance().put(new fake::OrderController);
-        m_garments = kit::Registry::instance().put(new fake::GarmentController);
+        auto &registry = kit::Registry::instance();
+        m_order = registry.put(new fake::CartEngine);
+        m_garments = registry.put(new fake::Garments);
+        registry.implement<ScannedBarcodeHandler, fake::CartEngine>();
+        registry.implement<ScannedBarcodeHandler, fake::Garments>();
         m_field->setProperty("text", QString());
         m_field->setProperty("accepts", 0);
         m_field->setFocus(false);
@@ -248,8 +251,8 @@ private slots:
         kit::Navigator::instance().setRoutes({{route, QUrl("qrc:/none.qml"), {}}});
         QVERIFY(kit::Navigator::instance().push(route));
         if (!withHandlers) {
-            kit::Registry::instance().remove<fake::OrderController>(true);
-            kit::Registry::instance().remove<fake::GarmentController>(true);
+            kit::Registry::instance().remove<fake::CartEngine>(true);
+            kit::Registry::instance().remove<fake::Garments>(true);
             m_order = nullptr;
             m_garments = nullptr;
         } else {
@@ -319,6 +322,38 @@ private slots:
         QCOMPARE(m_order->lookups, QStringList{"4006381|quiet"});
         QCOMPARE(m_garments->lookups, QStringList());
         QVERIFY(kit::Notices::instance().shown().empty());
+    }
+
+    // A controller that is registered and could take codes, but is not declared as a handler, is
+    // never asked; the declared ones are asked in the order of their declarations.
+    void onlyDeclaredHandlersAreAskedInTheirOrder() {
+        testing_support::resetKit();
+        auto &registry = kit::Registry::instance();
+        m_scanner = registry.put(new BarcodeScannerService, true);
+        m_order = registry.put(new fake::CartEngine);
+        m_garments = registry.put(new fake::Garments);
+        registry.implement<ScannedBarcodeHandler, fake::Garments>();
+        for (QChar c : QString("4006381")) {
+            type(c);
+            m_clock->advance(10ms);
+        }
+        terminate("tab");
+        QCoreApplication::processEvents();
+        QCOMPARE(m_order->lookups, QStringList());
+        QCOMPARE(m_garments->lookups, QStringList{"4006381|quiet"});
+
+        m_clock->advance(1s);
+        registry.implement<ScannedBarcodeHandler, fake::CartEngine>();
+        m_order->knows = true;
+        for (QChar c : QString("5012345")) {
+            type(c);
+            m_clock->advance(10ms);
+        }
+        terminate("tab");
+        QCoreApplication::processEvents();
+        QCOMPARE(m_garments->lookups, (QStringList{"4006381|quiet", "5012345|quiet"}));
+        QCOMPARE(m_order->lookups, QStringList{"5012345|quiet"});
+        QCOMPARE(noticesFor("5012345"), 0);
     }
 
     void altCodes_data() {

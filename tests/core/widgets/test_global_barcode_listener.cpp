@@ -15,7 +15,7 @@ Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 namespace fake {
 
 // Takes every code, so the scanner is active and its dispatch ends quietly.
-class OrderController : public kit::Controller, public ScannedBarcodeHandler {
+class CartEngine : public kit::Controller, public ScannedBarcodeHandler {
     Q_OBJECT
 public:
     QCoro::Task<bool> processScannedBarcode(QString, bool) override { co_return true; }
@@ -34,8 +34,10 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
         m_clock = std::make_unique<VirtualClock>();
-        kit::Registry::instance().put(new BarcodeScannerService, true);
-        kit::Registry::instance().put(new fake::OrderController, true);
+        auto &registry = kit::Registry::instance();
+        registry.put(new BarcodeScannerService, true);
+        registry.put(new fake::CartEngine, true);
+        registry.implement<ScannedBarcodeHandler, fake::CartEngine>();
     }
 };
 

@@ -14,7 +14,7 @@ Page {
     property bool isArchived: false
     property bool isDraft: false
 
-    readonly property QtObject controller: Registry.find("HistoryController")
+    readonly property HistoryController controller: HistoryScreens.controller()
     readonly property bool archivedMode: isArchived
     readonly property bool draftMode: !isArchived && isDraft
     readonly property QtObject rows: controller ? controller.shownRows(isArchived, isDraft) : null
@@ -29,7 +29,7 @@ Page {
     readonly property string shownState: firstLoading && rowCount === 0 ? "loading"
                                      : errorText !== "" ? "error"
                                      : rowCount > 0 ? "grid" : "empty"
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property bool canExport: permissions ? permissions.hasPermission(38) : true
 
     background: Rectangle { color: "white" }

@@ -14,8 +14,8 @@ Page {
     property var order: null
     readonly property bool hasOrder: order !== null && order !== undefined && typeof order === "object"
                                      && order.uniqueId !== undefined
-    readonly property QtObject controller: Registry.find("HistoryController")
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property HistoryController controller: HistoryScreens.controller()
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property var details: controller ? controller.orderDetails : null
     readonly property var lines: details && details.items ? details.items : []
     readonly property bool draft: hasOrder && order.isDraft === "1"

@@ -15,8 +15,8 @@ Page {
     property bool isArchived: false
     property bool isDraft: false
 
-    readonly property QtObject controller: Registry.find("HistoryController")
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property HistoryController controller: HistoryScreens.controller()
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property bool archivedMode: isArchived
     readonly property bool draftMode: !isArchived && isDraft
     readonly property string modeKey: archivedMode ? "archived_orders" : draftMode ? "draft_orders" : "order_history"
@@ -300,6 +300,7 @@ Page {
             delegate: HistoryTableRow {
                 width: table.width
                 view: screen
+                controller: HistoryScreens.controller()
                 Component.onCompleted: if (index === table.count - 1) pager.lastRowBuilt()
             }
 

@@ -14,8 +14,8 @@ Rectangle {
     property int dialogId: -1
     property var order: ({})
 
-    readonly property QtObject controller: Registry.find("HistoryController")
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property HistoryController controller: HistoryScreens.controller()
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property var details: controller ? controller.orderDetails : null
     readonly property var lines: details && details.items ? details.items : []
     readonly property bool draft: order.isDraft === "1"

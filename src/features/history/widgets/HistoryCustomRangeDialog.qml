@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.History
 
 // The custom date range of the history filters. Every completed range goes to the controller at
 // once. On the phone sheet Cancel and Confirm only close; on the wide screen Cancel puts back the
@@ -13,7 +14,7 @@ Rectangle {
 
     property int dialogId: -1
     property bool phoneForm: false
-    readonly property QtObject controller: Registry.find("HistoryController")
+    readonly property HistoryController controller: HistoryScreens.controller()
     readonly property real pickerWidth: phoneForm ? Ui.w(300) : Ui.w(400)
     readonly property real pickerHeight: phoneForm ? Ui.w(350) : Ui.w(400)
 

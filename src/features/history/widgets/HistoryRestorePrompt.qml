@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.History
 
 // Asks before a draft becomes the cart's order: a dialog 450 wide on the wide screen, a bottom sheet
 // on the phone.
@@ -65,7 +66,7 @@ Rectangle {
             implicitHeight: Ui.h(44)
             text: qsTrId("restore")
             onClicked: {
-                const controller = Registry.find("HistoryController")
+                const controller = HistoryScreens.controller()
                 if (controller)
                     controller.restoreDraftOrder(prompt.orderId)
             }

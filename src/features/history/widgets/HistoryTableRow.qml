@@ -16,7 +16,7 @@ Item {
     property Item view
 
     readonly property bool draft: row.isDraft === "1"
-    readonly property QtObject controller: view ? view.controller : null
+    property HistoryController controller
 
     height: Ui.h(56)
 

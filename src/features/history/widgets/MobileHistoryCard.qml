@@ -17,7 +17,7 @@ ItemDelegate {
 
     padding: Ui.w(10)
     onClicked: {
-        const controller = Registry.find("HistoryController")
+        const controller = HistoryScreens.controller()
         if (controller)
             controller.goToOrderDetails(card.order)
     }

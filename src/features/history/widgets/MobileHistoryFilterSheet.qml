@@ -11,8 +11,8 @@ Rectangle {
     objectName: "historyFilterSheet"
 
     property int dialogId: -1
-    readonly property QtObject controller: Registry.find("HistoryController")
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property HistoryController controller: HistoryScreens.controller()
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property bool showsDates: permissions ? permissions.hasPermission(37) : true
     readonly property string dateRange: controller ? controller.selectedDateRange : "today"
     readonly property string orderType: controller ? controller.selectedOrderType : "all"
@@ -122,7 +122,7 @@ Rectangle {
                             Layout.preferredWidth: 1
                             text: qsTrId(modelData.key)
                             selected: sheet.dateRange === modelData.value
-                            onClicked: sheet.controller.selectDateRange(modelData.value)
+                            onClicked: HistoryScreens.controller().selectDateRange(modelData.value)
                         }
                     }
                     HistoryChoiceChip {
@@ -163,7 +163,7 @@ Rectangle {
                             text: qsTrId(modelData.key)
                             selected: sheet.orderType === modelData.value
                             checkMark: true
-                            onClicked: sheet.controller.setSelectedOrderType(modelData.value)
+                            onClicked: HistoryScreens.controller().setSelectedOrderType(modelData.value)
                         }
                     }
                 }
@@ -194,7 +194,7 @@ Rectangle {
                             text: modelData.localizedName
                             selected: sheet.sourceId !== null && sheet.sourceId !== undefined
                                       && Number(sheet.sourceId) === Number(modelData.id)
-                            onClicked: sheet.controller.toggleOrderSource(modelData.id)
+                            onClicked: HistoryScreens.controller().toggleOrderSource(modelData.id)
                         }
                     }
                 }
@@ -224,7 +224,7 @@ Rectangle {
                             iconName: "payment"
                             text: modelData.localizedName
                             selected: sheet.paymentMethod === modelData.name
-                            onClicked: sheet.controller.togglePaymentMethod(modelData.name)
+                            onClicked: HistoryScreens.controller().togglePaymentMethod(modelData.name)
                         }
                     }
                 }

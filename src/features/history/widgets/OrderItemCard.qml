@@ -12,7 +12,7 @@ Rectangle {
     objectName: "orderItemCard"
     property var line: ({})
     property var order: ({})
-    readonly property QtObject controller: Registry.find("HistoryController")
+    readonly property HistoryController controller: HistoryScreens.controller()
 
     implicitHeight: content.implicitHeight + Ui.h(24)
     radius: Ui.r(12)

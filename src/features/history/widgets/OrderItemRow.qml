@@ -13,7 +13,7 @@ ColumnLayout {
     property var line: ({})
     property var order: ({})
     property bool last: false
-    readonly property QtObject controller: Registry.find("HistoryController")
+    readonly property HistoryController controller: HistoryScreens.controller()
 
     spacing: Ui.h(8)
     RowLayout {

@@ -10,7 +10,7 @@ ColumnLayout {
     id: section
     objectName: "paymentSection"
     property var order: ({})
-    readonly property QtObject controller: Registry.find("HistoryController")
+    readonly property HistoryController controller: HistoryScreens.controller()
     readonly property var rows: HistoryScreens.revision >= 0 ? HistoryScreens.paymentRows(order) : []
 
     spacing: Ui.h(8)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.History
 
 // A line's refund: an outlined button (wide) or a bordered chip (phone); a spinner takes the place
 // of its icon or label while the refund runs, and a tap then does nothing. A refunded line shows the
@@ -11,8 +12,8 @@ Item {
     property var line: ({})
     property var order: ({})
     property bool wide: true
-    readonly property QtObject controller: Registry.find("HistoryController")
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property HistoryController controller: HistoryScreens.controller()
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property bool refunded: (line.isRefunded || 0) !== 0
     readonly property bool offered: !refunded && order.isArchived !== true && order.isDraft !== "1"
                                     && (permissions ? permissions.hasPermission(43) : true)

@@ -16,6 +16,8 @@
 
 class HistoryController;
 class QQmlEngine;
+
+Q_MOC_INCLUDE("features/history/controller/history_controller.h")
 class QJSEngine;
 
 // What the history screens show beyond the controller's own values: texts of rows, filters and
@@ -32,6 +34,10 @@ class HistoryScreens : public QObject {
     Q_PROPERTY(QString dateFilterText READ dateFilterText NOTIFY revisionChanged)
 public:
     static HistoryScreens *create(QQmlEngine *, QJSEngine *);
+
+    // The history controller as the dashboard's binding registered it, created on first use and
+    // followed from then on; null outside its routes. A screen takes it once, when it is made.
+    Q_INVOKABLE HistoryController *controller();
 
     int revision();
 
@@ -71,8 +77,6 @@ signals:
 
 private:
     explicit HistoryScreens(QObject *parent = nullptr);
-    // The registered controller, created on first use; followed from then on.
-    HistoryController *controller();
     void follow(HistoryController *controller);
     void bump();
     QCoro::Task<void> refresh(bool isArchived, bool isDraft);

@@ -14,7 +14,7 @@ Page {
     objectName: "homeView"
     background: Rectangle { color: "#F5F5F5" }
 
-    readonly property QtObject controller: Registry.find("HomeController")
+    readonly property HomeController controller: HomeScreens.controller()
     readonly property int tabIndex: controller ? controller.tabIndex : 0
 
     Loader {

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +21,8 @@
 // store selection screens read its state and call its operations; it is never made by a screen.
 class LoginController : public kit::Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by LoginBinding")
     Q_PROPERTY(TextHolder *userIdController READ userIdController CONSTANT)
     Q_PROPERTY(TextHolder *passwordController READ passwordController CONSTANT)
     Q_PROPERTY(TextHolder *storeSearchController READ storeSearchController CONSTANT)

@@ -11,7 +11,7 @@ Page {
     objectName: "loginView"
     background: Rectangle { color: "#F3F4F6" }
 
-    readonly property QtObject controller: Registry.find("LoginController")
+    readonly property LoginController controller: LoginScreens.controller()
     readonly property bool wide: Units.tablet
     readonly property bool ssoLoading: controller ? controller.isSsoLoading : false
     readonly property bool signingIn: controller ? controller.isSigningIn : false

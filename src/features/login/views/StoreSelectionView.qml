@@ -11,7 +11,7 @@ Page {
     objectName: "storeSelectionView"
     background: Rectangle { color: "#F3F4F6" }
 
-    readonly property QtObject controller: Registry.find("LoginController")
+    readonly property LoginController controller: LoginScreens.controller()
     readonly property bool wide: Units.tablet
     readonly property var stores: controller ? controller.stores : []
     readonly property var filteredStores: controller ? controller.filteredStores : []

@@ -20,4 +20,6 @@ void OrderBinding::dependencies() {
     registry.implement<CartOrderAccess, OrderController>();
     // The logout confirmation signs out through the cart engine.
     registry.implement<SignOutHandler, OrderController>();
+    // The barcode scanner hands its codes to the cart engine first.
+    registry.implement<ScannedBarcodeHandler, OrderController>();
 }

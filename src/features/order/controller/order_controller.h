@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -54,6 +55,8 @@ class OrderController : public kit::Controller,
                         public ScannedBarcodeHandler,
                         public SignOutHandler {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by OrderBinding")
     // Catalogue.
     Q_PROPERTY(int selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY
                    selectedCategoryIdChanged)

@@ -12,7 +12,7 @@ Page {
     font.family: OrderTheme.fontFamily
     background: Rectangle { color: OrderTheme.page }
 
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     readonly property bool hasLines: controller !== null && controller.cartItems.count > 0
 
     TapHandler {

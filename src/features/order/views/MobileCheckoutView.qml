@@ -12,7 +12,7 @@ Page {
     font.family: OrderTheme.fontFamily
     background: Rectangle { color: OrderTheme.page }
 
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     property int stackIndex: -1
 
     Component.onCompleted: stackIndex = StackView.index

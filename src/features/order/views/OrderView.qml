@@ -14,7 +14,7 @@ Page {
     background: Rectangle { color: OrderTheme.page }
 
     readonly property bool wideForm: width > 600
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
 
     Loader {
         id: form
@@ -34,7 +34,7 @@ Page {
             id: phone
             objectName: "phoneOrderLayout"
 
-            readonly property QtObject controller: view.controller
+            readonly property OrderController controller: OrderScreens.controller()
             readonly property int productCount: controller ? controller.products.count : 0
             readonly property bool loading: controller ? controller.isLoading : false
             readonly property bool failed: controller ? controller.hasError : false
@@ -83,6 +83,8 @@ Page {
                 model: phone.controller ? phone.controller.products : null
 
                 header: Column {
+                    id: phoneHeader
+                    readonly property OrderController controller: OrderScreens.controller()
                     width: grid.width
                     spacing: Ui.h(12)
                     Item { width: 1; height: Ui.h(4) }
@@ -90,7 +92,7 @@ Page {
                         id: search
                         x: phone.gap / 2
                         width: parent.width - phone.gap
-                        text: phone.controller ? phone.controller.searchQuery : ""
+                        text: phoneHeader.controller ? phoneHeader.controller.searchQuery : ""
                         onChanged: text => OrderScreens.phoneSearchChanged(text)
                         onSubmitted: text => OrderScreens.submitSearch(text)
                     }
@@ -99,28 +101,28 @@ Page {
                         width: parent.width - phone.gap
                         height: implicitHeight
                         categories: phone.categoryEntries
-                        onCategorySelected: id => phone.controller.selectCategory(id)
-                        selectedCategoryId: phone.controller ? phone.controller.selectedCategoryId : 0
+                        onCategorySelected: id => phoneHeader.controller.selectCategory(id)
+                        selectedCategoryId: phoneHeader.controller ? phoneHeader.controller.selectedCategoryId : 0
                     }
                     MostSellingSection {
                         id: mostSelling
                         x: phone.gap / 2
                         width: parent.width - phone.gap
-                        visible: phone.controller !== null && phone.controller.mostSellingProducts.count > 0
-                                 && phone.controller.selectedCategoryId === 0 && phone.controller.searchQuery === ""
-                        products: phone.controller ? phone.controller.mostSellingProducts : null
-                        onAdd: row => OrderScreens.addProduct(phone.controller.mostSellingProducts, row)
-                        onIncrement: row => OrderScreens.incrementProduct(phone.controller.mostSellingProducts, row)
-                        onDecrement: row => OrderScreens.decrementProduct(phone.controller.mostSellingProducts, row)
+                        visible: phoneHeader.controller !== null && phoneHeader.controller.mostSellingProducts.count > 0
+                                 && phoneHeader.controller.selectedCategoryId === 0 && phoneHeader.controller.searchQuery === ""
+                        products: phoneHeader.controller ? phoneHeader.controller.mostSellingProducts : null
+                        onAdd: row => OrderScreens.addProduct(phoneHeader.controller.mostSellingProducts, row)
+                        onIncrement: row => OrderScreens.incrementProduct(phoneHeader.controller.mostSellingProducts, row)
+                        onDecrement: row => OrderScreens.decrementProduct(phoneHeader.controller.mostSellingProducts, row)
                     }
                     SectionHeader {
                         objectName: "phoneCatalogueTitle"
                         x: phone.gap / 2
                         width: parent.width - phone.gap
                         title: {
-                            if (!phone.controller)
+                            if (!phoneHeader.controller)
                                 return ""
-                            phone.controller.selectedCategoryId
+                            phoneHeader.controller.selectedCategoryId
                             phone.categoryEntries
                             return OrderScreens.catalogueTitle(true)
                         }
@@ -135,20 +137,21 @@ Page {
                     required property string formattedPrice
                     required property int cartQuantity
                     required property bool isInStock
+                    readonly property OrderController controller: OrderScreens.controller()
                     width: grid.cellWidth
                     height: grid.cellHeight
                     ProductCard {
                         anchors.fill: parent
                         anchors.margins: phone.gap / 2
-                        list: phone.controller.products
+                        list: cell.controller.products
                         row: cell.index
                         title: cell.title
                         formattedPrice: cell.formattedPrice
                         cartQuantity: cell.cartQuantity
                         inStock: cell.isInStock
-                        onAdd: OrderScreens.addProduct(phone.controller.products, cell.index)
-                        onIncrement: OrderScreens.incrementProduct(phone.controller.products, cell.index)
-                        onDecrement: OrderScreens.decrementProduct(phone.controller.products, cell.index)
+                        onAdd: OrderScreens.addProduct(cell.controller.products, cell.index)
+                        onIncrement: OrderScreens.incrementProduct(cell.controller.products, cell.index)
+                        onDecrement: OrderScreens.decrementProduct(cell.controller.products, cell.index)
                     }
                 }
 

@@ -13,15 +13,16 @@ Page {
     font.family: OrderTheme.fontFamily
     background: Rectangle { color: OrderTheme.page }
 
-    readonly property QtObject controller: Registry.find("OrderController")
-    readonly property QtObject connectivity: Registry.find("ConnectivityService")
-    readonly property QtObject home: Registry.find("HomeController")
+    readonly property OrderController controller: OrderScreens.controller()
+    readonly property ConnectivityService connectivity: CoreServices.connectivity()
     readonly property bool offline: connectivity !== null && !connectivity.isOnline
     readonly property int productCount: controller ? controller.products.count : 0
     readonly property bool loading: controller ? controller.isLoading : false
     property var categoryEntries: OrderScreens.categories()
 
     function refreshCategories() { categoryEntries = OrderScreens.categories() }
+
+    DashboardStatus { id: dashboard }
 
     Connections {
         target: view.controller
@@ -73,7 +74,7 @@ Page {
             anchors.top: parent.top
             width: parent.width
             controller: view.controller
-            home: view.home
+            dashboard: dashboard
         }
 
         BusyIndicator {
@@ -106,6 +107,8 @@ Page {
             onOriginYChanged: if (keepAtTop && !moving) positionViewAtBeginning()
 
             header: Column {
+                id: catalogueHeader
+                readonly property OrderController controller: OrderScreens.controller()
                 width: grid.width
                 spacing: 0
                 Item { width: 1; height: Ui.h(12) }
@@ -121,13 +124,14 @@ Page {
                             clip: true
                             model: view.categoryEntries.length + 1
                             delegate: TabletCategoryCard {
+                                id: categoryCard
                                 required property int index
                                 readonly property var entry: index === 0 ? null : view.categoryEntries[index - 1]
                                 categoryId: entry ? entry.id : 0
                                 name: entry ? entry.name : qsTrId("all_items")
                                 imageUrl: entry ? entry.wideImageUrl : ""
-                                isSelected: view.controller !== null && categoryId === view.controller.selectedCategoryId
-                                onTapped: view.controller.selectCategory(categoryId)
+                                isSelected: categoryCard.controller !== null && categoryId === categoryCard.controller.selectedCategoryId
+                                onTapped: categoryCard.controller.selectCategory(categoryId)
                             }
                         }
                     }
@@ -135,20 +139,20 @@ Page {
                 MostSellingSection {
                     id: mostSelling
                     width: parent.width - Ui.w(8)
-                    visible: view.controller !== null && view.controller.mostSellingProducts.count > 0
-                             && view.controller.selectedCategoryId === 0 && view.controller.searchQuery === ""
-                    products: view.controller ? view.controller.mostSellingProducts : null
-                    onAdd: row => OrderScreens.addProduct(view.controller.mostSellingProducts, row)
-                    onIncrement: row => OrderScreens.incrementProduct(view.controller.mostSellingProducts, row)
-                    onDecrement: row => OrderScreens.decrementProduct(view.controller.mostSellingProducts, row)
+                    visible: catalogueHeader.controller !== null && catalogueHeader.controller.mostSellingProducts.count > 0
+                             && catalogueHeader.controller.selectedCategoryId === 0 && catalogueHeader.controller.searchQuery === ""
+                    products: catalogueHeader.controller ? catalogueHeader.controller.mostSellingProducts : null
+                    onAdd: row => OrderScreens.addProduct(catalogueHeader.controller.mostSellingProducts, row)
+                    onIncrement: row => OrderScreens.incrementProduct(catalogueHeader.controller.mostSellingProducts, row)
+                    onDecrement: row => OrderScreens.decrementProduct(catalogueHeader.controller.mostSellingProducts, row)
                 }
                 Item { width: 1; height: mostSelling.visible ? Ui.h(Units.tablet ? 40 : 32) : 0 }
                 SectionHeader {
                     objectName: "catalogueTitle"
                     title: {
-                        if (!view.controller)
+                        if (!catalogueHeader.controller)
                             return ""
-                        view.controller.selectedCategoryId
+                        catalogueHeader.controller.selectedCategoryId
                         view.categoryEntries
                         return OrderScreens.catalogueTitle(false)
                     }
@@ -163,21 +167,22 @@ Page {
                 required property string formattedPrice
                 required property int cartQuantity
                 required property bool isInStock
+                readonly property OrderController controller: OrderScreens.controller()
                 width: grid.cellWidth
                 height: grid.cellHeight
 
                 TabletProductCard {
                     anchors.fill: parent
                     anchors.margins: Ui.w(6)
-                    list: view.controller.products
+                    list: cell.controller.products
                     row: cell.index
                     title: cell.title
                     formattedPrice: cell.formattedPrice
                     cartQuantity: cell.cartQuantity
                     inStock: cell.isInStock
-                    onAdd: OrderScreens.addProduct(view.controller.products, cell.index)
-                    onIncrement: OrderScreens.incrementProduct(view.controller.products, cell.index)
-                    onDecrement: OrderScreens.decrementProduct(view.controller.products, cell.index)
+                    onAdd: OrderScreens.addProduct(cell.controller.products, cell.index)
+                    onIncrement: OrderScreens.incrementProduct(cell.controller.products, cell.index)
+                    onDecrement: OrderScreens.decrementProduct(cell.controller.products, cell.index)
                 }
             }
 
@@ -229,7 +234,7 @@ Page {
             anchors.margins: Ui.w(10)
             visible: view.controller !== null && view.controller.rightPanel === 0
             controller: view.controller
-            home: view.home
+            dashboard: dashboard
         }
         // Built anew each time checkout opens, so it starts from the controller's fresh values.
         Loader {

@@ -10,8 +10,8 @@ Rectangle {
     id: panel
     objectName: "cartPanel"
 
-    property QtObject controller
-    property QtObject home
+    property OrderController controller
+    property DashboardStatus dashboard
 
     readonly property bool hasLines: controller !== null && controller.cartItems.count > 0
     readonly property string orderTitle: qsTrId("order") + " "
@@ -56,7 +56,7 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: if (panel.home) panel.home.changeTabIndex(5)
+                onClicked: if (panel.dashboard) panel.dashboard.changeTabIndex(5)
             }
         }
     }

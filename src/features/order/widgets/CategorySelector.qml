@@ -14,7 +14,7 @@ HorizontalMouseScroll {
     property int selectedCategoryId: 0
     signal categorySelected(int id)
 
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     implicitHeight: Ui.h(104)
 
     builder: Component {
@@ -28,6 +28,7 @@ HorizontalMouseScroll {
                 id: entry
                 objectName: "categoryEntry"
                 required property int index
+                readonly property OrderController controller: OrderScreens.controller()
                 readonly property var category: index === 0 ? null : selector.categories[index - 1]
                 readonly property int categoryId: category ? category.id : 0
                 readonly property bool selected: categoryId === selector.selectedCategoryId
@@ -68,7 +69,7 @@ HorizontalMouseScroll {
                         anchors.fill: parent
                         anchors.margins: 2
                         imageUrl: entry.hasImage ? entry.category.imageUrl : ""
-                        baseUrl: selector.controller ? selector.controller.baseWebsiteUrl : ""
+                        baseUrl: entry.controller ? entry.controller.baseWebsiteUrl : ""
                         cacheWidth: 150
                         cacheHeight: 150
                     }

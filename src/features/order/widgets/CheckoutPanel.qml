@@ -12,7 +12,7 @@ Rectangle {
     objectName: "checkoutPanel"
 
     property bool wide: false
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     readonly property bool tabletScreen: Units.tablet
     // The wide header reads the number once, when the panel is built.
     property string wideOrderNumber: ""
@@ -178,15 +178,17 @@ Rectangle {
                     Repeater {
                         model: sourceGrid.visible ? checkout.sourceTiles : []
                         delegate: CheckoutTile {
+                            id: sourceTile
                             required property var modelData
                             required property int index
+                            readonly property OrderController controller: OrderScreens.controller()
                             objectName: "sourceTile"
                             readonly property string sourceName: modelData.name
                             width: sourceGrid.tileWidth
                             height: width / (panel.wide ? 5 : 3.4)
                             label: modelData.label
                             imageUrl: modelData.imageUrl
-                            baseUrl: panel.controller ? panel.controller.baseWebsiteUrl : ""
+                            baseUrl: sourceTile.controller ? sourceTile.controller.baseWebsiteUrl : ""
                             iconName: "fastFood"
                             selected: modelData.selected
                             iconSize: Ui.w(panel.wide ? 20 : (panel.tabletScreen ? 28 : 24))
@@ -310,8 +312,10 @@ Rectangle {
                     Repeater {
                         model: checkout.paymentTiles
                         delegate: CheckoutTile {
+                            id: paymentTile
                             required property var modelData
                             required property int index
+                            readonly property OrderController controller: OrderScreens.controller()
                             objectName: "paymentTile"
                             readonly property string methodName: modelData.name
                             width: paymentGrid.tileWidth
@@ -319,7 +323,7 @@ Rectangle {
                             stacked: true
                             label: modelData.label
                             imageUrl: modelData.imageUrl
-                            baseUrl: panel.controller ? panel.controller.baseWebsiteUrl : ""
+                            baseUrl: paymentTile.controller ? paymentTile.controller.baseWebsiteUrl : ""
                             iconName: "payment"
                             selected: modelData.selected
                             iconSize: Ui.w(panel.wide ? 18 : (panel.tabletScreen ? 28 : 22))

@@ -23,7 +23,7 @@ Rectangle {
     signal increment()
     signal decrement()
 
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     readonly property var info: list && row >= 0 ? OrderScreens.productCard(list, row) : ({})
     // Follows the cart by itself: any change of the cart lines may move the limit.
     readonly property int stockLimit: {

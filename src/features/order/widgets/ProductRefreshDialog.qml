@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Valdrin.Kit
+import Valdrin.Order
 
 // The modal progress of a forced catalogue re-download: it closes only when the download ends.
 Pane {
@@ -10,7 +11,7 @@ Pane {
     property int dialogId: -1
     // Neither a tap outside nor Escape closes it.
     property bool blocking: true
-    readonly property var controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
 
     padding: 24
     background: Rectangle { radius: 12; color: "white" }

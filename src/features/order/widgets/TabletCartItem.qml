@@ -27,7 +27,7 @@ Item {
     signal remove()
     signal edit()
 
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     readonly property var info: {
         line.selectedAddonIds
         line.specialRequest

@@ -16,7 +16,7 @@ Item {
     property bool isSelected: false
     signal tapped()
 
-    readonly property QtObject controller: Registry.find("OrderController")
+    readonly property OrderController controller: OrderScreens.controller()
     readonly property bool showsPicture: categoryId !== 0 && imageUrl !== ""
 
     implicitWidth: Ui.w(120)

@@ -10,8 +10,8 @@ Rectangle {
     id: bar
     objectName: "orderTopBar"
 
-    property QtObject controller
-    property QtObject home
+    property OrderController controller
+    property DashboardStatus dashboard
 
     readonly property string userName: controller ? controller.userName : ""
     readonly property string logoUrl: controller ? OrderScreens.avatarUrl(controller.baseWebsiteUrl, controller.siteLogo) : ""
@@ -129,7 +129,7 @@ Rectangle {
 
         Rectangle {
             objectName: "eventChip"
-            visible: bar.home !== null && bar.home.activeEventId !== ""
+            visible: bar.dashboard !== null && bar.dashboard.activeEventId !== ""
             anchors.verticalCenter: parent.verticalCenter
             height: Ui.h(40)
             width: eventRow.implicitWidth + Ui.w(20)
@@ -142,14 +142,7 @@ Rectangle {
                 spacing: Ui.w(6)
                 AppIcon { name: "event"; size: Ui.w(18); color: "#059669"; anchors.verticalCenter: parent.verticalCenter }
                 Label {
-                    text: {
-                        if (!bar.home)
-                            return ""
-                        bar.home.events
-                        bar.home.activeEventId
-                        Translator.languageCode
-                        return bar.home.activeEventName()
-                    }
+                    text: bar.dashboard ? bar.dashboard.activeEventName : ""
                     color: "#065F46"
                     font.pixelSize: Ui.sp(13)
                     font.bold: true
@@ -171,7 +164,7 @@ Rectangle {
                 AppIcon { name: "store"; size: Ui.w(18); color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     objectName: "branchName"
-                    text: bar.home && bar.home.activeBranchName !== "" ? bar.home.activeBranchName : qsTrId("select_branch")
+                    text: bar.dashboard && bar.dashboard.activeBranchName !== "" ? bar.dashboard.activeBranchName : qsTrId("select_branch")
                     color: OrderTheme.accent
                     font.pixelSize: Ui.sp(13)
                     font.bold: true

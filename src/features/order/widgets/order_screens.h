@@ -13,8 +13,11 @@ class ProductListModel;
 class QQmlEngine;
 class QJSEngine;
 
-// What the order screens show of a row beyond its roles, and the row-based entries their controls
-// call. Rows are those of the order controller's list models; the controller is the registered one.
+Q_MOC_INCLUDE("features/order/controller/order_controller.h")
+
+// How the order screens reach the cart engine, what they show of a row beyond its roles, and the
+// row-based entries their controls call. Rows are those of the order controller's list models; the
+// controller is the registered one.
 class OrderScreens : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +26,10 @@ class OrderScreens : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
     static OrderScreens *create(QQmlEngine *, QJSEngine *);
+
+    // The cart engine as the order route's binding registered it, created on first use; null outside
+    // that route. A screen takes it once, when it is made, into a typed property.
+    Q_INVOKABLE static OrderController *controller();
 
     // "imageUrl", "description", "phoneBadge" (the badge's translation key or ""), "wideBadge" (bool),
     // "struckPrice" (the regular price to strike through, or "").
@@ -79,5 +86,4 @@ private:
     void setRefreshing(bool refreshing);
 
     bool m_refreshing = false;
-    static OrderController *controller();
 };

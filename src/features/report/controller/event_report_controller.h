@@ -3,11 +3,14 @@
 #include "features/report/controller/report_controller_base.h"
 
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // The event report of the dashboard: the sales report's filters and an event filter sent with every
 // request.
 class EventReportController : public ReportControllerBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by ReportBinding")
     Q_PROPERTY(QString selectedEventId READ selectedEventId NOTIFY selectedEventIdChanged)
     Q_PROPERTY(QVariantList eventItems READ buildEventDropdownItems NOTIFY eventsChanged)
 public:

@@ -2,9 +2,13 @@
 
 #include "features/report/controller/report_controller_base.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The sales report of the dashboard.
 class ReportController : public ReportControllerBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by ReportBinding")
 public:
     using ReportControllerBase::ReportControllerBase;
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,6 +23,8 @@ class PermissionService;
 // local cache as fallback, printing the back office's PDF and exporting its spreadsheet.
 class ReportControllerBase : public kit::Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The reports' common part")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(QVariantList reportGroups READ reportGroupsForView NOTIFY reportGroupsChanged)

@@ -4,7 +4,7 @@ import Valdrin.Report
 // The dashboard's event report tab.
 ReportPage {
     objectName: "eventReportView"
-    controllerName: "EventReportController"
+    controller: ReportScreens.events()
     wideForm: Component { TabletEventReportView {} }
     phoneForm: Component { MobileEventReportView {} }
 }

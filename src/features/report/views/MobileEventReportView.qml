@@ -4,7 +4,8 @@ import Valdrin.Report
 // The event report on phones.
 MobileReportScreen {
     objectName: "mobileEventReportView"
-    controllerName: "EventReportController"
+    eventController: ReportScreens.events()
+    controller: eventController
     withEventFilter: true
     exportModule: 57
     printModule: 58

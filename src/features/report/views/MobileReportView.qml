@@ -4,7 +4,7 @@ import Valdrin.Report
 // The sales report on phones.
 MobileReportScreen {
     objectName: "mobileReportView"
-    controllerName: "ReportController"
+    controller: ReportScreens.sales()
     exportModule: 48
     printModule: 49
 }

@@ -1,12 +1,12 @@
 import QtQuick
-import Valdrin.Kit
+import Valdrin.Report
 
 // A report tab: the wide screen when its width is more than 600, else the phone one; once it has
 // first appeared it starts a load of its report, when the report's controller is registered.
 Item {
     id: page
 
-    property string controllerName
+    property ReportControllerBase controller
     property Component wideForm
     property Component phoneForm
 
@@ -19,8 +19,7 @@ Item {
     }
 
     Component.onCompleted: Qt.callLater(function() {
-        const controller = Registry.find(page.controllerName)
-        if (controller)
-            controller.fetchReports()
+        if (page.controller)
+            page.controller.fetchReports()
     })
 }

@@ -4,7 +4,7 @@ import Valdrin.Report
 // The dashboard's sales report tab.
 ReportPage {
     objectName: "reportView"
-    controllerName: "ReportController"
+    controller: ReportScreens.sales()
     wideForm: Component { TabletReportView {} }
     phoneForm: Component { MobileReportView {} }
 }

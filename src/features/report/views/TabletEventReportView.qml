@@ -4,7 +4,8 @@ import Valdrin.Report
 // The event report on wide screens.
 TabletReportScreen {
     objectName: "tabletEventReportView"
-    controllerName: "EventReportController"
+    eventController: ReportScreens.events()
+    controller: eventController
     titleKey: "event_reports"
     widthCap: 1000
     withEventFilter: true

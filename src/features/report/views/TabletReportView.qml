@@ -4,7 +4,7 @@ import Valdrin.Report
 // The sales report on wide screens.
 TabletReportScreen {
     objectName: "tabletReportView"
-    controllerName: "ReportController"
+    controller: ReportScreens.sales()
     titleKey: "sales_report"
     widthCap: 900
     orderTypeLabelKey: "Order Type"

@@ -3,69 +3,26 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.Report
 
 // The phone report screen, shared by the sales and the event report: the sales report puts its two
 // filters side by side, the event report stacks its three.
 Page {
     id: screen
 
-    property string controllerName
+    property ReportControllerBase controller
+    // Set by the event report, whose own filter it reaches.
+    property EventReportController eventController: null
     property bool withEventFilter: false
     property int exportModule: 48
     property int printModule: 49
 
-    readonly property QtObject controller: controllerName !== "" ? Registry.find(controllerName) : null
-
     function _showDateRangePicker(isCustomTime) {
         Dialogs.openDialog(Qt.resolvedUrl("ReportDateDialog.qml"),
-                           { controllerName: screen.controllerName, isCustomTime: isCustomTime === true })
+                           { controller: screen.controller, isCustomTime: isCustomTime === true })
     }
 
     background: Rectangle { color: "#F5F6FA" }
-
-    Component {
-        id: dateFilter
-        ReportFilterBox {
-            objectName: "dateFilter"
-            label: qsTrId("filter_by")
-            entries: screen.controller
-                     ? (Translator.language, screen.controller.filterOptions.map(function(key) {
-                         return { text: screen.controller.getDisplayFilterName(key), value: key } }))
-                     : []
-            current: screen.controller ? screen.controller.selectedFilter : ""
-            onChosen: function(value) {
-                if (value === "range" || value === "custom_datetime")
-                    screen._showDateRangePicker(value === "custom_datetime")
-                else
-                    screen.controller.setFilter(value)
-            }
-        }
-    }
-    Component {
-        id: orderTypeFilter
-        ReportFilterBox {
-            objectName: "orderTypeFilter"
-            label: qsTrId("order_type")
-            entries: [
-                { text: qsTrId("all_orders"), value: "all" },
-                { text: qsTrId("pos_orders"), value: "pos" },
-                { text: qsTrId("table_qr"), value: "menus" },
-                { text: qsTrId("website"), value: "website" }
-            ]
-            current: screen.controller ? screen.controller.selectedOrderType : ""
-            onChosen: function(value) { screen.controller.selectOrderType(value) }
-        }
-    }
-    Component {
-        id: eventFilter
-        ReportFilterBox {
-            objectName: "eventFilter"
-            label: qsTrId("filter_by_event")
-            entries: screen.controller ? screen.controller.eventItems : []
-            current: screen.controller ? screen.controller.selectedEventId : ""
-            onChosen: function(value) { screen.controller.setEventId(value) }
-        }
-    }
 
     ReportPullArea {
         anchors.fill: parent
@@ -83,21 +40,45 @@ Page {
                 columns: screen.withEventFilter ? 1 : 2
                 columnSpacing: Ui.w(10)
                 rowSpacing: Ui.h(10)
-                Loader {
+                ReportFilterBox {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    sourceComponent: dateFilter
+                    objectName: "dateFilter"
+                    label: qsTrId("filter_by")
+                    entries: screen.controller
+                             ? (Translator.language, screen.controller.filterOptions.map(function(key) {
+                                 return { text: screen.controller.getDisplayFilterName(key), value: key } }))
+                             : []
+                    current: screen.controller ? screen.controller.selectedFilter : ""
+                    onChosen: function(value) {
+                        if (value === "range" || value === "custom_datetime")
+                            screen._showDateRangePicker(value === "custom_datetime")
+                        else
+                            screen.controller.setFilter(value)
+                    }
                 }
-                Loader {
+                ReportFilterBox {
                     visible: screen.withEventFilter
-                    active: screen.withEventFilter
                     Layout.fillWidth: true
-                    sourceComponent: eventFilter
+                    objectName: "eventFilter"
+                    label: qsTrId("filter_by_event")
+                    entries: screen.eventController ? screen.eventController.eventItems : []
+                    current: screen.eventController ? screen.eventController.selectedEventId : ""
+                    onChosen: function(value) { screen.eventController.setEventId(value) }
                 }
-                Loader {
+                ReportFilterBox {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    sourceComponent: orderTypeFilter
+                    objectName: "orderTypeFilter"
+                    label: qsTrId("order_type")
+                    entries: [
+                        { text: qsTrId("all_orders"), value: "all" },
+                        { text: qsTrId("pos_orders"), value: "pos" },
+                        { text: qsTrId("table_qr"), value: "menus" },
+                        { text: qsTrId("website"), value: "website" }
+                    ]
+                    current: screen.controller ? screen.controller.selectedOrderType : ""
+                    onChosen: function(value) { screen.controller.selectOrderType(value) }
                 }
             }
 

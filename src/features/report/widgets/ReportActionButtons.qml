@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.Report
 
 // Export and print, each shown when the user holds its module; without a permission service both.
 // The rights are read once, when the row is built.
@@ -10,11 +11,11 @@ RowLayout {
     id: actions
     objectName: "reportActionButtons"
 
-    property QtObject controller
+    property ReportControllerBase controller
     property int exportModule: 48
     property int printModule: 49
 
-    readonly property QtObject permissions: Registry.find("PermissionService")
+    readonly property PermissionService permissions: CoreServices.permissions()
     readonly property bool canExport: allowed(exportModule)
     readonly property bool canPrint: allowed(printModule)
 

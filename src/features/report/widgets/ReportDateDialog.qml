@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.Report
 
 // The report's date dialog: every completed range applies at once while it stays open; Cancel and
 // Confirm only close it.
@@ -11,9 +12,8 @@ Rectangle {
     objectName: "reportDateDialog"
 
     property int dialogId: -1
-    property string controllerName
+    property ReportControllerBase controller
     property bool isCustomTime: false
-    readonly property QtObject controller: controllerName !== "" ? Registry.find(controllerName) : null
 
     implicitWidth: Ui.w(400) + Ui.w(48)
     implicitHeight: content.implicitHeight + Ui.h(40)

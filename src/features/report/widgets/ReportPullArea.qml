@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Valdrin.Kit
+import Valdrin.Report
 
 // Content that can always be pulled down, also when it is shorter than the area; a pull far enough
 // reloads the report, with a spinner until that load ends.
@@ -8,7 +9,7 @@ Flickable {
     id: area
     objectName: "reportPullArea"
 
-    property QtObject controller
+    property ReportControllerBase controller
     default property alias content: holder.data
     readonly property real pullDistance: Ui.h(70)
     property bool refreshing: false

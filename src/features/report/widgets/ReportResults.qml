@@ -3,13 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.Report
 
 // The results of a report: a spinner while it loads, else its error, else one card per group.
 ColumnLayout {
     id: results
     objectName: "reportResults"
 
-    property QtObject controller
+    property ReportControllerBase controller
     property bool wide: false
 
     readonly property bool loading: controller ? controller.isLoading : true

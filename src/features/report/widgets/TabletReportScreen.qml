@@ -3,12 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
+import Valdrin.Report
 
 // The wide report screen, shared by the sales and the event report.
 Page {
     id: screen
 
-    property string controllerName
+    property ReportControllerBase controller
+    // Set by the event report, whose own filter it reaches.
+    property EventReportController eventController: null
     property string titleKey
     property real widthCap: 900
     property bool withEventFilter: false
@@ -16,11 +19,9 @@ Page {
     property int exportModule: 48
     property int printModule: 49
 
-    readonly property QtObject controller: controllerName !== "" ? Registry.find(controllerName) : null
-
     function _showDateRangePicker(isCustomTime) {
         Dialogs.openDialog(Qt.resolvedUrl("ReportDateDialog.qml"),
-                           { controllerName: screen.controllerName, isCustomTime: isCustomTime === true })
+                           { controller: screen.controller, isCustomTime: isCustomTime === true })
     }
 
     background: Rectangle { color: "#F5F6FA" }
@@ -97,9 +98,9 @@ Page {
                     Layout.alignment: Qt.AlignBottom
                     wide: true
                     label: qsTrId("filter_by_event")
-                    entries: screen.withEventFilter && screen.controller ? screen.controller.eventItems : []
-                    current: screen.withEventFilter && screen.controller ? screen.controller.selectedEventId : ""
-                    onChosen: function(value) { screen.controller.setEventId(value) }
+                    entries: screen.withEventFilter && screen.eventController ? screen.eventController.eventItems : []
+                    current: screen.withEventFilter && screen.eventController ? screen.eventController.selectedEventId : ""
+                    onChosen: function(value) { screen.eventController.setEventId(value) }
                 }
                 ReportFilterBox {
                     objectName: "orderTypeFilter"

@@ -28,7 +28,7 @@ Item {
         name: "HistoryScreens"
         when: windowShown
 
-        readonly property QtObject history: Registry.find("HistoryController")
+        readonly property HistoryController history: HistoryScreens.controller()
         readonly property var standardLists: ({
             completed: { rows: 4, total: 4 },
             archived: { rows: 3, total: 3 },

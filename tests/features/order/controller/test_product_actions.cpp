@@ -3,6 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/dashboard_store_info.h"
+#include "features/order/bindings/order_binding.h"
 #include "features/order/controller/product_dialogs.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
@@ -329,9 +330,11 @@ private slots:
     void theScannerFindsTheEngine() {
         CartEngineFixture fixture;
         auto &registry = kit::Registry::instance();
-        registry.put(fixture.controller.release());
-        QObject *found = registry.find(QStringLiteral("OrderController"));
-        QVERIFY(dynamic_cast<ScannedBarcodeHandler *>(found));
+        auto *engine = registry.put(fixture.controller.release());
+        OrderBinding::dependencies();
+        const auto handlers = registry.findImplementations<ScannedBarcodeHandler>();
+        QCOMPARE(handlers.size(), size_t(1));
+        QCOMPARE(handlers.front(), static_cast<ScannedBarcodeHandler *>(engine));
     }
 };
 

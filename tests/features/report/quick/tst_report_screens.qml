@@ -30,8 +30,8 @@ Item {
         name: "ReportScreens"
         when: windowShown
 
-        readonly property QtObject sales: Registry.find("ReportController")
-        readonly property QtObject events: Registry.find("EventReportController")
+        readonly property ReportController sales: ReportScreens.sales()
+        readonly property EventReportController events: ReportScreens.events()
 
         function all(item, name, found, seen) {
             found = found || []
