@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make ninja-build ccache lld clang-format pkg-config git ca-certificates
-    qt6-base-dev qt6-declarative-dev qt6-httpserver-dev qt6-pdf-dev qt6-tools-dev
+    qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-httpserver-dev qt6-pdf-dev qt6-tools-dev
     qt6-connectivity-dev qt6-multimedia-dev qt6-image-formats-plugins
     qcoro-qt6-dev qtkeychain-qt6-dev libzxing-dev libsqlite3-dev nlohmann-json3-dev
     libssl-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev
