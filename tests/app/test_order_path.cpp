@@ -1,11 +1,14 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/database/db_platform_service.h"
+#include "features/home/controller/home_controller.h"
+#include "features/home/models/event_model.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/checkout_forms.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
+#include "kit/translator.h"
 #include "support/app_screen.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
@@ -351,6 +354,35 @@ private slots:
         QCOMPARE(m_orders->carts().at(replayed).staffName, std::optional<QString>(QStringLiteral("Omar")));
         QCOMPARE(m_orders->paymentRequests().at(replayed), 1);
         QTRY_VERIFY(!m_screen.shown("offlineBanner"));
+    }
+
+    // The wide order screen reads the dashboard through core's DashboardStatus: its chips follow the
+    // dashboard's branch and event, the event's name in the interface language, and the cart's drafts
+    // link opens the dashboard's drafts tab.
+    void theOrderScreenFollowsTheDashboard() {
+        auto *home = kit::Registry::instance().find<HomeController>();
+        QVERIFY(home);
+        const QString branch = home->activeBranchName();
+        home->setEvents(
+            {EventModel{QStringLiteral("9"), QStringLiteral("Winter Fair"), QStringLiteral("معرض الشتاء")}
+                 .toMap()});
+        home->setActiveEventId(QStringLiteral("9"));
+        home->setActiveBranchName(QStringLiteral("North Branch"));
+        QTRY_COMPARE(m_screen.textOf("branchName"), QStringLiteral("North Branch"));
+        QTRY_VERIFY(m_screen.shown("eventChip"));
+        QVERIFY(m_screen.visibleTexts(item("eventChip")).contains(QStringLiteral("Winter Fair")));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("ar_SA")));
+        QTRY_VERIFY(m_screen.visibleTexts(item("eventChip")).contains(QStringLiteral("معرض الشتاء")));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+
+        click(item("draftOrdersLink"));
+        QTRY_COMPARE(home->tabIndex(), 5);
+        QTRY_VERIFY(m_screen.shown("draftsTab"));
+        home->changeTabIndex(0);
+        home->setActiveEventId(QString());
+        home->setActiveBranchName(branch);
+        QTRY_VERIFY(m_screen.shown("tabletOrderView"));
+        QTRY_VERIFY(!m_screen.shown("eventChip"));
     }
 
     void noQmlWarnings() {
