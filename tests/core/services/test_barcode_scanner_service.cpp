@@ -131,6 +131,15 @@ class TestBarcodeScannerService : public QObject {
                   Qt::AltModifier | Qt::KeypadModifier);
         send(QEvent::KeyRelease, Qt::Key_Alt, {}, xcb(56));
     }
+    // A scanner's burst: the code at 10 ms a key, then the terminator, and its dispatch.
+    void scan(const QString &code, const QString &terminator) {
+        for (QChar c : code) {
+            type(c);
+            m_clock->advance(10ms);
+        }
+        terminate(terminator);
+        QCoreApplication::processEvents();
+    }
     int noticesFor(const QString &code) const {
         int count = 0;
         for (const kit::Notice &notice : kit::Notices::instance().shown()) {
@@ -294,13 +303,7 @@ private slots:
     }
 
     void unknownCodeShowsOneRedNoticeForTwoSeconds() {
-        const QString code = "96385074";
-        for (QChar c : code) {
-            type(c);
-            m_clock->advance(10ms);
-        }
-        terminate("enter");
-        QCoreApplication::processEvents();
+        scan("96385074", "enter");
         QCOMPARE(int(kit::Notices::instance().shown().size()), 1);
         const kit::Notice &notice = kit::Notices::instance().shown().front();
         QCOMPARE(notice.title, QString("Not Found"));
@@ -313,12 +316,7 @@ private slots:
 
     void codeKnownToTheCartEngineGoesNoFurther() {
         m_order->knows = true;
-        for (QChar c : QString("4006381")) {
-            type(c);
-            m_clock->advance(10ms);
-        }
-        terminate("tab");
-        QCoreApplication::processEvents();
+        scan("4006381", "tab");
         QCOMPARE(m_order->lookups, QStringList{"4006381|quiet"});
         QCOMPARE(m_garments->lookups, QStringList());
         QVERIFY(kit::Notices::instance().shown().empty());
@@ -333,24 +331,14 @@ private slots:
         m_order = registry.put(new fake::CartEngine);
         m_garments = registry.put(new fake::Garments);
         registry.implement<ScannedBarcodeHandler, fake::Garments>();
-        for (QChar c : QString("4006381")) {
-            type(c);
-            m_clock->advance(10ms);
-        }
-        terminate("tab");
-        QCoreApplication::processEvents();
+        scan("4006381", "tab");
         QCOMPARE(m_order->lookups, QStringList());
         QCOMPARE(m_garments->lookups, QStringList{"4006381|quiet"});
 
         m_clock->advance(1s);
         registry.implement<ScannedBarcodeHandler, fake::CartEngine>();
         m_order->knows = true;
-        for (QChar c : QString("5012345")) {
-            type(c);
-            m_clock->advance(10ms);
-        }
-        terminate("tab");
-        QCoreApplication::processEvents();
+        scan("5012345", "tab");
         QCOMPARE(m_garments->lookups, (QStringList{"4006381|quiet", "5012345|quiet"}));
         QCOMPARE(m_order->lookups, QStringList{"5012345|quiet"});
         QCOMPARE(noticesFor("5012345"), 0);
