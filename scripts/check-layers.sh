@@ -19,6 +19,7 @@ home: history inventory order report
 history: order report
 inventory: order
 order: garments
+tables: order
 garments:
 report:
 '

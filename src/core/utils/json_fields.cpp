@@ -194,6 +194,15 @@ bool present(const Json &object, const char *key) {
     return !member(object, key).is_null();
 }
 
+const Json &firstOf(const Json &object, std::initializer_list<const char *> keys) {
+    for (const char *key : keys) {
+        const Json &value = member(object, key);
+        if (!value.is_null())
+            return value;
+    }
+    return nullJson;
+}
+
 std::optional<qint64> parseWhole(const QString &text) {
     bool ok = false;
     const qint64 parsed = text.trimmed().toLongLong(&ok);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -44,6 +45,9 @@ QString text(const Json &object, const char *key, const QString &fallback = {});
 std::optional<QString> optionalText(const Json &object, const char *key);
 // Whether the field is there and not null.
 bool present(const Json &object, const char *key);
+// The value of the first of `keys` that is there and not null, used even when it then fails to
+// convert; null when none is.
+const Json &firstOf(const Json &object, std::initializer_list<const char *> keys);
 
 // The number readers below give none (or their fallback) for "NaN", infinities, numbers beyond the finite
 // range and whole numbers beyond the 64-bit range, never a wrapped or undefined value.
