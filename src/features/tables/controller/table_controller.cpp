@@ -1,0 +1,292 @@
+#include "features/tables/controller/table_controller.h"
+
+#include "core/platform/alert/alert_sink.h"
+#include "core/utils/error_text.h"
+#include "features/tables/repository/table_repository_impl.h"
+#include "features/tables/tables_log.h"
+#include "kit/registry.h"
+#include "kit/task.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+TableController::TableController(std::unique_ptr<TableRepository> repository, QObject *parent)
+    : kit::Controller(parent)
+    , m_repository(repository ? std::move(repository) : std::make_unique<TableRepositoryImpl>()) {}
+
+TableController::~TableController() {
+    stopPolling();
+}
+
+TableController *TableController::to() {
+    auto &registry = kit::Registry::instance();
+    return registry.isRegistered<TableController>() ? registry.find<TableController>() : nullptr;
+}
+
+void TableController::onInit() {
+    kit::spawn(loadViewTable(true), QStringLiteral("❌ Error loading viewtable: "));
+}
+
+void TableController::onClose() {
+    stopPolling();
+}
+
+QCoro::Task<void> TableController::loadViewTable(bool showLoading) {
+    const kit::Liveness alive(this);
+    if (showLoading)
+        setLoading(true);
+    try {
+        auto request = m_repository->fetchViewTable(m_selectedBranchId);
+        const auto reply = co_await std::move(request);
+        if (!alive)
+            co_return;
+        if (reply) {
+            m_tables.replace(reply->tables);
+            if (!reply->branches.isEmpty()) {
+                m_branches = reply->branches;
+                emit branchesChanged();
+            }
+            if (!reply->staff.isEmpty()) {
+                m_staff = reply->staff;
+                emit staffChanged();
+            }
+            _checkForNewPendingOrders(reply->tables);
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcTables).noquote() << "❌ Error loading viewtable: " + errorText(error);
+    }
+    if (alive && showLoading)
+        setLoading(false);
+}
+
+void TableController::selectBranch(std::optional<qint64> branchId) {
+    if (m_selectedBranchId != branchId) {
+        m_selectedBranchId = branchId;
+        emit selectedBranchIdChanged();
+    }
+    kit::spawn(loadViewTable(true), QStringLiteral("❌ Error loading viewtable: "));
+}
+
+QCoro::Task<void> TableController::pollTables() {
+    if (m_isPolling)
+        co_return;
+    const kit::Liveness alive(this);
+    setPolling(true);
+    try {
+        const qint64 branchId = m_selectedBranchId      ? *m_selectedBranchId
+                                : !m_branches.isEmpty() ? m_branches.first().id
+                                                        : 0;
+        if (branchId < 1) {
+            auto load = loadViewTable(false);
+            co_await std::move(load);
+        } else {
+            auto request = m_repository->fetchAjaxTables(branchId);
+            QList<RestaurantTableModel> polled = co_await std::move(request);
+            if (alive && !polled.isEmpty()) {
+                m_tables.replace(mergedPoll(std::move(polled), branchId));
+                _checkForNewPendingOrders(m_tables.tables());
+            }
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcTables).noquote() << "⚠️ Polling error: " + errorText(error);
+    }
+    if (alive)
+        setPolling(false);
+}
+
+void TableController::requestPoll() {
+    kit::spawn(pollTables(), QStringLiteral("⚠️ Polling error: "));
+}
+
+QList<RestaurantTableModel> TableController::mergedPoll(QList<RestaurantTableModel> polled,
+                                                        qint64 branchId) const {
+    const QList<RestaurantTableModel> &current = m_tables.tables();
+    QHash<qint64, const RestaurantTableModel *> currentById;
+    for (const RestaurantTableModel &table : current)
+        currentById.insert(table.id, &table);
+    // The back office's poll often leaves the waiter out; the one already known stays.
+    QSet<qint64> polledIds;
+    for (RestaurantTableModel &table : polled) {
+        polledIds.insert(table.id);
+        const auto known = currentById.constFind(table.id);
+        if (known != currentById.cend() && table.staffName.value_or(QString()).isEmpty() &&
+            !(*known)->staffName.value_or(QString()).isEmpty())
+            table = table.copyWith({.staffName = (*known)->staffName});
+    }
+    if (m_selectedBranchId)
+        return polled;
+    // With no branch chosen the list holds every branch's tables, and the poll speaks for one branch
+    // only: its tables take the place of that branch's, the others stay.
+    QList<RestaurantTableModel> merged;
+    merged.reserve(current.size() + polled.size());
+    bool placed = false;
+    for (const RestaurantTableModel &table : current) {
+        const bool ofPolledBranch = polledIds.contains(table.id) || table.branchId == branchId;
+        if (!ofPolledBranch) {
+            merged.append(table);
+        } else if (!placed) {
+            merged.append(polled);
+            placed = true;
+        }
+    }
+    if (!placed)
+        merged.append(polled);
+    return merged;
+}
+
+void TableController::_checkForNewPendingOrders(const QList<RestaurantTableModel> &tables) {
+    QSet<qint64> pending;
+    bool anyNew = false;
+    for (const RestaurantTableModel &table : tables) {
+        if (table.tableFlage != RestaurantTableModel::pendingQrOrder)
+            continue;
+        pending.insert(table.id);
+        anyNew = anyNew || !m_knownPendingIds.contains(table.id);
+    }
+    m_knownPendingIds = std::move(pending);
+    if (anyNew)
+        playAlertChime();
+}
+
+void TableController::playAlertChime() {
+    try {
+        AlertSink::current().ringAlert();
+    } catch (const std::exception &error) {
+        qCWarning(lcTables).noquote() << "⚠️ Could not play alert chime: " + errorText(error);
+    }
+}
+
+void TableController::startPolling() {
+    stopPolling();
+    scheduleTick();
+}
+
+void TableController::stopPolling() {
+    if (m_pollTimer != kit::Scheduler::NoTimer)
+        kit::Scheduler::current().cancel(m_pollTimer);
+    m_pollTimer = kit::Scheduler::NoTimer;
+}
+
+bool TableController::isPollTimerRunning() const {
+    return m_pollTimer != kit::Scheduler::NoTimer && kit::Scheduler::current().isPending(m_pollTimer);
+}
+
+void TableController::scheduleTick() {
+    m_pollTimer = kit::Scheduler::current().schedule(pollInterval, this, [this] { onTick(); });
+}
+
+void TableController::onTick() {
+    scheduleTick();
+    if (m_isScreenVisible)
+        requestPoll();
+}
+
+void TableController::onScreenResume() {
+    m_isScreenVisible = true;
+    startPolling();
+    kit::spawn(loadViewTable(false), QStringLiteral("❌ Error loading viewtable: "));
+}
+
+void TableController::onScreenPause() {
+    m_isScreenVisible = false;
+    stopPolling();
+}
+
+void TableController::changeFilter(const QString &filter) {
+    if (m_statusFilter == filter)
+        return;
+    m_statusFilter = filter;
+    emit statusFilterChanged();
+}
+
+void TableController::updateSearch(const QString &text) {
+    const QString query = text.trimmed().toLower();
+    if (m_searchQuery == query)
+        return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+}
+
+void TableController::updateLocalTable(qint64 id, const RestaurantTableModel &table) {
+    m_tables.replaceEntry(id, table);
+}
+
+QList<RestaurantTableModel> TableController::filteredTables() const {
+    const auto passesStatus = [this](qint64 flag) {
+        if (m_statusFilter == QLatin1String("free"))
+            return flag == RestaurantTableModel::free;
+        if (m_statusFilter == QLatin1String("pending"))
+            return flag == RestaurantTableModel::pendingQrOrder;
+        if (m_statusFilter == QLatin1String("occupied"))
+            return flag == RestaurantTableModel::booked || flag == RestaurantTableModel::activeBill;
+        if (m_statusFilter == QLatin1String("billing"))
+            return flag == RestaurantTableModel::billing;
+        return true;
+    };
+    const auto contains = [this](const std::optional<QString> &field) {
+        return field && field->toLower().contains(m_searchQuery);
+    };
+    QList<RestaurantTableModel> shown;
+    for (const RestaurantTableModel &table : tableEntries()) {
+        if (m_selectedBranchId && *m_selectedBranchId > 0 && table.branchId &&
+            *table.branchId != *m_selectedBranchId)
+            continue;
+        if (!passesStatus(table.tableFlage))
+            continue;
+        if (!m_searchQuery.isEmpty() && !table.tableNumber.toLower().contains(m_searchQuery) &&
+            !contains(table.staffName) && !contains(table.orderId))
+            continue;
+        shown.append(table);
+    }
+    return shown;
+}
+
+int TableController::countOf(std::initializer_list<qint64> flags) const {
+    return int(
+        std::count_if(tableEntries().cbegin(), tableEntries().cend(), [flags](const RestaurantTableModel &t) {
+            return std::find(flags.begin(), flags.end(), t.tableFlage) != flags.end();
+        }));
+}
+
+int TableController::freeCount() const {
+    return countOf({RestaurantTableModel::free});
+}
+
+int TableController::pendingCount() const {
+    return countOf({RestaurantTableModel::pendingQrOrder});
+}
+
+int TableController::occupiedCount() const {
+    return countOf({RestaurantTableModel::booked, RestaurantTableModel::activeBill});
+}
+
+int TableController::billingCount() const {
+    return countOf({RestaurantTableModel::billing});
+}
+
+QList<RestaurantTableRef> TableController::tables() const {
+    QList<RestaurantTableRef> refs;
+    refs.reserve(tableEntries().size());
+    for (const RestaurantTableModel &table : tableEntries())
+        refs.append(table.ref());
+    return refs;
+}
+
+QVariant TableController::selectedBranchIdValue() const {
+    return m_selectedBranchId ? QVariant(*m_selectedBranchId) : QVariant();
+}
+
+void TableController::setLoading(bool on) {
+    if (m_isLoading == on)
+        return;
+    m_isLoading = on;
+    emit isLoadingChanged();
+}
+
+void TableController::setPolling(bool on) {
+    if (m_isPolling == on)
+        return;
+    m_isPolling = on;
+    emit isPollingChanged();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/services/table_list_source.h"
+#include "features/tables/controller/table_list_model.h"
+#include "features/tables/models/restaurant_table_model.h"
+#include "features/tables/models/table_branch_model.h"
+#include "features/tables/models/table_staff_model.h"
+#include "features/tables/repository/table_repository.h"
+#include "kit/controller.h"
+#include "kit/scheduler.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// The table overview's list: the tables of the chosen branch with their branches and staff, loaded in
+// full, refreshed every 5 seconds by a lighter per-branch call while the overview is on screen, with an
+// alert when a customer's QR order newly waits on a table.
+class TableController : public kit::Controller, public TableListSource {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by TableBinding")
+    Q_PROPERTY(TableListModel *tables READ tableList CONSTANT)
+    Q_PROPERTY(QVariant selectedBranchId READ selectedBranchIdValue NOTIFY selectedBranchIdChanged)
+    Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY statusFilterChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isPolling READ isPolling NOTIFY isPollingChanged)
+public:
+    static constexpr std::chrono::milliseconds pollInterval{5000};
+
+    explicit TableController(std::unique_ptr<TableRepository> repository = nullptr,
+                             QObject *parent = nullptr);
+    ~TableController() override;
+
+    // The registered instance, or null when none is registered.
+    static TableController *to();
+
+    void onInit() override;
+    void onClose() override;
+
+    QCoro::Task<void> loadViewTable(bool showLoading);
+    // Chooses the branch (none: no branch) and reloads with the loading flag, without waiting.
+    void selectBranch(std::optional<qint64> branchId);
+    // Returns at once while a poll runs.
+    QCoro::Task<void> pollTables();
+    // Starts a poll without waiting for it.
+    Q_INVOKABLE void requestPoll();
+    void startPolling();
+    void stopPolling();
+    Q_INVOKABLE void onScreenResume();
+    Q_INVOKABLE void onScreenPause();
+    Q_INVOKABLE void changeFilter(const QString &filter);
+    Q_INVOKABLE void updateSearch(const QString &text);
+
+    TableListModel *tableList() { return &m_tables; }
+    const QList<RestaurantTableModel> &tableEntries() const { return m_tables.tables(); }
+    // Puts `table` in place of the list's first entry with that id; nothing when there is none.
+    void updateLocalTable(qint64 id, const RestaurantTableModel &table);
+    const QList<TableBranchModel> &branches() const { return m_branches; }
+    const QList<TableStaffModel> &staff() const { return m_staff; }
+    std::optional<qint64> selectedBranchId() const { return m_selectedBranchId; }
+    QString statusFilter() const { return m_statusFilter; }
+    QString searchQuery() const { return m_searchQuery; }
+    bool isLoading() const { return m_isLoading; }
+    bool isPolling() const { return m_isPolling; }
+    bool isScreenVisible() const { return m_isScreenVisible; }
+    bool isPollTimerRunning() const;
+
+    QList<RestaurantTableModel> filteredTables() const;
+    int totalCount() const { return int(tableEntries().size()); }
+    int freeCount() const;
+    int pendingCount() const;
+    int occupiedCount() const;
+    int billingCount() const;
+
+    QList<RestaurantTableRef> tables() const override;
+
+signals:
+    void selectedBranchIdChanged();
+    void statusFilterChanged();
+    void searchQueryChanged();
+    void isLoadingChanged();
+    void isPollingChanged();
+    void branchesChanged();
+    void staffChanged();
+
+private:
+    QVariant selectedBranchIdValue() const;
+    void setLoading(bool on);
+    void setPolling(bool on);
+    void scheduleTick();
+    void onTick();
+    // The list a poll of `branchId` makes of the current one; see pollTables.
+    QList<RestaurantTableModel> mergedPoll(QList<RestaurantTableModel> polled, qint64 branchId) const;
+    void _checkForNewPendingOrders(const QList<RestaurantTableModel> &tables);
+    void playAlertChime();
+    int countOf(std::initializer_list<qint64> flags) const;
+
+    bool m_isScreenVisible = false;
+    std::unique_ptr<TableRepository> m_repository;
+    TableListModel m_tables;
+    QList<TableBranchModel> m_branches;
+    QList<TableStaffModel> m_staff;
+    std::optional<qint64> m_selectedBranchId;
+    QString m_statusFilter = QStringLiteral("all");
+    QString m_searchQuery;
+    bool m_isLoading = false;
+    bool m_isPolling = false;
+    kit::Scheduler::TimerId m_pollTimer = kit::Scheduler::NoTimer;
+    QSet<qint64> m_knownPendingIds;
+};
