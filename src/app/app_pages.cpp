@@ -6,6 +6,7 @@
 #include "features/login/bindings/login_binding.h"
 #include "features/order/bindings/order_binding.h"
 #include "features/report/bindings/report_binding.h"
+#include "features/tables/bindings/table_binding.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::dashboard,
          page("Home/views/HomeView.qml"),
          {&HomeBinding::dependencies, &OrderBinding::dependencies, &HistoryBinding::dependencies,
-          &ReportBinding::dependencies}},
+          &ReportBinding::dependencies, &TableBinding::dependencies}},
         // The phone details page shares the dashboard's history controller.
         {AppRoutes::mobileOrderDetails,
          page("History/views/MobileOrderDetailsView.qml"),

@@ -13,6 +13,8 @@ public:
     QString branch;
     QString eventId;
     QList<EventEntry> events;
+    // Every tab asked for, in order.
+    QList<int> tabChanges;
 
     QString activeBranchName() const override { return branch; }
     QString activeEventId() const override { return eventId; }
@@ -23,7 +25,7 @@ public:
     void showBranchSelection() override {}
     void showEventSelection() override {}
     void showNavigationDrawer() override {}
-    void changeTabIndex(int) override {}
+    void changeTabIndex(int index) override { tabChanges.append(index); }
 
     // Each entry of `list` as {id, name}.
     Q_INVOKABLE void set(const QString &branchName, const QString &activeEvent, const QVariantList &list);

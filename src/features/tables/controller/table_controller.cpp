@@ -21,7 +21,7 @@ TableController::~TableController() {
 
 TableController *TableController::to() {
     auto &registry = kit::Registry::instance();
-    return registry.isRegistered<TableController>() ? registry.find<TableController>() : nullptr;
+    return registry.hasInstance<TableController>() ? registry.find<TableController>() : nullptr;
 }
 
 void TableController::onInit() {

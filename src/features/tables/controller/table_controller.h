@@ -41,7 +41,7 @@ public:
                              QObject *parent = nullptr);
     ~TableController() override;
 
-    // The registered instance, or null when none is registered.
+    // The registered instance, or null when none exists: the other flows never create the list.
     static TableController *to();
 
     void onInit() override;

@@ -1,0 +1,210 @@
+#include "core/database/database_helper.h"
+#include "core/localization/app_translations.h"
+#include "core/platform/storage/app_storage.h"
+#include "core/services/connectivity_service.h"
+#include "core/services/dashboard_context.h"
+#include "core/utils/preferences/shared_pref.h"
+#include "features/order/controller/order_controller.h"
+#include "features/order/repository/order_repository_impl.h"
+#include "features/tables/bindings/table_binding.h"
+#include "features/tables/controller/table_cart_controller.h"
+#include "features/tables/controller/table_controller.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+#include "support/await_task.h"
+#include "support/counting_alert_sink.h"
+#include "support/fake_back_office_session.h"
+#include "support/fake_connectivity_source.h"
+#include "support/fake_dashboard.h"
+#include "support/memory_token_vault.h"
+#include "support/test_support.h"
+#include "support/virtual_clock.h"
+#include "table_list_fixture.h"
+
+#include <QtTest>
+
+using namespace table_list_fixture;
+using Reply = FakeBackOffice::Reply;
+using testing_support::awaitTask;
+
+namespace {
+
+const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
+const QString staffPath = QStringLiteral("/pos/api/mobile/applystaffdetails");
+const QString placePath = QStringLiteral("/pos/api/mobile/paidamountbtn");
+const QString acceptPath = QStringLiteral("/pos/api/mobile/orderaccept/930");
+
+QString orderActionPath(qint64 id) {
+    return QStringLiteral("/pos/api/mobile/orderaction/%1").arg(id);
+}
+
+Json engineCart(const char *orderId) {
+    return Json{{"status", 200},
+                {"order_id", orderId},
+                {"cart_items", Json::array({Json{{"cart_id", 901}, {"product_id", 1}, {"quantity", 2}}})}};
+}
+
+} // namespace
+
+// The hand-over of a table's order to the real cart engine, and the engine freeing the table once paid,
+// against the fake back office.
+class TestTableHandOver : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeConnectivitySource> m_network;
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<VirtualClock> m_clock;
+    std::unique_ptr<CountingAlertSink> m_alert;
+    OrderController *m_engine = nullptr;
+    FakeDashboard *m_dashboard = nullptr;
+    TableController *m_list = nullptr;
+    TableCartController *m_cart = nullptr;
+
+    OrderController &engine() { return *m_engine; }
+
+    const RestaurantTableModel *listed(qint64 id) const {
+        for (const auto &table : m_list->tableEntries())
+            if (table.id == id)
+                return &table;
+        return nullptr;
+    }
+
+    QStringList paths() const {
+        QStringList seen;
+        for (const auto &request : m_office->requests())
+            seen.append(request.path);
+        return seen;
+    }
+
+private slots:
+    void initTestCase() { testing_support::installMemoryTokenVault(); }
+
+    void init() {
+        testing_support::resetKit();
+        AppStorage::preferences().clearExcept();
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        kit::Notices::instance().overlayAttached();
+        m_network = std::make_unique<FakeConnectivitySource>();
+        ConnectivitySource::setCurrent(m_network.get());
+        auto &registry = kit::Registry::instance();
+        registry.put(new ConnectivityService, true);
+        m_network->answer(ConnectivityResult{ConnectionKind::ethernet});
+        QVERIFY(awaitTask(ConnectivityService::isConnected()));
+        m_office = testing_support::startFakeBackOffice();
+        m_office->script("POST", staffPath, Reply::json(Json{{"status", 200}}));
+        m_office->script("POST", QStringLiteral("/pos/api/mobile/order_by"),
+                         Reply::json(Json{{"status", 200}}));
+        awaitTask(DatabaseHelper::instance().clearOfflineOrders());
+        m_clock = std::make_unique<VirtualClock>();
+        m_alert = std::make_unique<CountingAlertSink>();
+        m_dashboard = registry.put(new FakeDashboard, true);
+        registry.implement<DashboardContext, FakeDashboard>();
+        m_engine = registry.put(
+            new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance())));
+        Json patio = table(14, 0, 3, "Huda");
+        patio["table_number"] = "Patio";
+        patio["order_id"] = "640";
+        m_office->script("GET", viewTablePath, Reply::json(viewTable(Json::array({patio, table(15, 0, 0)}))));
+        TableBinding::dependencies();
+        m_list = registry.find<TableController>();
+        m_cart = registry.find<TableCartController>();
+        QTRY_VERIFY(!m_list->isLoading());
+        m_office->clearRequests();
+    }
+
+    void cleanup() {
+        QTRY_VERIFY(!m_list->isPolling());
+        testing_support::resetKit();
+        kit::Notices::instance().overlayDetached();
+        m_alert.reset();
+        m_clock.reset();
+        m_office.reset();
+        ConnectivitySource::setCurrent(nullptr);
+        m_network.reset();
+    }
+
+    void theHandOverOpensTheTablesOrderAtCheckout() {
+        m_office->script("GET", loadCartPath, Reply::json(engineCart("640")));
+        awaitTask(m_cart->transferToFullPos(*listed(14)));
+        QCOMPARE(awaitTask(SharedPref::getCurrentOrderId()), QStringLiteral("640"));
+        QCOMPARE(engine().currentOrderId(), QStringLiteral("640"));
+        QCOMPARE(m_office->requests(loadCartPath).first().query.queryItemValue(QStringLiteral("order_id")),
+                 QStringLiteral("640"));
+        QCOMPARE(engine().cartItems()->size(), 1);
+        QCOMPARE(engine().tableNumber(), QStringLiteral("Patio"));
+        QCOMPARE(engine().staffName(), QStringLiteral("Huda"));
+        QTRY_COMPARE(
+            m_office->lastRequest(staffPath)->body,
+            QByteArray(R"({"order_id":"640","order_by":6,"staff_name":"Huda","table_number":"Patio"})"));
+        QCOMPARE(engine().rightPanel(), OrderController::RightPanelView::checkout);
+        QCOMPARE(m_dashboard->tabChanges, QList<int>{0});
+        QCOMPARE(m_cart->handedOverTable()->tableNumber, QStringLiteral("Patio"));
+        QVERIFY(engine().isTableOrder());
+    }
+
+    void aTableWithoutOrderKeepsTheCart() {
+        engine().cartItems()->append([] {
+            ProductModel line;
+            line.id = 1;
+            line.title = QStringLiteral("Tea");
+            line.price = 1;
+            line.cartQuantity = 3;
+            line.cartItemId = 900;
+            return line;
+        }());
+        engine().setCurrentOrderId(QStringLiteral("5012"));
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5012")));
+        m_office->script("GET", loadCartPath, Reply::json(engineCart("5012")));
+        awaitTask(m_cart->transferToFullPos(*listed(15)));
+        QCOMPARE(engine().currentOrderId(), QStringLiteral("5012"));
+        QCOMPARE(engine().tableNumber(), QStringLiteral("T15"));
+        QCOMPARE(engine().rightPanel(), OrderController::RightPanelView::checkout);
+        QCOMPARE(m_dashboard->tabChanges, QList<int>{0});
+    }
+
+    void aPaidOrderFreesTheHandedOverTable() {
+        m_office->script("GET", loadCartPath, Reply::json(engineCart("640")));
+        m_office->script("POST", placePath, Reply::json(Json{{"status", 200}, {"order_id", 640}}));
+        m_office->script("POST", orderActionPath(640), Reply::json(Json{{"status", 200}}));
+        awaitTask(m_cart->transferToFullPos(*listed(14)));
+        QTRY_VERIFY(m_office->lastRequest(staffPath).has_value());
+        // The back office frees the table too; the poll after the completion says so.
+        m_office->script("GET", viewTablePath,
+                         Reply::json(viewTable(Json::array({table(14, 0, 0), table(15, 0, 0)}))));
+        engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
+        awaitTask(engine().submitOrder(false));
+        QTRY_VERIFY(!engine().isSubmitting());
+        QTRY_COMPARE(m_office->requests(orderActionPath(640)).size(), 1);
+        QCOMPARE(m_office->lastRequest(orderActionPath(640))->body,
+                 QByteArray(R"({"order_id":640,"table_id":14})"));
+        QTRY_COMPARE(listed(14)->tableFlage, qint64(0));
+        QVERIFY(!m_cart->pendingReleaseTable());
+        QVERIFY(!engine().isTableOrder());
+    }
+
+    void aHandOverThatFailsLeavesNothingToFree() {
+        m_office->script("GET", loadCartPath, Reply::json(engineCart("640")).held());
+        auto handing = m_cart->transferToFullPos(*listed(14));
+        QTRY_COMPARE(m_office->requests(loadCartPath).size(), 1);
+        QVERIFY(m_cart->pendingReleaseTable());
+        delete m_engine;
+        m_office->releaseAll();
+        awaitTask(std::move(handing));
+        QVERIFY(!m_cart->pendingReleaseTable());
+        QVERIFY(m_dashboard->tabChanges.isEmpty());
+    }
+
+    void acceptingFillsTheEnginesDineInDetails() {
+        m_office->script("POST", acceptPath, Reply::json(Json{{"status", 200}}));
+        auto table = *listed(15);
+        table.orderId = QStringLiteral("930");
+        QVERIFY(awaitTask(m_cart->acceptOrder(table, QStringLiteral("Omar"), 12)));
+        QCOMPARE(engine().tableNumber(), QStringLiteral("T15"));
+        QCOMPARE(engine().staffName(), QStringLiteral("Omar"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableHandOver)
+#include "test_table_hand_over.moc"
