@@ -1,0 +1,48 @@
+#include "features/tables/widgets/table_dialogs.h"
+
+#include "features/tables/controller/table_cart_controller.h"
+#include "features/tables/widgets/accept_order_dialog_state.h"
+#include "features/tables/widgets/add_table_item_dialog_state.h"
+#include "kit/dialogs.h"
+#include "kit/registry.h"
+
+#include <QVariantMap>
+
+namespace {
+
+TableCartController *tableCart() {
+    return kit::Registry::instance().find<TableCartController>();
+}
+
+// The state goes with its popup, however that closes; `done` closes the popup.
+template <typename State, typename Signal> int show(State *state, const char *file, Signal done) {
+    auto &dialogs = kit::Dialogs::instance();
+    const int id =
+        dialogs.openDialog(TableDialogs::page(file), {{QStringLiteral("form"), QVariant::fromValue(state)}});
+    QObject::connect(state, done, state, [id] { kit::Dialogs::instance().close(id); });
+    QObject::connect(&dialogs, &kit::Dialogs::changed, state, [state, id] {
+        for (const auto &open : kit::Dialogs::instance().open())
+            if (open.id == id)
+                return;
+        state->deleteLater();
+    });
+    return id;
+}
+
+} // namespace
+
+QUrl TableDialogs::page(const char *file) {
+    return QUrl(QStringLiteral("qrc:/Valdrin/Tables/widgets/") + QLatin1String(file));
+}
+
+int TableDialogs::openAcceptOrder(const RestaurantTableModel &table) {
+    auto *state = new AcceptOrderDialogState(table, tableCart());
+    const int id = show(state, "AcceptOrderDialog.qml", &AcceptOrderDialogState::accepted);
+    state->load();
+    return id;
+}
+
+int TableDialogs::openAddItem(const RestaurantTableModel &table) {
+    return show(new AddTableItemDialogState(table, tableCart()), "AddTableItemDialog.qml",
+                &AddTableItemDialogState::added);
+}

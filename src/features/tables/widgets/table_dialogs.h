@@ -1,0 +1,15 @@
+#pragma once
+
+#include "features/tables/models/restaurant_table_model.h"
+
+#include <QUrl>
+
+// Opens the tables feature's dialogs for one table, each over a state object of its own that goes when
+// the dialog goes. Both are centred dialogs in every form.
+class TableDialogs {
+public:
+    static int openAcceptOrder(const RestaurantTableModel &table);
+    static int openAddItem(const RestaurantTableModel &table);
+
+    static QUrl page(const char *file);
+};
