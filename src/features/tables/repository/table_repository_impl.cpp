@@ -181,6 +181,14 @@ QString languageCode() {
 
 } // namespace
 
+QList<RestaurantTableModel> TableRepositoryImpl::ajaxTablesOf(const QString &body) {
+    return listReply<RestaurantTableModel>(decoded(body), {"tables", "data"});
+}
+
+QList<MenuSearchItemModel> TableRepositoryImpl::menuItemsOf(const QString &body) {
+    return listReply<MenuSearchItemModel>(decoded(body), {"items", "products", "data"});
+}
+
 QCoro::Task<std::optional<ViewTableResponse>>
 TableRepositoryImpl::fetchViewTable(std::optional<qint64> branchId) {
     QString path = QStringLiteral("/viewtable");
@@ -212,7 +220,7 @@ QCoro::Task<QList<RestaurantTableModel>> TableRepositoryImpl::fetchAjaxTables(qi
     if (!result.isSuccess())
         co_return QList<RestaurantTableModel>{};
     try {
-        co_return listReply<RestaurantTableModel>(decoded(result.success()->body), {"tables", "data"});
+        co_return ajaxTablesOf(result.success()->body);
     } catch (const std::exception &error) {
         qCWarning(lcTables).noquote() << "⚠️ Error in fetchAjaxTables: " + errorText(error);
     }
@@ -299,8 +307,7 @@ QCoro::Task<QList<MenuSearchItemModel>> TableRepositoryImpl::searchMenuItems(QSt
     if (!result.isSuccess())
         co_return QList<MenuSearchItemModel>{};
     try {
-        co_return listReply<MenuSearchItemModel>(decoded(result.success()->body),
-                                                 {"items", "products", "data"});
+        co_return menuItemsOf(result.success()->body);
     } catch (const std::exception &error) {
         qCWarning(lcTables).noquote() << "❌ Exception in searchMenuItems: " + errorText(error);
     }
