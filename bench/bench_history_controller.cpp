@@ -7,6 +7,7 @@
 #include "features/history/controller/history_controller.h"
 #include "support/await_task.h"
 #include "support/fake_connectivity_source.h"
+#include "times_reporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -121,17 +122,6 @@ void BM_CacheReplacement(benchmark::State &state) {
 BENCHMARK(BM_PageIntoListModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_CacheReplacement)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

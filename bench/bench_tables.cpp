@@ -14,6 +14,7 @@
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
+#include "times_reporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -209,17 +210,6 @@ BENCHMARK(BM_PollOfOneBranch)->Unit(benchmark::kMicrosecond)->UseRealTime()->Mea
 BENCHMARK(BM_BarePollParse)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PollOverLoopback)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
-
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

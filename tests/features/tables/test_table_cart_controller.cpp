@@ -1,19 +1,14 @@
-#include "core/localization/app_translations.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/controller/table_notice_colors.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
-#include "kit/translator.h"
 #include "support/await_task.h"
-#include "support/counting_alert_sink.h"
-#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
-#include "support/virtual_clock.h"
 #include "table_list_fixture.h"
+#include "tables_test_session.h"
 
 #include <QtTest>
 
@@ -66,16 +61,15 @@ Json cartReply(const char *line) {
 class TestTableCartController : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<CountingAlertSink> m_alert;
+    std::unique_ptr<TablesTestSession> m_session;
+    FakeBackOffice *m_office = nullptr;
     std::unique_ptr<testing_support::LogCapture> m_log;
     TableCartController *m_cart = nullptr;
     TableController *m_list = nullptr;
 
     TableCartController &cart() { return *m_cart; }
 
-    int requestsTo(const QString &path) const { return int(m_office->requests(path).size()); }
+    int requestsTo(const QString &path) const { return m_session->requestsTo(path); }
 
     QByteArray bodyOf(const QString &path) const {
         const auto request = m_office->lastRequest(path);
@@ -101,12 +95,7 @@ class TestTableCartController : public QObject {
         m_office->clearRequests();
     }
 
-    const RestaurantTableModel *listed(qint64 id) const {
-        for (const auto &table : m_list->tableEntries())
-            if (table.id == id)
-                return &table;
-        return nullptr;
-    }
+    const RestaurantTableModel *listed(qint64 id) const { return entryOf(*m_list, id); }
 
     void chooseRecipe(double price, const Json &subproducts) {
         m_office->script("GET", detailsPath(40), Reply::json(Json{{"subproducts", subproducts}}));
@@ -117,14 +106,8 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        kit::Notices::instance().overlayAttached();
-        m_office = testing_support::startFakeBackOffice();
-        m_clock = std::make_unique<VirtualClock>();
-        m_alert = std::make_unique<CountingAlertSink>();
+        m_session = std::make_unique<TablesTestSession>();
+        m_office = m_session->office.get();
         m_log = std::make_unique<testing_support::LogCapture>();
         auto &registry = kit::Registry::instance();
         registry.lazyPut<TableController>([] { return new TableController; });
@@ -136,12 +119,8 @@ private slots:
         // A poll a test started ends against its own back office.
         if (m_list)
             QTRY_VERIFY(!m_list->isPolling());
-        testing_support::resetKit();
-        kit::Notices::instance().overlayDetached();
         m_log.reset();
-        m_alert.reset();
-        m_clock.reset();
-        m_office.reset();
+        m_session.reset();
     }
 
     void aTableLoadsItsOrderByOrderIdElseItsOwnId_data() {

@@ -1,15 +1,9 @@
-#include "core/localization/app_translations.h"
-#include "core/platform/storage/app_storage.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/repository/table_repository_impl.h"
-#include "kit/translator.h"
 #include "support/await_task.h"
-#include "support/counting_alert_sink.h"
-#include "support/fake_back_office_session.h"
 #include "support/memory_token_vault.h"
-#include "support/test_support.h"
-#include "support/virtual_clock.h"
 #include "table_list_fixture.h"
+#include "tables_test_session.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,14 +19,15 @@ Q_DECLARE_METATYPE(Reply)
 class TestTableController : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<CountingAlertSink> m_alert;
+    std::unique_ptr<TablesTestSession> m_session;
+    FakeBackOffice *m_office = nullptr;
+    VirtualClock *m_clock = nullptr;
+    CountingAlertSink *m_alert = nullptr;
     std::unique_ptr<TableController> m_controller;
 
     TableController &controller() { return *m_controller; }
 
-    int requestsTo(const QString &path) const { return int(m_office->requests(path).size()); }
+    int requestsTo(const QString &path) const { return m_session->requestsTo(path); }
 
     // The ids of the tables now listed, with their flags and waiters.
     QStringList listed() const {
@@ -65,13 +60,10 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        m_office = testing_support::startFakeBackOffice();
-        m_clock = std::make_unique<VirtualClock>();
-        m_alert = std::make_unique<CountingAlertSink>();
+        m_session = std::make_unique<TablesTestSession>();
+        m_office = m_session->office.get();
+        m_clock = m_session->clock.get();
+        m_alert = m_session->alert.get();
         auto repository = std::make_unique<TableRepositoryImpl>();
         repository->setPollTimeout(150ms);
         m_controller = std::make_unique<TableController>(std::move(repository));
@@ -79,10 +71,7 @@ private slots:
 
     void cleanup() {
         m_controller.reset();
-        m_alert.reset();
-        m_clock.reset();
-        m_office.reset();
-        testing_support::resetKit();
+        m_session.reset();
     }
 
     void theFirstPollComesAfterFiveSecondsForTheFirstBranchAndKeepsTheOthers() {

@@ -1,6 +1,4 @@
 #include "core/database/database_helper.h"
-#include "core/localization/app_translations.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/dashboard_context.h"
 #include "core/utils/preferences/shared_pref.h"
@@ -9,18 +7,13 @@
 #include "features/tables/bindings/table_binding.h"
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"
-#include "kit/notices.h"
 #include "kit/registry.h"
-#include "kit/translator.h"
 #include "support/await_task.h"
-#include "support/counting_alert_sink.h"
-#include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_dashboard.h"
 #include "support/memory_token_vault.h"
-#include "support/test_support.h"
-#include "support/virtual_clock.h"
 #include "table_list_fixture.h"
+#include "tables_test_session.h"
 
 #include <QtTest>
 
@@ -53,9 +46,8 @@ class TestTableHandOver : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeConnectivitySource> m_network;
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<CountingAlertSink> m_alert;
+    std::unique_ptr<TablesTestSession> m_session;
+    FakeBackOffice *m_office = nullptr;
     OrderController *m_engine = nullptr;
     FakeDashboard *m_dashboard = nullptr;
     TableController *m_list = nullptr;
@@ -63,12 +55,7 @@ class TestTableHandOver : public QObject {
 
     OrderController &engine() { return *m_engine; }
 
-    const RestaurantTableModel *listed(qint64 id) const {
-        for (const auto &table : m_list->tableEntries())
-            if (table.id == id)
-                return &table;
-        return nullptr;
-    }
+    const RestaurantTableModel *listed(qint64 id) const { return entryOf(*m_list, id); }
 
     QStringList paths() const {
         QStringList seen;
@@ -81,24 +68,18 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        AppStorage::preferences().clearExcept();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        kit::Notices::instance().overlayAttached();
+        m_session = std::make_unique<TablesTestSession>();
+        m_office = m_session->office.get();
         m_network = std::make_unique<FakeConnectivitySource>();
         ConnectivitySource::setCurrent(m_network.get());
         auto &registry = kit::Registry::instance();
         registry.put(new ConnectivityService, true);
         m_network->answer(ConnectivityResult{ConnectionKind::ethernet});
         QVERIFY(awaitTask(ConnectivityService::isConnected()));
-        m_office = testing_support::startFakeBackOffice();
         m_office->script("POST", staffPath, Reply::json(Json{{"status", 200}}));
         m_office->script("POST", QStringLiteral("/pos/api/mobile/order_by"),
                          Reply::json(Json{{"status", 200}}));
         awaitTask(DatabaseHelper::instance().clearOfflineOrders());
-        m_clock = std::make_unique<VirtualClock>();
-        m_alert = std::make_unique<CountingAlertSink>();
         m_dashboard = registry.put(new FakeDashboard, true);
         registry.implement<DashboardContext, FakeDashboard>();
         m_engine = registry.put(
@@ -116,11 +97,7 @@ private slots:
 
     void cleanup() {
         QTRY_VERIFY(!m_list->isPolling());
-        testing_support::resetKit();
-        kit::Notices::instance().overlayDetached();
-        m_alert.reset();
-        m_clock.reset();
-        m_office.reset();
+        m_session.reset();
         ConnectivitySource::setCurrent(nullptr);
         m_network.reset();
     }

@@ -38,15 +38,6 @@ AcceptOrderDialogState::AcceptOrderDialogState(RestaurantTableModel table, Table
         connect(m_controller, &TableCartController::busyChanged, this, &AcceptOrderDialogState::changed);
 }
 
-QString AcceptOrderDialogState::tableLabelText() const {
-    return tableLabel(m_table.tableNumber);
-}
-
-QString AcceptOrderDialogState::orderChip() const {
-    const QString orderId = m_table.orderId.value_or(QString());
-    return QLatin1Char('#') + (orderId.isEmpty() ? QString::number(m_table.id) : orderId);
-}
-
 QVariantList AcceptOrderDialogState::cashierEntries() const {
     QVariantList entries;
     for (const TableStaffModel &cashier : m_cashiers)

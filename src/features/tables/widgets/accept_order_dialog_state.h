@@ -2,6 +2,7 @@
 
 #include "features/tables/models/restaurant_table_model.h"
 #include "features/tables/models/table_staff_model.h"
+#include "features/tables/widgets/table_label.h"
 
 #include <QList>
 #include <QObject>
@@ -23,7 +24,7 @@ class AcceptOrderDialogState : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by TableDialogs")
     Q_PROPERTY(QString tableLabel READ tableLabelText CONSTANT)
-    Q_PROPERTY(QString orderChip READ orderChip CONSTANT)
+    Q_PROPERTY(QString orderChip READ orderChipText CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QVariantList cashiers READ cashierEntries NOTIFY changed)
@@ -35,9 +36,8 @@ public:
                            QObject *parent = nullptr);
 
     const RestaurantTableModel &table() const { return m_table; }
-    QString tableLabelText() const;
-    // "#" and the order id, else the table's id.
-    QString orderChip() const;
+    QString tableLabelText() const { return tableLabel(m_table.tableNumber); }
+    QString orderChipText() const { return orderChip(m_table); }
     bool isLoading() const { return m_isLoading; }
     QString error() const { return m_error; }
     const QList<TableStaffModel> &cashiers() const { return m_cashiers; }

@@ -19,15 +19,6 @@ AddTableItemDialogState::AddTableItemDialogState(RestaurantTableModel table, Tab
     m_controller->startAddItem();
 }
 
-QString AddTableItemDialogState::tableLabelText() const {
-    return tableLabel(m_table.tableNumber);
-}
-
-QString AddTableItemDialogState::orderChip() const {
-    const QString orderId = m_table.orderId.value_or(QString());
-    return QLatin1Char('#') + (orderId.isEmpty() ? QString::number(m_table.id) : orderId);
-}
-
 QVariantList AddTableItemDialogState::results() const {
     QVariantList hits;
     if (!m_controller)

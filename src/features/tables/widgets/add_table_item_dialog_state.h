@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/tables/models/restaurant_table_model.h"
+#include "features/tables/widgets/table_label.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@ class AddTableItemDialogState : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by TableDialogs")
     Q_PROPERTY(QString tableLabel READ tableLabelText CONSTANT)
-    Q_PROPERTY(QString orderChip READ orderChip CONSTANT)
+    Q_PROPERTY(QString orderChip READ orderChipText CONSTANT)
     Q_PROPERTY(QVariantList results READ results NOTIFY changed)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed)
     Q_PROPERTY(bool hasRecipe READ hasRecipe NOTIFY changed)
@@ -36,8 +37,8 @@ public:
                             QObject *parent = nullptr);
 
     const RestaurantTableModel &table() const { return m_table; }
-    QString tableLabelText() const;
-    QString orderChip() const;
+    QString tableLabelText() const { return tableLabel(m_table.tableNumber); }
+    QString orderChipText() const { return orderChip(m_table); }
     // Each hit as "title", "priceText" and "hasSubproducts", in the order found.
     QVariantList results() const;
     bool isSearching() const;

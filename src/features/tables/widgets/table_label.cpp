@@ -8,3 +8,8 @@ QString tableLabel(const QString &tableNumber) {
                        label.startsWith(QStringLiteral("طاولة"));
     return named ? label : kit::translated(QStringLiteral("table_number")) + QLatin1Char(' ') + label;
 }
+
+QString orderChip(const RestaurantTableModel &table) {
+    const QString orderId = table.orderId.value_or(QString());
+    return QLatin1Char('#') + (orderId.isEmpty() ? QString::number(table.id) : orderId);
+}
