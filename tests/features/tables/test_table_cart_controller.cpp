@@ -86,12 +86,14 @@ class TestTableCartController : public QObject {
         return shown.empty() ? nullptr : &shown.back();
     }
 
-    // The registered list holds `tables` (as the back office sends them), its own load done.
+    // The registered list holds `tables` (as the back office sends them), its own load done. The polls
+    // that actions ask for are held, so the local changes are read before any answer replaces them.
     void listTables(const Json &tables) {
         m_office->script("GET", viewTablePath, Reply::json(viewTable(tables)));
         m_list = kit::Registry::instance().find<TableController>();
         QTRY_COMPARE(requestsTo(viewTablePath), 1);
         QTRY_VERIFY(!m_list->isLoading());
+        m_office->script("GET", viewTablePath, Reply::json(viewTable(tables)).held());
         m_office->clearRequests();
     }
 
@@ -118,7 +120,7 @@ private slots:
     void cleanup() {
         // A poll a test started ends against its own back office.
         if (m_list)
-            QTRY_VERIFY(!m_list->isPolling());
+            QTRY_VERIFY((m_office->releaseAll(), !m_list->isPolling()));
         m_log.reset();
         m_session.reset();
     }
@@ -185,7 +187,6 @@ private slots:
         listTables(Json::array({table(14, 0, 3, "Ali")}));
         m_list->tableList();
         m_office->script("POST", deletePath(930), Reply::json(Json{{"status", 200}}));
-        m_office->script("GET", viewTablePath, Reply::json(viewTable(Json::array({table(14, 0, 0)}))));
         auto table = *listed(14);
         table.orderId = QStringLiteral("930");
         QVERIFY(awaitTask(cart().cancelOrder(table)));
@@ -333,7 +334,6 @@ private slots:
     void acceptingMakesTheTableAnActiveBillOfTheCashier() {
         listTables(Json::array({table(14, 0, 2), table(15, 0, 0)}));
         m_office->script("POST", acceptPath("930"), Reply::json(Json{{"status", 200}}));
-        m_office->script("GET", viewTablePath, Reply::json(viewTable(Json::array({table(14, 0, 3)}))));
         auto table = *listed(14);
         table.orderId = QStringLiteral("930");
         m_office->enqueue("GET", loadCartPath, Reply::json(cartReply("Tea")));
@@ -463,7 +463,6 @@ private slots:
         const QString addPath = QStringLiteral("/pos/api/mobile/add_with_subproducts");
         m_office->script("POST", addPath, Reply::json(Json{{"status", 200}, {"order_id", 612}}));
         m_office->script("GET", loadCartPath, Reply::json(cartReply("Karak")));
-        m_office->script("GET", viewTablePath, Reply::json(viewTable(Json::array({table(21, 0, 3)}))));
         QVERIFY(awaitTask(cart().submitAddItemToTable(*listed(21))));
         QCOMPARE(bodyOf(addPath),
                  QByteArray(R"({"order_id":"21","recipe_id":40,"qty":2,"sub_product":[31,8],)"
