@@ -136,9 +136,9 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto page = reporter.times.find("BM_PageIntoListModels/real_time");
-    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/real_time");
-    const auto cache = reporter.times.find("BM_CacheReplacement/real_time");
+    const auto page = reporter.times.find("BM_PageIntoListModels/process_time/real_time");
+    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/process_time/real_time");
+    const auto cache = reporter.times.find("BM_CacheReplacement/process_time/real_time");
     if (page != reporter.times.end())
         std::printf("1,000-order page into the list models: %.2f ms (goal <= 100 ms)\n", page->second);
     if (page != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)

@@ -222,7 +222,7 @@ int main(int argc, char **argv) {
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto find = [&](const char *name) {
-        const auto found = reporter.times.find(std::string(name) + "/real_time");
+        const auto found = reporter.times.find(std::string(name) + "/process_time/real_time");
         return found == reporter.times.end() ? -1.0 : found->second;
     };
     const double poll = find("BM_PollOfOneBranch");
