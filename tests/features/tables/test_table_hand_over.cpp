@@ -7,6 +7,7 @@
 #include "features/tables/bindings/table_binding.h"
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"
+#include "features/tables/widgets/tables_screens.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
 #include "support/fake_connectivity_source.h"
@@ -171,6 +172,13 @@ private slots:
         awaitTask(std::move(handing));
         QVERIFY(!m_cart->pendingReleaseTable());
         QVERIFY(m_dashboard->tabChanges.isEmpty());
+    }
+
+    void theScreensReachBothControllersByType() {
+        QCOMPARE(TablesScreens::list(), m_list);
+        QCOMPARE(TablesScreens::cart(), m_cart);
+        QVERIFY(kit::Registry::instance().remove<TableCartController>(true));
+        QCOMPARE(TablesScreens::cart(), nullptr);
     }
 
     void acceptingFillsTheEnginesDineInDetails() {
