@@ -1,9 +1,11 @@
 // Replacing the product cache through the database access layer, beside a bare sqlite3 loop that
 // inserts the same rows with one prepared statement in one transaction, with the program's settings
-// (WAL, synchronous NORMAL as its catalogue writes use, its cache and temp store). BM_AccessLayerReplace
-// is the program's own way (replaceAllProducts: one transaction); BM_AccessLayerOneBatch
-// does exactly the bare loop's work through the access layer; BM_AccessLayerReplaceAndRead adds the
-// read back of the whole cache.
+// (WAL, synchronous NORMAL as its catalogue writes use, its cache and temp store) and the schema of the
+// program's own file. BM_AccessLayerReplace is the program's own way (replaceAllProducts: one
+// transaction); BM_AccessLayerOneBatch does the bare loop's work through the general batch, whose
+// commit is synced as every commit but the catalogue's; BM_AccessLayerReplaceAndRead adds the read
+// back of the whole cache. Each access-layer pass runs beside a bare pass, so the ratio holds under a
+// shared machine's changing load.
 #include "core/database/database_helper.h"
 #include "core/platform/database/db_platform_service.h"
 #include "support/await_task.h"
@@ -17,6 +19,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,8 +108,9 @@ SqlRows &productRows() {
     return rows;
 }
 
-// The bare loop: one prepared insert, values bound from the same rows, one transaction.
-double bareInsert(sqlite3 *db) {
+// The bare loop: one prepared insert, values bound from the same rows, one transaction. Gives the
+// seconds taken, or nothing when a statement failed, so a baseline that stored nothing never counts.
+std::optional<double> bareInsert(sqlite3 *db) {
     const SqlRows &rows = productRows();
     std::string columns;
     std::string marks;
@@ -115,13 +121,13 @@ double bareInsert(sqlite3 *db) {
     const std::string sql = "INSERT OR REPLACE INTO products (" + columns + ") VALUES (" + marks + ")";
     QElapsedTimer timer;
     timer.start();
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "DELETE FROM products", nullptr, nullptr, nullptr);
+    bool stored = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(db, "DELETE FROM products", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr);
-    for (const SqlRow &row : rows) {
+    stored = stored && sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) == SQLITE_OK;
+    for (auto row = rows.begin(); stored && row != rows.end(); ++row) {
         int index = 1;
-        for (auto it = row.begin(); it != row.end(); ++it, ++index) {
+        for (auto it = row->begin(); it != row->end(); ++it, ++index) {
             const Json &value = it.value();
             if (value.is_string()) {
                 const auto &text = value.get_ref<const std::string &>();
@@ -132,91 +138,140 @@ double bareInsert(sqlite3 *db) {
                 sqlite3_bind_double(statement, index, value.get<double>());
             }
         }
-        sqlite3_step(statement);
+        stored = sqlite3_step(statement) == SQLITE_DONE;
         sqlite3_reset(statement);
     }
     sqlite3_finalize(statement);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return double(timer.nsecsElapsed()) / 1e9;
+    stored =
+        sqlite3_exec(db, stored ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && stored;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!stored) {
+        std::fprintf(stderr, "bare loop failed: %s\n", sqlite3_errmsg(db));
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// The schema statements of the access layer's own file, read from it (a copy of the file alone could
+// miss what its write-ahead log still holds).
+std::vector<std::string> programSchema() {
+    std::vector<std::string> statements;
+    sqlite3 *program = nullptr;
+    sqlite3_open_v2(DbPlatformService::databasePath().toUtf8().constData(), &program, SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(program,
+                       "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                       "ORDER BY type = 'index'",
+                       -1, &query, nullptr);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        statements.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)));
+    sqlite3_finalize(query);
+    sqlite3_close(program);
+    return statements;
 }
 
 sqlite3 *bareDatabase() {
     static sqlite3 *db = [] {
-        // The same schema as the access layer's file, made by it, in a file of its own.
-        const QString path = QDir::temp().filePath(QStringLiteral("valdrin-bench-bare.db"));
-        QFile::remove(path);
-        QFile::copy(DbPlatformService::databasePath(), path);
+        // The same schema as the access layer's file, in a file of its own in the private folder.
+        const QString path = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/bench-bare.db");
         sqlite3 *opened = nullptr;
         sqlite3_open(path.toUtf8().constData(), &opened);
         for (const char *setting : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
                                     "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -16384"})
             sqlite3_exec(opened, setting, nullptr, nullptr, nullptr);
+        for (const std::string &statement : programSchema())
+            sqlite3_exec(opened, statement.c_str(), nullptr, nullptr, nullptr);
         return opened;
     }();
     return db;
-}
-
-double &bareRowsPerSecond() {
-    static double rate = 0;
-    return rate;
 }
 
 void BM_BareSqliteInsert(benchmark::State &state) {
     sqlite3 *db = bareDatabase();
     double seconds = 0;
     for (auto _ : state) {
-        const double elapsed = bareInsert(db);
-        seconds += elapsed;
-        state.SetIterationTime(elapsed);
+        const std::optional<double> elapsed = bareInsert(db);
+        if (!elapsed) {
+            state.SkipWithError("the bare loop stored nothing");
+            return;
+        }
+        seconds += *elapsed;
+        state.SetIterationTime(*elapsed);
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
-    bareRowsPerSecond() = double(state.iterations() * rowCount) / seconds;
-    state.counters["rows_per_s"] = bareRowsPerSecond();
+    state.counters["rows_per_s"] = double(state.iterations() * rowCount) / seconds;
 }
 
-// Rows per second over the measured time, and their share of the bare loop's rate once it is known.
-void reportAgainstBare(benchmark::State &state, double seconds) {
-    const double rate = double(state.iterations() * rowCount) / seconds;
-    state.SetItemsProcessed(state.iterations() * rowCount);
-    state.counters["rows_per_s"] = rate;
-    if (bareRowsPerSecond() > 0)
-        state.counters["ratio_to_bare"] = rate / bareRowsPerSecond();
-}
+// The bare loop run beside each measured pass of the access layer, outside its time, so both meet the
+// same load of a shared machine; they take turns going first.
+class PairedBare {
+public:
+    bool run(benchmark::State &state) {
+        state.PauseTiming();
+        const std::optional<double> elapsed = bareInsert(bareDatabase());
+        state.ResumeTiming();
+        if (!elapsed) {
+            state.SkipWithError("the bare loop stored nothing");
+            return false;
+        }
+        m_seconds += *elapsed;
+        return true;
+    }
+    bool goesFirst() { return m_turn++ % 2 == 0; }
+    // Rows per second over the measured time, and their share of the bare loop's rate in the same run.
+    void report(benchmark::State &state, double seconds) const {
+        const double rows = double(state.iterations() * rowCount);
+        state.SetItemsProcessed(state.iterations() * rowCount);
+        state.counters["rows_per_s"] = rows / seconds;
+        state.counters["bare_ms"] = m_seconds * 1e3 / double(state.iterations());
+        state.counters["ratio_to_bare"] = m_seconds / seconds;
+    }
 
-void BM_AccessLayerReplace(benchmark::State &state) {
-    auto &helper = DatabaseHelper::instance();
+private:
+    double m_seconds = 0;
+    int m_turn = 0;
+};
+
+// Times `pass` once for each iteration, with the bare loop beside it.
+template <typename Pass> void measureBesideBare(benchmark::State &state, Pass pass) {
+    PairedBare bare;
     double seconds = 0;
     for (auto _ : state) {
+        const bool bareFirst = bare.goesFirst();
+        if (bareFirst && !bare.run(state))
+            return;
         SqlRows rows = productRows();
         QElapsedTimer timer;
         timer.start();
-        awaitTask(helper.replaceAllProducts(std::move(rows)));
+        pass(std::move(rows));
         const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         seconds += elapsed;
         state.SetIterationTime(elapsed);
+        if (!bareFirst && !bare.run(state))
+            return;
     }
-    reportAgainstBare(state, seconds);
+    bare.report(state, seconds);
 }
 
-// The same work as the bare loop through the access layer: one batch holding the delete and the inserts.
+void BM_AccessLayerReplace(benchmark::State &state) {
+    measureBesideBare(state, [](SqlRows rows) {
+        awaitTask(DatabaseHelper::instance().replaceAllProducts(std::move(rows)));
+    });
+}
+
+// The same work as the bare loop through the access layer's general batch: one synced transaction
+// holding the delete and the inserts.
 void BM_AccessLayerOneBatch(benchmark::State &state) {
     SqlDatabase *db = awaitTask(DatabaseHelper::instance().database());
-    double seconds = 0;
-    for (auto _ : state) {
-        SqlRows rows = productRows();
-        QElapsedTimer timer;
-        timer.start();
+    measureBesideBare(state, [db](SqlRows rows) {
         SqlBatch batch;
         batch.reserve(rows.size() + 1);
         batch.remove("products");
         for (SqlRow &row : rows)
             batch.insert("products", std::move(row), SqlConflict::Replace);
         awaitTask(db->commit(std::move(batch)));
-        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
-        seconds += elapsed;
-        state.SetIterationTime(elapsed);
-    }
-    reportAgainstBare(state, seconds);
+    });
 }
 
 void BM_AccessLayerReplaceAndRead(benchmark::State &state) {
@@ -272,11 +327,10 @@ int main(int argc, char **argv) {
     awaitTask(DatabaseHelper::instance().database());
     productRows();
     bareDatabase();
-    std::printf(
-        "ratio_to_bare: the access layer's rate over the bare loop's of this run; target at least 0.90\n");
+    std::printf("ratio_to_bare: the access layer's rate over the bare loop's, run beside it in the same "
+                "iterations; target at least 0.90\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QFile::remove(QDir::temp().filePath(QStringLiteral("valdrin-bench-bare.db")));
     return 0;
 }

@@ -373,22 +373,24 @@ QCoro::Task<bool> DatabaseHelper::hasPendingOfflineWork() {
     co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
 }
 
+namespace {
+
+// A row the table refuses is skipped and logged, so one bad product never costs the rest of its page.
+void insertProductRows(SqlConnection &connection, const SqlRows &products) {
+    connection.insertEach("products", products, SqlConflict::Replace,
+                          [](const SqlRow &product, const DatabaseException &error) {
+                              const QString id = json_fields::textForm(product.value("id", SqlValue()));
+                              qWarning().noquote()
+                                  << "⚠️ Product " + id + " not cached: " + errorText(error);
+                          });
+}
+
+} // namespace
+
 QCoro::Task<void> DatabaseHelper::insertProducts(SqlRows products) {
     SqlDatabase *db = co_await database();
-    // One transaction; a row the table refuses is skipped and logged, so one bad product never costs
-    // the rest of its page.
-    auto request = db->run([products = std::move(products)](SqlConnection &connection) mutable {
-        connection.replaceableTransaction([&] {
-            for (SqlRow &product : products) {
-                const QString id = json_fields::textForm(product.value("id", SqlValue()));
-                try {
-                    connection.execute(
-                        SqlStatement::insert("products", std::move(product), SqlConflict::Replace));
-                } catch (const DatabaseException &error) {
-                    qWarning().noquote() << "⚠️ Product " + id + " not cached: " + errorText(error);
-                }
-            }
-        });
+    auto request = db->run([products = std::move(products)](SqlConnection &connection) {
+        connection.replaceableTransaction([&] { insertProductRows(connection, products); });
     });
     co_await std::move(request);
 }
@@ -401,18 +403,10 @@ QCoro::Task<int> DatabaseHelper::deleteAllProducts() {
 
 QCoro::Task<void> DatabaseHelper::replaceAllProducts(SqlRows products) {
     SqlDatabase *db = co_await database();
-    auto request = db->run([products = std::move(products)](SqlConnection &connection) mutable {
+    auto request = db->run([products = std::move(products)](SqlConnection &connection) {
         connection.replaceableTransaction([&] {
             connection.execute(SqlStatement::remove("products"));
-            for (SqlRow &product : products) {
-                const QString id = json_fields::textForm(product.value("id", SqlValue()));
-                try {
-                    connection.execute(
-                        SqlStatement::insert("products", std::move(product), SqlConflict::Replace));
-                } catch (const DatabaseException &error) {
-                    qWarning().noquote() << "⚠️ Product " + id + " not cached: " + errorText(error);
-                }
-            }
+            insertProductRows(connection, products);
         });
     });
     co_await std::move(request);

@@ -142,6 +142,33 @@ private slots:
         QCOMPARE(awaitTask(db().deleteAllProducts()), 1);
     }
 
+    void rowsOfDifferentColumnsAreEachStoredAsGiven() {
+        SqlRow withSku = product(2, 1, "Latte", "2026-01-01");
+        withSku["sku_no"] = "L-1";
+        // The columns of the first row in the opposite order.
+        const SqlRow mocha = product(3, 1, "Mocha", "2026-03-01");
+        std::vector<std::pair<std::string, Json>> fields;
+        for (auto it = mocha.begin(); it != mocha.end(); ++it)
+            fields.emplace_back(it.key(), it.value());
+        SqlRow reversed = SqlRow::object();
+        for (auto field = fields.rbegin(); field != fields.rend(); ++field)
+            reversed[field->first] = field->second;
+        awaitTask(db().replaceAllProducts(
+            {product(1, 1, "Tea", "2026-02-01"), withSku, reversed, product(4, 1, "Chai", "2026-04-01")}));
+        const std::vector<std::tuple<qint64, const char *, Json, const char *>> expected{
+            {1, "Tea", nullptr, "2026-02-01"},
+            {2, "Latte", "L-1", "2026-01-01"},
+            {3, "Mocha", nullptr, "2026-03-01"},
+            {4, "Chai", nullptr, "2026-04-01"}};
+        for (const auto &[id, title, sku, created] : expected) {
+            const std::optional<SqlRow> stored = awaitTask(db().getProductById(id));
+            QVERIFY2(stored, qPrintable(QString::number(id)));
+            QCOMPARE(stored->at("title").get<std::string>(), std::string(title));
+            QCOMPARE(stored->at("sku_no"), sku);
+            QCOMPARE(stored->at("created_date").get<std::string>(), std::string(created));
+        }
+    }
+
     void categoriesComeByPriorityThenName() {
         auto category = [](qint64 id, const char *name, qint64 priority) {
             return SqlRow{

@@ -39,6 +39,18 @@ SqlValue columnValue(sqlite3_stmt *statement, int column) {
     }
 }
 
+// Whether two rows name the same columns in the same order, so one insert text serves both.
+bool sameColumns(const SqlRow &a, const SqlRow &b) {
+    if (!a.is_object() || !b.is_object())
+        return a.is_object() == b.is_object();
+    if (a.size() != b.size())
+        return false;
+    for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right)
+        if (left.key() != right.key())
+            return false;
+    return true;
+}
+
 } // namespace
 
 SqlConnection::SqlConnection(sqlite3 *handle, QString path)
@@ -107,40 +119,49 @@ sqlite3_stmt *SqlConnection::prepared(const std::string &sql) {
 void SqlConnection::bind(sqlite3_stmt *statement, const SqlArgs &arguments, const std::string &sql) {
     if (int(arguments.size()) != sqlite3_bind_parameter_count(statement))
         throw DatabaseException("Wrong number of values for: " + sql, SQLITE_RANGE);
-    for (int i = 0; i < int(arguments.size()); ++i) {
-        const SqlValue &value = arguments[size_t(i)];
-        const int index = i + 1;
-        int status = SQLITE_OK;
-        switch (value.type()) {
-        case SqlValue::value_t::null:
-            status = sqlite3_bind_null(statement, index);
-            break;
-        case SqlValue::value_t::boolean:
-            status = sqlite3_bind_int64(statement, index, value.get<bool>() ? 1 : 0);
-            break;
-        case SqlValue::value_t::number_integer:
-        case SqlValue::value_t::number_unsigned:
-            status = sqlite3_bind_int64(statement, index, value.get<std::int64_t>());
-            break;
-        case SqlValue::value_t::number_float:
-            status = sqlite3_bind_double(statement, index, value.get<double>());
-            break;
-        case SqlValue::value_t::string: {
-            const auto &text = value.get_ref<const std::string &>();
-            status =
-                sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-            break;
-        }
-        default: {
-            const std::string text = value.dump();
-            status = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
-            break;
-        }
-        }
-        if (status != SQLITE_OK)
-            fail(status, sql);
+    for (int i = 0; i < int(arguments.size()); ++i)
+        bindValue(statement, i + 1, arguments[size_t(i)], sql);
+}
+
+void SqlConnection::bindValue(sqlite3_stmt *statement, int index, const SqlValue &value,
+                              const std::string &sql) {
+    int status = SQLITE_OK;
+    switch (value.type()) {
+    case SqlValue::value_t::null:
+        status = sqlite3_bind_null(statement, index);
+        break;
+    case SqlValue::value_t::boolean:
+        status = sqlite3_bind_int64(statement, index, value.get<bool>() ? 1 : 0);
+        break;
+    case SqlValue::value_t::number_integer:
+    case SqlValue::value_t::number_unsigned:
+        status = sqlite3_bind_int64(statement, index, value.get<std::int64_t>());
+        break;
+    case SqlValue::value_t::number_float:
+        status = sqlite3_bind_double(statement, index, value.get<double>());
+        break;
+    case SqlValue::value_t::string: {
+        const auto &text = value.get_ref<const std::string &>();
+        status = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        break;
     }
+    default: {
+        const std::string text = value.dump();
+        status =
+            sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+    if (status != SQLITE_OK)
+        fail(status, sql);
+}
+
+void SqlConnection::stepToEnd(sqlite3_stmt *statement, const std::string &sql) {
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (status != SQLITE_DONE)
+        fail(status, sql);
 }
 
 int SqlConnection::execute(const SqlStatement &statement) {
@@ -151,12 +172,33 @@ int SqlConnection::execute(const std::string &sql, const SqlArgs &arguments) {
     sqlite3_stmt *statement = prepared(sql);
     StatementReset reset{statement};
     bind(statement, arguments, sql);
-    int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-    }
-    if (status != SQLITE_DONE)
-        fail(status, sql);
+    stepToEnd(statement, sql);
     return sqlite3_changes(m_handle);
+}
+
+void SqlConnection::insertEach(const std::string &table, const SqlRows &rows, SqlConflict conflict,
+                               const RefusedRow &refused) {
+    const SqlRow *shapeOf = nullptr;
+    std::string sql;
+    sqlite3_stmt *statement = nullptr;
+    for (const SqlRow &row : rows) {
+        if (!shapeOf || !sameColumns(*shapeOf, row)) {
+            sql = SqlStatement::insertText(table, row, conflict);
+            statement = prepared(sql);
+        }
+        shapeOf = &row;
+        try {
+            StatementReset reset{statement};
+            if (row.is_object()) {
+                int index = 1;
+                for (auto it = row.begin(); it != row.end(); ++it, ++index)
+                    bindValue(statement, index, it.value(), sql);
+            }
+            stepToEnd(statement, sql);
+        } catch (const DatabaseException &error) {
+            refused(row, error);
+        }
+    }
 }
 
 SqlRows SqlConnection::query(const SqlStatement &statement) {

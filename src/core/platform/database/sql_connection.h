@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+class DatabaseException;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -27,6 +28,12 @@ public:
     // Runs a statement to its end; gives the number of rows it changed.
     int execute(const SqlStatement &statement);
     int execute(const std::string &sql, const SqlArgs &arguments = {});
+    // Inserts each row as a statement of its own, prepared once for a run of rows with the same
+    // columns and bound straight from the row. A row the table refuses is handed to `refused` and the
+    // others are still written.
+    using RefusedRow = std::function<void(const SqlRow &, const DatabaseException &)>;
+    void insertEach(const std::string &table, const SqlRows &rows, SqlConflict conflict,
+                    const RefusedRow &refused);
     SqlRows query(const SqlStatement &statement);
     SqlRows query(const std::string &sql, const SqlArgs &arguments = {});
     // The rows of a query, each handed to `take` as soon as it is read instead of all kept.
@@ -66,6 +73,8 @@ private:
     void restoreSyncedCommits() noexcept;
     sqlite3_stmt *prepared(const std::string &sql);
     void bind(sqlite3_stmt *statement, const SqlArgs &arguments, const std::string &sql);
+    void bindValue(sqlite3_stmt *statement, int index, const SqlValue &value, const std::string &sql);
+    void stepToEnd(sqlite3_stmt *statement, const std::string &sql);
     [[noreturn]] void fail(int code, const std::string &sql) const;
 
     sqlite3 *m_handle;

@@ -24,30 +24,34 @@ const std::string &SqlStatement::identifier(const std::string &name) {
     return name;
 }
 
-SqlStatement SqlStatement::insert(const std::string &table, SqlRow values, SqlConflict conflict) {
-    SqlStatement statement;
-    std::string &sql = statement.sql;
-    sql = conflict == SqlConflict::Replace  ? "INSERT OR REPLACE INTO "
-          : conflict == SqlConflict::Ignore ? "INSERT OR IGNORE INTO "
-                                            : "INSERT INTO ";
+std::string SqlStatement::insertText(const std::string &table, const SqlRow &values, SqlConflict conflict) {
+    std::string sql = conflict == SqlConflict::Replace  ? "INSERT OR REPLACE INTO "
+                      : conflict == SqlConflict::Ignore ? "INSERT OR IGNORE INTO "
+                                                        : "INSERT INTO ";
     sql += identifier(table);
-    if (!values.is_object() || values.empty()) {
-        sql += " DEFAULT VALUES";
-        return statement;
-    }
+    if (!values.is_object() || values.empty())
+        return sql + " DEFAULT VALUES";
     std::string placeholders;
     sql += " (";
-    statement.arguments.reserve(values.size());
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (!statement.arguments.empty()) {
+        if (it != values.begin()) {
             sql += ", ";
             placeholders += ", ";
         }
         sql += identifier(it.key());
         placeholders += '?';
-        statement.arguments.push_back(std::move(it.value()));
     }
     sql += ") VALUES (" + placeholders + ")";
+    return sql;
+}
+
+SqlStatement SqlStatement::insert(const std::string &table, SqlRow values, SqlConflict conflict) {
+    SqlStatement statement{insertText(table, values, conflict), {}};
+    if (!values.is_object())
+        return statement;
+    statement.arguments.reserve(values.size());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        statement.arguments.push_back(std::move(it.value()));
     return statement;
 }
 

@@ -34,6 +34,8 @@ struct SqlStatement {
     // Takes the values over: a row passed as an rvalue is moved, not copied.
     static SqlStatement insert(const std::string &table, SqlRow values,
                                SqlConflict conflict = SqlConflict::None);
+    // The text of `insert` for a row with these columns, one "?" a value.
+    static std::string insertText(const std::string &table, const SqlRow &values, SqlConflict conflict);
     // "UPDATE t SET a = ?, b = NULL WHERE ..." with the values in column order, then `whereArgs`.
     static SqlStatement update(const std::string &table, const SqlRow &values, const std::string &where,
                                SqlArgs whereArgs);
