@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -405,6 +406,9 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
         // Between keystrokes the grid shows the whole catalogue again.
         engine->searchProducts(QString());
         awaitTask(engine->loadProducts(true));
+        // A search runs after the search pause, by which time the pool has freed what the catalogue's
+        // load let go of.
+        QThreadPool::globalInstance()->waitForDone();
         engine->searchProducts(text);
         QElapsedTimer watch;
         watch.start();

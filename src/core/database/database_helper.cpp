@@ -1,5 +1,6 @@
 #include "core/database/database_helper.h"
 
+#include "core/database/product_search_index.h"
 #include "core/platform/database/database_exception.h"
 #include "core/platform/database/db_platform_service.h"
 #include "core/utils/error_text.h"
@@ -462,13 +463,35 @@ QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> catego
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::searchProducts(QString text) {
+    auto rows = std::make_shared<SqlRows>();
+    auto reading =
+        readSearchedProducts(std::move(text), [rows](SqlRow row) { rows->push_back(std::move(row)); });
+    co_await std::move(reading);
+    co_return std::move(*rows);
+}
+
+QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text, std::function<void(SqlRow)> take) {
     SqlDatabase *db = co_await database();
     SqlQuery query;
     query.where = "title LIKE ? OR title_ar LIKE ?";
     query.whereArgs = {likePattern(text), likePattern(text)};
     query.orderBy = "created_date DESC";
-    auto request = db->query("products", query);
-    co_return co_await std::move(request);
+    // The index finds the matching ids; SQLite then sorts their rows exactly as the LIKE query would,
+    // since it meets the same rows in the same order.
+    auto request = db->run([like = SqlStatement::select("products", query), text = text.toStdString(),
+                            take = std::move(take)](SqlConnection &connection) {
+        const std::optional<std::vector<std::int64_t>> ids =
+            connection.kept<ProductSearchIndex>().idsHolding(connection, text);
+        if (!ids)
+            return connection.forEachRow(like, take);
+        if (ids->empty())
+            return;
+        const SqlStatement matching{
+            "SELECT * FROM products WHERE id IN (SELECT value FROM json_each(?)) ORDER BY created_date DESC",
+            {Json(*ids).dump()}};
+        connection.forEachRow(matching, take);
+    });
+    co_await std::move(request);
 }
 
 QCoro::Task<std::optional<SqlRow>> DatabaseHelper::getProductById(qint64 id) {

@@ -47,7 +47,10 @@ public:
     QCoro::Task<SqlRows> getAllProducts(std::optional<qint64> categoryId = std::nullopt,
                                         std::optional<qint64> limit = std::nullopt,
                                         std::optional<qint64> offset = std::nullopt);
+    // The products whose English or Arabic title holds `text` (LIKE '%text%'), newest first.
     QCoro::Task<SqlRows> searchProducts(QString text);
+    // The rows searchProducts gives, each handed to `take` on the database worker as it is read.
+    QCoro::Task<void> readSearchedProducts(QString text, std::function<void(SqlRow)> take);
     QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);
     QCoro::Task<int> updateProductQuantity(qint64 id, qint64 stock);
 

@@ -129,6 +129,72 @@ private slots:
         QCOMPARE(awaitTask(db().getAllProducts()).size(), size_t(3));
     }
 
+    // The search answers from an index of the titles; whatever it finds, the LIKE query over the
+    // table finds the same rows in the same order.
+    void theSearchFindsWhatTheLikeQueryFinds() {
+        const std::vector<std::tuple<const char *, const char *, const char *>> catalogue{
+            {"Tea", "شاي", "2026-02-01"},
+            {"TEA latte", "", "2026-02-01"},
+            {"green tea", "شاي أخضر", "2026-02-01"},
+            {"Café", "قهوة", "2026-01-01"},
+            {"Mocha", "قهوة موكا", "2026-03-01"},
+            {"50% off tea", "", "2026-02-01"},
+            {"Tea_pot", "", "2026-01-15"},
+            {"Iced Tea", "شاي مثلج", "2026-02-01"}};
+        SqlRows rows;
+        qint64 id = 0;
+        for (const auto &[title, titleAr, created] : catalogue)
+            rows.push_back(product(++id, 1, title, created, titleAr));
+        awaitTask(db().insertProducts(std::move(rows)));
+        SqlDatabase *database = awaitTask(db().database());
+        for (const char *text :
+             {"tea", "TEA", "a", "ea L", "شاي", "قهوة", "CAFÉ", "Café", "é", "x", "T_a", "50%", "a p", " "}) {
+            const QString searched = QString::fromUtf8(text);
+            const SqlRows byLike = awaitTask(database->rawQuery(
+                "SELECT * FROM products WHERE title LIKE ?1 OR title_ar LIKE ?1 ORDER BY created_date DESC",
+                {"%" + searched.toStdString() + "%"}));
+            QCOMPARE(ids(awaitTask(db().searchProducts(searched))), ids(byLike));
+        }
+        QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), (std::vector<qint64>{1, 2, 3, 6, 8, 7}));
+    }
+
+    void theSearchSeesEveryChangeToTheProducts_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        QTest::newRow("a product added") << "added" << std::vector<qint64>{4, 1};
+        QTest::newRow("a product renamed") << "renamed" << std::vector<qint64>{};
+        QTest::newRow("a product renamed by another program")
+            << "renamed elsewhere" << std::vector<qint64>{1, 2};
+        QTest::newRow("the catalogue replaced") << "replaced" << std::vector<qint64>{5};
+        QTest::newRow("the catalogue emptied and refilled elsewhere") << "emptied" << std::vector<qint64>{2};
+    }
+
+    void theSearchSeesEveryChangeToTheProducts() {
+        QFETCH(QString, change);
+        QFETCH(std::vector<qint64>, expected);
+        awaitTask(
+            db().insertProducts({product(1, 1, "Tea", "2026-02-01"), product(2, 2, "Latte", "2026-01-01"),
+                                 product(3, 2, "Mocha", "2026-03-01", "قهوة موكا")}));
+        QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), std::vector<qint64>{1});
+        if (change == QLatin1String("added")) {
+            awaitTask(db().insertProducts({product(4, 1, "Iced tea", "2026-04-01")}));
+        } else if (change == QLatin1String("renamed")) {
+            awaitTask(db().insertProducts({product(1, 1, "Coffee", "2026-02-01")}));
+        } else if (change == QLatin1String("renamed elsewhere")) {
+            QCOMPARE(sqliteTool("UPDATE products SET title = 'Green tea' WHERE id = 2;"), QString());
+        } else if (change == QLatin1String("replaced")) {
+            awaitTask(db().replaceAllProducts({product(5, 1, "Tea cake", "2026-05-01")}));
+        } else {
+            awaitTask(db().deleteAllProducts());
+            QCOMPARE(
+                sqliteTool("INSERT INTO products (id, title, title_ar, price, is_offer, offer_price, min, "
+                           "max, category_id, main_recipe_id, is_active, is_delete, addon_available) "
+                           "VALUES (2, 'Tea', '', 1, 'no', 0, 0, 0, 1, 0, 'yes', 'no', 0);"),
+                QString());
+        }
+        QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), expected);
+    }
+
     void productsAreReplacedByIdAndUpdatedSingly() {
         awaitTask(db().insertProducts({product(1, 1, "Tea", "2026-02-01")}));
         awaitTask(db().insertProducts({product(1, 1, "Green tea", "2026-02-01")}));

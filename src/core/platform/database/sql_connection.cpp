@@ -55,7 +55,30 @@ bool sameColumns(const SqlRow &a, const SqlRow &b) {
 
 SqlConnection::SqlConnection(sqlite3 *handle, QString path)
     : m_handle(handle)
-    , m_path(std::move(path)) {}
+    , m_path(std::move(path)) {
+    sqlite3_update_hook(m_handle, &SqlConnection::noteRowChange, this);
+}
+
+void SqlConnection::noteRowChange(void *connection, int, const char *, const char *table, long long) {
+    auto &self = *static_cast<SqlConnection *>(connection);
+    const auto found = self.m_rowChanges.find(std::string_view(table));
+    if (found != self.m_rowChanges.end())
+        ++found->second;
+    else
+        self.m_rowChanges.emplace(table, 1);
+    ++self.m_toldChanges;
+}
+
+SqlConnection::TableStamp SqlConnection::stamp(const std::string &table) {
+    TableStamp stamp;
+    if (const auto found = m_rowChanges.find(table); found != m_rowChanges.end())
+        stamp.rowChanges = found->second;
+    // Emptying a table skips the row by row report, not the count of changes.
+    stamp.unseenChanges = std::int64_t(sqlite3_total_changes64(m_handle)) - m_toldChanges;
+    const SqlRows version = query("PRAGMA data_version");
+    stamp.otherWriters = version.empty() ? 0 : version.front().begin()->get<std::int64_t>();
+    return stamp;
+}
 
 std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path) {
     if (path != QLatin1String(":memory:"))

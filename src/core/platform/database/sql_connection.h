@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <typeindex>
 #include <unordered_map>
 
 class DatabaseException;
@@ -63,6 +67,26 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+    // Where a table's rows stand: it moves whenever rows of the table may have changed, through this
+    // connection (an insert, update or delete; an emptying of any table) or another one. Data derived
+    // from the table and stamped with it is current while the stamp stays the same.
+    struct TableStamp {
+        std::uint64_t rowChanges = 0;
+        std::int64_t unseenChanges = 0;
+        std::int64_t otherWriters = 0;
+        bool operator==(const TableStamp &) const = default;
+    };
+    TableStamp stamp(const std::string &table);
+
+    // State that work on the worker derives from this file and keeps between calls (an index); it
+    // goes with the connection, so a file opened again starts without it.
+    template <typename T> T &kept() {
+        std::shared_ptr<void> &slot = m_kept[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
 private:
     struct SyncedAgain {
         SqlConnection &connection;
@@ -77,7 +101,15 @@ private:
     void stepToEnd(sqlite3_stmt *statement, const std::string &sql);
     [[noreturn]] void fail(int code, const std::string &sql) const;
 
+    static void noteRowChange(void *connection, int operation, const char *database, const char *table,
+                              long long rowId);
+
     sqlite3 *m_handle;
     QString m_path;
     std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    // Rows changed by table, as SQLite tells them one by one; an emptied table is not told, but its
+    // rows still count in the connection's total of changes.
+    std::map<std::string, std::uint64_t, std::less<>> m_rowChanges;
+    std::int64_t m_toldChanges = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
 };

@@ -1,6 +1,6 @@
 #include "features/order/controller/product_list_model.h"
 
-#include <QThreadPool>
+#include "features/order/models/release_on_thread_pool.h"
 
 #include <utility>
 
@@ -71,7 +71,7 @@ void ProductListModel::setItems(QList<ProductModel> items) {
     emit countChanged();
     // Freeing a whole catalogue takes longer than a frame: the pool does it.
     if (replaced.size() >= releaseOffThread)
-        QThreadPool::globalInstance()->start([doomed = std::move(replaced)] {});
+        releaseOnThreadPool(std::move(replaced));
 }
 
 void ProductListModel::append(ProductModel item) {
@@ -140,9 +140,12 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     // writing to it would copy the whole list first.
     // Runs of rows to remove (from the end, so earlier rows keep their numbers) and of rows to insert.
     QList<QPair<int, int>> removals;
+    qsizetype kept = 0;
     for (int row = int(m_items.size()) - 1; row >= 0; --row) {
-        if (newRowOfId.contains(m_items.at(row).id))
+        if (newRowOfId.contains(m_items.at(row).id)) {
+            ++kept;
             continue;
+        }
         if (!removals.isEmpty() && removals.last().first == row + 1)
             removals.last().first = row;
         else
@@ -163,7 +166,9 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     }
     if (previousNewRow + 1 < items.size())
         ++insertions;
-    if (!inOrder || removals.size() + insertions > maxInPlaceRuns) {
+    // Each removed run moves every row after it: with most rows gone (a search narrowing the whole
+    // catalogue) that costs more than a frame, and there is no place left in the view to keep.
+    if (!inOrder || removals.size() + insertions > maxInPlaceRuns || kept * 2 < m_items.size()) {
         setItems(std::move(items));
         return;
     }

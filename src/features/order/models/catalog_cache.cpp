@@ -1,6 +1,7 @@
 #include "features/order/models/catalog_cache.h"
 
-#include <QThreadPool>
+#include "features/order/models/release_on_thread_pool.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -52,11 +53,11 @@ bool CatalogCache::adopt(Snapshot base, Entries merged) {
     std::swap(m_entries, merged);
     ++m_generation;
     // `merged` now holds the replaced entries, still shared with `base`: both go together.
-    QThreadPool::globalInstance()->start([replaced = std::move(merged), base = std::move(base.entries)] {});
+    ::releaseOnThreadPool(std::move(merged), std::move(base.entries));
     return true;
 }
 
 void CatalogCache::releaseOnThreadPool(Entries entries) {
     if (!entries.isEmpty())
-        QThreadPool::globalInstance()->start([doomed = std::move(entries)] {});
+        ::releaseOnThreadPool(std::move(entries));
 }

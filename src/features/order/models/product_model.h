@@ -120,3 +120,8 @@ public:
 
     bool operator==(const ProductModel &) const = default;
 };
+
+// Every member is a Qt value, a number or an optional of those, none pointing into the product
+// itself: a list of thousands moves its products as bytes when it grows, or when rows are removed
+// or inserted.
+Q_DECLARE_TYPEINFO(ProductModel, Q_RELOCATABLE_TYPE);

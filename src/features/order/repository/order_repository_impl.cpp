@@ -39,14 +39,6 @@ QList<ProductModel> readProducts(const Json &body) {
     return products;
 }
 
-QList<ProductModel> readRows(const SqlRows &rows) {
-    QList<ProductModel> products;
-    products.reserve(qsizetype(rows.size()));
-    for (const SqlRow &row : rows)
-        products.append(ProductModel::fromMap(row));
-    return products;
-}
-
 bool hasProducts(const Json &body) {
     return body.is_object() && body.contains("products");
 }
@@ -181,24 +173,24 @@ struct ReadRows {
     QString error;
 };
 
-QFuture<ReadRows> readOnThreadPool(SqlRows rows) {
-    return QtConcurrent::run([rows = std::move(rows)] {
-        ReadRows result;
+// Each row becomes its record on the database worker as it is read: a list of products is never
+// held twice, and no other thread is waited for.
+std::function<void(SqlRow)> readInto(std::shared_ptr<ReadRows> read) {
+    return [read = std::move(read)](SqlRow row) {
+        if (!read->error.isEmpty())
+            return;
         try {
-            result.products = readRows(rows);
+            read->products.append(ProductModel::fromMap(row));
         } catch (const std::exception &error) {
-            result.error = errorText(error);
+            read->error = errorText(error);
         }
-        return result;
-    });
+    };
 }
 
-QCoro::Task<QList<ProductModel>> readRowsOffThread(SqlRows rows) {
-    QFuture<ReadRows> reading = readOnThreadPool(std::move(rows));
-    ReadRows read = co_await reading;
+QList<ProductModel> takeProducts(ReadRows &read) {
     if (!read.error.isEmpty())
         throw ReadError(read.error.toStdString());
-    co_return std::move(read.products);
+    return std::move(read.products);
 }
 
 QString optionFlag(bool on) {
@@ -347,21 +339,10 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
             limit = localPageSize;
             offset = localPageSize * (*page - 1);
         }
-        // Each row becomes its record as it is read: a whole catalogue is never held twice.
         auto read = std::make_shared<ReadRows>();
-        auto reading = database.readAllProducts(categoryId, limit, offset, [read](SqlRow row) {
-            if (!read->error.isEmpty())
-                return;
-            try {
-                read->products.append(ProductModel::fromMap(row));
-            } catch (const std::exception &error) {
-                read->error = errorText(error);
-            }
-        });
+        auto reading = database.readAllProducts(categoryId, limit, offset, readInto(read));
         co_await std::move(reading);
-        if (!read->error.isEmpty())
-            throw ReadError(read->error.toStdString());
-        co_return std::move(read->products);
+        co_return takeProducts(*read);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
     }
@@ -412,8 +393,10 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString tex
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QString text) {
     DatabaseHelper &database = m_database;
     try {
-        SqlRows rows = co_await database.searchProducts(text);
-        co_return co_await readRowsOffThread(std::move(rows));
+        auto read = std::make_shared<ReadRows>();
+        auto reading = database.readSearchedProducts(std::move(text), readInto(read));
+        co_await std::move(reading);
+        co_return takeProducts(*read);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error searching products locally: " + errorText(error);
     }

@@ -51,6 +51,10 @@ private slots:
             << QList<qint64>{2, 4} << QList<qint64>{1, 2, 3, 4, 5} << qint64(4) << false << 0 << 3 << 1;
         QTest::newRow("added and removed")
             << QList<qint64>{1, 2, 3} << QList<qint64>{1, 9, 3} << qint64(0) << false << 1 << 1 << 0;
+        QTest::newRow("most rows gone")
+            << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{2, 4} << qint64(0) << true << 0 << 0 << 0;
+        QTest::newRow("half the rows kept")
+            << QList<qint64>{1, 2, 3, 4} << QList<qint64>{2, 3} << qint64(0) << false << 2 << 0 << 0;
         QTest::newRow("reordered") << QList<qint64>{1, 2, 3} << QList<qint64>{3, 1, 2} << qint64(0) << true
                                    << 0 << 0 << 0;
         QTest::newRow("from empty") << QList<qint64>{} << QList<qint64>{1, 2} << qint64(0) << true << 0 << 0

@@ -1,0 +1,67 @@
+#include "core/database/product_search_index.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// LIKE's comparison: ASCII letters without their case, every other byte as it is. A text ends at its
+// first NUL, as LIKE reads it.
+void appendFolded(std::string &into, std::string_view text) {
+    for (const char c : text) {
+        if (c == '\0')
+            break;
+        into += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+}
+
+// Past this length LIKE refuses the pattern, and the search gives the error it always gave.
+constexpr size_t longestPattern = 40000;
+
+} // namespace
+
+void ProductSearchIndex::rebuild(SqlConnection &connection) {
+    m_ids.clear();
+    m_titles.clear();
+    m_starts.clear();
+    connection.forEachRow(
+        SqlStatement{"SELECT id, title, title_ar FROM products ORDER BY id", {}}, [this](SqlRow row) {
+            m_ids.push_back(row["id"].is_number_integer() ? row["id"].get<std::int64_t>() : 0);
+            m_starts.push_back(m_titles.size());
+            for (const char *column : {"title", "title_ar"}) {
+                // Stored as text (the columns' affinity), or NULL, which nothing
+                // but an empty text would find here.
+                const SqlValue &value = row[column];
+                if (value.is_string())
+                    appendFolded(m_titles, value.get_ref<const std::string &>());
+                m_titles += '\0';
+            }
+        });
+}
+
+std::optional<std::vector<std::int64_t>> ProductSearchIndex::idsHolding(SqlConnection &connection,
+                                                                        const std::string &text) {
+    if (text.empty() || text.size() > longestPattern ||
+        text.find_first_of(std::string_view("%_\0", 3)) != std::string::npos)
+        return std::nullopt;
+    const SqlConnection::TableStamp now = connection.stamp("products");
+    if (m_builtAt != now) {
+        rebuild(connection);
+        m_builtAt = now;
+    }
+    std::string needle;
+    appendFolded(needle, text);
+    const std::string_view titles(m_titles);
+    std::vector<std::int64_t> found;
+    size_t from = 0;
+    while (from < titles.size()) {
+        const size_t at = titles.find(needle, from);
+        if (at == std::string_view::npos)
+            break;
+        const size_t product =
+            size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+        found.push_back(m_ids[product]);
+        from = product + 1 < m_starts.size() ? m_starts[product + 1] : titles.size();
+    }
+    return found;
+}
