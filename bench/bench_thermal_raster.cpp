@@ -1,8 +1,8 @@
 // Turning a 150 mm receipt PDF into its ESC/POS job (render at 203 dpi, flatten, scale, trim,
 // band, encode), beside encoding a ready 576 x 1,199 one-bit picture into the same 40-row bands.
 // The goal for the receipt is 50 ms a job; "ratio_to_bands" tells what the PDF steps cost on top.
-#include "core/platform/thermal_printer/esc_pos_builder.h"
-#include "core/utils/thermal_invoice_printer.h"
+#include "core/printing/esc_pos_builder.h"
+#include "core/printing/thermal_invoice_printer.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -57,6 +57,7 @@ function layer(path) {
     if (path ~ /^src\/core\/records(\/|$)/) return "records"
     if (path ~ /^src\/core\/platform(\/|$)/) return "platform"
     if (path ~ /^src\/core\/database(\/|$)/) return "database"
+    if (path ~ /^src\/core\/printing(\/|$)/) return "printing"
     if (path ~ /^src\/core\/(utils|localization)(\/|$)/) return "utils"
     if (path ~ /^src\/core\/(api|services)(\/|$)/) return "services"
     if (path ~ /^src\/core(\/|$)/) return "widgets"
@@ -81,8 +82,9 @@ BEGIN {
     below["records"] = "records json_fields kit"
     below["platform"] = "platform kit"
     below["database"] = "database " below["platform"] " records json_fields"
+    below["printing"] = "printing " below["platform"]
     below["utils"] = "utils " below["database"]
-    below["services"] = "services " below["utils"]
+    below["services"] = "services printing " below["utils"]
     below["widgets"] = "widgets " below["services"]
     count = split(rules, lines, "\n")
     for (i = 1; i <= count; i++) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/receipt_calls.h"
+#include "core/printing/receipt_calls.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "core/services/receipt_print_service.h"
 
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
-#include "core/utils/server_invoice_printer.h"
-#include "core/utils/thermal_invoice_printer.h"
+#include "core/printing/server_invoice_printer.h"
+#include "core/printing/thermal_invoice_printer.h"
 
 bool ReceiptPrintService::isValidPdf(const QByteArray &bytes) const {
     return ServerInvoicePrinter::isValidPdf(bytes);

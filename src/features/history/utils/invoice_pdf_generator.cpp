@@ -1,6 +1,6 @@
 #include "features/history/utils/invoice_pdf_generator.h"
 
-#include "core/platform/desktop_print/pdf_page_box.h"
+#include "core/printing/pdf_page_box.h"
 #include "core/services/currency_service.h"
 #include "core/utils/app_settings.h"
 #include "core/utils/error_text.h"

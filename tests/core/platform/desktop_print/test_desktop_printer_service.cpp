@@ -1,7 +1,7 @@
 #include "core/localization/app_translations.h"
 #include "core/platform/desktop_print/desktop_printer_service.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/server_invoice_printer.h"
+#include "core/printing/server_invoice_printer.h"
 #include "kit/notices.h"
 #include "kit/translator.h"
 #include "support/await_task.h"

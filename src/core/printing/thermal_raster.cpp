@@ -1,6 +1,6 @@
-#include "core/utils/thermal_raster.h"
+#include "core/printing/thermal_raster.h"
 
-#include "core/platform/thermal_printer/esc_pos_builder.h"
+#include "core/printing/esc_pos_builder.h"
 
 #include <QDebug>
 #include <QPainter>

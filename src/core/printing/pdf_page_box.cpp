@@ -1,4 +1,4 @@
-#include "core/platform/desktop_print/pdf_page_box.h"
+#include "core/printing/pdf_page_box.h"
 
 #include <QList>
 

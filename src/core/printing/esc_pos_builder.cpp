@@ -1,4 +1,4 @@
-#include "core/platform/thermal_printer/esc_pos_builder.h"
+#include "core/printing/esc_pos_builder.h"
 
 EscPosBuilder &EscPosBuilder::initialise() {
     m_bytes.append("\x1b\x40", 2);

@@ -1,6 +1,6 @@
-#include "core/platform/desktop_print/html_pdf_converter.h"
+#include "core/printing/html_pdf_converter.h"
 
-#include "core/platform/desktop_print/pdf_page_box.h"
+#include "core/printing/pdf_page_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

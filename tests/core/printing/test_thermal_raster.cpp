@@ -1,5 +1,5 @@
-#include "core/platform/thermal_printer/esc_pos_builder.h"
-#include "core/utils/thermal_raster.h"
+#include "core/printing/esc_pos_builder.h"
+#include "core/printing/thermal_raster.h"
 #include "support/esc_pos_decoder.h"
 
 #include <QtTest>
