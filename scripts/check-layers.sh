@@ -50,7 +50,6 @@ function normalize(path,    parts, count, kept, n, i, out) {
 function layer(path) {
     if (path ~ /^src\/kit(\/|$)/) return "kit"
     if (path ~ /^src\/core\/utils\/json_fields\./) return "json_fields"
-    if (path ~ /^src\/core\/utils\/(error_text|app_settings)\./) return "platform"
     if (path ~ /^src\/core\/platform\/(camera_scanner|image_crop)(\/|$)/ ||
         path ~ /^src\/core\/services\/local_image_lookup\./ || path ~ /^src\/core\/utils\/text_holder\./)
         return "widgets"

@@ -4,8 +4,8 @@
 #include "core/api/log_mask.h"
 #include "core/api/logging_interceptor.h"
 #include "core/api/network_access.h"
+#include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 

@@ -1,6 +1,6 @@
 #include "core/api/api_url.h"
 
-#include "core/utils/app_settings.h"
+#include "core/platform/app_settings.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 #include "core/database/product_search_index.h"
 #include "core/platform/database/database_exception.h"
 #include "core/platform/database/db_platform_service.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,11 +1,11 @@
 #include "core/printing/server_invoice_printer.h"
 
 #include "core/platform/desktop_print/desktop_printer_service.h"
+#include "core/platform/error_text.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/printing/html_pdf_converter.h"
 #include "core/printing/receipt_calls.h"
 #include "core/printing/thermal_invoice_printer.h"
-#include "core/utils/error_text.h"
 #include "kit/notices.h"
 #include "kit/scheduler.h"
 #include "kit/translator.h"

@@ -1,5 +1,6 @@
 #include "core/printing/thermal_invoice_printer.h"
 
+#include "core/platform/error_text.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/platform/thermal_printer/thermal_printer_platform.h"
 #include "core/printing/esc_pos_builder.h"
@@ -8,7 +9,6 @@
 #include "core/printing/receipt_calls.h"
 #include "core/printing/server_invoice_printer.h"
 #include "core/printing/thermal_raster.h"
-#include "core/utils/error_text.h"
 #include "kit/notices.h"
 #include "kit/scheduler.h"
 #include "kit/translator.h"

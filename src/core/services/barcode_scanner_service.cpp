@@ -1,8 +1,8 @@
 #include "core/services/barcode_scanner_service.h"
 
+#include "core/platform/error_text.h"
 #include "core/services/keyboard_hid_usage.h"
 #include "core/services/scanned_barcode_handler.h"
-#include "core/utils/error_text.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"

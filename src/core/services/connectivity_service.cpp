@@ -1,9 +1,9 @@
 #include "core/services/connectivity_service.h"
 
 #include "core/api/api_client.h"
+#include "core/platform/app_settings.h"
+#include "core/platform/error_text.h"
 #include "core/services/connection_restored_listener.h"
-#include "core/utils/app_settings.h"
-#include "core/utils/error_text.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 

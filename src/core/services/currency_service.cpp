@@ -1,7 +1,7 @@
 #include "core/services/currency_service.h"
 
 #include "core/localization/app_translations.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"

@@ -1,8 +1,8 @@
 #include "core/services/permission_service.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"

@@ -1,10 +1,10 @@
 #include "core/services/session_service.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"

@@ -1,8 +1,8 @@
 #include "core/services/translation_service.h"
 
 #include "core/api/plain_http.h"
-#include "core/utils/app_settings.h"
-#include "core/utils/error_text.h"
+#include "core/platform/app_settings.h"
+#include "core/platform/error_text.h"
 #include "core/utils/json_fields.h"
 #include "kit/registry.h"
 #include "kit/task.h"

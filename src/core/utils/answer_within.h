@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "kit/signal_wait.h"
 #include "kit/task.h"
 

@@ -1,8 +1,8 @@
 #include "core/widgets/image_cropper_dialog_state.h"
 
 #include "core/api/plain_http.h"
+#include "core/platform/app_settings.h"
 #include "core/services/website_base_source.h"
-#include "core/utils/app_settings.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 

@@ -1,9 +1,9 @@
 #include "core/widgets/thermal_printer_settings_dialog_state.h"
 
+#include "core/platform/error_text.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/printing/thermal_invoice_printer.h"
 #include "core/services/sample_receipt_source.h"
-#include "core/utils/error_text.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"

@@ -1,7 +1,7 @@
 #include "core/localization/app_translations.h"
+#include "core/platform/app_settings.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
-#include "core/utils/app_settings.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/thermal_printer_settings_dialog_state.h"
 #include "features/history/utils/sample_receipt_generator.h"

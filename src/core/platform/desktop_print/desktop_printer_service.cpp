@@ -2,7 +2,7 @@
 
 #include "core/platform/desktop_print/print_backend.h"
 #include "core/platform/desktop_print/process_runner.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "kit/scheduler.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "core/platform/downloader/file_downloader.h"
 
-#include "core/utils/app_settings.h"
+#include "core/platform/app_settings.h"
 
 #include <QDebug>
 #include <QDesktopServices>

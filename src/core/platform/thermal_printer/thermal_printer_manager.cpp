@@ -1,7 +1,7 @@
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 
+#include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/error_text.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/signal_wait.h"

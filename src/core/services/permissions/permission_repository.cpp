@@ -3,7 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/api/log_mask.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "core/utils/json_fields.h"
 
 #include <QDebug>

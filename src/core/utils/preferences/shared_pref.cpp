@@ -1,9 +1,9 @@
 #include "core/utils/preferences/shared_pref.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/error_text.h"
 #include "core/utils/session_generation.h"
 
 #include <QDebug>

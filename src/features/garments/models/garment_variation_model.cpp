@@ -1,7 +1,7 @@
 #include "features/garments/models/garment_variation_model.h"
 
+#include "core/platform/app_settings.h"
 #include "core/services/currency_service.h"
-#include "core/utils/app_settings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "features/history/controller/history_controller.h"
 
+#include "core/platform/error_text.h"
 #include "core/services/cart_order_access.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "kit/notices.h"

@@ -1,10 +1,10 @@
 #include "features/history/controller/history_controller.h"
 
 #include "core/platform/downloader/file_downloader.h"
+#include "core/platform/error_text.h"
 #include "core/services/cart_order_access.h"
 #include "core/services/dashboard_context.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "kit/dialogs.h"

@@ -1,9 +1,9 @@
 #include "features/history/controller/history_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/services/cart_order_access.h"
 #include "core/services/connectivity_service.h"
-#include "core/utils/error_text.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"

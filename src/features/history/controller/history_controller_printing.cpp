@@ -1,10 +1,10 @@
 #include "features/history/controller/history_controller.h"
 
+#include "core/platform/error_text.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/printing/server_invoice_printer.h"
 #include "core/printing/thermal_invoice_printer.h"
 #include "core/utils/answer_within.h"
-#include "core/utils/error_text.h"
 #include "features/history/utils/invoice_pdf_generator.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/dialogs.h"

@@ -1,7 +1,7 @@
 #include "features/history/models/order_details_item_model.h"
 
+#include "core/platform/app_settings.h"
 #include "core/records/history_fields.h"
-#include "core/utils/app_settings.h"
 #include "kit/translator.h"
 
 using json_fields::Json;

@@ -2,7 +2,7 @@
 
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 
 #include <QDebug>

@@ -1,9 +1,9 @@
 #include "features/history/utils/invoice_pdf_generator.h"
 
+#include "core/platform/app_settings.h"
+#include "core/platform/error_text.h"
 #include "core/printing/pdf_page_box.h"
 #include "core/services/currency_service.h"
-#include "core/utils/app_settings.h"
-#include "core/utils/error_text.h"
 #include "core/widgets/app_utils.h"
 
 #include <QBuffer>

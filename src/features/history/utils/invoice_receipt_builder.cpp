@@ -1,6 +1,6 @@
 #include "features/history/utils/invoice_receipt_builder.h"
 
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/history/models/order_details_item_model.h"
 #include "features/history/utils/invoice_pdf_generator.h"
 

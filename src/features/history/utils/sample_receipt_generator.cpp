@@ -1,6 +1,6 @@
 #include "features/history/utils/sample_receipt_generator.h"
 
-#include "core/utils/app_settings.h"
+#include "core/platform/app_settings.h"
 #include "features/history/utils/invoice_pdf_generator.h"
 #include "features/report/models/report_head_reader.h"
 

@@ -1,8 +1,8 @@
 #include "features/home/controller/home_controller.h"
 
+#include "core/platform/error_text.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/permission_service.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/models/event_model.h"

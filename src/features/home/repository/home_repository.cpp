@@ -2,8 +2,8 @@
 
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
+#include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 
 #include <QDebug>

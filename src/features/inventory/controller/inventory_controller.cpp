@@ -1,9 +1,9 @@
 #include "features/inventory/controller/inventory_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/app_settings.h"
+#include "core/platform/error_text.h"
 #include "core/services/website_base_source.h"
-#include "core/utils/app_settings.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/inventory/controller/dialog_image_cropper.h"
 #include "features/inventory/controller/quick_image_file_picker.h"

@@ -1,4 +1,4 @@
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/inventory/inventory_log.h"
 

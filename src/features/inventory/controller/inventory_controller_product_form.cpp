@@ -1,5 +1,5 @@
+#include "core/platform/error_text.h"
 #include "core/services/garment_cart_access.h"
-#include "core/utils/error_text.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/inventory/inventory_log.h"
 #include "features/order/controller/order_controller.h"

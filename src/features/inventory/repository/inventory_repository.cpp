@@ -3,9 +3,9 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
 #include "core/utils/answer_within.h"
-#include "core/utils/error_text.h"
 #include "features/inventory/inventory_log.h"
 #include "features/inventory/repository/inventory_replies.h"
 

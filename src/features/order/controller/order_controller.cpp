@@ -1,9 +1,9 @@
 #include "features/order/controller/order_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/currency_service.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/pending_product_dialogs.h"
 #include "features/order/order_log.h"

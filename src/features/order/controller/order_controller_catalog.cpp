@@ -1,12 +1,12 @@
 #include "features/order/controller/order_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/dashboard_store_info.h"
 #include "core/services/local_image_service.h"
 #include "core/services/session_service.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/camera_barcode_scanner_dialog.h"
 #include "features/order/order_log.h"

@@ -1,9 +1,9 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/platform/error_text.h"
 #include "core/services/table_cart_access.h"
 #include "core/services/table_list_source.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"

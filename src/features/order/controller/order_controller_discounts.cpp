@@ -1,6 +1,6 @@
 #include "features/order/controller/order_controller.h"
 
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "core/utils/json_fields.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"

@@ -1,7 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/platform/error_text.h"
 #include "core/services/dashboard_store_info.h"
-#include "core/utils/error_text.h"
 #include "features/order/order_log.h"
 #include "kit/notices.h"
 #include "kit/registry.h"

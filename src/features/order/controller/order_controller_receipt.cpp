@@ -1,9 +1,9 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/platform/error_text.h"
 #include "core/services/local_receipt_builder.h"
 #include "core/services/receipt_printer.h"
 #include "core/utils/answer_within.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"

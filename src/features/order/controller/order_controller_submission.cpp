@@ -2,11 +2,11 @@
 
 #include "core/api/api_answer.h"
 #include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/table_cart_access.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/error_text.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/accepted_reply.h"

@@ -1,6 +1,6 @@
 #include "features/order/models/cart_response_model.h"
 
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/order/order_log.h"
 #include "kit/translator.h"
 

@@ -1,7 +1,7 @@
 #include "features/order/models/product_model.h"
 
+#include "core/platform/app_settings.h"
 #include "core/services/currency_service.h"
-#include "core/utils/app_settings.h"
 #include "features/order/models/attribute_model_builder.h"
 #include "kit/translator.h"
 

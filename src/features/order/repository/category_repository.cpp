@@ -3,7 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/order/order_log.h"
 
 using namespace json_fields;

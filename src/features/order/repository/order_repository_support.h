@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api/api_failure.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "core/utils/json_fields.h"
 #include "features/order/models/cart_api_outcome.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/database/database_helper.h"
 #include "core/platform/downloader/file_downloader.h"
+#include "core/platform/error_text.h"
 #include "core/printing/server_invoice_printer.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/permission_service.h"
-#include "core/utils/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/dialogs.h"
 #include "kit/notices.h"

@@ -1,5 +1,5 @@
 // The accept and add-item flows of TableCartController.
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/order/controller/order_controller.h"
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"

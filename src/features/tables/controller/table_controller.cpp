@@ -1,7 +1,7 @@
 #include "features/tables/controller/table_controller.h"
 
 #include "core/platform/alert/alert_sink.h"
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/tables/repository/table_repository_impl.h"
 #include "features/tables/tables_log.h"
 #include "kit/registry.h"

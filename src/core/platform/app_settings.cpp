@@ -1,4 +1,4 @@
-#include "core/utils/app_settings.h"
+#include "core/platform/app_settings.h"
 
 #include <QStandardPaths>
 
