@@ -1,6 +1,6 @@
 #include "kit/navigator.h"
+#include "kit/kit_log.h"
 
-#include <QDebug>
 #include <QJSEngine>
 
 namespace kit {
@@ -50,7 +50,7 @@ void Navigator::leave(const std::vector<Entry> &entries) {
 bool Navigator::push(const QString &name, const QVariant &arguments) {
     const Route *target = route(name);
     if (!target) {
-        qWarning().noquote() << "Unknown route" << name;
+        qCWarning(lcKit).noquote() << "Unknown route" << name;
         return false;
     }
     m_stack.push_back(enter(*target, arguments));
@@ -62,7 +62,7 @@ bool Navigator::push(const QString &name, const QVariant &arguments) {
 bool Navigator::replace(const QString &name, const QVariant &arguments) {
     const Route *target = route(name);
     if (!target) {
-        qWarning().noquote() << "Unknown route" << name;
+        qCWarning(lcKit).noquote() << "Unknown route" << name;
         return false;
     }
     if (m_stack.empty())
@@ -80,7 +80,7 @@ bool Navigator::replace(const QString &name, const QVariant &arguments) {
 bool Navigator::replaceAll(const QString &name, const QVariant &arguments) {
     const Route *target = route(name);
     if (!target) {
-        qWarning().noquote() << "Unknown route" << name;
+        qCWarning(lcKit).noquote() << "Unknown route" << name;
         return false;
     }
     std::vector<Entry> leaving;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDebug>
+#include "kit/kit_log.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,9 +19,9 @@ template <typename T> void spawn(QCoro::Task<T> task, QString what = {}) {
         try {
             co_await std::move(running);
         } catch (const std::exception &error) {
-            qWarning().noquote() << label << error.what();
+            qCWarning(lcKit).noquote() << label << error.what();
         } catch (...) {
-            qWarning().noquote() << label << "unknown error";
+            qCWarning(lcKit).noquote() << label << "unknown error";
         }
     }(std::move(task), std::move(what));
 }

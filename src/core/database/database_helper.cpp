@@ -1,12 +1,12 @@
 #include "core/database/database_helper.h"
 
+#include "core/database/database_log.h"
 #include "core/database/product_search_index.h"
 #include "core/platform/database/database_exception.h"
 #include "core/platform/database/db_platform_service.h"
 #include "core/platform/error_text.h"
 
 #include <QDateTime>
-#include <QDebug>
 
 namespace {
 
@@ -344,8 +344,9 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
                     } else
                         connection.execute(SqlStatement::remove(name));
                 } catch (const std::exception &error) {
-                    qWarning().noquote() << "⚠️ Error clearing table " + QString::fromStdString(name) +
-                                                ": " + errorText(error);
+                    qCWarning(lcDatabase).noquote() << "⚠️ Error clearing table " +
+                                                           QString::fromStdString(name) + ": " +
+                                                           errorText(error);
                 }
             }
             try {
@@ -354,9 +355,9 @@ QCoro::Task<void> DatabaseHelper::clearAllTables() {
             }
         });
         co_await std::move(wipe);
-        qInfo().noquote() << "🧹 DatabaseHelper: All database tables successfully cleared.";
+        qCInfo(lcDatabase).noquote() << "🧹 DatabaseHelper: All database tables successfully cleared.";
     } catch (const std::exception &error) {
-        qWarning().noquote() << "❌ DatabaseHelper clearAllTables failed: " + errorText(error);
+        qCWarning(lcDatabase).noquote() << "❌ DatabaseHelper clearAllTables failed: " + errorText(error);
     }
 }
 
@@ -381,7 +382,7 @@ void insertProductRows(SqlConnection &connection, const SqlRows &products) {
     connection.insertEach("products", products, SqlConflict::Replace,
                           [](const SqlRow &product, const DatabaseException &error) {
                               const QString id = json_fields::textForm(product.value("id", SqlValue()));
-                              qWarning().noquote()
+                              qCWarning(lcDatabase).noquote()
                                   << "⚠️ Product " + id + " not cached: " + errorText(error);
                           });
 }
@@ -939,7 +940,8 @@ QCoro::Task<QList<OrderHistoryItem>> DatabaseHelper::getCachedOrderHistory(bool 
             items.append(
                 OrderHistoryItem::fromJson(json_fields::requireObject(*decoded, "The stored order")));
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error decoding cached order history item: " + errorText(error);
+            qCWarning(lcDatabase).noquote()
+                << "Error decoding cached order history item: " + errorText(error);
         }
     }
     co_return items;
@@ -975,7 +977,7 @@ QCoro::Task<std::optional<QList<ReportGroupModel>>> DatabaseHelper::getCachedRep
             groups.append(ReportGroupModel::fromJson(json_fields::requireObject(group, "A report group")));
         co_return groups;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error decoding cached report: " + errorText(error);
+        qCWarning(lcDatabase).noquote() << "Error decoding cached report: " + errorText(error);
     }
     co_return std::nullopt;
 }

@@ -1,10 +1,10 @@
 #include "core/printing/html_pdf_converter.h"
 
 #include "core/printing/pdf_page_box.h"
+#include "core/printing/printing_log.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QDebug>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -60,6 +60,6 @@ QByteArray HtmlPdfConverter::convert(const QString &html, const PageFormat &form
     }
     painter.end();
     if (!PdfPageBox::setExactSize(bytes, exactPoints))
-        qWarning().noquote() << "HtmlPdfConverter: the page keeps its size in whole points";
+        qCWarning(lcPrinting).noquote() << "HtmlPdfConverter: the page keeps its size in whole points";
     return bytes;
 }

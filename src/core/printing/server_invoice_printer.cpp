@@ -4,13 +4,12 @@
 #include "core/platform/error_text.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/printing/html_pdf_converter.h"
+#include "core/printing/printing_log.h"
 #include "core/printing/receipt_calls.h"
 #include "core/printing/thermal_invoice_printer.h"
 #include "kit/notices.h"
 #include "kit/scheduler.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -106,9 +105,9 @@ QString ServerInvoicePrinter::receiptHtmlPage(const QString &fragment) {
 QCoro::Task<void> ServerInvoicePrinter::openPdfPreview(QString jobName, QByteArray pdf, int copies) {
     const auto printer = ThermalPrinterManager::findOrCreate().activePrinter();
     if (printer) {
-        qDebug().noquote() << "ServerInvoicePrinter: Routing directly to thermal printer: " +
-                                  printer->displayName() + " (" + printer->address +
-                                  ", copies: " + QString::number(copies) + ")";
+        qCDebug(lcPrinting).noquote()
+            << "ServerInvoicePrinter: Routing directly to thermal printer: " + printer->displayName() + " (" +
+                   printer->address + ", copies: " + QString::number(copies) + ")";
         co_await ThermalInvoicePrinter::printPdfBytes(pdf, *printer, copies);
         co_return;
     }
@@ -118,7 +117,8 @@ QCoro::Task<void> ServerInvoicePrinter::openPdfPreview(QString jobName, QByteArr
         if (!result.printed) {
             // Sending more copies the same way would fail the same way.
             if (result.noPrinter) {
-                qWarning().noquote() << "ServerInvoicePrinter: no printer is set up: " + result.error;
+                qCWarning(lcPrinting).noquote()
+                    << "ServerInvoicePrinter: no printer is set up: " + result.error;
                 showNoPrinter();
             } else {
                 showError(result.error);
@@ -143,14 +143,14 @@ QCoro::Task<void> ServerInvoicePrinter::printPdf(QString uniqueId, ReceiptCalls 
             co_await openPdfPreview("receipt_" + uniqueId, *bytes, 1);
             co_return;
         }
-        qDebug().noquote()
+        qCDebug(lcPrinting).noquote()
             << "ServerInvoicePrinter: pdfBytes is null or not a valid PDF, falling back to printHtml...";
         co_await printHtml(uniqueId, repository, 1);
         co_return;
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
-    qDebug().noquote() << "Error printing PDF from server: " + failure;
+    qCDebug(lcPrinting).noquote() << "Error printing PDF from server: " + failure;
     showError(failure);
 }
 
@@ -177,6 +177,6 @@ QCoro::Task<void> ServerInvoicePrinter::printHtml(QString uniqueId, ReceiptCalls
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
-    qDebug().noquote() << "Error printing HTML from server: " + failure;
+    qCDebug(lcPrinting).noquote() << "Error printing HTML from server: " + failure;
     showError(failure);
 }

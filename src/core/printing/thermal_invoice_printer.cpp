@@ -6,6 +6,7 @@
 #include "core/printing/esc_pos_builder.h"
 #include "core/printing/html_pdf_converter.h"
 #include "core/printing/pdf_page_renderer.h"
+#include "core/printing/printing_log.h"
 #include "core/printing/receipt_calls.h"
 #include "core/printing/server_invoice_printer.h"
 #include "core/printing/thermal_raster.h"
@@ -13,14 +14,12 @@
 #include "kit/scheduler.h"
 #include "kit/translator.h"
 
-#include <QDebug>
-
 #include <stdexcept>
 
 namespace {
 
 void log(const QString &line) {
-    qDebug().noquote() << "ThermalInvoicePrinter: " + line;
+    qCDebug(lcPrinting).noquote() << "ThermalInvoicePrinter: " + line;
 }
 
 qsizetype find(const QByteArray &bytes, const char *needle, qsizetype from) {
@@ -166,7 +165,7 @@ QCoro::Task<void> ThermalInvoicePrinter::printPdf(QString uniqueId, ReceiptCalls
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
-    qDebug().noquote() << "Error printing PDF from server via thermal: " + failure;
+    qCDebug(lcPrinting).noquote() << "Error printing PDF from server via thermal: " + failure;
     ServerInvoicePrinter::showError(failure);
 }
 
@@ -194,7 +193,7 @@ QCoro::Task<void> ThermalInvoicePrinter::printHtml(QString uniqueId, ReceiptCall
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
-    qDebug().noquote() << "Error printing HTML from server: " + failure;
+    qCDebug(lcPrinting).noquote() << "Error printing HTML from server: " + failure;
     ServerInvoicePrinter::showError(failure);
 }
 

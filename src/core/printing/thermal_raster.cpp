@@ -1,8 +1,8 @@
 #include "core/printing/thermal_raster.h"
 
 #include "core/printing/esc_pos_builder.h"
+#include "core/printing/printing_log.h"
 
-#include <QDebug>
 #include <QPainter>
 
 #include <cmath>
@@ -42,20 +42,22 @@ int ThermalRaster::trimmedHeight(int lastInkRow, int height) {
 }
 
 int ThermalRaster::appendPage(EscPosBuilder &builder, const QImage &page, int pageNumber) {
-    qDebug().noquote() << "ThermalInvoicePrinter: Page " + QString::number(pageNumber) +
-                              " size: " + QString::number(page.width()) + "x" +
-                              QString::number(page.height());
+    qCDebug(lcPrinting).noquote() << "ThermalInvoicePrinter: Page " + QString::number(pageNumber) +
+                                         " size: " + QString::number(page.width()) + "x" +
+                                         QString::number(page.height());
     QImage image = scaleToLine(flatten(page));
     const int height = trimmedHeight(lastInkRow(image), image.height());
     if (height < image.height()) {
-        qDebug().noquote() << "ThermalInvoicePrinter: Trimming bottom whitespace from " +
-                                  QString::number(image.height()) + "px to " + QString::number(height) + "px";
+        qCDebug(lcPrinting).noquote() << "ThermalInvoicePrinter: Trimming bottom whitespace from " +
+                                             QString::number(image.height()) + "px to " +
+                                             QString::number(height) + "px";
         image = image.copy(0, 0, EscPosBuilder::lineDots, height);
     }
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const int bands = (height + bandRows - 1) / bandRows;
-    qDebug().noquote() << "ThermalInvoicePrinter: Slicing image (" + QString::number(height) + " px) into " +
-                              QString::number(bands) + " chunks of " + QString::number(bandRows) + " px...";
+    qCDebug(lcPrinting).noquote() << "ThermalInvoicePrinter: Slicing image (" + QString::number(height) +
+                                         " px) into " + QString::number(bands) + " chunks of " +
+                                         QString::number(bandRows) + " px...";
     for (int band = 0; band < bands; ++band) {
         const int first = band * bandRows;
         builder.rasterBand(grey, first, std::min(bandRows, height - first));

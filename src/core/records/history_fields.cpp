@@ -24,4 +24,12 @@ QString strictText(const Json &value, const char *key, const QString &fallback) 
     return json_fields::toQString(value.get_ref<const std::string &>());
 }
 
+QString textField(const Json &object, const char *key, const QString &fallback) {
+    return strictText(json_fields::member(object, key), key, fallback);
+}
+
+double realField(const Json &object, const char *key) {
+    return real(json_fields::member(object, key));
+}
+
 } // namespace history_fields

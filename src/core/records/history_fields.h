@@ -17,5 +17,8 @@ const Json &first(const Json &object, std::initializer_list<const char *> keys);
 double real(const Json &value);
 // Text, or `fallback` when absent or null; raises json_fields::ReadError on any other kind.
 QString strictText(const Json &value, const char *key, const QString &fallback = {});
+// strictText and real of the member `key` of `object`.
+QString textField(const Json &object, const char *key, const QString &fallback = {});
+double realField(const Json &object, const char *key);
 
 } // namespace history_fields

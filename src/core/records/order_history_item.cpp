@@ -7,14 +7,6 @@ namespace {
 using json_fields::Json;
 using namespace history_fields;
 
-QString textField(const Json &json, const char *key, const QString &fallback = {}) {
-    return strictText(json_fields::member(json, key), key, fallback);
-}
-
-double realField(const Json &json, const char *key) {
-    return real(json_fields::member(json, key));
-}
-
 bool archived(const Json &value) {
     if (value.is_boolean())
         return value.get<bool>();

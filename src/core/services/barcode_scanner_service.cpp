@@ -3,6 +3,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/keyboard_hid_usage.h"
 #include "core/services/scanned_barcode_handler.h"
+#include "core/services/services_log.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
@@ -10,7 +11,6 @@
 #include "kit/translator.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QHashFunctions>
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ void BarcodeScannerService::onInit() {
         QCoreApplication::instance()->installEventFilter(this);
         m_installed = true;
     }
-    qInfo().noquote() << "📱 BarcodeScannerService hardware keyboard handler registered";
+    qCInfo(lcServices).noquote() << "📱 BarcodeScannerService hardware keyboard handler registered";
 }
 
 void BarcodeScannerService::onClose() {
@@ -256,7 +256,7 @@ bool BarcodeScannerService::finishAndTrigger() {
     if (isEditableFocused() && fastKeys < 3)
         return false;
 
-    qInfo().noquote() << "⚡ Scanned barcode captured via hardware scanner: \"" + code + "\"";
+    qCInfo(lcServices).noquote() << "⚡ Scanned barcode captured via hardware scanner: \"" + code + "\"";
     clearFocus();
     for (auto *handler : kit::Registry::instance().findImplementations<ScannedBarcodeHandler>()) {
         if (!handler->searchQuery().isEmpty())
@@ -267,7 +267,7 @@ bool BarcodeScannerService::finishAndTrigger() {
 }
 
 QCoro::Task<void> BarcodeScannerService::triggerBarcodeProcess(QString code) {
-    qInfo().noquote() << "⚡ Dispatching scanned barcode: \"" + code + "\"";
+    qCInfo(lcServices).noquote() << "⚡ Dispatching scanned barcode: \"" + code + "\"";
     try {
         // The handlers in the order their features declared them (the cart engine first), asked
         // again after each one, since a handler may go while the one before it works.
@@ -281,7 +281,7 @@ QCoro::Task<void> BarcodeScannerService::triggerBarcodeProcess(QString code) {
         }
         if (recognised)
             co_return;
-        qInfo().noquote() << "❌ Scanned barcode \"" + code + "\" not found";
+        qCInfo(lcServices).noquote() << "❌ Scanned barcode \"" + code + "\" not found";
         kit::Notice notice;
         notice.title = kit::Translator::instance().text(QStringLiteral("not_found"));
         notice.message = "Barcode \"" + code + "\" not found";
@@ -291,7 +291,7 @@ QCoro::Task<void> BarcodeScannerService::triggerBarcodeProcess(QString code) {
         notice.durationMs = notFoundDurationMs;
         kit::Notices::instance().show(notice);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error triggering barcode process: " + errorText(error);
+        qCWarning(lcServices).noquote() << "Error triggering barcode process: " + errorText(error);
     }
 }
 

@@ -4,10 +4,10 @@
 #include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
 #include "core/services/connection_restored_listener.h"
+#include "core/services/services_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -55,8 +55,8 @@ QCoro::Task<void> ConnectivityService::initConnectivity() {
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
-        qWarning().noquote() << "⚠️ ConnectivityService: first connectivity check failed:"
-                             << errorText(error);
+        qCWarning(lcServices).noquote()
+            << "⚠️ ConnectivityService: first connectivity check failed:" << errorText(error);
     }
     // Subscribed even after a failed first check, so that a later reconnection still replays the queues.
     if (sourceAlive && !m_subscription)
@@ -73,7 +73,7 @@ void ConnectivityService::onConnectivityChanged(const ConnectivityResult &result
     const bool platformWasOnline = m_platformOnline;
     updateStatus(result);
     if (!wasOnline && m_isOnline) {
-        qInfo().noquote() << "📶 Connection restored — triggering sync";
+        qCInfo(lcServices).noquote() << "📶 Connection restored — triggering sync";
         triggerSync();
     }
     // The network is back but the back office was not answering: ask it now, not after the pause.
@@ -95,7 +95,7 @@ void ConnectivityService::noteBackOfficeAnswer(bool answered) {
     m_reachable = answered;
     refreshOnline();
     if (!answered) {
-        qWarning().noquote() << "📵 The back office did not answer; working offline until it does.";
+        qCWarning(lcServices).noquote() << "📵 The back office did not answer; working offline until it does.";
         m_probePause = firstProbePause;
         scheduleProbe();
         return;
@@ -104,7 +104,7 @@ void ConnectivityService::noteBackOfficeAnswer(bool answered) {
     m_probeTimer = kit::Scheduler::NoTimer;
     m_probePause = firstProbePause;
     if (!wasOnline && m_isOnline) {
-        qInfo().noquote() << "📶 Back office answers again — triggering sync";
+        qCInfo(lcServices).noquote() << "📶 Back office answers again — triggering sync";
         triggerSync();
     }
 }
@@ -144,8 +144,9 @@ QCoro::Task<void> ConnectivityService::probeBackOffice() {
 void ConnectivityService::triggerSync() {
     auto *listener = kit::Registry::instance().findImplementation<ConnectionRestoredListener>();
     if (!listener) {
-        qInfo().noquote() << "ConnectivityService: OrderController not yet registered, skipping sync. Error: "
-                             "OrderController is not registered";
+        qCInfo(lcServices).noquote()
+            << "ConnectivityService: OrderController not yet registered, skipping sync. Error: "
+               "OrderController is not registered";
         return;
     }
     kit::spawn(listener->onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
@@ -174,7 +175,8 @@ QCoro::Task<bool> ConnectivityService::isConnected() {
         }
         co_return online;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ ConnectivityService: connectivity check failed:" << errorText(error);
+        qCWarning(lcServices).noquote()
+            << "⚠️ ConnectivityService: connectivity check failed:" << errorText(error);
     }
     auto *service = to();
     co_return service ? service->isOnline() : false;

@@ -2,12 +2,11 @@
 
 #include "core/localization/app_translations.h"
 #include "core/platform/error_text.h"
+#include "core/services/services_log.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -118,9 +117,10 @@ QCoro::Task<void> CurrencyService::setCurrency(QString code) {
     try {
         co_await SharedPref::setCurrency(normalized);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ CurrencyService setCurrency persist error: " + errorText(error);
+        qCWarning(lcServices).noquote()
+            << "⚠️ CurrencyService setCurrency persist error: " + errorText(error);
     }
-    qInfo().noquote() << "💱 CurrencyService: currency set to \"" + normalized + "\"";
+    qCInfo(lcServices).noquote() << "💱 CurrencyService: currency set to \"" + normalized + "\"";
 }
 
 QCoro::Task<void> CurrencyService::clearCurrency() {
@@ -146,7 +146,8 @@ QCoro::Task<void> CurrencyService::loadSavedCurrency() {
         cachedCurrency = code;
         syncTranslations(code);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ CurrencyService loadSavedCurrency error: " + errorText(error);
+        qCWarning(lcServices).noquote()
+            << "⚠️ CurrencyService loadSavedCurrency error: " + errorText(error);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "core/services/local_image_service.h"
 
 #include "core/api/plain_http.h"
+#include "core/services/services_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,17 +70,18 @@ QCoro::Task<void> LocalImageService::init() {
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (base.isEmpty()) {
-        qWarning().noquote()
+        qCWarning(lcServices).noquote()
             << "⚠️ LocalImageService.init error: no application support or documents folder";
         co_return;
     }
     const QString folder = QDir(base).filePath(QStringLiteral("product_images"));
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        qWarning().noquote() << "⚠️ LocalImageService.init error: cannot create the folder " + folder;
+        qCWarning(lcServices).noquote()
+            << "⚠️ LocalImageService.init error: cannot create the folder " + folder;
         co_return;
     }
     m_cacheFolder = folder;
-    qInfo().noquote() << "📁 LocalImageService: initialized at " + folder;
+    qCInfo(lcServices).noquote() << "📁 LocalImageService: initialized at " + folder;
 }
 
 QString LocalImageService::resolveFullUrl(const QString &address, const QString &baseAddress) {
@@ -217,7 +218,8 @@ QCoro::Task<std::optional<QString>> LocalImageService::downloadAndSaveImage(QStr
             co_return saved;
     }
     if (!error.isEmpty())
-        qWarning().noquote() << "⚠️ LocalImageService download error for " + url + ": " + error;
+        qCWarning(lcServices).noquote()
+            << "⚠️ LocalImageService download error for " + url + ": " + error;
     co_return std::nullopt;
 }
 

@@ -3,12 +3,12 @@
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/services_log.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <exception>
@@ -160,9 +160,11 @@ QCoro::Task<void> PermissionService::setAdminAccess(int value) {
     co_await SharedPref::setAdminAccess(m_adminAccess);
     if (!self)
         co_return;
-    qInfo().noquote() << QStringLiteral("🔐 PermissionService: adminAccess set to %1 (hasAdminAccess: %2)")
-                             .arg(value)
-                             .arg(hasAdminAccess() ? QStringLiteral("true") : QStringLiteral("false"));
+    qCInfo(lcServices).noquote() << QStringLiteral(
+                                        "🔐 PermissionService: adminAccess set to %1 (hasAdminAccess: %2)")
+                                        .arg(value)
+                                        .arg(hasAdminAccess() ? QStringLiteral("true")
+                                                              : QStringLiteral("false"));
 }
 
 QCoro::Task<void> PermissionService::loadLocalPermissions() {
@@ -187,7 +189,7 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
                     rows.append(RoleTabPermission::fromMap(element));
             }
         } catch (const std::exception &error) {
-            qWarning().noquote() << "❌ Box read error (permissions):" << errorText(error);
+            qCWarning(lcServices).noquote() << "❌ Box read error (permissions):" << errorText(error);
             rows.clear();
         }
 
@@ -195,7 +197,8 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
             try {
                 rows = co_await DatabaseHelper::instance().getUserPermissions();
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral("SQLite load permissions error: ") + errorText(error);
+                qCWarning(lcServices).noquote()
+                    << QStringLiteral("SQLite load permissions error: ") + errorText(error);
                 rows.clear();
             }
             if (!self)
@@ -222,11 +225,13 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
         m_roleName = names.isEmpty() ? rows.first().roleName : names.join(QLatin1String(", "));
         m_isLoaded = true;
         emit permissionsChanged();
-        qInfo().noquote() << QStringLiteral("📦 Loaded %1 merged permissions for roles [%2] from cache.")
-                                 .arg(m_permissions.size())
-                                 .arg(m_roleName);
+        qCInfo(lcServices).noquote() << QStringLiteral(
+                                            "📦 Loaded %1 merged permissions for roles [%2] from cache.")
+                                            .arg(m_permissions.size())
+                                            .arg(m_roleName);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Error loading local permissions: ") + errorText(error);
+        qCWarning(lcServices).noquote()
+            << QStringLiteral("❌ Error loading local permissions: ") + errorText(error);
     }
 }
 
@@ -262,25 +267,28 @@ QCoro::Task<bool> PermissionService::fetchRemotePermissions() {
         for (const auto &permission : std::as_const(m_permissions))
             cache.push_back(permission.toJson());
         if (!AppStorage::box().setValue(cacheKey, cache.dump()))
-            qWarning().noquote() << "❌ Box write error (permissions): the key-value box could not be written";
+            qCWarning(lcServices).noquote()
+                << "❌ Box write error (permissions): the key-value box could not be written";
 
         const QList<RoleTabPermission> saved = m_permissions;
         const QString roleName = m_roleName;
         try {
             co_await DatabaseHelper::instance().saveUserPermissions(saved);
-            qInfo().noquote() << QStringLiteral(
-                                     "✅ Synced & saved %1 merged permissions for roles [%2] to local SQLite.")
-                                     .arg(saved.size())
-                                     .arg(roleName);
+            qCInfo(lcServices).noquote()
+                << QStringLiteral("✅ Synced & saved %1 merged permissions for roles [%2] to local SQLite.")
+                       .arg(saved.size())
+                       .arg(roleName);
         } catch (const std::exception &error) {
-            qWarning().noquote() << QStringLiteral("SQLite save permissions error: ") + errorText(error);
+            qCWarning(lcServices).noquote()
+                << QStringLiteral("SQLite save permissions error: ") + errorText(error);
         }
         if (!self)
             co_return true;
         setFetching(false);
         co_return true;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Error fetching remote permissions: ") + errorText(error);
+        qCWarning(lcServices).noquote()
+            << QStringLiteral("❌ Error fetching remote permissions: ") + errorText(error);
         if (self)
             setFetching(false);
         co_return false;
@@ -311,16 +319,18 @@ QCoro::Task<void> PermissionService::clearPermissions() {
         co_await SharedPref::setAdminAccess(0);
         co_await SharedPref::setAdminPanel(QStringLiteral("0"));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ Could not reset the admin flag:" << errorText(error);
+        qCWarning(lcServices).noquote() << "⚠️ Could not reset the admin flag:" << errorText(error);
     }
     if (!AppStorage::box().remove(cacheKey))
-        qWarning().noquote() << "⚠️ Could not remove the cached permissions from the key-value box";
+        qCWarning(lcServices).noquote()
+            << "⚠️ Could not remove the cached permissions from the key-value box";
     try {
         co_await DatabaseHelper::instance().clearUserPermissions();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ Could not clear the saved permissions:" << errorText(error);
+        qCWarning(lcServices).noquote()
+            << "⚠️ Could not clear the saved permissions:" << errorText(error);
     }
     if (!self)
         co_return;
-    qInfo().noquote() << QStringLiteral("🧹 Cleared all permissions from memory & SQLite.");
+    qCInfo(lcServices).noquote() << QStringLiteral("🧹 Cleared all permissions from memory & SQLite.");
 }

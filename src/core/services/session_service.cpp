@@ -4,13 +4,13 @@
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
+#include "core/services/services_log.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QTimer>
 
 namespace {
@@ -27,7 +27,7 @@ QCoro::Task<void> signOutAtBackOffice(QString failureLog) {
     try {
         co_await storeSignOut()();
     } catch (const std::exception &error) {
-        qWarning().noquote() << failureLog + errorText(error);
+        qCWarning(lcServices).noquote() << failureLog + errorText(error);
     }
 }
 
@@ -38,7 +38,7 @@ QCoro::Task<void> clearPermissions(QString failureLog) {
     try {
         co_await permissions->clearPermissions();
     } catch (const std::exception &error) {
-        qWarning().noquote() << failureLog + errorText(error);
+        qCWarning(lcServices).noquote() << failureLog + errorText(error);
     }
 }
 
@@ -63,7 +63,7 @@ QCoro::Task<void> SessionService::signOut() {
 }
 
 QCoro::Task<void> SessionService::leaveStore() {
-    qInfo().noquote() << "🏬 Initiating Switch Store flow (logging out of tenant POS)...";
+    qCInfo(lcServices).noquote() << "🏬 Initiating Switch Store flow (logging out of tenant POS)...";
     co_await signOutAtBackOffice(QStringLiteral("Switch Store Logout Error: "));
     co_await clearPermissions(QStringLiteral("Permission clear error during switch store: "));
     co_await SharedPref::clearStoreSession();

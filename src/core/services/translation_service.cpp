@@ -3,11 +3,11 @@
 #include "core/api/plain_http.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
+#include "core/services/services_log.h"
 #include "core/utils/json_fields.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QUrl>
 
@@ -97,7 +97,7 @@ QCoro::Task<std::optional<QString>> TranslationService::translate(QString text) 
         if (answer && !answer->trimmed().isEmpty())
             co_return answer->trimmed();
     } catch (const std::exception &error) {
-        qWarning().noquote()
+        qCWarning(lcServices).noquote()
             << QStringLiteral("❌ Translation failed for text \"%1\": %2").arg(text, errorText(error));
     }
     co_return std::nullopt;
@@ -114,12 +114,12 @@ QCoro::Task<std::optional<QString>> TranslationService::translateViaMyMemoryApi(
     const PlainHttp::Reply firstReply = co_await PlainHttp::get(first, m_firstTimeout);
     QString error = firstReply.error;
     if (const auto answer = myMemoryAnswer(firstReply, error)) {
-        qInfo().noquote()
+        qCInfo(lcServices).noquote()
             << QStringLiteral("🌐 MyMemory API translation succeeded: \"%1\" -> \"%2\"").arg(text, *answer);
         co_return answer;
     }
     if (!error.isEmpty())
-        qWarning().noquote() << "⚠️ MyMemory API call failed: " + error;
+        qCWarning(lcServices).noquote() << "⚠️ MyMemory API call failed: " + error;
     if (!alive)
         co_return std::nullopt;
 
@@ -131,6 +131,6 @@ QCoro::Task<std::optional<QString>> TranslationService::translateViaMyMemoryApi(
     if (auto answer = libreTranslateAnswer(secondReply, error))
         co_return answer;
     if (!error.isEmpty())
-        qWarning().noquote() << "⚠️ Secondary LibreTranslate call failed: " + error;
+        qCWarning(lcServices).noquote() << "⚠️ Secondary LibreTranslate call failed: " + error;
     co_return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "core/utils/json_fields.h"
 
-#include <QDebug>
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <limits>
@@ -9,6 +9,9 @@
 namespace json_fields {
 
 namespace {
+
+// Refused replies ("valdrin.core.json"): the readers sit below every layer with a category of its own.
+Q_LOGGING_CATEGORY(lcJsonFields, "valdrin.core.json")
 
 const Json nullJson;
 const Json emptyList = Json::array();
@@ -39,9 +42,10 @@ bool tooDeep(const char *begin, const char *end) {
 bool refusedAsTooDeep(const char *begin, const char *end) {
     if (!tooDeep(begin, end))
         return false;
-    qWarning().noquote() << QStringLiteral("❌ JSON nested deeper than %1 levels refused (%2 bytes)")
-                                .arg(maxDepth)
-                                .arg(end - begin);
+    qCWarning(lcJsonFields).noquote()
+        << QStringLiteral("❌ JSON nested deeper than %1 levels refused (%2 bytes)")
+               .arg(maxDepth)
+               .arg(end - begin);
     return true;
 }
 

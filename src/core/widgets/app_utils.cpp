@@ -4,13 +4,13 @@
 #include "core/services/sign_out_handler.h"
 #include "core/utils/date_pattern.h"
 #include "core/utils/json_fields.h"
+#include "core/widgets/widgets_log.h"
 #include "kit/dialogs.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/units.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -205,7 +205,8 @@ void AppUtils::confirmLogout() {
     // The cart engine owns the sign-out; without it the confirmation only closes.
     auto *owner = kit::Registry::instance().findImplementation<SignOutHandler>();
     if (!owner) {
-        qInfo().noquote() << "No sign-out handler is registered; the logout confirmation only closes.";
+        qCInfo(lcWidgets).noquote()
+            << "No sign-out handler is registered; the logout confirmation only closes.";
         return;
     }
     kit::spawn(owner->logout(), QStringLiteral("Logout Error: "));

@@ -3,8 +3,8 @@
 #include "core/widgets/camera_barcode_scanner_dialog_state.h"
 #include "core/widgets/image_cropper_dialog.h"
 #include "core/widgets/later_deleter.h"
+#include "core/widgets/widgets_log.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QString>> CameraBarcodeScannerDialog::show() {
         {{QStringLiteral("scannerState"), QVariant::fromValue(state.get())},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
     if (!dialog) {
-        qWarning().noquote() << "⚠️ CameraBarcodeScannerDialog:" << component.errorString();
+        qCWarning(lcWidgets).noquote() << "⚠️ CameraBarcodeScannerDialog:" << component.errorString();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

@@ -1,10 +1,9 @@
 #include "core/widgets/dashboard_status.h"
 
 #include "core/services/dashboard_context.h"
+#include "core/widgets/widgets_log.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 DashboardStatus::DashboardStatus(QObject *parent)
     : QObject(parent) {
@@ -50,26 +49,26 @@ void DashboardStatus::showBranchSelection() {
     if (auto *dashboard = context())
         dashboard->showBranchSelection();
     else
-        qInfo().noquote() << "No dashboard is registered; the branch chip has no picker to open.";
+        qCInfo(lcWidgets).noquote() << "No dashboard is registered; the branch chip has no picker to open.";
 }
 
 void DashboardStatus::showEventSelection() {
     if (auto *dashboard = context())
         dashboard->showEventSelection();
     else
-        qInfo().noquote() << "No dashboard is registered; the event chip has no picker to open.";
+        qCInfo(lcWidgets).noquote() << "No dashboard is registered; the event chip has no picker to open.";
 }
 
 void DashboardStatus::showNavigationDrawer() {
     if (auto *dashboard = context())
         dashboard->showNavigationDrawer();
     else
-        qInfo().noquote() << "No dashboard is registered; the menu button has no drawer to open.";
+        qCInfo(lcWidgets).noquote() << "No dashboard is registered; the menu button has no drawer to open.";
 }
 
 void DashboardStatus::changeTabIndex(int index) {
     if (auto *dashboard = context())
         dashboard->changeTabIndex(index);
     else
-        qInfo().noquote() << "No dashboard is registered; there is no tab" << index << "to show.";
+        qCInfo(lcWidgets).noquote() << "No dashboard is registered; there is no tab" << index << "to show.";
 }

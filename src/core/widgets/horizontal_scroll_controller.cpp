@@ -1,6 +1,6 @@
 #include "core/widgets/horizontal_scroll_controller.h"
+#include "core/widgets/widgets_log.h"
 
-#include <QDebug>
 #include <QMetaProperty>
 
 #include <algorithm>
@@ -9,7 +9,8 @@ void HorizontalScrollController::attach(QQuickItem *flickable) {
     if (flickable == m_view)
         return;
     if (flickable && !flickable->inherits("QQuickFlickable")) {
-        qWarning() << "HorizontalScrollController: cannot drive" << flickable << "- it is no Flickable";
+        qCWarning(lcWidgets) << "HorizontalScrollController: cannot drive" << flickable
+                             << "- it is no Flickable";
         return;
     }
     if (m_view) {

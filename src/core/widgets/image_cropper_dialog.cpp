@@ -2,9 +2,9 @@
 
 #include "core/widgets/image_cropper_dialog_state.h"
 #include "core/widgets/later_deleter.h"
+#include "core/widgets/widgets_log.h"
 #include "kit/task.h"
 
-#include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<QString>> ImageCropperDialog::show(QString imagePath, 
          {QStringLiteral("title"), title},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
     if (!dialog) {
-        qWarning().noquote() << "⚠️ ImageCropperDialog:" << component.errorString();
+        qCWarning(lcWidgets).noquote() << "⚠️ ImageCropperDialog:" << component.errorString();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

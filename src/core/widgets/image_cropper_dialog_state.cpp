@@ -3,12 +3,12 @@
 #include "core/api/plain_http.h"
 #include "core/platform/app_settings.h"
 #include "core/services/website_base_source.h"
+#include "core/widgets/widgets_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +48,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString &error) {
 QString websiteBase() {
     auto *source = kit::Registry::instance().findImplementation<WebsiteBaseSource>();
     if (!source) {
-        qInfo().noquote() << "No website base source is registered; using the default website.";
+        qCInfo(lcWidgets).noquote() << "No website base source is registered; using the default website.";
         return AppSettings::defaultWebsiteUrl();
     }
     const QString base = source->baseWebsiteUrl();
@@ -142,7 +142,7 @@ QCoro::Task<void> ImageCropperDialogState::resolveImage() {
         co_return;
     // The crop control gets the picture only when it is shown, that is without an error.
     if (!m_errorMessage && m_imageBytes && !m_cropController->setImageData(*m_imageBytes))
-        qWarning().noquote() << "⚠️ ImageCropperDialog: the image could not be decoded";
+        qCWarning(lcWidgets).noquote() << "⚠️ ImageCropperDialog: the image could not be decoded";
     m_isLoading = false;
     emit changed();
 }
@@ -199,19 +199,19 @@ QCoro::Task<void> ImageCropperDialogState::exportCrop() {
             png.clear();
     }
     if (png.isEmpty()) {
-        qInfo().noquote() << "✂️ Crop gave no data, using the source: " +
-                                 m_sourcePath.value_or(QStringLiteral("none"));
+        qCInfo(lcWidgets).noquote() << "✂️ Crop gave no data, using the source: " +
+                                           m_sourcePath.value_or(QStringLiteral("none"));
         close(m_sourcePath);
         co_return;
     }
     const QString path = newFilePath(QStringLiteral("cropped_"));
     QString error;
     if (!writeWhole(path, png, error)) {
-        qWarning().noquote() << "⚠️ Crop export failed: " + error;
+        qCWarning(lcWidgets).noquote() << "⚠️ Crop export failed: " + error;
         close(m_sourcePath);
         co_return;
     }
-    qInfo().noquote()
+    qCInfo(lcWidgets).noquote()
         << QStringLiteral("✂️ Cropped image saved: %1 (%2 bytes)").arg(path).arg(png.size());
     close(path);
 }

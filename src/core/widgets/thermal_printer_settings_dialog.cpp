@@ -3,8 +3,8 @@
 #include "core/widgets/image_cropper_dialog.h"
 #include "core/widgets/later_deleter.h"
 #include "core/widgets/thermal_printer_settings_dialog_state.h"
+#include "core/widgets/widgets_log.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,7 +19,7 @@ QCoro::Task<void> ThermalPrinterSettingsDialog::show() {
     QQuickWindow *window = ImageCropperDialog::hostWindow();
     QQmlEngine *engine = window ? qmlEngine(window) : nullptr;
     if (!engine) {
-        qWarning().noquote() << "⚠️ ThermalPrinterSettingsDialog: no window to open on";
+        qCWarning(lcWidgets).noquote() << "⚠️ ThermalPrinterSettingsDialog: no window to open on";
         co_return;
     }
 
@@ -31,7 +31,7 @@ QCoro::Task<void> ThermalPrinterSettingsDialog::show() {
         {{QStringLiteral("printerState"), QVariant::fromValue(state.get())},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
     if (!dialog) {
-        qWarning().noquote() << "⚠️ ThermalPrinterSettingsDialog:" << component.errorString();
+        qCWarning(lcWidgets).noquote() << "⚠️ ThermalPrinterSettingsDialog:" << component.errorString();
         co_return;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

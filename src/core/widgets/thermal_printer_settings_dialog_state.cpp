@@ -4,12 +4,12 @@
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/printing/thermal_invoice_printer.h"
 #include "core/services/sample_receipt_source.h"
+#include "core/widgets/widgets_log.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QVariantMap>
 
 #include <stdexcept>
@@ -180,7 +180,8 @@ QCoro::Task<void> ThermalPrinterSettingsDialogState::_printTestPage(ThermalPrint
     std::optional<QString> failure;
     try {
         if (!source) {
-            qWarning().noquote() << "ThermalPrinterSettingsDialog: nothing builds the sample receipt";
+            qCWarning(lcWidgets).noquote()
+                << "ThermalPrinterSettingsDialog: nothing builds the sample receipt";
             throw std::runtime_error("no sample receipt is available");
         }
         auto building = source->sampleReceiptPdf();

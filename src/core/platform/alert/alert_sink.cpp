@@ -1,7 +1,7 @@
 #include "core/platform/alert/alert_sink.h"
+#include "core/platform/platform_log.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
 #include <QUrl>
 
@@ -29,8 +29,8 @@ void AlertSink::setCurrent(AlertSink *sink) {
 void SystemAlertSink::ringAlert() {
 #ifdef Q_OS_WIN
     if (!MessageBeep(MB_ICONEXCLAMATION))
-        qWarning().noquote() << "⚠️ Could not play alert chime: MessageBeep failed with"
-                             << GetLastError();
+        qCWarning(lcPlatform).noquote()
+            << "⚠️ Could not play alert chime: MessageBeep failed with" << GetLastError();
 #else
     // Made on the first alert and owned by the application, so it goes before the audio system does.
     static QPointer<QSoundEffect> effect;
@@ -39,7 +39,8 @@ void SystemAlertSink::ringAlert() {
         effect->setSource(QUrl(QStringLiteral("qrc:/Valdrin/Core/assets/sounds/alert_chime.wav")));
         QObject::connect(effect, &QSoundEffect::statusChanged, effect, [] {
             if (effect && effect->status() == QSoundEffect::Error)
-                qWarning().noquote() << "⚠️ Could not play alert chime: the sound could not be loaded";
+                qCWarning(lcPlatform).noquote()
+                    << "⚠️ Could not play alert chime: the sound could not be loaded";
         });
     }
     effect->play();

@@ -1,10 +1,10 @@
 #include "core/platform/camera_scanner/qt_camera_scanner.h"
 
 #include "core/platform/camera_scanner/barcode_image_decoder.h"
+#include "core/platform/platform_log.h"
 #include "kit/scheduler.h"
 
 #include <QCamera>
-#include <QDebug>
 #include <QMediaDevices>
 #include <QVideoSink>
 
@@ -52,7 +52,7 @@ void QtCameraScanner::useCamera(const QCameraDevice &device) {
         m_camera->stop();
     m_camera = std::make_unique<QCamera>(device);
     connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
-        qWarning().noquote() << "Camera scanner:" << text;
+        qCWarning(lcPlatform).noquote() << "Camera scanner:" << text;
         setErrorText(text.isEmpty() ? QStringLiteral("Camera error") : text);
     });
     connect(m_camera.get(), &QCamera::torchModeChanged, this,

@@ -1,6 +1,6 @@
 #include "core/platform/database/sql_database.h"
+#include "core/platform/platform_log.h"
 
-#include <QDebug>
 #include <QHash>
 
 namespace {
@@ -36,8 +36,9 @@ std::shared_ptr<SqlConnection> openOnWorker(const QString &path, const SqlDataba
         },
         "BEGIN EXCLUSIVE");
     if (newerVersion)
-        qWarning().noquote() << "⚠️ Database" << path << "has version" << newerVersion << ", newer than"
-                             << options.version << ": opened as it is, its version kept";
+        qCWarning(lcPlatform).noquote()
+            << "⚠️ Database" << path << "has version" << newerVersion << ", newer than" << options.version
+            << ": opened as it is, its version kept";
     if (options.onOpen)
         options.onOpen(*connection);
     connections.insert(path, connection);

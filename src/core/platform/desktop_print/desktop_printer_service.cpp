@@ -3,9 +3,9 @@
 #include "core/platform/desktop_print/print_backend.h"
 #include "core/platform/desktop_print/process_runner.h"
 #include "core/platform/error_text.h"
+#include "core/platform/platform_log.h"
 #include "kit/scheduler.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -37,7 +37,7 @@ QStringList powerShellArguments() {
 }
 
 void log(const QString &line) {
-    qDebug().noquote() << "DesktopPrinterService: " + line;
+    qCDebug(lcPlatform).noquote() << "DesktopPrinterService: " + line;
 }
 
 QString normalised(const QString &name) {

@@ -1,8 +1,8 @@
 #include "core/platform/downloader/file_downloader.h"
 
 #include "core/platform/app_settings.h"
+#include "core/platform/platform_log.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QSaveFile>
@@ -47,22 +47,22 @@ QString FileDownloader::safeFileName(const QString &fileName) {
 QCoro::Task<bool> FileDownloader::saveAndOpenFile(QByteArray bytes, QString fileName) {
     const QString folder = AppSettings::downloadsDir();
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        qWarning().noquote() << "⚠️ No Downloads folder to save" << fileName;
+        qCWarning(lcPlatform).noquote() << "⚠️ No Downloads folder to save" << fileName;
         co_return false;
     }
     const QString name = safeFileName(fileName);
     if (name.isEmpty()) {
-        qWarning().noquote() << "⚠️ Unusable file name:" << fileName;
+        qCWarning(lcPlatform).noquote() << "⚠️ Unusable file name:" << fileName;
         co_return false;
     }
     const QString path = QDir(folder).filePath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "⚠️ Could not save" << path << ":" << file.errorString();
+        qCWarning(lcPlatform).noquote() << "⚠️ Could not save" << path << ":" << file.errorString();
         co_return false;
     }
     if (!opener()(path)) {
-        qWarning().noquote() << "⚠️ Could not open" << path;
+        qCWarning(lcPlatform).noquote() << "⚠️ Could not open" << path;
         co_return false;
     }
     co_return true;

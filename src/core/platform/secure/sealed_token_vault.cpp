@@ -1,6 +1,6 @@
 #include "core/platform/secure/sealed_token_vault.h"
+#include "core/platform/platform_log.h"
 
-#include <QDebug>
 #include <QPromise>
 
 #include <qcoro/qcorofuture.h>
@@ -89,7 +89,7 @@ QCoro::Task<QByteArray> SealedTokenVault::key() {
     promise->start();
     QByteArray loaded = co_await m_loader();
     if (loaded.size() != keyLength) {
-        qWarning().noquote() << "⚠️ No key for the token vault: tokens cannot be stored";
+        qCWarning(lcPlatform).noquote() << "⚠️ No key for the token vault: tokens cannot be stored";
         loaded.clear();
     }
     m_key = loaded;

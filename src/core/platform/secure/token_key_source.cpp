@@ -1,8 +1,8 @@
 #include "core/platform/secure/token_key_source.h"
 
+#include "core/platform/platform_log.h"
 #include "core/platform/secure/sealed_token_vault.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +103,7 @@ QByteArray TokenKeySource::fileKey(const QString &path) {
     if (!key.isEmpty())
         return key;
     if (QFileInfo::exists(path)) {
-        qWarning().noquote() << "⚠️ The token key file is unreadable:" << path;
+        qCWarning(lcPlatform).noquote() << "⚠️ The token key file is unreadable:" << path;
         return {};
     }
     key = randomKey();
@@ -111,7 +111,7 @@ QByteArray TokenKeySource::fileKey(const QString &path) {
         // Another process may have made it in the meantime.
         key = readKeyFile(path);
         if (key.isEmpty())
-            qWarning().noquote() << "⚠️ The token key file could not be written:" << path;
+            qCWarning(lcPlatform).noquote() << "⚠️ The token key file could not be written:" << path;
     }
     return key;
 }

@@ -1,14 +1,13 @@
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 
 #include "core/platform/error_text.h"
+#include "core/platform/platform_log.h"
 #include "core/platform/storage/app_storage.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/signal_wait.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 #include <stdexcept>
 
@@ -32,7 +31,7 @@ QList<PrinterConnectionType> discoveryTypes() {
 }
 
 void log(const QString &line) {
-    qDebug().noquote() << "ThermalPrinterManager: " + line;
+    qCDebug(lcPlatform).noquote() << "ThermalPrinterManager: " + line;
 }
 
 QString defaultLabel(const QString &storedAddress) {

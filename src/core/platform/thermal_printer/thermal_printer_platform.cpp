@@ -1,8 +1,8 @@
 #include "core/platform/thermal_printer/thermal_printer_platform.h"
 
+#include "core/platform/platform_log.h"
 #include "kit/signal_wait.h"
 
-#include <QDebug>
 #include <QTcpSocket>
 
 #include <memory>
@@ -94,8 +94,8 @@ QCoro::Task<bool> ThermalPrinterPlatform::printData(ThermalPrinterDevice device,
 }
 
 QCoro::Task<void> ThermalPrinterPlatform::sendToNetworkPrinter(QString ip, int port, QByteArray bytes) {
-    qDebug().noquote() << "ThermalPrinterPlatform: Connecting to LAN printer at " + ip + ":" +
-                              QString::number(port) + "...";
+    qCDebug(lcPlatform).noquote() << "ThermalPrinterPlatform: Connecting to LAN printer at " + ip + ":" +
+                                         QString::number(port) + "...";
     const NetworkTiming pacing = timing;
     SocketHandle socket = newSocket();
     co_await openConnection(*socket, ip, port, pacing.connectTimeout);

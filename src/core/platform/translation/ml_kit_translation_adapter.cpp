@@ -1,6 +1,5 @@
 #include "core/platform/translation/ml_kit_translation_adapter.h"
-
-#include <QDebug>
+#include "core/platform/platform_log.h"
 
 namespace {
 
@@ -19,9 +18,9 @@ QString platformName() {
 } // namespace
 
 void MlKitTranslationAdapter::init(ModelState, ModelState) {
-    qInfo().noquote() << QStringLiteral(
-                             "🌐 Desktop platform detected (%1). Translation will use MyMemory API.")
-                             .arg(platformName());
+    qCInfo(lcPlatform).noquote()
+        << QStringLiteral("🌐 Desktop platform detected (%1). Translation will use MyMemory API.")
+               .arg(platformName());
 }
 
 void MlKitTranslationAdapter::close() {}

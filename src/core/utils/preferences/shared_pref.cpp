@@ -5,8 +5,7 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/utils/session_generation.h"
-
-#include <QDebug>
+#include "core/utils/utils_log.h"
 
 #include <stdexcept>
 
@@ -57,7 +56,8 @@ QCoro::Task<QString> SharedPref::getSharedPreference(QString key) {
         co_return *stored;
     const auto secret = co_await TokenVault::instance().unseal(key, *stored);
     if (!secret) {
-        qWarning().noquote() << "⚠️ The stored" << key << "could not be opened; it reads as empty";
+        qCWarning(lcUtils).noquote() << "⚠️ The stored" << key
+                                     << "could not be opened; it reads as empty";
         co_return QString();
     }
     co_return *secret;
@@ -335,8 +335,8 @@ QCoro::Task<void> SharedPref::clearSession(QStringList keep, std::optional<QStri
     try {
         waiting = co_await DatabaseHelper::instance().hasPendingOfflineWork();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "⚠️ Could not check the offline queues before clearing the session:"
-                             << errorText(error);
+        qCWarning(lcUtils).noquote()
+            << "⚠️ Could not check the offline queues before clearing the session:" << errorText(error);
     }
     const bool owned = prefs.contains(stdKey(offlineQueueTenantKey));
     if (owned && waiting != false)

@@ -4,12 +4,12 @@
 #include "core/services/cart_order_access.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
+#include "features/history/history_log.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QLocale>
 
 #include <algorithm>
@@ -74,7 +74,7 @@ QCoro::Task<void> HistoryController::_loadBaseUrl() {
     const QString url = co_await SharedPref::getBaseWebsiteUrl();
     if (!alive)
         co_return;
-    qDebug().noquote() << "baseWebsiteUrl " + url;
+    qCDebug(lcHistory).noquote() << "baseWebsiteUrl " + url;
     if (m_baseWebsiteUrl != url) {
         m_baseWebsiteUrl = url;
         emit sessionValuesChanged();

@@ -4,11 +4,10 @@
 #include "core/platform/error_text.h"
 #include "core/services/cart_order_access.h"
 #include "core/services/connectivity_service.h"
+#include "features/history/history_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 #include <exception>
 #include <utility>
@@ -217,9 +216,9 @@ QCoro::Task<void> HistoryController::loadListTask(Mode mode, bool refresh) {
         if (!alive)
             co_return;
     } else if (mode == Mode::Completed) {
-        qDebug().noquote() << "Offline: Loading order history from local cache";
+        qCDebug(lcHistory).noquote() << "Offline: Loading order history from local cache";
     } else if (mode == Mode::Archived) {
-        qDebug().noquote() << "Offline: Loading archived orders from local cache";
+        qCDebug(lcHistory).noquote() << "Offline: Loading archived orders from local cache";
     }
 
     std::exception_ptr cacheFailure;
@@ -305,7 +304,7 @@ QCoro::Task<std::optional<QString>> HistoryController::fetchServerPage(Mode mode
                         DatabaseHelper::instance().saveOrderHistoryCache(rows, mode == Mode::Archived);
                     co_await std::move(save);
                 } catch (const std::exception &error) {
-                    qWarning().noquote() << "Error caching " + listName + ": " + errorText(error);
+                    qCWarning(lcHistory).noquote() << "Error caching " + listName + ": " + errorText(error);
                 }
             }
         }
@@ -314,10 +313,10 @@ QCoro::Task<std::optional<QString>> HistoryController::fetchServerPage(Mode mode
     }
     if (alive && failure) {
         if (mode == Mode::Drafts)
-            qDebug().noquote() << "Error fetching draft history: " + *failure;
+            qCDebug(lcHistory).noquote() << "Error fetching draft history: " + *failure;
         else
-            qDebug().noquote() << "Server fetch failed for " + listName + ": " + *failure +
-                                      ", falling back to local";
+            qCDebug(lcHistory).noquote()
+                << "Server fetch failed for " + listName + ": " + *failure + ", falling back to local";
     }
     co_return failure;
 }
@@ -381,7 +380,7 @@ QCoro::Task<void> HistoryController::loadPendingOfflineOrdersTask() {
     if (!alive)
         co_return;
     if (failure) {
-        qDebug().noquote() << "Error loading pending offline orders: " + *failure;
+        qCDebug(lcHistory).noquote() << "Error loading pending offline orders: " + *failure;
         co_return;
     }
     if (generation != m_pendingGeneration)

@@ -5,14 +5,13 @@
 #include "core/printing/server_invoice_printer.h"
 #include "core/printing/thermal_invoice_printer.h"
 #include "core/utils/answer_within.h"
+#include "features/history/history_log.h"
 #include "features/history/utils/invoice_pdf_generator.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/dialogs.h"
 #include "kit/notices.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 using kit::translated;
 
@@ -102,23 +101,24 @@ std::optional<OrderHistoryItem> HistoryController::findRow(const QString &unique
 
 QCoro::Task<std::optional<QByteArray>> HistoryController::serverReceipt(QString uniqueId) {
     const kit::Liveness alive(this);
-    qDebug().noquote() << "HistoryController: Attempting to fetch server receipt PDF for order " + uniqueId;
+    qCDebug(lcHistory).noquote() << "HistoryController: Attempting to fetch server receipt PDF for order " +
+                                        uniqueId;
     auto call = m_repository->getOrderReceiptPdf(uniqueId, std::nullopt);
     auto fetching = answerWithin(this, std::move(call), receiptPdfLimit);
     const TimedAnswer<std::optional<QByteArray>> answer = co_await std::move(fetching);
     if (!alive)
         co_return std::nullopt;
     if (!answer.answered) {
-        qDebug().noquote() << "HistoryController: Server receipt PDF timed out after 7 seconds";
+        qCDebug(lcHistory).noquote() << "HistoryController: Server receipt PDF timed out after 7 seconds";
         co_return std::nullopt;
     }
     if (answer.error) {
-        qDebug().noquote() << "HistoryController: Server receipt PDF failed: " + *answer.error;
+        qCDebug(lcHistory).noquote() << "HistoryController: Server receipt PDF failed: " + *answer.error;
         co_return std::nullopt;
     }
     const std::optional<QByteArray> bytes = answer.value.value_or(std::nullopt);
     if (!bytes || !ServerInvoicePrinter::isValidPdf(*bytes)) {
-        qDebug().noquote() << "HistoryController: Server receipt PDF was null or invalid";
+        qCDebug(lcHistory).noquote() << "HistoryController: Server receipt PDF was null or invalid";
         co_return std::nullopt;
     }
     co_return ThermalInvoicePrinter::sanitizePdfBytes(*bytes).value_or(*bytes);
@@ -159,12 +159,12 @@ QCoro::Task<void> HistoryController::printOrderReceiptTask(QString orderId) {
                 setIsPrinting(false);
                 co_return;
             }
-            qDebug().noquote() << "HistoryController.printOrderReceipt: Server PDF attempt failed: " +
-                                      *failure;
+            qCDebug(lcHistory).noquote()
+                << "HistoryController.printOrderReceipt: Server PDF attempt failed: " + *failure;
         }
     }
     setIsPrinting(false);
-    qDebug().noquote()
+    qCDebug(lcHistory).noquote()
         << "HistoryController.printOrderReceipt: Falling back to local offline invoice generator...";
 
     if (m_orderDetails && m_orderDetails->orderId == orderId && !m_orderDetails->items.isEmpty()) {
@@ -178,7 +178,7 @@ QCoro::Task<void> HistoryController::printOrderReceiptTask(QString orderId) {
     try {
         details = co_await m_repository->getOrderDetails(orderId);
     } catch (const std::exception &error) {
-        qDebug().noquote() << "Could not fetch details for local PDF: " + errorText(error);
+        qCDebug(lcHistory).noquote() << "Could not fetch details for local PDF: " + errorText(error);
     }
     if (!alive)
         co_return;
@@ -224,7 +224,7 @@ QCoro::Task<void> HistoryController::printInvoice(QList<OrderDetailsItemModel> l
                 co_return;
         }
         if (!pdf || pdf->isEmpty()) {
-            qDebug().noquote()
+            qCDebug(lcHistory).noquote()
                 << "HistoryController.printInvoice: Generating local offline invoice PDF as fallback...";
             pdf = co_await InvoicePdfGenerator::generateInvoice(lines, row, header);
             if (!alive)

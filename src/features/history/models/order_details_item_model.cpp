@@ -9,10 +9,6 @@ using namespace history_fields;
 
 namespace {
 
-QString textField(const Json &json, const char *key, const QString &fallback = {}) {
-    return strictText(json_fields::member(json, key), key, fallback);
-}
-
 QString trimmedName(const Json &names, const char *language) {
     const Json &name = json_fields::member(names, language);
     return name.is_null() ? QString() : json_fields::textForm(name).trimmed();

@@ -5,18 +5,6 @@
 using json_fields::Json;
 using namespace history_fields;
 
-namespace {
-
-QString textField(const Json &json, const char *key, const QString &fallback = {}) {
-    return strictText(json_fields::member(json, key), key, fallback);
-}
-
-double realField(const Json &json, const char *key) {
-    return real(json_fields::member(json, key));
-}
-
-} // namespace
-
 OrderDetailsResponseModel OrderDetailsResponseModel::fromJson(const Json &json) {
     // Checked only: the record keeps neither.
     json_fields::strictInteger(json, "status");

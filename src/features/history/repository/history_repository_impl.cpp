@@ -4,8 +4,7 @@
 #include "core/api/api_url.h"
 #include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
-
-#include <QDebug>
+#include "features/history/history_log.h"
 
 #include <stdexcept>
 
@@ -106,7 +105,7 @@ bool statusIs200(const Json &status) {
 }
 
 void logError(const char *prefix, const std::exception &error) {
-    qWarning().noquote() << QString::fromUtf8(prefix) + errorText(error);
+    qCWarning(lcHistory).noquote() << QString::fromUtf8(prefix) + errorText(error);
 }
 
 } // namespace

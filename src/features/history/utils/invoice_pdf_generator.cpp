@@ -5,10 +5,10 @@
 #include "core/printing/pdf_page_box.h"
 #include "core/services/currency_service.h"
 #include "core/widgets/app_utils.h"
+#include "features/history/history_log.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
@@ -569,7 +569,7 @@ QByteArray InvoicePdfGenerator::_buildPdfIsolate(const PdfInput &input) {
         throw std::runtime_error("The receipt PDF cannot be written");
     // The height is whole points already; the width is the paper's.
     if (!PdfPageBox::setExactSize(pdf, QSizeF(pageWidth, pageHeight)))
-        qWarning().noquote() << "InvoicePdfGenerator: the page keeps its width in whole points";
+        qCWarning(lcHistory).noquote() << "InvoicePdfGenerator: the page keeps its width in whole points";
     return pdf;
 }
 

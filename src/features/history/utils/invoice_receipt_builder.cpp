@@ -1,10 +1,9 @@
 #include "features/history/utils/invoice_receipt_builder.h"
 
 #include "core/platform/error_text.h"
+#include "features/history/history_log.h"
 #include "features/history/models/order_details_item_model.h"
 #include "features/history/utils/invoice_pdf_generator.h"
-
-#include <QDebug>
 
 #include <exception>
 
@@ -26,8 +25,8 @@ QCoro::Task<QByteArray> InvoiceReceiptBuilder::buildReceipt(json_fields::Json li
         try {
             printHeader = ReportHeadModel::fromJson(*header);
         } catch (const std::exception &error) {
-            qInfo().noquote() << "The stored print header is unreadable; the built-in one is used: " +
-                                     errorText(error);
+            qCInfo(lcHistory).noquote()
+                << "The stored print header is unreadable; the built-in one is used: " + errorText(error);
         }
     }
     co_return co_await InvoicePdfGenerator::generateInvoice(std::move(receiptLines), std::move(order),

@@ -5,14 +5,13 @@
 #include "core/services/permission_service.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "features/home/home_log.h"
 #include "features/home/models/event_model.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QDebug>
 
 #include <exception>
 
@@ -81,13 +80,13 @@ QCoro::Task<void> HomeController::loadStoreValues() {
             setEvents(stored);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Reading the dashboard's store values failed:" << errorText(error);
+        qCWarning(lcHome).noquote() << "Reading the dashboard's store values failed:" << errorText(error);
     }
 }
 
 void HomeController::changeTabIndex(int index) {
     if (index < orderTab || index > draftOrdersTab) {
-        qInfo().noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
+        qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
     if (const PermissionService *permissions = PermissionService::to();
@@ -173,13 +172,13 @@ QMetaObject::Connection HomeController::observe(QObject *receiver, std::function
 }
 
 void HomeController::showBranchSelection() {
-    qInfo().noquote() << "The branch picker is not part of this dashboard yet";
+    qCInfo(lcHome).noquote() << "The branch picker is not part of this dashboard yet";
 }
 
 void HomeController::showEventSelection() {
-    qInfo().noquote() << "The event picker is not part of this dashboard yet";
+    qCInfo(lcHome).noquote() << "The event picker is not part of this dashboard yet";
 }
 
 void HomeController::showNavigationDrawer() {
-    qInfo().noquote() << "The navigation drawer is not part of this dashboard yet";
+    qCInfo(lcHome).noquote() << "The navigation drawer is not part of this dashboard yet";
 }

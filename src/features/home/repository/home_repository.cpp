@@ -5,8 +5,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
 #include "core/utils/json_fields.h"
-
-#include <QDebug>
+#include "features/home/home_log.h"
 
 #include <stdexcept>
 
@@ -32,7 +31,7 @@ QCoro::Task<bool> HomeRepository::switchAccount(QString type, std::optional<QStr
         const Json &status = member(reply, "status");
         co_return status.is_number() && status.get<double>() == 200.0;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Switch Account Error: ") + errorText(error);
+        qCWarning(lcHome).noquote() << QStringLiteral("❌ Switch Account Error: ") + errorText(error);
         co_return false;
     }
 }

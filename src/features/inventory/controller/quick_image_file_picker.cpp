@@ -1,6 +1,7 @@
 #include "features/inventory/controller/quick_image_file_picker.h"
 
 #include "core/widgets/image_cropper_dialog.h"
+#include "features/inventory/inventory_log.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -52,7 +53,7 @@ QCoro::Task<std::optional<PickedFile>> QuickImageFilePicker::pickImage() {
     component.setData(dialogSource, QUrl());
     QPointer<QObject> dialog = component.createWithInitialProperties(propertiesOver(window));
     if (!dialog) {
-        qWarning().noquote() << "⚠️ Image file dialog:" << component.errorString();
+        qCWarning(lcInventory).noquote() << "⚠️ Image file dialog:" << component.errorString();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

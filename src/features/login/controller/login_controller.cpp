@@ -9,6 +9,7 @@
 #include "core/utils/launch_address.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/repository/home_repository.h"
+#include "features/login/login_log.h"
 #include "features/login/repository/login_repository.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
@@ -16,7 +17,6 @@
 #include "kit/task.h"
 #include "kit/translator.h"
 
-#include <QDebug>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -168,7 +168,7 @@ void LoginController::clearConnecting() {
 void LoginController::storeCountChanged(int count) const {
     auto *dashboard = kit::Registry::instance().findImplementation<StoreCountListener>();
     if (!dashboard) {
-        qInfo().noquote() << "No store count listener is registered; the dashboard is not open.";
+        qCInfo(lcLogin).noquote() << "No store count listener is registered; the dashboard is not open.";
         return;
     }
     dashboard->setStoreCount(count);
@@ -200,7 +200,7 @@ QCoro::Task<void> LoginController::_initLoginFlow() {
     m_initRunning = true;
     try {
         const QString route = kit::Navigator::instance().currentRoute();
-        qInfo().noquote() << QStringLiteral("🔍 LoginController _initLoginFlow at route: ") + route;
+        qCInfo(lcLogin).noquote() << QStringLiteral("🔍 LoginController _initLoginFlow at route: ") + route;
         const auto parameters = _extractSsoParameters(LaunchAddress::url());
         const QString token = parameters.contains(QStringLiteral("sso_token"))
                                   ? parameters.value(QStringLiteral("sso_token"))
@@ -213,8 +213,9 @@ QCoro::Task<void> LoginController::_initLoginFlow() {
             }
         }
         if (!token.trimmed().isEmpty() && !slug.trimmed().isEmpty()) {
-            qInfo().noquote() << QStringLiteral("🔑 SSO Login requested via URL parameters for slug: \"%1\"")
-                                     .arg(slug.trimmed());
+            qCInfo(lcLogin).noquote()
+                << QStringLiteral("🔑 SSO Login requested via URL parameters for slug: \"%1\"")
+                       .arg(slug.trimmed());
             co_await _performSsoLogin(slug.trimmed(), token.trimmed());
         } else {
             const QString stored = co_await SharedPref::getMasterToken();
@@ -231,7 +232,7 @@ QCoro::Task<void> LoginController::_initLoginFlow() {
                 co_await _clearDbAndUserSessionOnLoginScreen();
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error during login init: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("Error during login init: ") + errorText(error);
     }
     if (!alive)
         co_return;
@@ -252,8 +253,8 @@ QMap<QString, QString> LoginController::_extractSsoParameters(const QUrl &addres
                 parameters.insert(name, value);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error extracting SSO parameters from URL: ") +
-                                    errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("Error extracting SSO parameters from URL: ") +
+                                            errorText(error);
     }
     return parameters;
 }
@@ -268,14 +269,15 @@ QCoro::Task<void> LoginController::restoreMasterUser() {
 }
 
 QCoro::Task<void> LoginController::_clearDbAndUserSessionOnLoginScreen() {
-    qInfo().noquote() << "🧹 Clearing all DB tables and user session on Login Screen...";
+    qCInfo(lcLogin).noquote() << "🧹 Clearing all DB tables and user session on Login Screen...";
     try {
         co_await SessionService::clearForSignIn(QStringLiteral("Permission clear error on login screen: "));
         co_await SharedPref::setSharedPreferenceBool(SharedPref::isLoggedInKey, false);
         co_await SharedPref::setSharedPreference(SharedPref::authTokenKey, QString());
-        qInfo().noquote() << "✅ Finished clearing all DB and user session on Login Screen.";
+        qCInfo(lcLogin).noquote() << "✅ Finished clearing all DB and user session on Login Screen.";
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Error clearing DB on login screen: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Error clearing DB on login screen: ") +
+                                            errorText(error);
     }
 }
 
@@ -288,7 +290,7 @@ QCoro::Task<void> LoginController::login() {
     }
     kit::Liveness alive(this);
     setSigningIn(true);
-    qInfo().noquote() << QStringLiteral("🔐 Authenticating Master Account: ") + userId;
+    qCInfo(lcLogin).noquote() << QStringLiteral("🔐 Authenticating Master Account: ") + userId;
     // The screen's own clearing goes first, so it never wipes what this sign-in stores.
     if (m_initRunning) {
         co_await qCoro(this, &LoginController::initFlowFinished);
@@ -325,7 +327,7 @@ QCoro::Task<void> LoginController::login() {
             try {
                 stores = co_await LoginRepository::fetchUserStores(m_masterToken);
             } catch (const std::exception &error) {
-                qWarning().noquote()
+                qCWarning(lcLogin).noquote()
                     << QStringLiteral("⚠️ /api/v1/me error, falling back to login response stores: ") +
                            errorText(error);
             }
@@ -342,7 +344,7 @@ QCoro::Task<void> LoginController::login() {
             if (stale())
                 co_return;
             storeCountChanged(int(stores.size()));
-            qInfo().noquote()
+            qCInfo(lcLogin).noquote()
                 << QStringLiteral("🏬 Found %1 store(s) for user: %2").arg(stores.size()).arg(userId);
             setSigningIn(false);
             kit::Navigator::instance().push(AppRoutes::storeSelection);
@@ -356,7 +358,7 @@ QCoro::Task<void> LoginController::login() {
     if (!alive)
         co_return;
     if (failure) {
-        qWarning().noquote() << QStringLiteral("❌ Master Login Controller Error: ") + *failure;
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Master Login Controller Error: ") + *failure;
         showError(textOf(QStringLiteral("error")), shownText(*failure));
     }
     setSigningIn(false);
@@ -376,7 +378,7 @@ QCoro::Task<void> LoginController::loadStoresFromMasterToken() {
             co_return;
     }
     if (token.isEmpty()) {
-        qWarning().noquote() << "⚠️ No master token found in storage, redirecting to Login View";
+        qCWarning(lcLogin).noquote() << "⚠️ No master token found in storage, redirecting to Login View";
         kit::Navigator::instance().replaceAll(AppRoutes::loginView);
         co_return;
     }
@@ -387,7 +389,7 @@ QCoro::Task<void> LoginController::loadStoresFromMasterToken() {
             co_return;
     }
     setLoadingStores(true);
-    qInfo().noquote() << "🏬 Fetching stores using master token on store page...";
+    qCInfo(lcLogin).noquote() << "🏬 Fetching stores using master token on store page...";
     const SessionGeneration session;
     std::optional<QString> failure;
     try {
@@ -398,7 +400,7 @@ QCoro::Task<void> LoginController::loadStoresFromMasterToken() {
             co_await SharedPref::setStoreCount(int(stores.size()));
             if (alive && session.isCurrent()) {
                 storeCountChanged(int(stores.size()));
-                qInfo().noquote()
+                qCInfo(lcLogin).noquote()
                     << QStringLiteral("✅ Loaded %1 stores on Store Selection page").arg(stores.size());
             }
         }
@@ -410,7 +412,7 @@ QCoro::Task<void> LoginController::loadStoresFromMasterToken() {
     setLoadingStores(false);
     if (!failure || !session.isCurrent())
         co_return;
-    qWarning().noquote() << QStringLiteral("❌ Store Page - Error fetching stores: ") + *failure;
+    qCWarning(lcLogin).noquote() << QStringLiteral("❌ Store Page - Error fetching stores: ") + *failure;
     if (containsAny(*failure, {"401", "419", "unauthenticated", "expired", "invalid token"}))
         co_await endExpiredAccount(4000);
     else
@@ -473,15 +475,16 @@ QCoro::Task<bool> LoginController::fetchPermissions(int adminAccess, QString fai
         }
         co_await permissions->fetchRemotePermissions();
     } catch (const std::exception &error) {
-        qWarning().noquote() << failureLog + errorText(error);
+        qCWarning(lcLogin).noquote() << failureLog + errorText(error);
     }
     co_return session.isCurrent();
 }
 
 QCoro::Task<bool> LoginController::chooseBranch(QString slug, bool singleSignOn, SessionGeneration session) {
-    qInfo().noquote() << (singleSignOn ? QStringLiteral("🌿 Fetching user branches for SSO store: %1...")
-                                       : QStringLiteral("🌿 Fetching user branches for store: %1..."))
-                             .arg(slug);
+    qCInfo(lcLogin).noquote() << (singleSignOn
+                                      ? QStringLiteral("🌿 Fetching user branches for SSO store: %1...")
+                                      : QStringLiteral("🌿 Fetching user branches for store: %1..."))
+                                     .arg(slug);
     try {
         const QList<BranchModel> branches = co_await LoginRepository::fetchUserBranches();
         if (!session.isCurrent())
@@ -504,21 +507,21 @@ QCoro::Task<bool> LoginController::chooseBranch(QString slug, bool singleSignOn,
         });
         if (kept != branches.end()) {
             co_await SharedPref::setActiveBranchName(kept->storeName);
-            qInfo().noquote()
+            qCInfo(lcLogin).noquote()
                 << QStringLiteral("🌿 Active branch restored: %1 (ID: %2)").arg(kept->storeName).arg(kept->id);
         } else {
             const BranchModel &first = branches.first();
             co_await SharedPref::setActiveBranchId(QString::number(first.id));
             co_await SharedPref::setActiveBranchName(first.storeName);
-            qInfo().noquote() << QStringLiteral("🌿 Default active branch selected: %1 (ID: %2)")
-                                     .arg(first.storeName)
-                                     .arg(first.id);
+            qCInfo(lcLogin).noquote() << QStringLiteral("🌿 Default active branch selected: %1 (ID: %2)")
+                                             .arg(first.storeName)
+                                             .arg(first.id);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << (singleSignOn
-                                     ? QStringLiteral("⚠️ Branch fetch error on SSO store selection: ")
-                                     : QStringLiteral("⚠️ Branch fetch error on store selection: ")) +
-                                    errorText(error);
+        qCWarning(lcLogin).noquote()
+            << (singleSignOn ? QStringLiteral("⚠️ Branch fetch error on SSO store selection: ")
+                             : QStringLiteral("⚠️ Branch fetch error on store selection: ")) +
+                   errorText(error);
     }
     co_return session.isCurrent();
 }
@@ -533,14 +536,14 @@ QCoro::Task<bool> LoginController::switchToActiveEvent(bool singleSignOn, Sessio
             eventsText.isEmpty() ? std::optional<Json>(Json::array()) : json_fields::parse(eventsText);
         if (eventId.isEmpty() || !events || !events->is_array() || events->empty())
             co_return true;
-        qInfo().noquote() << (singleSignOn
-                                  ? QStringLiteral("Triggering automatic post-SSO account switch to event ")
-                                  : QStringLiteral(
-                                        "Triggering automatic post-login account switch to event ")) +
-                                 eventId;
+        qCInfo(lcLogin).noquote()
+            << (singleSignOn ? QStringLiteral("Triggering automatic post-SSO account switch to event ")
+                             : QStringLiteral("Triggering automatic post-login account switch to event ")) +
+                   eventId;
         co_await HomeRepository::switchAccount(QStringLiteral("event"), eventId);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Automatic account switch failed: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("Automatic account switch failed: ") +
+                                            errorText(error);
     }
     co_return session.isCurrent();
 }
@@ -561,7 +564,7 @@ QCoro::Task<void> LoginController::selectStore(StoreModel store) {
     }
     setConnectingStore(true);
     setConnectingSlug(store.slug);
-    qInfo().noquote() << QStringLiteral("🚀 Connecting to Store: %1 (%2)").arg(store.name, store.slug);
+    qCInfo(lcLogin).noquote() << QStringLiteral("🚀 Connecting to Store: %1 (%2)").arg(store.name, store.slug);
     const QString username =
         m_masterUser && m_masterUser->username ? *m_masterUser->username : m_userId.text().trimmed();
     const int storeCount = int(m_stores.size());
@@ -594,7 +597,7 @@ QCoro::Task<void> LoginController::selectStore(StoreModel store) {
             clearConnecting();
             if (!current)
                 co_return;
-            qInfo().noquote() << "🎉 Connected to store successfully! Navigating to Dashboard...";
+            qCInfo(lcLogin).noquote() << "🎉 Connected to store successfully! Navigating to Dashboard...";
             kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
             co_return;
         }
@@ -606,7 +609,7 @@ QCoro::Task<void> LoginController::selectStore(StoreModel store) {
     clearConnecting();
     if (!failure || !session.isCurrent())
         co_return;
-    qWarning().noquote() << QStringLiteral("❌ Store Selection Error: ") + *failure;
+    qCWarning(lcLogin).noquote() << QStringLiteral("❌ Store Selection Error: ") + *failure;
     if (containsAny(*failure, {"401", "419", "unauthenticated", "expired"}))
         co_await endExpiredAccount(3000);
     else
@@ -618,7 +621,7 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
     setSsoLoading(true);
     setSigningIn(true);
     setConnectingSlug(slug);
-    qInfo().noquote() << QStringLiteral("🔐 Performing SSO Login for slug: \"%1\"...").arg(slug);
+    qCInfo(lcLogin).noquote() << QStringLiteral("🔐 Performing SSO Login for slug: \"%1\"...").arg(slug);
     const auto finish = [this] {
         setSsoLoading(false);
         setSigningIn(false);
@@ -672,9 +675,9 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
                     storeCountChanged(int(stores.size()));
                 }
             } catch (const std::exception &error) {
-                qWarning().noquote() << QStringLiteral(
-                                            "⚠️ Could not fetch stores via SSO token (non-fatal): ") +
-                                            errorText(error);
+                qCWarning(lcLogin).noquote()
+                    << QStringLiteral("⚠️ Could not fetch stores via SSO token (non-fatal): ") +
+                           errorText(error);
             }
             if (!alive)
                 co_return;
@@ -687,7 +690,7 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
         finish();
         if (!current)
             co_return;
-        qInfo().noquote() << "🎉 SSO Login successful! Navigating to Dashboard...";
+        qCInfo(lcLogin).noquote() << "🎉 SSO Login successful! Navigating to Dashboard...";
         kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
         co_return;
     } catch (const std::exception &error) {
@@ -695,7 +698,7 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
     }
     if (!alive)
         co_return;
-    qWarning().noquote() << QStringLiteral("❌ SSO Login Error: ") + *failure;
+    qCWarning(lcLogin).noquote() << QStringLiteral("❌ SSO Login Error: ") + *failure;
     showError(textOf(QStringLiteral("error")), shownText(*failure), 4000);
     co_await _clearDbAndUserSessionOnLoginScreen();
     if (alive)
@@ -715,7 +718,7 @@ QCoro::Task<void> LoginController::switchAccount() {
         co_await SharedPref::removeMasterToken();
         co_await SharedPref::clearAll();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Switch account error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("Switch account error: ") + errorText(error);
     }
     // Removed meanwhile means whoever removed it has already taken the user elsewhere.
     if (!alive)

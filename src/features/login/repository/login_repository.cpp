@@ -9,10 +9,9 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/utils/session_generation.h"
+#include "features/login/login_log.h"
 #include "features/login/repository/sign_in_error.h"
 #include "kit/registry.h"
-
-#include <QDebug>
 
 #include <stdexcept>
 
@@ -32,8 +31,8 @@ Json objectOf(const QString &body) {
 }
 
 void logFailure(const char *prefix, const ApiFailure &failure) {
-    qWarning().noquote() << QString::fromUtf8(prefix) + QString::number(failure.statusCode) +
-                                QStringLiteral(" - ") + LogMask::bodyText(failure.message);
+    qCWarning(lcLogin).noquote() << QString::fromUtf8(prefix) + QString::number(failure.statusCode) +
+                                        QStringLiteral(" - ") + LogMask::bodyText(failure.message);
 }
 
 // Text of a present value, "" for absent or null: a number or any other scalar is stored as its text.
@@ -131,7 +130,8 @@ QCoro::Task<MasterLoginResult> LoginRepository::masterLogin(QString userId, QStr
     const QString url = ApiUrl::of(QStringLiteral("/api/v1/login"));
     const QString user = userId.trimmed();
     try {
-        qInfo().noquote() << QStringLiteral("🔐 Calling Master Login API: %1 for user: %2").arg(url, user);
+        qCInfo(lcLogin).noquote()
+            << QStringLiteral("🔐 Calling Master Login API: %1 for user: %2").arg(url, user);
         ApiClient::Options options;
         options.body = Json{{"login_user", user.toStdString()}, {"login_password", password.toStdString()}};
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
@@ -140,10 +140,11 @@ QCoro::Task<MasterLoginResult> LoginRepository::masterLogin(QString userId, QStr
             throw SignInError(
                 failureMessage(failure->message, QStringLiteral("Invalid username or password.")));
         }
-        qInfo().noquote() << QStringLiteral("✅ Master Login API Success: %1").arg(result.statusCode());
+        qCInfo(lcLogin).noquote()
+            << QStringLiteral("✅ Master Login API Success: %1").arg(result.statusCode());
         co_return MasterLoginResult::fromJson(objectOf(result.success()->body));
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Master Login Error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Master Login Error: ") + errorText(error);
         throw;
     }
 }
@@ -151,7 +152,7 @@ QCoro::Task<MasterLoginResult> LoginRepository::masterLogin(QString userId, QStr
 QCoro::Task<QList<StoreModel>> LoginRepository::fetchUserStores(QString masterToken) {
     const QString url = ApiUrl::of(QStringLiteral("/api/v1/me"));
     try {
-        qInfo().noquote() << QStringLiteral("🏬 Fetching User Stores via ") + url;
+        qCInfo(lcLogin).noquote() << QStringLiteral("🏬 Fetching User Stores via ") + url;
         ApiClient::Options options;
         options.body = Json::object();
         options.headers.append({QStringLiteral("Authorization"), bearerForm(masterToken)});
@@ -166,7 +167,8 @@ QCoro::Task<QList<StoreModel>> LoginRepository::fetchUserStores(QString masterTo
             }
             throw SignInError(message);
         }
-        qInfo().noquote() << QStringLiteral("✅ Fetch User Stores Success: %1").arg(result.statusCode());
+        qCInfo(lcLogin).noquote()
+            << QStringLiteral("✅ Fetch User Stores Success: %1").arg(result.statusCode());
         const Json reply = json_fields::parseReply(result.success()->body.toStdString());
         QList<StoreModel> stores;
         const Json &tenants = member(member(reply, "data"), "tenants");
@@ -178,7 +180,7 @@ QCoro::Task<QList<StoreModel>> LoginRepository::fetchUserStores(QString masterTo
         }
         co_return stores;
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Fetch User Stores Error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Fetch User Stores Error: ") + errorText(error);
         throw;
     }
 }
@@ -189,7 +191,7 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginByMaster(QString mas
     const QString store = slug.trimmed();
     const SessionGeneration session;
     try {
-        qInfo().noquote()
+        qCInfo(lcLogin).noquote()
             << QStringLiteral("🚀 Calling Login by Master for slug: \"%1\" at %2").arg(store, url);
         ApiClient::Options options;
         options.body = Json{{"slug", store.toStdString()}};
@@ -200,13 +202,13 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginByMaster(QString mas
             throw SignInError(
                 failureMessage(failure->message, QStringLiteral("Failed to connect to store.")));
         }
-        qInfo().noquote() << QStringLiteral("✅ Login by Master Success: %1").arg(result.statusCode());
+        qCInfo(lcLogin).noquote() << QStringLiteral("✅ Login by Master Success: %1").arg(result.statusCode());
         const Json reply = json_fields::parseReply(result.success()->body.toStdString());
         if (!reply.is_object())
             co_return std::nullopt;
         co_return co_await saveLoginSession(reply, username, store, session);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Login by Master Error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Login by Master Error: ") + errorText(error);
         throw;
     }
 }
@@ -217,7 +219,8 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
     const QString token = ssoToken.trimmed();
     const SessionGeneration session;
     try {
-        qInfo().noquote() << QStringLiteral("🚀 Calling Login by SSO for slug: \"%1\" at %2").arg(store, url);
+        qCInfo(lcLogin).noquote()
+            << QStringLiteral("🚀 Calling Login by SSO for slug: \"%1\" at %2").arg(store, url);
         ApiClient::Options options;
         options.body = Json{{"slug", store.toStdString()}, {"sso_token", token.toStdString()}};
         options.headers.append({QStringLiteral("sso_token"), token});
@@ -227,13 +230,13 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
             throw SignInError(
                 failureMessage(failure->message, QStringLiteral("Failed to authenticate via SSO.")));
         }
-        qInfo().noquote() << QStringLiteral("✅ Login by SSO Success: %1").arg(result.statusCode());
+        qCInfo(lcLogin).noquote() << QStringLiteral("✅ Login by SSO Success: %1").arg(result.statusCode());
         const Json reply = json_fields::parseReply(result.success()->body.toStdString());
         if (!reply.is_object())
             co_return std::nullopt;
         co_return co_await saveLoginSession(reply, QString(), store, session);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Login by SSO Error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Login by SSO Error: ") + errorText(error);
         throw;
     }
 }
@@ -249,13 +252,14 @@ LoginRepository::saveLoginSession(Json reply, QString username, QString slug, Se
     if (!mapOrAbsent(reply, "user"))
         throw std::invalid_argument("\"user\" of the sign-in reply is not a map");
 
-    const auto ended = [&session] {
-        if (session.isCurrent())
-            return false;
-        qWarning().noquote()
-            << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
-        return true;
-    };
+    const auto ended =
+        [&session] {
+            if (session.isCurrent())
+                return false;
+            qCWarning(lcLogin).noquote()
+                << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
+            return true;
+        };
 
     if (ended())
         co_return std::nullopt;
@@ -296,7 +300,7 @@ LoginRepository::saveLoginSession(Json reply, QString username, QString slug, Se
         co_await CurrencyService::applyCurrency(Json(CurrencyService::extractCurrency(reply).toStdString()));
     if (ended())
         co_return std::nullopt;
-    qInfo().noquote() << QStringLiteral("💱 Store currency resolved: ") + currency;
+    qCInfo(lcLogin).noquote() << QStringLiteral("💱 Store currency resolved: ") + currency;
 
     QString category = QStringLiteral("restaurant");
     const Json &whole = reply;
@@ -310,10 +314,10 @@ LoginRepository::saveLoginSession(Json reply, QString username, QString slug, Se
     co_await SharedPref::setPosPlanCategory(category);
     if (ended())
         co_return std::nullopt;
-    qInfo().noquote() << QStringLiteral("🏷️ POS Plan Category received: ") + category;
+    qCInfo(lcLogin).noquote() << QStringLiteral("🏷️ POS Plan Category received: ") + category;
 
     const int adminAccess = extractAdminAccess(reply, username);
-    qInfo().noquote() << QStringLiteral("🔑 Admin access extracted: %1").arg(adminAccess);
+    qCInfo(lcLogin).noquote() << QStringLiteral("🔑 Admin access extracted: %1").arg(adminAccess);
     co_await SharedPref::setAdminAccess(adminAccess);
     if (ended())
         co_return std::nullopt;
@@ -346,7 +350,7 @@ LoginRepository::saveLoginSession(Json reply, QString username, QString slug, Se
 
     try {
         const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/getDatasHead"));
-        qInfo().noquote() << QStringLiteral("📥 Fetching Report Headers from ") + url;
+        qCInfo(lcLogin).noquote() << QStringLiteral("📥 Fetching Report Headers from ") + url;
         const ApiResult head = co_await ApiClient::request(APIType::get, url);
         if (ended())
             co_return std::nullopt;
@@ -354,10 +358,11 @@ LoginRepository::saveLoginSession(Json reply, QString username, QString slug, Se
             co_await SharedPref::setReportHeadData(success->body);
             if (ended())
                 co_return std::nullopt;
-            qInfo().noquote() << "✅ Report Headers Cached Successfully.";
+            qCInfo(lcLogin).noquote() << "✅ Report Headers Cached Successfully.";
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("⚠️ Failed to fetch Report Headers: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("⚠️ Failed to fetch Report Headers: ") +
+                                            errorText(error);
     }
 
     co_return UserModel{adminAccess};
@@ -429,7 +434,7 @@ QCoro::Task<QList<BranchModel>> LoginRepository::fetchUserBranches() {
             branches.append(BranchModel::fromJson(entry));
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ fetchUserBranches Error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ fetchUserBranches Error: ") + errorText(error);
         branches.clear();
     }
     co_return branches;
@@ -439,6 +444,6 @@ QCoro::Task<void> LoginRepository::logout() {
     try {
         co_await ApiClient::request(APIType::post, ApiUrl::of(QStringLiteral("/pos/api/mobile/logout")));
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("❌ Logout Error: ") + errorText(error);
+        qCWarning(lcLogin).noquote() << QStringLiteral("❌ Logout Error: ") + errorText(error);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/services/connectivity_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "features/report/report_log.h"
 #include "kit/dialogs.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
@@ -14,7 +15,6 @@
 #include "kit/translator.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QLocale>
 #include <QUrl>
 #include <QVariantMap>
@@ -203,16 +203,18 @@ QCoro::Task<void> ReportControllerBase::loadReports() {
         if (!alive)
             co_return;
         if (failure) {
-            qWarning().noquote() << QStringLiteral("Server fetch failed for %1s: ").arg(reportNoun()) +
-                                        *failure + QStringLiteral(", falling back to local cache");
+            qCWarning(lcReport).noquote()
+                << QStringLiteral("Server fetch failed for %1s: ").arg(reportNoun()) + *failure +
+                       QStringLiteral(", falling back to local cache");
             auto fallback = fallBackToCache(generation, key, *failure);
             co_await std::move(fallback);
             if (!alive)
                 co_return;
         }
     } else {
-        qInfo().noquote() << QStringLiteral("Offline: Loading %1 from local cache (").arg(reportNoun()) +
-                                 key + QStringLiteral(")");
+        qCInfo(lcReport).noquote()
+            << QStringLiteral("Offline: Loading %1 from local cache (").arg(reportNoun()) + key +
+                   QStringLiteral(")");
         auto fallback = fallBackToCache(generation, key, QString::fromLatin1(offlineMessage));
         co_await std::move(fallback);
         if (!alive)
@@ -229,8 +231,8 @@ QCoro::Task<void> ReportControllerBase::fallBackToCache(quint64 generation, QStr
         auto read = DatabaseHelper::instance().getCachedReport(key);
         cached = co_await std::move(read);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Reading the cached %1 failed: ").arg(reportNoun()) +
-                                    errorText(error);
+        qCWarning(lcReport).noquote()
+            << QStringLiteral("Reading the cached %1 failed: ").arg(reportNoun()) + errorText(error);
         co_return;
     }
     if (!alive || generation != m_loadGeneration)

@@ -4,8 +4,7 @@
 #include "core/api/api_url.h"
 #include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
-
-#include <QDebug>
+#include "features/report/report_log.h"
 
 #include <stdexcept>
 
@@ -70,7 +69,7 @@ QCoro::Task<QList<ReportGroupModel>> ReportRepositoryImpl::fetchReports(ReportFi
             throw std::runtime_error("Unexpected API response");
         co_return groupsOf(success.body);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Error fetching reports: ") + errorText(error);
+        qCWarning(lcReport).noquote() << QStringLiteral("Error fetching reports: ") + errorText(error);
         throw;
     }
 }
@@ -94,7 +93,7 @@ QCoro::Task<std::optional<QByteArray>> ReportRepositoryImpl::download(QString pa
         options.body = _buildReportParams(filter, branchId);
         co_return co_await ApiClient::downloadFile(APIType::post, url, std::move(options));
     } catch (const std::exception &error) {
-        qWarning().noquote() << errorPrefix + errorText(error);
+        qCWarning(lcReport).noquote() << errorPrefix + errorText(error);
     }
     co_return std::nullopt;
 }

@@ -1,0 +1,3 @@
+#include "core/platform/platform_log.h"
+
+Q_LOGGING_CATEGORY(lcPlatform, "valdrin.core.platform")

@@ -1,0 +1,3 @@
+#include "core/utils/utils_log.h"
+
+Q_LOGGING_CATEGORY(lcUtils, "valdrin.core.utils")

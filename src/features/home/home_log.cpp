@@ -1,0 +1,3 @@
+#include "features/home/home_log.h"
+
+Q_LOGGING_CATEGORY(lcHome, "valdrin.home")

@@ -1,0 +1,3 @@
+#include "features/login/login_log.h"
+
+Q_LOGGING_CATEGORY(lcLogin, "valdrin.login")
