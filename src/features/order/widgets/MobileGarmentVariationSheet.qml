@@ -52,6 +52,7 @@ Pane {
 
     Flickable {
         id: body
+        objectName: "variationScroll"
         anchors.top: handleArea.bottom
         anchors.bottom: bar.top
         width: parent.width
@@ -70,6 +71,7 @@ Pane {
                 height: Math.max(image.height, headerText.implicitHeight)
                 AppCachedImage {
                     id: image
+                    anchors.left: parent.left
                     width: Ui.w(110)
                     height: width
                     imageUrl: sheet.form ? sheet.form.imageUrl : ""
@@ -86,6 +88,7 @@ Pane {
                     Label {
                         objectName: "variationCodeLine"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: sheet.form ? sheet.form.phoneCodeLine : ""
                         elide: Text.ElideRight
                         font.pixelSize: Ui.sp(10)
@@ -94,6 +97,7 @@ Pane {
                     Label {
                         objectName: "variationTitle"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: sheet.form ? sheet.form.title : ""
                         wrapMode: Text.Wrap
                         font.pixelSize: Ui.sp(18)
@@ -113,7 +117,7 @@ Pane {
                 Item {
                     width: parent.width
                     height: colourHeader.implicitHeight
-                    Label { id: colourHeader; text: "SELECT COLOR"; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
+                    Label { id: colourHeader; anchors.left: parent.left; text: "SELECT COLOR"; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
                     Label {
                         anchors.right: parent.right
                         text: (sheet.colour.count || 0) + " VARIANTS"
@@ -188,7 +192,7 @@ Pane {
                     Item {
                         width: parent.width
                         height: attributeHeader.implicitHeight
-                        Label { id: attributeHeader; text: "SELECT " + attributeSection.modelData.name; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
+                        Label { id: attributeHeader; anchors.left: parent.left; text: "SELECT " + attributeSection.modelData.name; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
                         Label {
                             anchors.right: parent.right
                             text: "WAREHOUSE CHECK"
@@ -247,6 +251,7 @@ Pane {
                 height: Ui.h(40)
                 Label {
                     objectName: "variationQuantityLabel"
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: sheet.form && sheet.form.availabilityText !== "" ? "QUANTITY " + sheet.form.availabilityText : "QUANTITY"
                     font.pixelSize: Ui.sp(13)

@@ -22,6 +22,7 @@ Pane {
 
     Flickable {
         id: body
+        objectName: "variationScroll"
         anchors.fill: parent
         contentHeight: content.implicitHeight
         clip: true
@@ -37,6 +38,7 @@ Pane {
                 height: Math.max(image.height, headerText.implicitHeight)
                 AppCachedImage {
                     id: image
+                    anchors.left: parent.left
                     width: Ui.w(130)
                     height: width
                     imageUrl: dialog.form ? dialog.form.imageUrl : ""
@@ -77,11 +79,13 @@ Pane {
                     }
                     Label {
                         objectName: "variationCodeLine"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: dialog.form ? dialog.form.wideCodeLine : ""
                         font.pixelSize: Ui.sp(12)
                         color: OrderTheme.mutedText
                     }
-                    Label { text: "PRICE"; font.pixelSize: Ui.sp(11); font.bold: true; color: OrderTheme.mutedText }
+                    Label { width: parent.width; horizontalAlignment: Text.AlignLeft; text: "PRICE"; font.pixelSize: Ui.sp(11); font.bold: true; color: OrderTheme.mutedText }
                     VariationPriceBlock { width: parent.width; picker: dialog.form }
                 }
                 AppIcon {
@@ -104,7 +108,7 @@ Pane {
                 Item {
                     width: parent.width
                     height: colourHeader.implicitHeight
-                    Label { id: colourHeader; text: "SELECT COLOR"; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
+                    Label { id: colourHeader; anchors.left: parent.left; text: "SELECT COLOR"; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
                     Label {
                         objectName: "variationSelectedColour"
                         anchors.right: parent.right
@@ -165,7 +169,7 @@ Pane {
                     required property var modelData
                     width: content.width
                     spacing: Ui.h(8)
-                    Label { text: "SELECT " + attributeSection.modelData.name; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
+                    Label { width: parent.width; horizontalAlignment: Text.AlignLeft; text: "SELECT " + attributeSection.modelData.name; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
                     Flow {
                         width: parent.width
                         spacing: Ui.w(10)
@@ -195,6 +199,7 @@ Pane {
                 height: Ui.h(40)
                 Label {
                     objectName: "variationQuantityLabel"
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: dialog.form && dialog.form.availabilityText !== "" ? "QUANTITY " + dialog.form.availabilityText : "QUANTITY"
                     font.pixelSize: Ui.sp(13)

@@ -36,6 +36,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         Label {
             width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: row.addon.name || ""
             elide: Text.ElideRight
             font.pixelSize: Ui.sp(14)
@@ -43,6 +44,8 @@ Rectangle {
             color: OrderTheme.text
         }
         Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: row.addon.priceText || ""
             font.pixelSize: Ui.sp(12)
             color: "#2563EB"

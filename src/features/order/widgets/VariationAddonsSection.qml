@@ -11,6 +11,8 @@ Column {
     visible: picker && picker.addons.length > 0
 
     Label {
+        width: section.width
+        horizontalAlignment: Text.AlignLeft
         text: qsTrId("add_ons").toUpperCase()
         font.pixelSize: Ui.sp(13)
         font.bold: true
@@ -26,6 +28,8 @@ Column {
         }
     }
     Label {
+        width: section.width
+        horizontalAlignment: Text.AlignLeft
         text: qsTrId("special_instructions").toUpperCase()
         font.pixelSize: Ui.sp(13)
         font.bold: true

@@ -11,6 +11,7 @@ Column {
     spacing: Ui.h(6)
 
     Row {
+        anchors.left: parent.left
         spacing: Ui.w(8)
         Label {
             objectName: "variationMainPrice"
@@ -47,6 +48,7 @@ Column {
         }
     }
     Flow {
+        anchors.left: parent.left
         width: block.width
         spacing: Ui.w(6)
         visible: block.picker && (block.picker.categoryName !== "" || block.picker.brandName !== "")
@@ -68,6 +70,7 @@ Column {
     Label {
         objectName: "variationDescription"
         width: block.width
+        horizontalAlignment: Text.AlignLeft
         visible: text !== ""
         text: block.picker ? block.picker.descriptionText : ""
         maximumLineCount: 2
