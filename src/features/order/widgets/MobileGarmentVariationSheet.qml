@@ -130,9 +130,11 @@ Pane {
                     width: parent.width
                     spacing: Ui.w(8)
                     Repeater {
-                        model: sheet.colour.values || []
+                        // By count, so a pick updates the cards in place instead of making them again.
+                        model: (sheet.colour.values || []).length
                         delegate: Rectangle {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: sheet.colour.values[index]
                             objectName: "colourCard"
                             width: Ui.w(100)
                             height: Ui.h(92)
@@ -183,10 +185,11 @@ Pane {
             }
 
             Repeater {
-                model: sheet.form ? sheet.form.otherAttributes : []
+                model: sheet.form ? sheet.form.otherAttributes.length : 0
                 delegate: Column {
                     id: attributeSection
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: sheet.form.otherAttributes[index]
                     width: content.width
                     spacing: Ui.h(8)
                     Item {
@@ -208,9 +211,10 @@ Pane {
                         readonly property real cellWidth: (width - 2 * spacing) / 3
                         width: parent.width
                         Repeater {
-                            model: attributeSection.modelData.values
+                            model: attributeSection.modelData.values.length
                             delegate: VariationValueCard {
-                                required property var modelData
+                                required property int index
+                                readonly property var modelData: attributeSection.modelData.values[index]
                                 objectName: "sizeCard"
                                 phone: true
                                 width: grid.cellWidth

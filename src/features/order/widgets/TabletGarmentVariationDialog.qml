@@ -122,9 +122,11 @@ Pane {
                     width: parent.width
                     spacing: Ui.w(10)
                     Repeater {
-                        model: dialog.colour.values || []
+                        // By count, so a pick updates the cards in place instead of making them again.
+                        model: (dialog.colour.values || []).length
                         delegate: Rectangle {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: dialog.colour.values[index]
                             objectName: "colourSwatchCard"
                             width: Ui.w(84)
                             height: Ui.h(86)
@@ -163,10 +165,11 @@ Pane {
             }
 
             Repeater {
-                model: dialog.form ? dialog.form.otherAttributes : []
+                model: dialog.form ? dialog.form.otherAttributes.length : 0
                 delegate: Column {
                     id: attributeSection
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: dialog.form.otherAttributes[index]
                     width: content.width
                     spacing: Ui.h(8)
                     Label { width: parent.width; horizontalAlignment: Text.AlignLeft; text: "SELECT " + attributeSection.modelData.name; font.pixelSize: Ui.sp(13); font.bold: true; color: OrderTheme.text }
@@ -174,9 +177,10 @@ Pane {
                         width: parent.width
                         spacing: Ui.w(10)
                         Repeater {
-                            model: attributeSection.modelData.values
+                            model: attributeSection.modelData.values.length
                             delegate: VariationValueCard {
-                                required property var modelData
+                                required property int index
+                                readonly property var modelData: attributeSection.modelData.values[index]
                                 objectName: "sizeCard"
                                 width: Ui.w(100)
                                 height: Ui.h(58)

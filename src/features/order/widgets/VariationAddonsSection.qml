@@ -19,12 +19,12 @@ Column {
         color: OrderTheme.text
     }
     Repeater {
-        model: section.picker ? section.picker.addons : []
+        model: section.picker ? section.picker.addons.length : 0
         delegate: VariationAddonRow {
-            required property var modelData
+            required property int index
             width: section.width
             picker: section.picker
-            addon: modelData
+            addon: section.picker.addons[index]
         }
     }
     Label {
