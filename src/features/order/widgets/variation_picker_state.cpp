@@ -76,6 +76,9 @@ VariationPickerState::VariationPickerState(ProductModel product, bool isEdit,
     , m_cartItem(std::move(cartItem))
     , m_engine(engine) {
     prefill();
+    // The confirm word and the add-on names follow a language switch made while the picker is open.
+    connect(&kit::Translator::instance(), &kit::Translator::languageChanged, this,
+            &VariationPickerState::changed);
 }
 
 QRgb VariationPickerState::swatchColour(const std::optional<QString> &label) {

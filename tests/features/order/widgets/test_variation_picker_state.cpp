@@ -76,6 +76,13 @@ ProductModel redFirst() {
     return garment({red, black, blue, white});
 }
 
+Selection asSelection(const GarmentVariationModel &variation) {
+    Selection pairs;
+    for (const VariationAttributeModel &pair : variation.attributes)
+        pairs.append({pair.attributeId, pair.attributeValueId});
+    return pairs;
+}
+
 qint64 selectedVariationId(const VariationPickerState &state) {
     return state.selectedVariation() ? state.selectedVariation()->variationId : -1;
 }
@@ -172,6 +179,46 @@ private slots:
             QVERIFY(!state.confirmAvailable());
             QVERIFY(!state.confirmCommand());
         }
+    }
+
+    void withoutTheExactCombinationTheBestScoringVariationWins_data() {
+        QTest::addColumn<QList<int>>("candidates");
+        QTest::addColumn<qint64>("winner");
+        // Each holds L: 1 in stock sharing the colour, 2 out of stock sharing it, 3 and 4 in stock
+        // sharing only the fit.
+        QTest::newRow("in stock sharing the colour") << QList<int>{3, 2, 1} << qint64(1);
+        QTest::newRow("out of stock sharing the colour") << QList<int>{3, 2} << qint64(2);
+        QTest::newRow("in stock sharing another attribute") << QList<int>{3} << qint64(3);
+        QTest::newRow("a tie keeps the earliest") << QList<int>{4, 3} << qint64(4);
+    }
+    void withoutTheExactCombinationTheBestScoringVariationWins() {
+        QFETCH(QList<int>, candidates);
+        QFETCH(qint64, winner);
+        constexpr qint64 fitId = 3, slim = 31, regular = 32, loose = 33;
+        auto withFit = [&](GarmentVariationModel made, qint64 fit) {
+            made.attributes.append(VariationAttributeModel{fitId, "Fit", fit, QString::number(fit)});
+            return made;
+        };
+        const QMap<int, GarmentVariationModel> holdingLarge{
+            {1, withFit(variation(1, red, large, 5), regular)},
+            {2, withFit(variation(2, red, large, 0), loose)},
+            {3, withFit(variation(3, blue, large, 5), slim)},
+            {4, withFit(variation(4, white, large, 5), slim)}};
+        ProductModel shirt = garment({red, blue, white, black});
+        shirt.attributes.append(AttributeModel{
+            fitId,
+            "Fit",
+            0,
+            1,
+            {{slim, "31", "31", 0, 1}, {regular, "32", "32", 0, 1}, {loose, "33", "33", 0, 1}}});
+        shirt.variations = {withFit(variation(9, red, medium, 5), slim)};
+        for (int candidate : candidates)
+            shirt.variations.append(holdingLarge.value(candidate));
+        VariationPickerState state(shirt, false, std::nullopt, nullptr);
+        QCOMPARE(state.selectedAttributes(), (Selection{{colourId, red}, {sizeId, medium}, {fitId, slim}}));
+        state.selectAttribute(sizeId, large);
+        QCOMPARE(selectedVariationId(state), winner);
+        QCOMPARE(state.selectedAttributes(), asSelection(holdingLarge.value(int(winner))));
     }
 
     void theStockOfAValueCountsWhatIsInStockUnderTheRestOfThePick_data() {
