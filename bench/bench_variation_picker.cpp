@@ -3,35 +3,22 @@
 // the picker's first frame, and a size tap until the next frame (median of 50), each beside an empty
 // dialog's first frame and an empty frame of the same window. Every back-office call goes to the fake
 // back office on 127.0.0.1.
-#include "app/valdrin_app.h"
-#include "core/platform/window/quick_window_ops.h"
 #include "core/utils/app_routes.h"
-#include "features/order/controller/order_controller.h"
 #include "features/order/widgets/product_form_dialogs.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
-#include "kit/registry.h"
-#include "support/fake_back_office.h"
-#include "support/fake_order_repository.h"
-#include "support/quick_screen.h"
+#include "order_screen_window.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -94,49 +81,12 @@ QList<ProductModel> catalogue() {
     return products;
 }
 
-double untilNextFrame(QQuickWindow *window, QElapsedTimer &clock) {
-    QEventLoop loop;
-    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(swapped);
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.at(values.size() / 2);
-}
-
-struct Screen {
-    std::unique_ptr<FakeBackOffice> office = [] {
-        auto made = std::make_unique<FakeBackOffice>();
-        qputenv("VALDRIN_BACKOFFICE_URL", made->baseUrl().toUtf8());
-        return made;
-    }();
-    QQmlApplicationEngine engine;
-    QuickWindowOps windowOps;
-    QQuickWindow *window = nullptr;
-    testing_support::QuickScreen screen;
-    OrderController *order = nullptr;
+struct Screen : OrderScreenWindow {
     QTemporaryDir folder;
     QUrl emptyDialog;
 
     Screen() {
-        auto *made = new OrderController(std::make_unique<FakeOrderRepository>());
-        QSignalSpy startedUp(made, &OrderController::initialLoadFinished);
-        order = kit::Registry::instance().put(made, true);
-        if (startedUp.isEmpty() && !startedUp.wait(10000))
-            qWarning("The order controller's start-up load did not end.");
         order->setProductDialogs(std::make_unique<ProductFormDialogs>());
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(engine, windowOps);
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        screen.setWindow(window);
-        window->resize(1280, 800);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            qWarning("The order screen window was not shown.");
         // A dialog of the picker's width with nothing in it.
         QFile page(folder.filePath(QStringLiteral("EmptyDialog.qml")));
         if (page.open(QIODevice::WriteOnly))
