@@ -87,6 +87,16 @@ ProductModel shirt() {
     return made;
 }
 
+// A cart line of one unit of the shirt's variation at `index`.
+ProductModel lineOf(const ProductModel &shirt, int index, qint64 cartItemId) {
+    ProductModel line = shirt;
+    line.cartQuantity = 1;
+    line.cartItemId = cartItemId;
+    line.selectedVariation = shirt.variations.at(index);
+    line.variationId = shirt.variations.at(index).variationId;
+    return line;
+}
+
 } // namespace
 
 // The variation picker's two screens on the program's window, opened the way the cart engine opens
@@ -237,11 +247,7 @@ private slots:
 
     void anEditOrALineOfTheVariationUpdatesAndNothingAvailableIsRefused() {
         const ProductModel made = shirt();
-        ProductModel line = made;
-        line.cartQuantity = 1;
-        line.cartItemId = 90;
-        line.selectedVariation = made.variations[1];
-        line.variationId = 602;
+        const ProductModel line = lineOf(made, 1, 90);
         QQuickItem *edit = open(made, line);
         QVERIFY(edit);
         QVERIFY(confirmText(edit).startsWith("UPDATE CART • "));
@@ -444,11 +450,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(m_screen.setForm(size, language));
         const ProductModel made = shirt();
-        ProductModel line = made;
-        line.cartQuantity = 1;
-        line.cartItemId = 91;
-        line.selectedVariation = made.variations[3];
-        line.variationId = 604;
+        ProductModel line = lineOf(made, 3, 91);
         line.selectedAddonIds = QStringList{"71", "72"};
         line.selectedAddonQtys = QStringList{"2", "1"};
         line.addons.clear();
