@@ -10,10 +10,13 @@ Column {
     property VariationPickerState picker
     spacing: Ui.h(6)
 
-    Row {
+    // Wraps on a narrow phone rather than running past the sheet's edge.
+    Flow {
         anchors.left: parent.left
+        width: block.width
         spacing: Ui.w(8)
         Label {
+            id: mainPrice
             objectName: "variationMainPrice"
             text: block.picker ? block.picker.mainPriceText : ""
             font.pixelSize: Ui.sp(22)
@@ -22,28 +25,34 @@ Column {
         }
         Label {
             objectName: "variationStruckPrice"
-            anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
+            height: mainPrice.height
+            verticalAlignment: Text.AlignVCenter
             text: block.picker ? block.picker.struckPriceText : ""
             font.pixelSize: Ui.sp(14)
             font.strikeout: true
             color: OrderTheme.mutedText
         }
-        Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
+        Item {
             visible: block.picker && block.picker.discountPercent > 0
-            width: badge.implicitWidth + Ui.w(10)
-            height: badge.implicitHeight + Ui.h(4)
-            radius: Ui.r(6)
-            color: "#E53935"
-            Label {
-                id: badge
-                objectName: "variationDiscountBadge"
-                anchors.centerIn: parent
-                text: block.picker ? "-" + block.picker.discountPercent + "%" : ""
-                font.pixelSize: Ui.sp(11)
-                font.bold: true
-                color: "white"
+            width: badgeBox.width
+            height: mainPrice.height
+            Rectangle {
+                id: badgeBox
+                anchors.verticalCenter: parent.verticalCenter
+                width: badge.implicitWidth + Ui.w(10)
+                height: badge.implicitHeight + Ui.h(4)
+                radius: Ui.r(6)
+                color: "#E53935"
+                Label {
+                    id: badge
+                    objectName: "variationDiscountBadge"
+                    anchors.centerIn: parent
+                    text: block.picker ? "-" + block.picker.discountPercent + "%" : ""
+                    font.pixelSize: Ui.sp(11)
+                    font.bold: true
+                    color: "white"
+                }
             }
         }
     }
