@@ -2,31 +2,19 @@
 // card's plus until the next frame that shows the new quantity and total (median of 100 taps),
 // beside an empty frame of the same window; and the first frame of the order screen after sign-in.
 // Every back-office call goes to the fake back office on 127.0.0.1; each benchmark runs alone too.
-#include "app/valdrin_app.h"
-#include "core/platform/window/quick_window_ops.h"
 #include "core/utils/app_routes.h"
-#include "features/order/controller/order_controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
-#include "support/fake_back_office.h"
-#include "support/fake_order_repository.h"
-#include "support/quick_screen.h"
+#include "order_screen_window.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -54,51 +42,7 @@ QList<ProductModel> catalogue() {
     return products;
 }
 
-// Milliseconds until the window has drawn the next frame.
-double untilNextFrame(QQuickWindow *window, QElapsedTimer &clock) {
-    QEventLoop loop;
-    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(swapped);
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.at(values.size() / 2);
-}
-
-struct Screen {
-    // First, so the controller's own start-up calls (categories, staff) never leave the machine.
-    std::unique_ptr<FakeBackOffice> office = [] {
-        auto made = std::make_unique<FakeBackOffice>();
-        qputenv("VALDRIN_BACKOFFICE_URL", made->baseUrl().toUtf8());
-        return made;
-    }();
-    QQmlApplicationEngine engine;
-    QuickWindowOps windowOps;
-    QQuickWindow *window = nullptr;
-    testing_support::QuickScreen screen;
-    OrderController *order = nullptr;
-
-    Screen() {
-        auto *made = new OrderController(std::make_unique<FakeOrderRepository>());
-        QSignalSpy startedUp(made, &OrderController::initialLoadFinished);
-        order = kit::Registry::instance().put(made, true);
-        // The start-up load replaces the grid when it ends: the benchmarks fill it after that.
-        if (startedUp.isEmpty() && !startedUp.wait(10000))
-            qWarning("The order controller's start-up load did not end.");
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        ValdrinApp::start(engine, windowOps);
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        screen.setWindow(window);
-        window->resize(1280, 800);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            qWarning("The order screen window was not shown.");
-    }
-
+struct Screen : OrderScreenWindow {
     void fill() {
         order->products()->setItems(catalogue());
         QList<ProductModel> lines;

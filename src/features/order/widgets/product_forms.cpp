@@ -3,6 +3,7 @@
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/addon_form_state.h"
 #include "features/order/widgets/repeat_addon_form_state.h"
+#include "features/order/widgets/variation_picker_state.h"
 #include "kit/dialogs.h"
 #include "kit/registry.h"
 #include "kit/units.h"
@@ -58,4 +59,13 @@ int ProductForms::openAddonEditor(const ProductModel &product, const std::option
 int ProductForms::openRepeatChoice(const ProductModel &product) {
     return show(new RepeatAddonFormState(product), "TabletRepeatAddonDialog.qml",
                 "MobileRepeatAddonSheet.qml");
+}
+
+int ProductForms::openVariationPicker(const ProductModel &product, const std::optional<ProductModel> &line) {
+    auto *engine = kit::Registry::instance().find<OrderController>();
+    auto *picker = new VariationPickerState(product, line.has_value(), line, engine);
+    const int id = show(picker, "TabletGarmentVariationDialog.qml", "MobileGarmentVariationSheet.qml");
+    QObject::connect(picker, &VariationPickerState::closeRequested, picker,
+                     [id] { kit::Dialogs::instance().close(id); });
+    return id;
 }
