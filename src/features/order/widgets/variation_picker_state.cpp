@@ -1,7 +1,7 @@
 #include "features/order/widgets/variation_picker_state.h"
 
+#include "core/platform/app_settings.h"
 #include "core/services/currency_service.h"
-#include "core/utils/app_settings.h"
 #include "features/order/controller/order_controller.h"
 #include "kit/translator.h"
 
