@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(engine.currentOrderId(), QStringLiteral("5012"));
         QCOMPARE(storedOrderId(), QStringLiteral("5012"));
         QCOMPARE(fixture.line(0).cartItemId, std::optional<qint64>(88));
-        QCOMPARE(engine.resolvedTempIds.value(-1), 88);
+        QCOMPARE(engine.cartSync().queue().bindingOf(-1), std::optional<qint64>(88));
         const int load = repo.callsNamed(QStringLiteral("loadCart")).first();
         QCOMPARE(repo.call(load).args.value("orderId").toString(), QStringLiteral("5012"));
         QCOMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 1);
@@ -169,7 +169,7 @@ private slots:
         engine.incrementQuantity(fixture.line(0));
         engine.removeCartItemFully(fixture.line(1));
         fixture.clock.advance(300ms);
-        QCOMPARE(engine.syncQueue.size(), 2);
+        QCOMPARE(engine.cartSync().queue().queued().size(), 2);
 
         repo.settle(update, Repo::refused(QStringLiteral("Sold out")));
         QTRY_COMPARE(repo.callsNamed(QStringLiteral("removeCartItem")).size(), 1);
@@ -182,7 +182,7 @@ private slots:
         // Edits made while the forced reload runs do not stop it from putting the server's cart back.
         repo.settle(repo.callsNamed(QStringLiteral("removeCartItem")).first(), Repo::done());
         QTRY_COMPARE(repo.callsNamed(QStringLiteral("loadCart")).size(), 1);
-        ++engine.cartVersion;
+        engine.cartSync().noteLocalChange();
         repo.settle(repo.callsNamed(QStringLiteral("loadCart")).first(),
                     std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 2, 41)})));
         QTRY_COMPARE(fixture.line(0).cartQuantity, 2);
@@ -216,13 +216,13 @@ private slots:
         repo.settle(repo.heldCalls().first(), Repo::unreachable());
         QTRY_COMPARE(repo.heldCalls().size(), 1);
         repo.settle(repo.heldCalls().first(), Repo::addUnreachable(QStringLiteral("5012")));
-        QTRY_VERIFY(!engine.isSyncing);
+        QTRY_VERIFY(!engine.cartSync().isSending());
         fixture.clock.advance(1s);
 
         QCOMPARE(repo.calls(), (QStringList{"removeCartItem", "updateCartQty", "addToCart"}));
         for (const int index : repo.callsNamed(QString()))
             QCOMPARE(repo.call(index).args.value("isSync").toBool(), false);
-        QVERIFY(engine.syncQueue.isEmpty());
+        QVERIFY(engine.cartSync().queue().queued().isEmpty());
         QCOMPARE(fixture.cart().size(), 2);
         QVERIFY(kit::Notices::instance().shown().empty());
     }
@@ -274,14 +274,14 @@ private slots:
         OrderController &engine = fixture.engine();
         Repo &repo = *fixture.repository;
         fixture.cart().setItems({lineOf(product(1, 1.5), 1, -1), lineOf(product(1, 1.5), 2, -2)});
-        Watched resolving(engine._resolveTempCartIdsFromServer(
+        Watched resolving(engine.cartSync().resolveTempIdsFromServer(
             QStringLiteral("5012"), PendingCartSyncOp{.lineKey = -2, .action = CartSyncActionType::setQty}));
         QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
         repo.settle(repo.heldCalls().first(),
                     std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 41),
                                                                       lineOf(product(1, 1.5), 2, 42)})));
         QTRY_VERIFY(resolving.ended());
-        QCOMPARE(engine.resolvedTempIds, (QHash<qint64, qint64>{{-1, 41}, {-2, 42}}));
+        QCOMPARE(engine.cartSync().queue().bindings(), (QHash<qint64, qint64>{{-1, 41}, {-2, 42}}));
         QCOMPARE(fixture.line(0).cartItemId, std::optional<qint64>(41));
         QCOMPARE(fixture.line(1).cartItemId, std::optional<qint64>(42));
     }
@@ -319,8 +319,8 @@ private slots:
         const ProductModel claimed = lineOf(product(1, 1), 1, 74);
         const ProductModel otherProduct = lineOf(product(2, 1), 1, 75);
         const auto match =
-            fixture.engine()._matchServerRowForLocal({}, {}, 1, {otherProduct, claimed, bySku, byId, plain},
-                                                     localSku, note, QSet<qint64>{74}, localVariation);
+            CartSyncEngine::matchServerRow({}, {}, 1, {otherProduct, claimed, bySku, byId, plain}, localSku,
+                                           note, QSet<qint64>{74}, localVariation);
         QVERIFY(match);
         QCOMPARE(match->cartItemId, std::optional<qint64>(expectedRow));
     }
@@ -333,7 +333,7 @@ private slots:
         engine.incrementQuantity(fixture.line(0));
         Watched barrier(engine.ensureCartSynced());
         QCOMPARE(repo.heldCalls(QStringLiteral("updateCartQty")).size(), 1);
-        QVERIFY(engine.debounceTimers.isEmpty());
+        QCOMPARE(engine.cartSync().debouncedLineCount(), 0);
         QVERIFY(!barrier.ended());
 
         repo.settle(repo.heldCalls().first(), Repo::done());
@@ -367,15 +367,15 @@ private slots:
         fixture.clock.advance(300ms);
         engine.incrementQuantity(fixture.line(0));
         Watched barrier(engine.ensureCartSynced());
-        const int versionBefore = engine.cartVersion;
-        engine._resetCartSyncState();
+        const int versionBefore = engine.cartSync().cartVersion();
+        engine.cartSync().reset();
         QTRY_VERIFY(barrier.ended());
-        QVERIFY(engine.cartVersion > versionBefore);
+        QVERIFY(engine.cartSync().cartVersion() > versionBefore);
         repo.settle(repo.heldCalls().first(), Repo::added(QStringLiteral("5012"), 88));
-        QTRY_VERIFY(!engine.isSyncing);
+        QTRY_VERIFY(!engine.cartSync().isSending());
         QCOMPARE(engine.currentOrderId(), QString());
         QCOMPARE(fixture.line(0).cartItemId, std::optional<qint64>(-1));
-        QVERIFY(engine.resolvedTempIds.isEmpty());
+        QVERIFY(engine.cartSync().queue().bindings().isEmpty());
         // Nothing queued behind the add was sent.
         QCOMPARE(repo.calls(), QStringList{"addToCart"});
     }
@@ -478,7 +478,7 @@ private slots:
         engine.onClose();
         QTRY_VERIFY(barrier.ended());
         repo.settle(repo.heldCalls().first(), Repo::done());
-        QTRY_VERIFY(!engine.isSyncing);
+        QTRY_VERIFY(!engine.cartSync().isSending());
         fixture.clock.advance(1s);
         QCOMPARE(repo.calls(), QStringList{"removeCartItem"});
         // The lines stay as they are.
