@@ -6,7 +6,9 @@
 #include "features/order/repository/order_repository.h"
 #include "kit/task.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 
 CartSyncEngine::CartSyncEngine(CartSyncHost &host, OrderRepository &repository)
     : m_host(host)
@@ -137,7 +139,7 @@ QCoro::Task<void> CartSyncEngine::drainQueue() {
                     // The repository has kept the call for the offline replay; the queue goes on.
                     networkFailed = true;
                     if (epoch == m_epoch)
-                        m_unsentLineKeys.insert(op.lineKey);
+                        m_queue.markUnsent(op.lineKey);
                 } else {
                     rejected = true;
                     if (epoch == m_epoch)
@@ -266,7 +268,6 @@ void CartSyncEngine::reset() {
         scheduler.cancel(timer);
     m_debounceTimers.clear();
     m_queue.clear();
-    m_unsentLineKeys.clear();
     m_pendingDeliveryRemoval = false;
     m_pendingDiscountRemoval = false;
     ++m_cartVersion;
@@ -296,6 +297,27 @@ QCoro::Task<void> CartSyncEngine::ensureSynced() {
         if (!alive)
             co_return;
     }
+}
+
+QCoro::Task<void> CartSyncEngine::settleUnsentLines(QString orderId) {
+    if (!m_queue.hasUnsent())
+        co_return;
+    const kit::Liveness alive(this);
+    const int epoch = m_epoch;
+    const bool newLines = std::any_of(m_queue.unsentLineKeys().cbegin(), m_queue.unsentLineKeys().cend(),
+                                      [](qint64 key) { return key < 0; });
+    if (newLines && !orderId.isEmpty()) {
+        const std::optional<CartResponseModel> cart = co_await m_repository.loadCart(orderId);
+        if (!alive || epoch != m_epoch)
+            co_return;
+        // Without the server cart nothing is known of the lines yet: they wait for the next try.
+        if (!cart)
+            co_return;
+        bindUnsentLines(cart->cartItems);
+    }
+    m_queue.releaseUnsent();
+    if (!m_queue.queued().isEmpty())
+        startWorkerIfNeeded();
 }
 
 namespace {
@@ -361,6 +383,42 @@ QCoro::Task<void> CartSyncEngine::resolveTempIdsFromServer(QString orderId, Pend
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error resolving temp cart IDs: " + errorText(error);
+    }
+}
+
+void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
+    QSet<qint64> claimed;
+    for (const qint64 row : m_queue.bindings())
+        claimed.insert(row);
+    for (const ProductModel &line : m_host.cartLines()) {
+        if (line.cartItemId && *line.cartItemId > 0)
+            claimed.insert(*line.cartItemId);
+    }
+    QList<qint64> keys(m_queue.unsentLineKeys().cbegin(), m_queue.unsentLineKeys().cend());
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+    for (const qint64 key : std::as_const(keys)) {
+        if (key >= 0)
+            continue;
+        std::optional<ProductModel> match;
+        const QList<ProductModel> &lines = m_host.cartLines();
+        const auto shown = std::find_if(lines.cbegin(), lines.cend(),
+                                        [key](const ProductModel &line) { return line.cartItemId == key; });
+        if (shown != lines.cend()) {
+            match = matchServerRow(shown->selectedAddonIds.value_or(QStringList()),
+                                   shown->selectedAddonQtys.value_or(QStringList()), shown->id, serverLines,
+                                   skuOfLine(*shown), shown->specialRequest.value_or(QString()), claimed,
+                                   variationIdOfLine(*shown));
+        } else if (const auto held = m_queue.held().constFind(key); held != m_queue.held().cend()) {
+            // The line has left the screen; what was held for it still describes it.
+            const PendingCartSyncOp &op = held.value();
+            match = matchServerRow(splitEntries(op.addonIds), splitEntries(op.addonQtys), op.productId,
+                                   serverLines, op.sku.value_or(QString()),
+                                   op.specialRequest.value_or(QString()), claimed, op.variationId);
+        }
+        if (!match || !match->cartItemId || *match->cartItemId <= 0)
+            continue;
+        claimed.insert(*match->cartItemId);
+        bindTempId(key, *match->cartItemId);
     }
 }
 

@@ -79,10 +79,13 @@ public:
     void noteLocalChange() { ++m_cartVersion; }
     // Goes up at every reset: a reply sent before it adopts no order id and binds no line.
     int epoch() const { return m_epoch; }
-    // Lines whose last edit got no answer wait in the offline cart table: the server cart lacks them,
-    // so no reload may replace the screen's cart while any is left.
-    bool hasUnsentLines() const { return !m_unsentLineKeys.isEmpty(); }
-    void forgetUnsentLines() { m_unsentLineKeys.clear(); }
+    // Lines whose last call got no answer wait in the offline cart table: the server cart may lack
+    // them, so no reload may replace the screen's cart while any is left, and their later edits are
+    // held until the table has been replayed.
+    bool hasUnsentLines() const { return m_queue.hasUnsent(); }
+    // Once the offline cart table of the order is empty: binds each unsent new line to the row the
+    // back office now has for it, then sends what was held for the lines.
+    QCoro::Task<void> settleUnsentLines(QString orderId);
 
     // --- what is waiting, as it stands
     const CartSyncQueue &queue() const { return m_queue; }
@@ -100,6 +103,7 @@ private:
     QCoro::Task<void> flushFeeRemovalsIfNeeded();
     // Releases the barrier's waiters once nothing is sending, queued, waiting or flagged.
     void completeIfIdle();
+    void bindUnsentLines(const QList<ProductModel> &serverLines);
 
     CartSyncHost &m_host;
     OrderRepository &m_repository;
@@ -109,7 +113,6 @@ private:
     // Completed when the queue has drained; shared with the waiters so a reset cannot pull it away.
     std::shared_ptr<kit::SignalWait> m_completer;
     bool m_isSyncing = false;
-    QSet<qint64> m_unsentLineKeys;
     bool m_pendingDiscountRemoval = false;
     bool m_pendingDeliveryRemoval = false;
     int m_cartVersion = 0;

@@ -35,13 +35,21 @@ void CartSyncQueue::bind(qint64 tempId, qint64 serverRowId) {
     }
     if (m_inFlight == tempId)
         m_inFlight = serverRowId;
+    if (m_unsent.remove(tempId))
+        m_unsent.insert(serverRowId);
+    if (const auto held = m_held.constFind(tempId); held != m_held.cend()) {
+        PendingCartSyncOp renamed = held.value();
+        renamed.lineKey = serverRowId;
+        m_held.erase(held);
+        m_held.insert(serverRowId, renamed);
+    }
 }
 
 void CartSyncQueue::keepBindingsInUse() {
     QHash<qint64, qint64> kept;
     for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
         const qint64 temp = it.key();
-        if (m_inFlight == temp || waitingIndex(temp) >= 0 || hasQueued(temp))
+        if (m_inFlight == temp || waitingIndex(temp) >= 0 || hasQueued(temp) || m_unsent.contains(temp))
             kept.insert(temp, it.value());
     }
     m_bindings = kept;
@@ -56,7 +64,7 @@ bool CartSyncQueue::hasOrWillHaveServerRow(qint64 lineKey) const {
 }
 
 bool CartSyncQueue::isNeverSentToServer(qint64 lineKey) const {
-    if (lineKey >= 0 || m_bindings.contains(lineKey) || m_inFlight == lineKey)
+    if (lineKey >= 0 || m_bindings.contains(lineKey) || m_inFlight == lineKey || m_unsent.contains(lineKey))
         return false;
     return !hasQueued(lineKey);
 }
@@ -110,6 +118,11 @@ void CartSyncQueue::releaseAllWaiting() {
 void CartSyncQueue::coalesce(PendingCartSyncOp op) {
     op.lineKey = canonicalLineKey(op.lineKey);
     const qint64 key = op.lineKey;
+    if (m_unsent.contains(key)) {
+        // Each operation carries the line's whole state, so the latest is all the line needs.
+        m_held.insert(key, std::move(op));
+        return;
+    }
     qsizetype last = m_queued.size() - 1;
     while (last >= 0 && m_queued.at(last).lineKey != key)
         --last;
@@ -166,9 +179,46 @@ std::optional<PendingCartSyncOp> CartSyncQueue::takeNext() {
     return next;
 }
 
+void CartSyncQueue::markUnsent(qint64 lineKey) {
+    const qint64 key = canonicalLineKey(lineKey);
+    m_unsent.insert(key);
+    for (const PendingCartSyncOp &queued : std::as_const(m_queued)) {
+        if (canonicalLineKey(queued.lineKey) == key)
+            m_held.insert(key, queued);
+    }
+    m_queued.removeIf(
+        [this, key](const PendingCartSyncOp &queued) { return canonicalLineKey(queued.lineKey) == key; });
+}
+
+void CartSyncQueue::releaseUnsent() {
+    QList<qint64> keys(m_unsent.cbegin(), m_unsent.cend());
+    std::sort(keys.begin(), keys.end());
+    QList<PendingCartSyncOp> released;
+    for (const qint64 key : std::as_const(keys)) {
+        const auto held = m_held.constFind(key);
+        if (held == m_held.cend())
+            continue;
+        PendingCartSyncOp op = held.value();
+        op.lineKey = canonicalLineKey(key);
+        if (op.lineKey < 0) {
+            // The back office has no row for the line: its add did not land.
+            if (op.action == CartSyncActionType::remove)
+                continue;
+            op.action = CartSyncActionType::upsert;
+        }
+        released.append(std::move(op));
+    }
+    m_unsent.clear();
+    m_held.clear();
+    for (PendingCartSyncOp &op : released)
+        coalesce(std::move(op));
+}
+
 void CartSyncQueue::clear() {
     m_bindings.clear();
     m_waiting.clear();
     m_queued.clear();
     m_inFlight.reset();
+    m_unsent.clear();
+    m_held.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -12,6 +13,9 @@
 // for its line's pause (debounced), then joins the queue, merged with what the queue holds for the
 // line, and leaves it when the worker sends it (in flight). A line without a back-office row has a
 // temporary key below 0 until an add binds it to its row; from then on the line answers as its row.
+// A line whose last call got no answer is unsent: the call waits in the offline cart table, and
+// whether the back office carried it out is known only once that table is replayed. Until then the
+// line's later edits are held, merged into its latest state, never sent beside the queued call.
 // No timers and no calls: only the rules, so they can be checked on their own.
 class CartSyncQueue {
 public:
@@ -57,7 +61,19 @@ public:
     std::optional<qint64> inFlightLineKey() const { return m_inFlight; }
     void endInFlight() { m_inFlight.reset(); }
 
-    // Nothing waits, is queued or is in flight; the temporary keys go on from where they were.
+    // The line's last call got no answer: what is queued for it is held from now on.
+    void markUnsent(qint64 lineKey);
+    bool isUnsent(qint64 lineKey) const { return m_unsent.contains(canonicalLineKey(lineKey)); }
+    bool hasUnsent() const { return !m_unsent.isEmpty(); }
+    const QSet<qint64> &unsentLineKeys() const { return m_unsent; }
+    // The latest state of each unsent line that was edited since, by line key.
+    const QHash<qint64, PendingCartSyncOp> &held() const { return m_held; }
+    // The offline cart table has been replayed and the unsent lines bound to the rows the back office
+    // has for them: their held states join the queue, a line without a row as an add, and a removal
+    // of a line without a row not at all.
+    void releaseUnsent();
+
+    // Nothing waits, is queued, held or in flight; the temporary keys go on from where they were.
     void clear();
 
 private:
@@ -71,4 +87,6 @@ private:
     // Oldest first.
     QList<PendingCartSyncOp> m_queued;
     std::optional<qint64> m_inFlight;
+    QSet<qint64> m_unsent;
+    QHash<qint64, PendingCartSyncOp> m_held;
 };

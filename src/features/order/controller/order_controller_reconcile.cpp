@@ -106,8 +106,18 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
             const bool waiting = co_await m_orderRepository->cartHasQueuedCalls(m_currentOrderId);
             if (!alive)
                 co_return;
-            if (!waiting)
-                m_cartSync->forgetUnsentLines();
+            if (!waiting) {
+                const QString orderId = co_await syncOrderId();
+                if (!alive)
+                    co_return;
+                auto settling = m_cartSync->settleUnsentLines(orderId);
+                co_await std::move(settling);
+                if (!alive)
+                    co_return;
+                co_await ensureCartSynced();
+                if (!alive)
+                    co_return;
+            }
         }
         co_await m_orderRepository->syncOfflineOrders();
         if (!alive)
