@@ -408,9 +408,9 @@ void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
                                    shown->selectedAddonQtys.value_or(QStringList()), shown->id, serverLines,
                                    skuOfLine(*shown), shown->specialRequest.value_or(QString()), claimed,
                                    variationIdOfLine(*shown));
-        } else if (const auto held = m_queue.held().constFind(key); held != m_queue.held().cend()) {
-            // The line has left the screen; what was held for it still describes it.
-            const PendingCartSyncOp &op = held.value();
+        } else if (const std::optional<PendingCartSyncOp> latest = m_queue.latestOf(key)) {
+            // The line has left the screen; its removal, held or still waiting, describes it.
+            const PendingCartSyncOp &op = *latest;
             match = matchServerRow(splitEntries(op.addonIds), splitEntries(op.addonQtys), op.productId,
                                    serverLines, op.sku.value_or(QString()),
                                    op.specialRequest.value_or(QString()), claimed, op.variationId);

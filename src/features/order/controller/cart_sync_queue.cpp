@@ -190,6 +190,15 @@ void CartSyncQueue::markUnsent(qint64 lineKey) {
         [this, key](const PendingCartSyncOp &queued) { return canonicalLineKey(queued.lineKey) == key; });
 }
 
+std::optional<PendingCartSyncOp> CartSyncQueue::latestOf(qint64 lineKey) const {
+    const qint64 key = canonicalLineKey(lineKey);
+    if (const int index = waitingIndex(key); index >= 0)
+        return m_waiting[index];
+    if (const auto held = m_held.constFind(key); held != m_held.cend())
+        return held.value();
+    return std::nullopt;
+}
+
 void CartSyncQueue::releaseUnsent() {
     QList<qint64> keys(m_unsent.cbegin(), m_unsent.cend());
     std::sort(keys.begin(), keys.end());

@@ -66,8 +66,8 @@ public:
     bool isUnsent(qint64 lineKey) const { return m_unsent.contains(canonicalLineKey(lineKey)); }
     bool hasUnsent() const { return !m_unsent.isEmpty(); }
     const QSet<qint64> &unsentLineKeys() const { return m_unsent; }
-    // The latest state of each unsent line that was edited since, by line key.
-    const QHash<qint64, PendingCartSyncOp> &held() const { return m_held; }
+    // The latest state recorded for the line, held or still waiting for its pause.
+    std::optional<PendingCartSyncOp> latestOf(qint64 lineKey) const;
     // The offline cart table has been replayed and the unsent lines bound to the rows the back office
     // has for them: their held states join the queue, a line without a row as an add, and a removal
     // of a line without a row not at all.

@@ -325,6 +325,66 @@ private slots:
         QCOMPARE(match->cartItemId, std::optional<qint64>(expectedRow));
     }
 
+    // The add got no answer and waits in the offline table; once that table is replayed, the line is
+    // bound to the row the back office has for it and what was recorded for it meanwhile goes out
+    // against that row, never as a second add.
+    void anUnsentLineIsSettledAgainstTheServerRow_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("rowArgument");
+        // An add that names the row replaces it.
+        QTest::newRow("increment, held") << "increment"
+                                         << "addToCart"
+                                         << "listId";
+        QTest::newRow("removal, held") << "remove"
+                                       << "removeCartItem"
+                                       << "cartItemId";
+        QTest::newRow("decrement to nothing, still in its pause") << "decrement"
+                                                                  << "removeCartItem"
+                                                                  << "cartItemId";
+    }
+
+    void anUnsentLineIsSettledAgainstTheServerRow() {
+        QFETCH(QString, edit);
+        QFETCH(QString, sent);
+        QFETCH(QString, rowArgument);
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        storeOrderId(QStringLiteral("5012"));
+        engine.setCurrentOrderId(QStringLiteral("5012"));
+        engine.addToCart(product(1, 1.5));
+        fixture.clock.advance(300ms);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
+                    Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_VERIFY(!engine.cartSync().isSending());
+        QVERIFY(engine.cartSync().hasUnsentLines());
+        if (edit == QLatin1String("increment"))
+            engine.incrementQuantity(fixture.line(0));
+        else if (edit == QLatin1String("remove"))
+            engine.removeCartItemFully(fixture.line(0));
+        else
+            engine.decrementQuantity(fixture.line(0));
+        if (edit != QLatin1String("decrement"))
+            fixture.clock.advance(300ms);
+        QCOMPARE(repo.calls(), QStringList{"addToCart"});
+
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012")));
+        QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
+        repo.settle(repo.heldCalls().first(),
+                    std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 88)})));
+        QTRY_VERIFY(settling.ended());
+        QVERIFY(!engine.cartSync().hasUnsentLines());
+        fixture.clock.advance(300ms);
+        const int sentBefore = sent == QLatin1String("addToCart") ? 1 : 0;
+        QTRY_COMPARE(repo.callsNamed(sent).size(), sentBefore + 1);
+        const QVariantMap &args = repo.call(repo.callsNamed(sent).last()).args;
+        QCOMPARE(args.value(rowArgument).toString(), QStringLiteral("88"));
+        if (sentBefore)
+            QCOMPARE(args.value("quantity").toLongLong(), 2);
+        QCOMPARE(repo.calls().count(QStringLiteral("addToCart")), 1 + sentBefore);
+    }
+
     void theBarrierSendsAWaitingEditAtOnceAndWaitsForEveryPass() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
