@@ -353,21 +353,12 @@ QCoro::Task<void> CartSyncEngine::resolveTempIdsFromServer(QString orderId, Pend
         const std::optional<CartResponseModel> cart = co_await m_repository.loadCart(orderId);
         if (!alive || !cart || epoch != m_epoch)
             co_return;
-        QSet<qint64> claimed;
-        for (const qint64 row : m_queue.bindings())
-            claimed.insert(row);
-        for (const ProductModel &line : m_host.cartLines()) {
-            if (line.cartItemId && *line.cartItemId > 0)
-                claimed.insert(*line.cartItemId);
-        }
+        QSet<qint64> claimed = claimedRows();
         const QList<ProductModel> lines = m_host.cartLines();
         for (const ProductModel &line : lines) {
             if (!line.cartItemId || *line.cartItemId >= 0 || m_queue.bindingOf(*line.cartItemId))
                 continue;
-            const auto match = matchServerRow(
-                line.selectedAddonIds.value_or(QStringList()), line.selectedAddonQtys.value_or(QStringList()),
-                line.id, cart->cartItems, skuOfLine(line), line.specialRequest.value_or(QString()), claimed,
-                variationIdOfLine(line));
+            const auto match = matchOfLine(line, cart->cartItems, claimed);
             if (!match || !match->cartItemId || *match->cartItemId <= 0)
                 continue;
             claimed.insert(*match->cartItemId);
@@ -375,9 +366,7 @@ QCoro::Task<void> CartSyncEngine::resolveTempIdsFromServer(QString orderId, Pend
         }
         if (op.lineKey < 0 && !m_queue.bindingOf(op.lineKey)) {
             // The line may have left the cart already; its operation still needs its row.
-            const auto match = matchServerRow(splitEntries(op.addonIds), splitEntries(op.addonQtys),
-                                              op.productId, cart->cartItems, op.sku.value_or(QString()),
-                                              op.specialRequest.value_or(QString()), claimed, op.variationId);
+            const auto match = matchOfOperation(op, cart->cartItems, claimed);
             if (match && match->cartItemId && *match->cartItemId > 0)
                 bindTempId(op.lineKey, *match->cartItemId);
         }
@@ -386,7 +375,7 @@ QCoro::Task<void> CartSyncEngine::resolveTempIdsFromServer(QString orderId, Pend
     }
 }
 
-void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
+QSet<qint64> CartSyncEngine::claimedRows() const {
     QSet<qint64> claimed;
     for (const qint64 row : m_queue.bindings())
         claimed.insert(row);
@@ -394,6 +383,28 @@ void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
         if (line.cartItemId && *line.cartItemId > 0)
             claimed.insert(*line.cartItemId);
     }
+    return claimed;
+}
+
+std::optional<ProductModel> CartSyncEngine::matchOfLine(const ProductModel &line,
+                                                        const QList<ProductModel> &serverLines,
+                                                        const QSet<qint64> &claimed) {
+    return matchServerRow(line.selectedAddonIds.value_or(QStringList()),
+                          line.selectedAddonQtys.value_or(QStringList()), line.id, serverLines,
+                          skuOfLine(line), line.specialRequest.value_or(QString()), claimed,
+                          variationIdOfLine(line));
+}
+
+std::optional<ProductModel> CartSyncEngine::matchOfOperation(const PendingCartSyncOp &op,
+                                                             const QList<ProductModel> &serverLines,
+                                                             const QSet<qint64> &claimed) {
+    return matchServerRow(splitEntries(op.addonIds), splitEntries(op.addonQtys), op.productId, serverLines,
+                          op.sku.value_or(QString()), op.specialRequest.value_or(QString()), claimed,
+                          op.variationId);
+}
+
+void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
+    QSet<qint64> claimed = claimedRows();
     QList<qint64> keys(m_queue.unsentLineKeys().cbegin(), m_queue.unsentLineKeys().cend());
     std::sort(keys.begin(), keys.end(), std::greater<>());
     for (const qint64 key : std::as_const(keys)) {
@@ -404,16 +415,10 @@ void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
         const auto shown = std::find_if(lines.cbegin(), lines.cend(),
                                         [key](const ProductModel &line) { return line.cartItemId == key; });
         if (shown != lines.cend()) {
-            match = matchServerRow(shown->selectedAddonIds.value_or(QStringList()),
-                                   shown->selectedAddonQtys.value_or(QStringList()), shown->id, serverLines,
-                                   skuOfLine(*shown), shown->specialRequest.value_or(QString()), claimed,
-                                   variationIdOfLine(*shown));
+            match = matchOfLine(*shown, serverLines, claimed);
         } else if (const std::optional<PendingCartSyncOp> latest = m_queue.latestOf(key)) {
             // The line has left the screen; its removal, held or still waiting, describes it.
-            const PendingCartSyncOp &op = *latest;
-            match = matchServerRow(splitEntries(op.addonIds), splitEntries(op.addonQtys), op.productId,
-                                   serverLines, op.sku.value_or(QString()),
-                                   op.specialRequest.value_or(QString()), claimed, op.variationId);
+            match = matchOfOperation(*latest, serverLines, claimed);
         }
         if (!match || !match->cartItemId || *match->cartItemId <= 0)
             continue;

@@ -104,6 +104,14 @@ private:
     // Releases the barrier's waiters once nothing is sending, queued, waiting or flagged.
     void completeIfIdle();
     void bindUnsentLines(const QList<ProductModel> &serverLines);
+    // Rows the cart's lines already stand for, bound or shown.
+    QSet<qint64> claimedRows() const;
+    static std::optional<ProductModel> matchOfLine(const ProductModel &line,
+                                                   const QList<ProductModel> &serverLines,
+                                                   const QSet<qint64> &claimed);
+    static std::optional<ProductModel> matchOfOperation(const PendingCartSyncOp &op,
+                                                        const QList<ProductModel> &serverLines,
+                                                        const QSet<qint64> &claimed);
 
     CartSyncHost &m_host;
     OrderRepository &m_repository;
