@@ -299,13 +299,13 @@ QCoro::Task<void> CartSyncEngine::ensureSynced() {
     }
 }
 
-QCoro::Task<void> CartSyncEngine::settleUnsentLines(QString orderId) {
-    if (!m_queue.hasUnsent())
+QCoro::Task<void> CartSyncEngine::settleUnsentLines(QString orderId, QSet<qint64> lineKeys) {
+    const QSet<qint64> settling = m_queue.stillUnsent(lineKeys);
+    if (settling.isEmpty())
         co_return;
     const kit::Liveness alive(this);
     const int epoch = m_epoch;
-    const bool newLines = std::any_of(m_queue.unsentLineKeys().cbegin(), m_queue.unsentLineKeys().cend(),
-                                      [](qint64 key) { return key < 0; });
+    const bool newLines = std::any_of(settling.cbegin(), settling.cend(), [](qint64 key) { return key < 0; });
     if (newLines && !orderId.isEmpty()) {
         const std::optional<CartResponseModel> cart = co_await m_repository.loadCart(orderId);
         if (!alive || epoch != m_epoch)
@@ -313,9 +313,9 @@ QCoro::Task<void> CartSyncEngine::settleUnsentLines(QString orderId) {
         // Without the server cart nothing is known of the lines yet: they wait for the next try.
         if (!cart)
             co_return;
-        bindUnsentLines(cart->cartItems);
+        bindUnsentLines(cart->cartItems, m_queue.stillUnsent(settling));
     }
-    m_queue.releaseUnsent();
+    m_queue.releaseUnsent(settling);
     if (!m_queue.queued().isEmpty())
         startWorkerIfNeeded();
 }
@@ -403,9 +403,9 @@ std::optional<ProductModel> CartSyncEngine::matchOfOperation(const PendingCartSy
                           op.variationId);
 }
 
-void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines) {
+void CartSyncEngine::bindUnsentLines(const QList<ProductModel> &serverLines, const QSet<qint64> &lineKeys) {
     QSet<qint64> claimed = claimedRows();
-    QList<qint64> keys(m_queue.unsentLineKeys().cbegin(), m_queue.unsentLineKeys().cend());
+    QList<qint64> keys(lineKeys.cbegin(), lineKeys.cend());
     std::sort(keys.begin(), keys.end(), std::greater<>());
     for (const qint64 key : std::as_const(keys)) {
         if (key >= 0)

@@ -83,9 +83,10 @@ public:
     // them, so no reload may replace the screen's cart while any is left, and their later edits are
     // held until the table has been replayed.
     bool hasUnsentLines() const { return m_queue.hasUnsent(); }
-    // Once the offline cart table of the order is empty: binds each unsent new line to the row the
-    // back office now has for it, then sends what was held for the lines.
-    QCoro::Task<void> settleUnsentLines(QString orderId);
+    // Once the offline cart table has been replayed with the calls of these lines in it: binds each of
+    // them that is a new line to the row the back office now has for it, then sends what was held for
+    // them. A line whose call got no answer since waits for the next replay.
+    QCoro::Task<void> settleUnsentLines(QString orderId, QSet<qint64> lineKeys);
 
     // --- what is waiting, as it stands
     const CartSyncQueue &queue() const { return m_queue; }
@@ -103,7 +104,7 @@ private:
     QCoro::Task<void> flushFeeRemovalsIfNeeded();
     // Releases the barrier's waiters once nothing is sending, queued, waiting or flagged.
     void completeIfIdle();
-    void bindUnsentLines(const QList<ProductModel> &serverLines);
+    void bindUnsentLines(const QList<ProductModel> &serverLines, const QSet<qint64> &lineKeys);
     // Rows the cart's lines already stand for, bound or shown.
     QSet<qint64> claimedRows() const;
     static std::optional<ProductModel> matchOfLine(const ProductModel &line,

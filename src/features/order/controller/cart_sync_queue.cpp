@@ -199,8 +199,18 @@ std::optional<PendingCartSyncOp> CartSyncQueue::latestOf(qint64 lineKey) const {
     return std::nullopt;
 }
 
-void CartSyncQueue::releaseUnsent() {
-    QList<qint64> keys(m_unsent.cbegin(), m_unsent.cend());
+QSet<qint64> CartSyncQueue::stillUnsent(const QSet<qint64> &lineKeys) const {
+    QSet<qint64> unsent;
+    for (const qint64 key : lineKeys) {
+        if (isUnsent(key))
+            unsent.insert(canonicalLineKey(key));
+    }
+    return unsent;
+}
+
+void CartSyncQueue::releaseUnsent(const QSet<qint64> &lineKeys) {
+    const QSet<qint64> releasing = stillUnsent(lineKeys);
+    QList<qint64> keys(releasing.cbegin(), releasing.cend());
     std::sort(keys.begin(), keys.end());
     QList<PendingCartSyncOp> released;
     for (const qint64 key : std::as_const(keys)) {
@@ -217,8 +227,10 @@ void CartSyncQueue::releaseUnsent() {
         }
         released.append(std::move(op));
     }
-    m_unsent.clear();
-    m_held.clear();
+    for (const qint64 key : std::as_const(keys)) {
+        m_unsent.remove(key);
+        m_held.remove(key);
+    }
     for (PendingCartSyncOp &op : released)
         coalesce(std::move(op));
 }

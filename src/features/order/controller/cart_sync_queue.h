@@ -68,10 +68,12 @@ public:
     const QSet<qint64> &unsentLineKeys() const { return m_unsent; }
     // The latest state recorded for the line, held or still waiting for its pause.
     std::optional<PendingCartSyncOp> latestOf(qint64 lineKey) const;
-    // The offline cart table has been replayed and the unsent lines bound to the rows the back office
-    // has for them: their held states join the queue, a line without a row as an add, and a removal
-    // of a line without a row not at all.
-    void releaseUnsent();
+    // Those of the lines (by any key they went by) that are still unsent, by the key they go by now.
+    QSet<qint64> stillUnsent(const QSet<qint64> &lineKeys) const;
+    // The offline cart table has been replayed up to these lines, and they are bound to the rows the
+    // back office has for them: their held states join the queue, a line without a row as an add,
+    // and a removal of a line without a row not at all.
+    void releaseUnsent(const QSet<qint64> &lineKeys);
 
     // Nothing waits, is queued, held or in flight; the temporary keys go on from where they were.
     void clear();

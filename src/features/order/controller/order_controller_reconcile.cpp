@@ -99,6 +99,9 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
         co_await ensureCartSynced();
         if (!alive)
             co_return;
+        // The lines unsent now have their calls in the table the replay reads; a call that gets no
+        // answer from here on may not be replayed by this run.
+        const QSet<qint64> unsentBeforeReplay = m_cartSync->queue().unsentLineKeys();
         co_await m_orderRepository->syncOfflineCart();
         if (!alive)
             co_return;
@@ -110,7 +113,7 @@ QCoro::Task<void> OrderController::runConnectionRestored() {
                 const QString orderId = co_await syncOrderId();
                 if (!alive)
                     co_return;
-                auto settling = m_cartSync->settleUnsentLines(orderId);
+                auto settling = m_cartSync->settleUnsentLines(orderId, unsentBeforeReplay);
                 co_await std::move(settling);
                 if (!alive)
                     co_return;

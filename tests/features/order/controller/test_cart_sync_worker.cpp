@@ -369,7 +369,7 @@ private slots:
             fixture.clock.advance(300ms);
         QCOMPARE(repo.calls(), QStringList{"addToCart"});
 
-        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012")));
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
         QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
         repo.settle(repo.heldCalls().first(),
                     std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 88)})));
@@ -383,6 +383,43 @@ private slots:
         if (sentBefore)
             QCOMPARE(args.value("quantity").toLongLong(), 2);
         QCOMPARE(repo.calls().count(QStringLiteral("addToCart")), 1 + sentBefore);
+    }
+
+    // Only the lines whose calls the replay had in its table are settled; a line whose call got no
+    // answer after that keeps waiting, so its call is never sent beside its queued one.
+    void aLineUnsentAfterTheReplayReadItsTableWaitsForTheNext() {
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        storeOrderId(QStringLiteral("5012"));
+        engine.setCurrentOrderId(QStringLiteral("5012"));
+        engine.addToCart(product(1, 1.5));
+        engine.addToCart(product(2, 3));
+        fixture.clock.advance(300ms);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
+                    Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 2);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).last(),
+                    Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_VERIFY(!engine.cartSync().isSending());
+        engine.incrementQuantity(fixture.line(0));
+        engine.incrementQuantity(fixture.line(1));
+        fixture.clock.advance(300ms);
+
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
+        QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
+        repo.settle(repo.heldCalls().first(),
+                    std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 88),
+                                                                      lineOf(product(2, 3), 1, 89)})));
+        QTRY_VERIFY(settling.ended());
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 3);
+        QCOMPARE(
+            repo.call(repo.callsNamed(QStringLiteral("addToCart")).last()).args.value("listId").toString(),
+            QStringLiteral("88"));
+        QCOMPARE(engine.cartSync().queue().unsentLineKeys(), QSet<qint64>{-2});
+        QCOMPARE(fixture.line(1).cartItemId, std::optional<qint64>(-2));
+        fixture.clock.advance(1s);
+        QCOMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 3);
     }
 
     void theBarrierSendsAWaitingEditAtOnceAndWaitsForEveryPass() {
