@@ -139,7 +139,7 @@ QCoro::Task<void> CartSyncEngine::drainQueue() {
                     // The repository has kept the call for the offline replay; the queue goes on.
                     networkFailed = true;
                     if (epoch == m_epoch)
-                        m_queue.markUnsent(op.lineKey);
+                        m_queue.markUnsent(op);
                 } else {
                     rejected = true;
                     if (epoch == m_epoch)
@@ -376,7 +376,8 @@ QCoro::Task<void> CartSyncEngine::resolveTempIdsFromServer(QString orderId, Pend
 }
 
 QSet<qint64> CartSyncEngine::claimedRows() const {
-    QSet<qint64> claimed;
+    // A row an operation is about, its removal included, belongs to that operation's line.
+    QSet<qint64> claimed = m_queue.rowsInUse();
     for (const qint64 row : m_queue.bindings())
         claimed.insert(row);
     for (const ProductModel &line : m_host.cartLines()) {

@@ -37,6 +37,7 @@ void CartSyncQueue::bind(qint64 tempId, qint64 serverRowId) {
         m_inFlight = serverRowId;
     if (m_unsent.remove(tempId))
         m_unsent.insert(serverRowId);
+    m_unsentAdds.remove(tempId);
     if (const auto held = m_held.constFind(tempId); held != m_held.cend()) {
         PendingCartSyncOp renamed = held.value();
         renamed.lineKey = serverRowId;
@@ -53,6 +54,23 @@ void CartSyncQueue::keepBindingsInUse() {
             kept.insert(temp, it.value());
     }
     m_bindings = kept;
+}
+
+QSet<qint64> CartSyncQueue::rowsInUse() const {
+    QSet<qint64> rows;
+    const auto note = [&rows](qint64 key) {
+        if (key > 0)
+            rows.insert(key);
+    };
+    for (const PendingCartSyncOp &op : m_waiting)
+        note(op.lineKey);
+    for (const PendingCartSyncOp &op : m_queued)
+        note(op.lineKey);
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+        note(it.key());
+    if (m_inFlight)
+        note(*m_inFlight);
+    return rows;
 }
 
 bool CartSyncQueue::hasOrWillHaveServerRow(qint64 lineKey) const {
@@ -179,8 +197,10 @@ std::optional<PendingCartSyncOp> CartSyncQueue::takeNext() {
     return next;
 }
 
-void CartSyncQueue::markUnsent(qint64 lineKey) {
-    const qint64 key = canonicalLineKey(lineKey);
+void CartSyncQueue::markUnsent(const PendingCartSyncOp &call) {
+    const qint64 key = canonicalLineKey(call.lineKey);
+    if (key < 0 && call.action == CartSyncActionType::upsert)
+        m_unsentAdds.insert(key, call);
     m_unsent.insert(key);
     for (const PendingCartSyncOp &queued : std::as_const(m_queued)) {
         if (canonicalLineKey(queued.lineKey) == key)
@@ -215,9 +235,10 @@ void CartSyncQueue::releaseUnsent(const QSet<qint64> &lineKeys) {
     QList<PendingCartSyncOp> released;
     for (const qint64 key : std::as_const(keys)) {
         const auto held = m_held.constFind(key);
-        if (held == m_held.cend())
+        const auto add = m_unsentAdds.constFind(key);
+        if (held == m_held.cend() && add == m_unsentAdds.cend())
             continue;
-        PendingCartSyncOp op = held.value();
+        PendingCartSyncOp op = held != m_held.cend() ? held.value() : add.value();
         op.lineKey = canonicalLineKey(key);
         if (op.lineKey < 0) {
             // The back office has no row for the line: its add did not land.
@@ -230,6 +251,7 @@ void CartSyncQueue::releaseUnsent(const QSet<qint64> &lineKeys) {
     for (const qint64 key : std::as_const(keys)) {
         m_unsent.remove(key);
         m_held.remove(key);
+        m_unsentAdds.remove(key);
     }
     for (PendingCartSyncOp &op : released)
         coalesce(std::move(op));
@@ -242,4 +264,5 @@ void CartSyncQueue::clear() {
     m_inFlight.reset();
     m_unsent.clear();
     m_held.clear();
+    m_unsentAdds.clear();
 }

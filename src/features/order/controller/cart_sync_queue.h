@@ -30,6 +30,8 @@ public:
     qint64 canonicalLineKey(qint64 lineKey) const;
     std::optional<qint64> bindingOf(qint64 tempId) const;
     const QHash<qint64, qint64> &bindings() const { return m_bindings; }
+    // The back-office rows that operations waiting, queued, held or in flight are about.
+    QSet<qint64> rowsInUse() const;
     // From now on the temporary key goes by the row: what waits for it is renamed with it.
     void bind(qint64 tempId, qint64 serverRowId);
     // Drops the bindings no operation waits on any more (the server cart now names the lines itself).
@@ -62,7 +64,7 @@ public:
     void endInFlight() { m_inFlight.reset(); }
 
     // The line's last call got no answer: what is queued for it is held from now on.
-    void markUnsent(qint64 lineKey);
+    void markUnsent(const PendingCartSyncOp &call);
     bool isUnsent(qint64 lineKey) const { return m_unsent.contains(canonicalLineKey(lineKey)); }
     bool hasUnsent() const { return !m_unsent.isEmpty(); }
     const QSet<qint64> &unsentLineKeys() const { return m_unsent; }
@@ -91,4 +93,7 @@ private:
     std::optional<qint64> m_inFlight;
     QSet<qint64> m_unsent;
     QHash<qint64, PendingCartSyncOp> m_held;
+    // The unanswered add of each unsent new line, sent again if the back office turns out not to have
+    // the line and nothing later was recorded for it.
+    QHash<qint64, PendingCartSyncOp> m_unsentAdds;
 };

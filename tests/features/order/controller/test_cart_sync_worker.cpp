@@ -385,6 +385,33 @@ private slots:
         QCOMPARE(repo.calls().count(QStringLiteral("addToCart")), 1 + sentBefore);
     }
 
+    // The replay found the line's add not carried out and did not land it either: the back office has
+    // no row for the line on screen, so its add goes out again, once.
+    void anUnsentLineTheBackOfficeLacksIsAddedAgain() {
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        storeOrderId(QStringLiteral("5012"));
+        engine.setCurrentOrderId(QStringLiteral("5012"));
+        engine.addToCart(product(1, 1.5), 2);
+        fixture.clock.advance(300ms);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
+                    Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_VERIFY(!engine.cartSync().isSending());
+
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
+        QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
+        repo.settle(repo.heldCalls().first(),
+                    std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(2, 3), 1, 89)})));
+        QTRY_VERIFY(settling.ended());
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 2);
+        const QVariantMap &args = repo.call(repo.callsNamed(QStringLiteral("addToCart")).last()).args;
+        QCOMPARE(args.value("productId").toLongLong(), 1);
+        QCOMPARE(args.value("quantity").toLongLong(), 2);
+        QVERIFY(args.value("listId").isNull());
+        QVERIFY(!engine.cartSync().hasUnsentLines());
+    }
+
     // Only the lines whose calls the replay had in its table are settled; a line whose call got no
     // answer after that keeps waiting, so its call is never sent beside its queued one.
     void aLineUnsentAfterTheReplayReadItsTableWaitsForTheNext() {
