@@ -63,6 +63,18 @@ class TestCartSyncWorker : public QObject {
         fixture.cart().setItems({lineOf(product(1, 1.5), 2, 41), lineOf(product(2, 3), 1, 42)});
     }
 
+    // Order 5012 is open and the add of one new line got no answer: the line is unsent.
+    static void addUnanswered(CartEngineFixture &fixture, qint64 quantity = 1) {
+        storeOrderId(QStringLiteral("5012"));
+        fixture.engine().setCurrentOrderId(QStringLiteral("5012"));
+        fixture.engine().addToCart(product(1, 1.5), quantity);
+        fixture.clock.advance(300ms);
+        fixture.repository->settle(fixture.repository->callsNamed(QStringLiteral("addToCart")).first(),
+                                   Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_VERIFY(!fixture.engine().cartSync().isSending());
+        QVERIFY(fixture.engine().cartSync().hasUnsentLines());
+    }
+
 private slots:
     void init() {
         m_network = std::make_unique<TestNetwork>();
@@ -351,14 +363,7 @@ private slots:
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         Repo &repo = *fixture.repository;
-        storeOrderId(QStringLiteral("5012"));
-        engine.setCurrentOrderId(QStringLiteral("5012"));
-        engine.addToCart(product(1, 1.5));
-        fixture.clock.advance(300ms);
-        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
-                    Repo::addUnreachable(QStringLiteral("5012")));
-        QTRY_VERIFY(!engine.cartSync().isSending());
-        QVERIFY(engine.cartSync().hasUnsentLines());
+        addUnanswered(fixture);
         if (edit == QLatin1String("increment"))
             engine.incrementQuantity(fixture.line(0));
         else if (edit == QLatin1String("remove"))
@@ -391,13 +396,7 @@ private slots:
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         Repo &repo = *fixture.repository;
-        storeOrderId(QStringLiteral("5012"));
-        engine.setCurrentOrderId(QStringLiteral("5012"));
-        engine.addToCart(product(1, 1.5), 2);
-        fixture.clock.advance(300ms);
-        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
-                    Repo::addUnreachable(QStringLiteral("5012")));
-        QTRY_VERIFY(!engine.cartSync().isSending());
+        addUnanswered(fixture, 2);
 
         Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
         QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
