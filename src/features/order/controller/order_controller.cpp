@@ -19,6 +19,7 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
                                    : std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()))
     , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
     , m_productDialogs(std::make_unique<PendingProductDialogs>())
+    , m_cartSync(std::make_unique<CartSyncEngine>(static_cast<CartSyncHost &>(*this), *m_orderRepository))
     , m_products(new ProductListModel(this))
     , m_mostSellingProducts(new ProductListModel(this))
     , m_cartItems(new ProductListModel(this)) {

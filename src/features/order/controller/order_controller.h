@@ -6,6 +6,8 @@
 #include "core/services/scanned_barcode_handler.h"
 #include "core/services/sign_out_handler.h"
 #include "core/services/website_base_source.h"
+#include "features/order/controller/cart_sync_engine.h"
+#include "features/order/controller/cart_sync_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
@@ -47,13 +49,15 @@ class CategoryRepository;
 // and the state of the cart sync queue. Every cart edit changes the lines at once, commits (totals,
 // card quantities, fees) and records one sync operation for the line; nothing of an edit waits for
 // the back office. The screens read the observable values and list models and hand every action to
-// one operation; the controller works without any window.
+// one operation; the controller works without any window. Keeping the back-office cart in step is the
+// job of its CartSyncEngine.
 class OrderController : public kit::Controller,
                         public WebsiteBaseSource,
                         public CartOrderAccess,
                         public ConnectionRestoredListener,
                         public ScannedBarcodeHandler,
-                        public SignOutHandler {
+                        public SignOutHandler,
+                        private CartSyncHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -117,7 +121,7 @@ public:
     // Stock that is not tracked, and a variation product whose variation is not chosen.
     static constexpr qint64 untrackedStockLimit = 999999;
     // Quantity edits of one line are sent after this pause of the line, merged.
-    static constexpr std::chrono::milliseconds cartSyncDebounce{300};
+    static constexpr std::chrono::milliseconds cartSyncDebounce = CartSyncEngine::debounce;
     // The catalogue search runs this long after the last change of the search text.
     static constexpr std::chrono::milliseconds searchDebounce{500};
 
@@ -127,6 +131,8 @@ public:
 
     OrderRepository &orderRepository() const { return *m_orderRepository; }
     CategoryRepository &categoryRepository() const { return *m_categoryRepository; }
+    // The engine that sends the cart's edits to the back office.
+    CartSyncEngine &cartSync() const { return *m_cartSync; }
 
     // --- catalogue
     const QList<CategoryModel> &categories() const { return m_categories; }
@@ -277,35 +283,6 @@ public:
     QMetaObject::Connection observeCurrentOrderId(QObject *receiver, std::function<void()> onChange) override;
     void setCurrentOrderId(const QString &orderId);
 
-    // --- sync engine state
-    // Goes up at every local cart change and every sync reset; never down.
-    int cartVersion = 0;
-    // The next temporary line id; never goes up, so no temporary id is handed out twice.
-    qint64 nextTempId = -1;
-    // Line key of the operation being sent.
-    std::optional<qint64> inFlightLineKey;
-    // Temporary line id → back-office cart row id.
-    QHash<qint64, qint64> resolvedTempIds;
-    // The running debounce timer of each line key.
-    QHash<qint64, kit::Scheduler::TimerId> debounceTimers;
-    // The debounced operation waiting for each line key, in the order the keys were first put there.
-    std::vector<PendingCartSyncOp> pendingOps;
-    // Operations waiting for the worker, oldest first.
-    QList<PendingCartSyncOp> syncQueue;
-    // Completed when the queue has drained; shared with the waiters so a reset cannot pull it away.
-    std::shared_ptr<kit::SignalWait> syncCompleter;
-    bool isSyncing = false;
-    // The source, staff and delivery calls still on their way; an order is placed only after them.
-    int checkoutCallsInFlight = 0;
-    // Keys of lines whose last edit got no answer and waits in the offline cart table: the server
-    // cart lacks them, so no reload may replace the screen's cart while any is left.
-    QSet<qint64> unsentLineKeys;
-    // The discount / the delivery details must still be removed on the back office.
-    bool pendingDiscountRemoval = false;
-    bool pendingDeliveryRemoval = false;
-    // Goes up at every reset of the sync state: a reply sent before it adopts no order id and binds no line.
-    int syncEpoch = 0;
-
     // --- lifecycle and start-up
     void onInit() override;
     void onClose() override;
@@ -328,7 +305,7 @@ public:
     void _recalcTotalsLocally();
     // Drops delivery details and discount locally and marks their removal on the back office.
     void _clearCheckoutFeesLocallyForEdit();
-    qint64 _allocateTempCartItemId();
+    qint64 _allocateTempCartItemId() { return m_cartSync->allocateTempId(); }
     // The line's key, a new temporary id given to the line first when it has none.
     qint64 _ensureLineKeyAt(int index);
     // Every catalogue card shows the summed quantity of its product's lines and carries the key of the
@@ -369,34 +346,15 @@ public:
     bool _matchAttributeSummary(const std::optional<QString> &summary,
                                 const QList<VariationAttributeModel> &attributes) const;
 
-    // --- recording sync operations (sent by the queue worker, which never sends while offline)
-    void _scheduleDebouncedCartSync(PendingCartSyncOp op);
-    void _enqueueImmediateCartSync(PendingCartSyncOp op);
-    bool _hasOrWillHaveServerRow(qint64 lineKey) const;
-    bool _isNeverSentToServer(qint64 lineKey) const;
-    void _coalesceIntoSyncQueue(PendingCartSyncOp op);
-
-    // --- the sync worker
-    void _startSyncWorkerIfNeeded();
-    // One pass at a time: sends the queue in order, one call at a time, then reloads the server cart.
-    QCoro::Task<void> _drainSyncQueue();
-    QCoro::Task<CartApiOutcome> _executeSingleSyncOp(std::optional<QString> serverId, PendingCartSyncOp op,
-                                                     QString orderId);
-    void _bindTempCartId(qint64 tempId, qint64 serverRowId);
+    // --- recording sync operations (sent by the cart sync engine, which never sends while offline)
+    void _scheduleDebouncedCartSync(PendingCartSyncOp op) { m_cartSync->schedule(std::move(op)); }
+    void _enqueueImmediateCartSync(PendingCartSyncOp op) { m_cartSync->enqueue(std::move(op)); }
     QCoro::Task<void> _persistCurrentOrderId(QString orderId);
-    QCoro::Task<void> _flushCheckoutFeeRemovalsIfNeeded();
-    void _resetCartSyncState();
-    bool _hasPendingCartSync() const;
-    // The key a line is known by now: a bound temporary id answers as its server row.
-    qint64 canonicalLineKey(qint64 lineKey) const;
+    void _resetCartSyncState() { m_cartSync->reset(); }
+    bool _hasPendingCartSync() const { return m_cartSync->hasPendingSync(); }
 
     // --- reconciliation with the server cart
     QCoro::Task<void> fetchAndSyncCart(bool force = false, bool skipRestore = false) override;
-    QCoro::Task<void> _resolveTempCartIdsFromServer(QString orderId, PendingCartSyncOp op);
-    std::optional<ProductModel>
-    _matchServerRowForLocal(const QStringList &addonIds, const QStringList &addonQtys, qint64 productId,
-                            const QList<ProductModel> &serverLines, const QString &sku, const QString &note,
-                            const QSet<qint64> &claimed, std::optional<qint64> variationId) const;
     // Returns once every edit made so far has reached the back office (or cannot, for want of network).
     QCoro::Task<void> ensureCartSynced();
     QCoro::Task<void> onConnectionRestored() override;
@@ -585,12 +543,14 @@ private:
                                     qint64 quantity, bool withBarcode) const;
     CartSyncActionType quantityAction(qint64 lineKey) const;
     void showOutOfStock(const ProductModel &productOrLine);
-    // Position of the key's waiting operation in pendingOps, or -1.
-    int pendingOpIndex(qint64 lineKey) const;
-    // The order id the queue works on: currentOrderId, else the stored one.
-    QCoro::Task<QString> syncOrderId();
-    // Releases the waiters of ensureCartSynced once nothing is sending, queued, waiting or flagged.
-    void completeSyncIfIdle();
+    // What the cart sync engine asks of the cart.
+    QCoro::Task<QString> syncOrderId() override;
+    QCoro::Task<void> adoptOrderId(QString orderId) override;
+    bool isNetworkAvailable() const override { return _isNetworkAvailable(); }
+    QCoro::Task<void> reloadServerCart(bool force) override;
+    const QList<ProductModel> &cartLines() const override;
+    void lineBound(qint64 tempId, qint64 serverRowId) override;
+    void showSyncRefusal(const QString &message) override;
     QCoro::Task<void> runConnectionRestored();
     // The last payment of the open order got no answer: it may have been placed.
     bool mayAlreadyBePlaced() const;
@@ -601,10 +561,15 @@ private:
     // A reconnect that arrives while one runs is run once more after it, never beside it.
     bool m_reconnectRunning = false;
     bool m_reconnectAgain = false;
+    // The source, staff and delivery calls still on their way; an order is placed only after them.
+    int m_checkoutCallsInFlight = 0;
+    class CheckoutCallInFlight;
 
     std::unique_ptr<OrderRepository> m_orderRepository;
     std::unique_ptr<CategoryRepository> m_categoryRepository;
     std::unique_ptr<ProductDialogs> m_productDialogs;
+    // After the repository, so that it goes first.
+    std::unique_ptr<CartSyncEngine> m_cartSync;
     kit::Scheduler::TimerId m_searchTimer = kit::Scheduler::NoTimer;
     int m_refreshedProductCount = 0;
 

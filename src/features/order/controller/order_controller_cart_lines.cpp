@@ -42,7 +42,7 @@ double addonAmountOf(const ProductModel &line) {
 } // namespace
 
 void OrderController::_commitLocalCartChange(bool clearCheckoutFees) {
-    ++cartVersion;
+    m_cartSync->noteLocalChange();
     if (clearCheckoutFees)
         _clearCheckoutFeesLocallyForEdit();
     // The line models announce their own row changes as they are made.
@@ -80,18 +80,14 @@ void OrderController::_clearCheckoutFeesLocallyForEdit() {
         setDeliveryCharge(0);
         setDeliveryAmount(QString());
         setDeliveryAddress(QString());
-        pendingDeliveryRemoval = true;
+        m_cartSync->requestDeliveryRemoval();
     }
     if (m_discountAmount > 0 || m_discountValue > 0 || !m_discountType.isEmpty()) {
         setDiscountAmount(0);
         setDiscountType(QString());
         setDiscountValue(0);
-        pendingDiscountRemoval = true;
+        m_cartSync->requestDiscountRemoval();
     }
-}
-
-qint64 OrderController::_allocateTempCartItemId() {
-    return nextTempId--;
 }
 
 qint64 OrderController::_ensureLineKeyAt(int index) {

@@ -34,15 +34,17 @@ TableCartAccess *tableCart() {
     return kit::Registry::instance().findImplementation<TableCartAccess>();
 }
 
+} // namespace
+
 // Counts one checkout call while it runs, for the order's submission to wait on.
-class CheckoutCallInFlight {
+class OrderController::CheckoutCallInFlight {
 public:
     explicit CheckoutCallInFlight(OrderController *controller)
         : m_controller(controller) {
-        ++controller->checkoutCallsInFlight;
+        ++controller->m_checkoutCallsInFlight;
     }
     ~CheckoutCallInFlight() {
-        if (m_controller && --m_controller->checkoutCallsInFlight == 0)
+        if (m_controller && --m_controller->m_checkoutCallsInFlight == 0)
             emit m_controller->checkoutCallsSettled();
     }
     CheckoutCallInFlight(const CheckoutCallInFlight &) = delete;
@@ -51,8 +53,6 @@ public:
 private:
     QPointer<OrderController> m_controller;
 };
-
-} // namespace
 
 OrderSourceModel OrderController::builtInDineInSource() {
     OrderSourceModel source;

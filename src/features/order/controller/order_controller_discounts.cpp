@@ -4,11 +4,11 @@
 #include "core/utils/json_fields.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
+#include "features/order/models/split_payment_rules.h"
 #include "features/order/order_log.h"
 #include "kit/task.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 namespace colors = order_notice_colors;
@@ -39,7 +39,7 @@ QCoro::Task<void> OrderController::applyOrderDiscount() {
     }
     if (!(m_discountValue > 0))
         co_return;
-    if (m_selectedPaymentMethod.toLower().contains(QLatin1String("split"))) {
+    if (SplitPaymentRules::isSplitMethod(m_selectedPaymentMethod)) {
         setSplitPayments({});
         setSelectedPaymentMethod(QString());
         QString orderId = m_currentOrderId;
@@ -239,12 +239,10 @@ QCoro::Task<bool> OrderController::submitSplitPayment(OrderRepository::PaymentAm
         showNotice(QStringLiteral("error"), QStringLiteral("no_internet_connection"), colors::error);
         co_return false;
     }
-    for (const auto &entry : std::as_const(amounts)) {
-        if (!std::isfinite(entry.second) || entry.second < 0) {
-            showNotice(QStringLiteral("error"), QStringLiteral("Split amounts must be numbers of 0 or more."),
-                       colors::error);
-            co_return false;
-        }
+    if (!SplitPaymentRules::allValid(amounts)) {
+        showNotice(QStringLiteral("error"), QStringLiteral("Split amounts must be numbers of 0 or more."),
+                   colors::error);
+        co_return false;
     }
     co_await ensureCartSynced();
     if (!alive)
@@ -270,7 +268,7 @@ QCoro::Task<bool> OrderController::submitSplitPayment(OrderRepository::PaymentAm
             setSplitPayments(amounts);
             QString method = QStringLiteral("split");
             for (const PayModeModel &mode : std::as_const(m_payModes)) {
-                if (mode.name.toLower().contains(QLatin1String("split"))) {
+                if (SplitPaymentRules::isSplitMethod(mode.name)) {
                     method = mode.name;
                     break;
                 }
@@ -333,15 +331,11 @@ QCoro::Task<bool> OrderController::submitRemoveSplitPayment() {
 }
 
 double OrderController::totalSplitAmount() const {
-    double sum = 0;
-    for (const auto &entry : m_splitPayments)
-        sum += entry.second;
-    return sum;
+    return SplitPaymentRules::sumOf(m_splitPayments);
 }
 
 double OrderController::remainingSplitAmount() const {
-    const double remaining = m_totalAmount - totalSplitAmount();
-    return remaining > 0 ? remaining : 0;
+    return SplitPaymentRules::remaining(m_totalAmount, m_splitPayments);
 }
 
 double OrderController::cashAmountRefund() const {

@@ -202,7 +202,8 @@ QList<AddonModel> OrderController::_buildResolvedAddons(const ProductModel &cata
 }
 
 CartSyncActionType OrderController::quantityAction(qint64 lineKey) const {
-    return _hasOrWillHaveServerRow(lineKey) ? CartSyncActionType::setQty : CartSyncActionType::upsert;
+    return m_cartSync->hasOrWillHaveServerRow(lineKey) ? CartSyncActionType::setQty
+                                                       : CartSyncActionType::upsert;
 }
 
 PendingCartSyncOp OrderController::syncOpForLine(const ProductModel &line, qint64 lineKey,

@@ -171,7 +171,7 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
             throw std::runtime_error(failure->toStdString());
         // Calls of this cart that got no answer wait in the offline table: the back office's cart
         // lacks them, so placing it would lose them.
-        bool incomplete = !unsentLineKeys.isEmpty();
+        bool incomplete = m_cartSync->hasUnsentLines();
         if (!incomplete && inTime) {
             incomplete = co_await m_orderRepository->cartHasQueuedCalls(m_currentOrderId);
             if (!alive)
@@ -291,7 +291,7 @@ QCoro::Task<void> OrderController::awaitCheckoutSettled(std::shared_ptr<kit::Sig
         co_await ensureCartSynced();
         if (!alive)
             co_return;
-        while (checkoutCallsInFlight > 0) {
+        while (m_checkoutCallsInFlight > 0) {
             co_await qCoro(this, &OrderController::checkoutCallsSettled);
             if (!alive)
                 co_return;

@@ -186,7 +186,8 @@ void OrderController::addToCartWithVariation(const ProductModel &product, qint64
     _commitLocalCartChange(online);
     _enqueueImmediateCartSync(PendingCartSyncOp{
         .lineKey = key,
-        .action = _hasOrWillHaveServerRow(key) ? CartSyncActionType::setQty : CartSyncActionType::upsert,
+        .action =
+            m_cartSync->hasOrWillHaveServerRow(key) ? CartSyncActionType::setQty : CartSyncActionType::upsert,
         .productId = product.id,
         .quantity = wanted,
         .variationId = variation.variationId,
@@ -248,7 +249,8 @@ void OrderController::addToCartWithAddons(const QString &addonIds, const QString
     _commitLocalCartChange(true);
     _enqueueImmediateCartSync(PendingCartSyncOp{
         .lineKey = key,
-        .action = _hasOrWillHaveServerRow(key) ? CartSyncActionType::setQty : CartSyncActionType::upsert,
+        .action =
+            m_cartSync->hasOrWillHaveServerRow(key) ? CartSyncActionType::setQty : CartSyncActionType::upsert,
         .productId = product.id,
         .quantity = wanted,
         .addonIds = addonIds,
@@ -402,7 +404,8 @@ void OrderController::repeatLastAddon(const ProductModel &product) {
     _commitLocalCartChange(true);
     _enqueueImmediateCartSync(PendingCartSyncOp{
         .lineKey = key,
-        .action = _hasOrWillHaveServerRow(key) ? CartSyncActionType::setQty : CartSyncActionType::upsert,
+        .action =
+            m_cartSync->hasOrWillHaveServerRow(key) ? CartSyncActionType::setQty : CartSyncActionType::upsert,
         .productId = product.id,
         .quantity = wanted,
         .variationId = variationId >= 1 ? std::optional<qint64>(variationId) : std::nullopt,

@@ -167,9 +167,9 @@ OrderRepositoryImpl::addToCart(std::optional<QString> addonIds, std::optional<QS
     try {
         ApiClient::Options request;
         request.body = body;
-        // The replay copes with an add whose answer was lost; the cart engine's live queue does not
-        // yet, and keeps the network layer's own second try.
-        request.sendOnce = options.isSync;
+        // A second add is a second row: an add without an answer is queued, and the replay and the
+        // cart engine find out whether it landed; the network layer never sends it again on its own.
+        request.sendOnce = true;
         const ApiResult result =
             co_await ApiClient::request(APIType::post, ApiUrl::of(addToCartPath), std::move(request));
         if (const ApiSuccess *success = result.success()) {
@@ -244,7 +244,7 @@ QCoro::Task<RepositoryCall<bool>> OrderRepositoryImpl::_editCart(QString actionT
     try {
         ApiClient::Options request;
         request.body = body;
-        request.sendOnce = isSync;
+        request.sendOnce = true;
         const ApiResult result = co_await ApiClient::request(type, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {
             if (_hasExplicitJsonError(decodeBody(success->body))) {

@@ -1,11 +1,9 @@
 #include "features/order/widgets/checkout_panel_rules.h"
 
 #include "core/utils/json_fields.h"
+#include "features/order/models/split_payment_rules.h"
 
 namespace {
-
-// The split form's balance tolerance.
-constexpr double splitTolerance = 0.001;
 
 bool contains(const QString &text, const char *part) {
     return text.toLower().contains(QLatin1String(part));
@@ -25,7 +23,8 @@ bool CheckoutPanelRules::submitDisabled(const SubmitInputs &in) {
         return true;
     if (contains(in.orderType, "delivery") && (in.deliveryAddress.isEmpty() || in.deliveryAmount.isEmpty()))
         return true;
-    return isSplitMethod(in.selectedPaymentMethod) && splitLeftOpen(in.remainingSplitAmount);
+    return SplitPaymentRules::isSplitMethod(in.selectedPaymentMethod) &&
+           SplitPaymentRules::leavesOpen(in.remainingSplitAmount);
 }
 
 CheckoutPanelRules::ChangeBox CheckoutPanelRules::changeBox(double collectedAmount, double refund) {
@@ -66,14 +65,6 @@ std::optional<CheckoutForms::Form> CheckoutPanelRules::detailsFormFor(const QStr
     return std::nullopt;
 }
 
-bool CheckoutPanelRules::isSplitMethod(const QString &method) {
-    return contains(method, "split");
-}
-
 bool CheckoutPanelRules::isCashMethod(const QString &method) {
     return method.toLower() == QLatin1String("cash");
-}
-
-bool CheckoutPanelRules::splitLeftOpen(double remainingSplitAmount) {
-    return remainingSplitAmount >= splitTolerance;
 }

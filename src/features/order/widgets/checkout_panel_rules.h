@@ -48,8 +48,5 @@ public:
     // The details form a source's name asks for; none means the source is chosen at once.
     static std::optional<CheckoutForms::Form> detailsFormFor(const QString &sourceName);
 
-    static bool isSplitMethod(const QString &method);
     static bool isCashMethod(const QString &method);
-    // A split leaves part of the total open; what the split form accepts as balanced counts as none.
-    static bool splitLeftOpen(double remainingSplitAmount);
 };

@@ -2,6 +2,7 @@
 
 #include "core/services/currency_service.h"
 #include "features/order/controller/order_controller.h"
+#include "features/order/models/split_payment_rules.h"
 #include "features/order/order_log.h"
 #include "features/order/widgets/checkout_forms.h"
 #include "features/order/widgets/checkout_panel_rules.h"
@@ -191,7 +192,7 @@ void CheckoutPanelState::tapPayment(int index) {
     if (!m_order || index < 0 || index >= m_order->payModes().size())
         return;
     const QString method = m_order->payModes().at(index).name;
-    if (CheckoutPanelRules::isSplitMethod(method))
+    if (SplitPaymentRules::isSplitMethod(method))
         kit::spawn(chooseSplit(m_order), QStringLiteral("The split payment failed:"));
     else
         m_order->setSelectedPaymentMethod(method);
@@ -229,7 +230,7 @@ QCoro::Task<void> CheckoutPanelState::chooseSource(QPointer<OrderController> ord
 
 QCoro::Task<void> CheckoutPanelState::chooseSplit(QPointer<OrderController> order) {
     co_await CheckoutForms::openAndWait(CheckoutForms::Form::SplitPayment);
-    if (!order || !CheckoutPanelRules::splitLeftOpen(order->remainingSplitAmount()))
+    if (!order || !SplitPaymentRules::leavesOpen(order->remainingSplitAmount()))
         co_return;
     order->setSelectedPaymentMethod(QString());
     order->setSplitPayments({});

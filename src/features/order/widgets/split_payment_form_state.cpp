@@ -3,13 +3,13 @@
 #include "core/services/currency_service.h"
 #include "core/utils/json_fields.h"
 #include "features/order/controller/order_controller.h"
+#include "features/order/models/split_payment_rules.h"
 #include "features/order/widgets/checkout_form_controller.h"
 #include "kit/task.h"
 
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cmath>
 
 SplitPaymentFormState::SplitPaymentFormState(QObject *parent)
     : SplitPaymentFormState(checkoutFormController("SplitPaymentFormState"), parent) {}
@@ -26,12 +26,8 @@ SplitPaymentFormState::SplitPaymentFormState(OrderController *controller, QObjec
     connect(m_controller, &OrderController::isLoadingChanged, this, &SplitPaymentFormState::changed);
 }
 
-bool SplitPaymentFormState::isBalanced(double total, double sum) {
-    return std::abs(total - sum) < 0.001;
-}
-
 bool SplitPaymentFormState::hasRow(const QString &methodName) {
-    return !methodName.toLower().contains(QLatin1String("split"));
+    return !SplitPaymentRules::isSplitMethod(methodName);
 }
 
 QVariantList SplitPaymentFormState::rows() const {
@@ -63,14 +59,15 @@ double SplitPaymentFormState::total() const {
 }
 
 double SplitPaymentFormState::sum() const {
-    double sum = 0;
-    for (const auto &entry : m_edited)
-        sum += entry.second;
-    return sum;
+    return SplitPaymentRules::sumOf(m_edited);
 }
 
 double SplitPaymentFormState::remaining() const {
-    return std::max(0.0, total() - sum());
+    return SplitPaymentRules::remaining(total(), m_edited);
+}
+
+bool SplitPaymentFormState::balanced() const {
+    return SplitPaymentRules::isBalanced(total(), sum());
 }
 
 QString SplitPaymentFormState::totalText() const {
@@ -104,7 +101,7 @@ QString SplitPaymentFormState::editAmount(const QString &method, const QString &
     }
     const auto parsed = json_fields::parseDecimal(text);
     // A sign typed on a full keyboard would let one method pay back what another overpays.
-    if (!parsed || *parsed < 0)
+    if (!parsed || !SplitPaymentRules::isValidAmount(*parsed))
         return text;
     const double current = at < 0 ? 0 : m_edited.at(at).second;
     const double limit = total() - (sum() - current);

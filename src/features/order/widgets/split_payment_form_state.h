@@ -33,8 +33,6 @@ public:
     explicit SplitPaymentFormState(QObject *parent = nullptr);
     explicit SplitPaymentFormState(OrderController *controller, QObject *parent = nullptr);
 
-    // Amounts that meet the total within a thousandth of the currency.
-    static bool isBalanced(double total, double sum);
     // The split method itself never gets a row.
     static bool hasRow(const QString &methodName);
 
@@ -46,7 +44,8 @@ public:
     double remaining() const;
     QString totalText() const;
     QString remainingText() const;
-    bool balanced() const { return isBalanced(total(), sum()); }
+    // The amounts pay the total.
+    bool balanced() const;
     bool busy() const;
     bool canApply() const { return balanced() && !busy(); }
     const Amounts &editedSplits() const { return m_edited; }

@@ -52,7 +52,9 @@ struct ModelSignals {
 void fillCart(CartEngineFixture &fixture) {
     fixture.cart().setItems(
         {lineOf(product(1, 1), 1, -1), lineOf(product(2, 2), 4, 55), lineOf(product(3, 3), 2, -2)});
-    fixture.engine().nextTempId = -3;
+    // The temporary keys the lines hold are handed out.
+    fixture.engine().cartSync().allocateTempId();
+    fixture.engine().cartSync().allocateTempId();
     fixture.engine()._recalcTotalsLocally();
 }
 
@@ -77,8 +79,8 @@ private slots:
         QVERIFY(engine);
         QCOMPARE(engine->rightPanel(), OrderController::RightPanelView::cart);
         QVERIFY(engine->hasMore());
-        QCOMPARE(engine->nextTempId, -1);
-        QCOMPARE(engine->cartVersion, 0);
+        QCOMPARE(engine->cartSync().allocateTempId(), -1);
+        QCOMPARE(engine->cartSync().cartVersion(), 0);
         QCOMPARE(engine->cartItems()->size(), 0);
         QCOMPARE(engine->currentOrderId(), QString());
         testing_support::resetKit();
@@ -98,7 +100,7 @@ private slots:
         QCOMPARE(cart.reset.count(), 0);
         QCOMPARE(engine.subtotal(), 5.5);
         QCOMPARE(engine.cartCount(), 3);
-        QCOMPARE(engine.cartVersion, 2);
+        QCOMPARE(engine.cartSync().cartVersion(), 2);
         // Adding the same product again raises its line.
         engine.addToCart(product(1, 1.25));
         QCOMPARE(fixture.cart().size(), 2);
@@ -170,7 +172,7 @@ private slots:
         }
         QCOMPARE(engine.subtotal(), subtotal);
         QCOMPARE(subtotalChanged.count(), 1);
-        QCOMPARE(engine.cartVersion, 1);
+        QCOMPARE(engine.cartSync().cartVersion(), 1);
     }
 
     void theCardsFollowTheCart() {
@@ -212,13 +214,13 @@ private slots:
         OrderController &engine = fixture.engine();
         const ProductModel latte = product(7, 1.5, QStringLiteral("5"), QStringLiteral("Latte"));
         engine.addToCart(latte, 3);
-        const int version = engine.cartVersion;
+        const int version = engine.cartSync().cartVersion();
         ModelSignals cart(fixture.cart());
 
         engine.addToCart(latte, 3);
 
         QCOMPARE(fixture.line(0).cartQuantity, 3);
-        QCOMPARE(engine.cartVersion, version);
+        QCOMPARE(engine.cartSync().cartVersion(), version);
         QCOMPARE(cart.changed.count() + cart.inserted.count(), 0);
         const auto &shown = kit::Notices::instance().shown();
         QCOMPARE(shown.size(), size_t(1));
@@ -238,32 +240,32 @@ private slots:
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         engine.addToCart(product(7, 1.5, QStringLiteral("5"), QStringLiteral("Latte")), 2);
-        const int version = engine.cartVersion;
+        const int version = engine.cartSync().cartVersion();
         ModelSignals cart(fixture.cart());
 
         engine.updateCartItemQuantity(fixture.line(0), 9);
         QCOMPARE(fixture.line(0).cartQuantity, 2);
         QCOMPARE(cart.changedRows(), QSet<int>{0});
-        QCOMPARE(engine.cartVersion, version);
+        QCOMPARE(engine.cartSync().cartVersion(), version);
         QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
 
         cart.clear();
         engine.updateCartItemQuantity(fixture.line(0), 0);
         QCOMPARE(fixture.line(0).cartQuantity, 2);
         QCOMPARE(cart.changed.count(), 0);
-        QCOMPARE(engine.cartVersion, version);
+        QCOMPARE(engine.cartSync().cartVersion(), version);
     }
 
     void anIncrementAtTheLimitOnlyLogs() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         engine.addToCart(product(7, 1.5, QStringLiteral("2"), QStringLiteral("Latte")), 2);
-        const int version = engine.cartVersion;
+        const int version = engine.cartSync().cartVersion();
         testing_support::LogCapture log;
         engine.incrementQuantity(fixture.line(0));
         QVERIFY(log.contains(QStringLiteral("Cannot increment cart quantity beyond 2")));
         QCOMPARE(fixture.line(0).cartQuantity, 2);
-        QCOMPARE(engine.cartVersion, version);
+        QCOMPARE(engine.cartSync().cartVersion(), version);
         QVERIFY(kit::Notices::instance().shown().empty());
     }
 
@@ -286,7 +288,7 @@ private slots:
         engine.updateCartItemQuantity(product(9, 1), 3);
         engine.removeCartItemFully(product(9, 1));
         QCOMPARE(fixture.cart().size(), 1);
-        QCOMPARE(engine.cartVersion, 1);
+        QCOMPARE(engine.cartSync().cartVersion(), 1);
         // An increment of a product not in the cart adds it.
         engine.incrementQuantity(product(9, 1));
         QCOMPARE(fixture.cart().size(), 2);

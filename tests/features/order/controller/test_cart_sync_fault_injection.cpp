@@ -118,12 +118,19 @@ private slots:
         if (online)
             source.sendEvent({ConnectionKind::none});
         source.sendEvent({ConnectionKind::wifi});
-        // Time goes on meanwhile, so that the edits still debouncing fall due.
-        for (int wait = 0; wait < 2000 && !log.contains(QStringLiteral("✅ Sync complete")); ++wait) {
+        // Time goes on meanwhile, so that the edits still debouncing fall due. A call whose answer was
+        // already late when the network healed makes one more reconnect; the session has settled once
+        // a reconnect has ended and nothing waits anywhere, the offline cart table included.
+        const auto settled = [&] {
+            return log.contains(QStringLiteral("✅ Sync complete")) && ConnectivityService::to()->isOnline() &&
+                   !engine->cartSync().hasUnsentLines() && !engine->_hasPendingCartSync() &&
+                   awaitTask(DatabaseHelper::instance().getOfflineCartActions()).empty();
+        };
+        for (int wait = 0; wait < 2000 && !settled(); ++wait) {
             clock.advance(50ms);
             QTest::qWait(10);
         }
-        QVERIFY(log.contains(QStringLiteral("✅ Sync complete")));
+        QVERIFY(settled());
         awaitTask(engine->ensureCartSynced());
         QTRY_COMPARE(office->heldCount(), 0);
 

@@ -30,7 +30,20 @@ PendingCartSyncOp plainOp(qint64 key, Action action, qint64 quantity, qint64 pro
 }
 
 QList<PendingCartSyncOp> pendingOf(const OrderController &engine) {
-    return QList<PendingCartSyncOp>(engine.pendingOps.cbegin(), engine.pendingOps.cend());
+    const std::vector<PendingCartSyncOp> &waiting = engine.cartSync().queue().waiting();
+    return QList<PendingCartSyncOp>(waiting.cbegin(), waiting.cend());
+}
+
+const QList<PendingCartSyncOp> &queuedOf(const OrderController &engine) {
+    return engine.cartSync().queue().queued();
+}
+
+// A pass is busy sending an edit of a line the cart does not show, so what is recorded stays in the
+// queue.
+void keepAPassBusy(OrderController &engine) {
+    engine.cartSync().enqueue(op(500, Action::setQty, 2, 99));
+    QVERIFY(engine.cartSync().isSending());
+    QVERIFY(queuedOf(engine).isEmpty());
 }
 
 } // namespace
@@ -47,8 +60,7 @@ private slots:
     void quickTapsOnANewLineMergeIntoOneAdd() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
-        // A pass is busy with another line, so what is recorded stays in the queue.
-        engine.isSyncing = true;
+        keepAPassBusy(engine);
         const ProductModel latte = product(1, 1.5);
         engine.addToCart(latte);
         fixture.clock.advance(100ms);
@@ -56,42 +68,40 @@ private slots:
         fixture.clock.advance(299ms);
         engine.incrementQuantity(fixture.line(0));
         QCOMPARE(pendingOf(engine), QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 3)});
-        QVERIFY(engine.syncQueue.isEmpty());
-        QCOMPARE(engine.debounceTimers.size(), 1);
+        QVERIFY(queuedOf(engine).isEmpty());
+        QCOMPARE(engine.cartSync().debouncedLineCount(), 1);
 
         fixture.clock.advance(299ms);
-        QVERIFY(engine.syncQueue.isEmpty());
+        QVERIFY(queuedOf(engine).isEmpty());
         fixture.clock.advance(1ms);
-        QCOMPARE(engine.syncQueue, QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 3)});
-        QVERIFY(engine.pendingOps.empty());
-        QVERIFY(engine.debounceTimers.isEmpty());
+        QCOMPARE(queuedOf(engine), QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 3)});
+        QVERIFY(engine.cartSync().queue().waiting().empty());
+        QVERIFY((engine.cartSync().debouncedLineCount() == 0));
     }
 
     void addingAndRemovingANewLineRecordsNothing() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
-        // A pass is busy with another line, so what is recorded stays in the queue.
-        engine.isSyncing = true;
+        keepAPassBusy(engine);
         engine.addToCart(product(1, 1.5));
         engine.decrementQuantity(fixture.line(0));
-        QVERIFY(engine.pendingOps.empty());
-        QVERIFY(engine.debounceTimers.isEmpty());
+        QVERIFY(engine.cartSync().queue().waiting().empty());
+        QVERIFY((engine.cartSync().debouncedLineCount() == 0));
         fixture.clock.advance(1s);
-        QVERIFY(engine.syncQueue.isEmpty());
+        QVERIFY(queuedOf(engine).isEmpty());
 
         // Also once the add has reached the queue: the queued add and the removal cancel out.
         engine.addToCart(product(2, 1.5));
         fixture.clock.advance(300ms);
-        QCOMPARE(engine.syncQueue.size(), 1);
+        QCOMPARE(queuedOf(engine).size(), 1);
         engine.removeCartItemFully(fixture.line(0));
-        QVERIFY(engine.syncQueue.isEmpty());
+        QVERIFY(queuedOf(engine).isEmpty());
     }
 
     void editsOfServerLinesRecordTheirAction() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
-        // A pass is busy with another line, so what is recorded stays in the queue.
-        engine.isSyncing = true;
+        keepAPassBusy(engine);
         ProductModel shirt = product(4, 9);
         GarmentVariationModel red;
         red.variationId = 12;
@@ -129,9 +139,9 @@ private slots:
         expected.action = Action::remove;
         expected.quantity = 0;
         expected.barcode.reset();
-        QVERIFY(engine.pendingOps.empty());
-        QVERIFY(engine.debounceTimers.isEmpty());
-        QCOMPARE(engine.syncQueue, QList<PendingCartSyncOp>{expected});
+        QVERIFY(engine.cartSync().queue().waiting().empty());
+        QVERIFY((engine.cartSync().debouncedLineCount() == 0));
+        QCOMPARE(queuedOf(engine), QList<PendingCartSyncOp>{expected});
 
         // A decrement to 0 of a server line records a removal with quantity 0.
         engine.decrementQuantity(fixture.line(0));
@@ -141,16 +151,15 @@ private slots:
     void aLineWithAQueuedAddSetsItsQuantity() {
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
-        // A pass is busy with another line, so what is recorded stays in the queue.
-        engine.isSyncing = true;
+        keepAPassBusy(engine);
         engine.addToCart(product(1, 1.5), 2);
         fixture.clock.advance(300ms);
-        QVERIFY(engine._hasOrWillHaveServerRow(-1));
+        QVERIFY(engine.cartSync().hasOrWillHaveServerRow(-1));
         engine.incrementQuantity(fixture.line(0));
         QCOMPARE(pendingOf(engine), QList<PendingCartSyncOp>{plainOp(-1, Action::setQty, 3)});
         fixture.clock.advance(300ms);
         // The queued add takes the new quantity.
-        QCOMPARE(engine.syncQueue, QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 3)});
+        QCOMPARE(queuedOf(engine), QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 3)});
     }
 
     void aPlainAddKeepsTheLinesOwnChoices() {
@@ -159,7 +168,7 @@ private slots:
         ProductModel noted = lineOf(product(1, 1), 1, -1);
         noted.specialRequest = QStringLiteral("no ice");
         fixture.cart().setItems({noted});
-        engine.nextTempId = -2;
+        QCOMPARE(engine.cartSync().allocateTempId(), -1);
         engine.addToCart(product(1, 1));
         PendingCartSyncOp expected = plainOp(-1, Action::upsert, 2);
         expected.specialRequest = QStringLiteral("no ice");
@@ -186,11 +195,11 @@ private slots:
         QCOMPARE(pendingOf(engine), (QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 2), withChoices,
                                                               plainOp(77, Action::setQty, 4, 2)}));
         fixture.clock.advance(300ms);
-        QCOMPARE(engine.syncQueue, (QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 2), withChoices,
+        QCOMPARE(queuedOf(engine), (QList<PendingCartSyncOp>{plainOp(-1, Action::upsert, 2), withChoices,
                                                              plainOp(77, Action::setQty, 4, 2)}));
         engine.removeCartItemFully(fixture.line(2));
-        QCOMPARE(engine.syncQueue.last(), plainOp(77, Action::remove, 0, 2));
-        QCOMPARE(engine.syncQueue.size(), 3);
+        QCOMPARE(queuedOf(engine).last(), plainOp(77, Action::remove, 0, 2));
+        QCOMPARE(queuedOf(engine).size(), 3);
         // Nothing reached the repository: no call and no queue row.
         QCOMPARE(fixture.repository->calls(), QStringList());
     }
@@ -247,33 +256,33 @@ private slots:
         QFETCH(QList<PendingCartSyncOp>, queue);
         QFETCH(PendingCartSyncOp, incoming);
         QFETCH(QList<PendingCartSyncOp>, expected);
-        CartEngineFixture fixture;
-        fixture.engine().syncQueue = queue;
-        fixture.engine()._coalesceIntoSyncQueue(incoming);
-        QCOMPARE(fixture.engine().syncQueue, expected);
+        CartSyncQueue held = CartSyncQueue::holding(queue);
+        held.coalesce(incoming);
+        QCOMPARE(held.queued(), expected);
     }
 
     void aBoundOrInFlightKeyHasAServerRow() {
-        CartEngineFixture fixture;
-        OrderController &engine = fixture.engine();
-        QVERIFY(engine._isNeverSentToServer(-1));
-        QVERIFY(!engine._hasOrWillHaveServerRow(-1));
-        engine.resolvedTempIds.insert(-1, 70);
-        QVERIFY(!engine._isNeverSentToServer(-1));
-        QVERIFY(engine._hasOrWillHaveServerRow(-1));
-        engine.inFlightLineKey = -2;
-        QVERIFY(!engine._isNeverSentToServer(-2));
-        QVERIFY(engine._hasOrWillHaveServerRow(-2));
-        engine.syncQueue = {op(-3, Action::setQty, 1)};
-        QVERIFY(!engine._isNeverSentToServer(-3));
-        QVERIFY(!engine._hasOrWillHaveServerRow(-3));
-        QVERIFY(engine._hasOrWillHaveServerRow(8));
-        QVERIFY(!engine._isNeverSentToServer(8));
+        CartSyncQueue queue;
+        QVERIFY(queue.isNeverSentToServer(-1));
+        QVERIFY(!queue.hasOrWillHaveServerRow(-1));
+        queue.bind(-1, 70);
+        QVERIFY(!queue.isNeverSentToServer(-1));
+        QVERIFY(queue.hasOrWillHaveServerRow(-1));
+        queue.coalesce(op(-2, Action::upsert, 1));
+        QCOMPARE(queue.takeNext(), std::optional(op(-2, Action::upsert, 1)));
+        QCOMPARE(queue.inFlightLineKey(), std::optional<qint64>(-2));
+        QVERIFY(!queue.isNeverSentToServer(-2));
+        QVERIFY(queue.hasOrWillHaveServerRow(-2));
+        queue.coalesce(op(-3, Action::setQty, 1));
+        QVERIFY(!queue.isNeverSentToServer(-3));
+        QVERIFY(!queue.hasOrWillHaveServerRow(-3));
+        QVERIFY(queue.hasOrWillHaveServerRow(8));
+        QVERIFY(!queue.isNeverSentToServer(8));
 
         // The removal of an in-flight line is queued, to be sent once its add has given it a row.
-        engine.syncQueue.clear();
-        engine._coalesceIntoSyncQueue(op(-2, Action::remove, 0));
-        QCOMPARE(engine.syncQueue, QList<PendingCartSyncOp>{op(-2, Action::remove, 0)});
+        queue.dropQueued(-3);
+        queue.coalesce(op(-2, Action::remove, 0));
+        QCOMPARE(queue.queued(), QList<PendingCartSyncOp>{op(-2, Action::remove, 0)});
     }
 };
 

@@ -63,6 +63,18 @@ class TestCartSyncWorker : public QObject {
         fixture.cart().setItems({lineOf(product(1, 1.5), 2, 41), lineOf(product(2, 3), 1, 42)});
     }
 
+    // Order 5012 is open and the add of one new line got no answer: the line is unsent.
+    static void addUnanswered(CartEngineFixture &fixture, qint64 quantity = 1) {
+        storeOrderId(QStringLiteral("5012"));
+        fixture.engine().setCurrentOrderId(QStringLiteral("5012"));
+        fixture.engine().addToCart(product(1, 1.5), quantity);
+        fixture.clock.advance(300ms);
+        fixture.repository->settle(fixture.repository->callsNamed(QStringLiteral("addToCart")).first(),
+                                   Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_VERIFY(!fixture.engine().cartSync().isSending());
+        QVERIFY(fixture.engine().cartSync().hasUnsentLines());
+    }
+
 private slots:
     void init() {
         m_network = std::make_unique<TestNetwork>();
@@ -98,7 +110,7 @@ private slots:
         QCOMPARE(engine.currentOrderId(), QStringLiteral("5012"));
         QCOMPARE(storedOrderId(), QStringLiteral("5012"));
         QCOMPARE(fixture.line(0).cartItemId, std::optional<qint64>(88));
-        QCOMPARE(engine.resolvedTempIds.value(-1), 88);
+        QCOMPARE(engine.cartSync().queue().bindingOf(-1), std::optional<qint64>(88));
         const int load = repo.callsNamed(QStringLiteral("loadCart")).first();
         QCOMPARE(repo.call(load).args.value("orderId").toString(), QStringLiteral("5012"));
         QCOMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 1);
@@ -169,7 +181,7 @@ private slots:
         engine.incrementQuantity(fixture.line(0));
         engine.removeCartItemFully(fixture.line(1));
         fixture.clock.advance(300ms);
-        QCOMPARE(engine.syncQueue.size(), 2);
+        QCOMPARE(engine.cartSync().queue().queued().size(), 2);
 
         repo.settle(update, Repo::refused(QStringLiteral("Sold out")));
         QTRY_COMPARE(repo.callsNamed(QStringLiteral("removeCartItem")).size(), 1);
@@ -182,7 +194,7 @@ private slots:
         // Edits made while the forced reload runs do not stop it from putting the server's cart back.
         repo.settle(repo.callsNamed(QStringLiteral("removeCartItem")).first(), Repo::done());
         QTRY_COMPARE(repo.callsNamed(QStringLiteral("loadCart")).size(), 1);
-        ++engine.cartVersion;
+        engine.cartSync().noteLocalChange();
         repo.settle(repo.callsNamed(QStringLiteral("loadCart")).first(),
                     std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 2, 41)})));
         QTRY_COMPARE(fixture.line(0).cartQuantity, 2);
@@ -216,13 +228,13 @@ private slots:
         repo.settle(repo.heldCalls().first(), Repo::unreachable());
         QTRY_COMPARE(repo.heldCalls().size(), 1);
         repo.settle(repo.heldCalls().first(), Repo::addUnreachable(QStringLiteral("5012")));
-        QTRY_VERIFY(!engine.isSyncing);
+        QTRY_VERIFY(!engine.cartSync().isSending());
         fixture.clock.advance(1s);
 
         QCOMPARE(repo.calls(), (QStringList{"removeCartItem", "updateCartQty", "addToCart"}));
         for (const int index : repo.callsNamed(QString()))
             QCOMPARE(repo.call(index).args.value("isSync").toBool(), false);
-        QVERIFY(engine.syncQueue.isEmpty());
+        QVERIFY(engine.cartSync().queue().queued().isEmpty());
         QCOMPARE(fixture.cart().size(), 2);
         QVERIFY(kit::Notices::instance().shown().empty());
     }
@@ -274,14 +286,14 @@ private slots:
         OrderController &engine = fixture.engine();
         Repo &repo = *fixture.repository;
         fixture.cart().setItems({lineOf(product(1, 1.5), 1, -1), lineOf(product(1, 1.5), 2, -2)});
-        Watched resolving(engine._resolveTempCartIdsFromServer(
+        Watched resolving(engine.cartSync().resolveTempIdsFromServer(
             QStringLiteral("5012"), PendingCartSyncOp{.lineKey = -2, .action = CartSyncActionType::setQty}));
         QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
         repo.settle(repo.heldCalls().first(),
                     std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 41),
                                                                       lineOf(product(1, 1.5), 2, 42)})));
         QTRY_VERIFY(resolving.ended());
-        QCOMPARE(engine.resolvedTempIds, (QHash<qint64, qint64>{{-1, 41}, {-2, 42}}));
+        QCOMPARE(engine.cartSync().queue().bindings(), (QHash<qint64, qint64>{{-1, 41}, {-2, 42}}));
         QCOMPARE(fixture.line(0).cartItemId, std::optional<qint64>(41));
         QCOMPARE(fixture.line(1).cartItemId, std::optional<qint64>(42));
     }
@@ -319,10 +331,121 @@ private slots:
         const ProductModel claimed = lineOf(product(1, 1), 1, 74);
         const ProductModel otherProduct = lineOf(product(2, 1), 1, 75);
         const auto match =
-            fixture.engine()._matchServerRowForLocal({}, {}, 1, {otherProduct, claimed, bySku, byId, plain},
-                                                     localSku, note, QSet<qint64>{74}, localVariation);
+            CartSyncEngine::matchServerRow({}, {}, 1, {otherProduct, claimed, bySku, byId, plain}, localSku,
+                                           note, QSet<qint64>{74}, localVariation);
         QVERIFY(match);
         QCOMPARE(match->cartItemId, std::optional<qint64>(expectedRow));
+    }
+
+    // The add got no answer and waits in the offline table; once that table is replayed, the line is
+    // bound to the row the back office has for it and what was recorded for it meanwhile goes out
+    // against that row, never as a second add.
+    void anUnsentLineIsSettledAgainstTheServerRow_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("rowArgument");
+        // An add that names the row replaces it.
+        QTest::newRow("increment, held") << "increment"
+                                         << "addToCart"
+                                         << "listId";
+        QTest::newRow("removal, held") << "remove"
+                                       << "removeCartItem"
+                                       << "cartItemId";
+        QTest::newRow("decrement to nothing, still in its pause") << "decrement"
+                                                                  << "removeCartItem"
+                                                                  << "cartItemId";
+    }
+
+    void anUnsentLineIsSettledAgainstTheServerRow() {
+        QFETCH(QString, edit);
+        QFETCH(QString, sent);
+        QFETCH(QString, rowArgument);
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        addUnanswered(fixture);
+        if (edit == QLatin1String("increment"))
+            engine.incrementQuantity(fixture.line(0));
+        else if (edit == QLatin1String("remove"))
+            engine.removeCartItemFully(fixture.line(0));
+        else
+            engine.decrementQuantity(fixture.line(0));
+        if (edit != QLatin1String("decrement"))
+            fixture.clock.advance(300ms);
+        QCOMPARE(repo.calls(), QStringList{"addToCart"});
+
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
+        QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
+        repo.settle(repo.heldCalls().first(),
+                    std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 88)})));
+        QTRY_VERIFY(settling.ended());
+        QVERIFY(!engine.cartSync().hasUnsentLines());
+        fixture.clock.advance(300ms);
+        const int sentBefore = sent == QLatin1String("addToCart") ? 1 : 0;
+        QTRY_COMPARE(repo.callsNamed(sent).size(), sentBefore + 1);
+        const QVariantMap &args = repo.call(repo.callsNamed(sent).last()).args;
+        QCOMPARE(args.value(rowArgument).toString(), QStringLiteral("88"));
+        if (sentBefore)
+            QCOMPARE(args.value("quantity").toLongLong(), 2);
+        QCOMPARE(repo.calls().count(QStringLiteral("addToCart")), 1 + sentBefore);
+    }
+
+    // The replay found the line's add not carried out and did not land it either: the back office has
+    // no row for the line on screen, so its add goes out again, once.
+    void anUnsentLineTheBackOfficeLacksIsAddedAgain() {
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        addUnanswered(fixture, 2);
+
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
+        QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
+        repo.settle(repo.heldCalls().first(),
+                    std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(2, 3), 1, 89)})));
+        QTRY_VERIFY(settling.ended());
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 2);
+        const QVariantMap &args = repo.call(repo.callsNamed(QStringLiteral("addToCart")).last()).args;
+        QCOMPARE(args.value("productId").toLongLong(), 1);
+        QCOMPARE(args.value("quantity").toLongLong(), 2);
+        QVERIFY(args.value("listId").isNull());
+        QVERIFY(!engine.cartSync().hasUnsentLines());
+    }
+
+    // Only the lines whose calls the replay had in its table are settled; a line whose call got no
+    // answer after that keeps waiting, so its call is never sent beside its queued one.
+    void aLineUnsentAfterTheReplayReadItsTableWaitsForTheNext() {
+        CartEngineFixture fixture;
+        OrderController &engine = fixture.engine();
+        Repo &repo = *fixture.repository;
+        storeOrderId(QStringLiteral("5012"));
+        engine.setCurrentOrderId(QStringLiteral("5012"));
+        engine.addToCart(product(1, 1.5));
+        engine.addToCart(product(2, 3));
+        fixture.clock.advance(300ms);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).first(),
+                    Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 2);
+        repo.settle(repo.callsNamed(QStringLiteral("addToCart")).last(),
+                    Repo::addUnreachable(QStringLiteral("5012")));
+        QTRY_VERIFY(!engine.cartSync().isSending());
+        engine.incrementQuantity(fixture.line(0));
+        engine.incrementQuantity(fixture.line(1));
+        fixture.clock.advance(300ms);
+
+        Watched settling(engine.cartSync().settleUnsentLines(QStringLiteral("5012"), {-1}));
+        QTRY_COMPARE(repo.heldCalls(QStringLiteral("loadCart")).size(), 1);
+        repo.settle(repo.heldCalls().first(),
+                    std::optional(serverCart(QStringLiteral("5012"), {lineOf(product(1, 1.5), 1, 88),
+                                                                      lineOf(product(2, 3), 1, 89)})));
+        QTRY_VERIFY(settling.ended());
+        QTRY_COMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 3);
+        QCOMPARE(
+            repo.call(repo.callsNamed(QStringLiteral("addToCart")).last()).args.value("listId").toString(),
+            QStringLiteral("88"));
+        QCOMPARE(engine.cartSync().queue().unsentLineKeys(), QSet<qint64>{-2});
+        QCOMPARE(fixture.line(1).cartItemId, std::optional<qint64>(-2));
+        fixture.clock.advance(1s);
+        QCOMPARE(repo.callsNamed(QStringLiteral("addToCart")).size(), 3);
     }
 
     void theBarrierSendsAWaitingEditAtOnceAndWaitsForEveryPass() {
@@ -333,7 +456,7 @@ private slots:
         engine.incrementQuantity(fixture.line(0));
         Watched barrier(engine.ensureCartSynced());
         QCOMPARE(repo.heldCalls(QStringLiteral("updateCartQty")).size(), 1);
-        QVERIFY(engine.debounceTimers.isEmpty());
+        QCOMPARE(engine.cartSync().debouncedLineCount(), 0);
         QVERIFY(!barrier.ended());
 
         repo.settle(repo.heldCalls().first(), Repo::done());
@@ -367,15 +490,15 @@ private slots:
         fixture.clock.advance(300ms);
         engine.incrementQuantity(fixture.line(0));
         Watched barrier(engine.ensureCartSynced());
-        const int versionBefore = engine.cartVersion;
-        engine._resetCartSyncState();
+        const int versionBefore = engine.cartSync().cartVersion();
+        engine.cartSync().reset();
         QTRY_VERIFY(barrier.ended());
-        QVERIFY(engine.cartVersion > versionBefore);
+        QVERIFY(engine.cartSync().cartVersion() > versionBefore);
         repo.settle(repo.heldCalls().first(), Repo::added(QStringLiteral("5012"), 88));
-        QTRY_VERIFY(!engine.isSyncing);
+        QTRY_VERIFY(!engine.cartSync().isSending());
         QCOMPARE(engine.currentOrderId(), QString());
         QCOMPARE(fixture.line(0).cartItemId, std::optional<qint64>(-1));
-        QVERIFY(engine.resolvedTempIds.isEmpty());
+        QVERIFY(engine.cartSync().queue().bindings().isEmpty());
         // Nothing queued behind the add was sent.
         QCOMPARE(repo.calls(), QStringList{"addToCart"});
     }
@@ -478,7 +601,7 @@ private slots:
         engine.onClose();
         QTRY_VERIFY(barrier.ended());
         repo.settle(repo.heldCalls().first(), Repo::done());
-        QTRY_VERIFY(!engine.isSyncing);
+        QTRY_VERIFY(!engine.cartSync().isSending());
         fixture.clock.advance(1s);
         QCOMPARE(repo.calls(), QStringList{"removeCartItem"});
         // The lines stay as they are.

@@ -121,8 +121,8 @@ private slots:
         QCOMPARE(engine.deliveryAmount(), deliveryKept ? QStringLiteral("2.000") : QString());
         QCOMPARE(engine.deliveryAddress(), deliveryKept ? QStringLiteral("Block 4, Street 12") : QString());
         // Dropping them here is local only: nothing is marked for the back office.
-        QVERIFY(!engine.pendingDiscountRemoval);
-        QVERIFY(!engine.pendingDeliveryRemoval);
+        QVERIFY(!engine.cartSync().isDiscountRemovalPending());
+        QVERIFY(!engine.cartSync().isDeliveryRemovalPending());
     }
 
     void totalsAnnounceTheirChanges() {
@@ -162,8 +162,8 @@ private slots:
         QCOMPARE(engine.deliveryAddress(), QString());
         QCOMPARE(engine.discountType(), QString());
         QCOMPARE(engine.discountValue(), 0.0);
-        QVERIFY(engine.pendingDeliveryRemoval);
-        QVERIFY(engine.pendingDiscountRemoval);
+        QVERIFY(engine.cartSync().isDeliveryRemovalPending());
+        QVERIFY(engine.cartSync().isDiscountRemovalPending());
         // The chosen source and payment stay.
         QCOMPARE(engine.orderType(), QStringLiteral("Delivery"));
         QCOMPARE(engine.selectedPaymentMethod(), QStringLiteral("Cash"));
@@ -173,9 +173,9 @@ private slots:
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         engine.addToCart(product(3, 4));
-        QVERIFY(!engine.pendingDeliveryRemoval);
-        QVERIFY(!engine.pendingDiscountRemoval);
-        QCOMPARE(engine.cartVersion, 1);
+        QVERIFY(!engine.cartSync().isDeliveryRemovalPending());
+        QVERIFY(!engine.cartSync().isDiscountRemovalPending());
+        QCOMPARE(engine.cartSync().cartVersion(), 1);
     }
 
     void moneyShowsThreeDecimalsAndTheCode() {

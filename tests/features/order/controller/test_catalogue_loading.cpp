@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(engine().collectedAmount(), 0.0);
         QCOMPARE(engine().discountValue(), 0.0);
         QVERIFY(engine().splitPayments().isEmpty());
-        QVERIFY(engine().syncQueue.isEmpty());
+        QVERIFY(engine().cartSync().queue().queued().isEmpty());
         QCOMPARE(engine().currentOrderId(), QString());
         QVERIFY(!AppStorage::preferences().contains("current_order_id"));
         QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM cart_offline;")), QString("0"));

@@ -187,6 +187,75 @@ private slots:
         QVERIFY(m_shop->unplacedCarts().empty());
     }
 
+    // The connection of the first add closes after the back office carried it out: the add is not
+    // sent again on its own, the line's later edits wait for its queued call, and once the back
+    // office answers again the cart holds the line once, as the screen shows it.
+    void anAddWhoseConnectionClosedAfterTheWorkStaysOneLine_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<int>("adds");
+        QTest::newRow("no later edit") << QString() << qint64(1) << 1;
+        QTest::newRow("two more taps") << QStringLiteral("increment") << qint64(3) << 2;
+        QTest::newRow("removed") << QStringLiteral("remove") << qint64(0) << 1;
+    }
+
+    void anAddWhoseConnectionClosedAfterTheWorkStaysOneLine() {
+        QFETCH(QString, then);
+        QFETCH(qint64, quantity);
+        QFETCH(int, adds);
+        startEngine();
+        addProducts({1});
+        QCOMPARE(m_shop->carts().size(), std::size_t(1));
+        const qint64 orderId = m_shop->carts().begin()->first;
+        const auto addsSent = [this, before = m_office->requests(addPath).size()] {
+            return m_office->requests(addPath).size() - before;
+        };
+        bool cut = false;
+        m_shop->setFaultPlan([&cut](const FakeBackOffice::Request &request) {
+            if (cut || !request.path.endsWith(addPath))
+                return Fault::none;
+            cut = true;
+            return Fault::closedAfterWork;
+        });
+        m_engine->addToCart(product(2, 2.0));
+        m_clock->advance(300ms);
+        QTRY_VERIFY(cut);
+        QTRY_VERIFY(m_engine->cartSync().hasUnsentLines());
+        QCOMPARE(addsSent(), 1);
+        const auto line = [this] { return m_engine->cartItems()->at(1); };
+        if (then == QLatin1String("increment")) {
+            m_engine->incrementQuantity(line());
+            m_engine->incrementQuantity(line());
+        } else if (then == QLatin1String("remove")) {
+            m_engine->removeCartItemFully(line());
+        }
+        m_clock->advance(300ms);
+        QTest::qWait(20);
+        QCOMPARE(addsSent(), 1);
+
+        for (int probe = 0; probe < 10 && m_engine->cartSync().hasUnsentLines(); ++probe) {
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(!m_engine->cartSync().hasUnsentLines());
+        QTRY_VERIFY(!m_engine->_hasPendingCartSync());
+        QTRY_VERIFY(cartRows().empty());
+
+        const auto &cart = m_shop->carts().at(orderId);
+        // The opening add of product 1, then the cut one; a later edit of the new line is one add
+        // naming its row.
+        QCOMPARE(cart.adds, 1 + adds);
+        std::vector<qint64> rowsOfTheProduct;
+        for (const auto &held : cart.lines) {
+            if (held.productId == 2)
+                rowsOfTheProduct.push_back(held.quantity);
+        }
+        QCOMPARE(rowsOfTheProduct, quantity ? std::vector<qint64>{quantity} : std::vector<qint64>{});
+        QTRY_COMPARE(m_engine->cartItems()->size(), quantity ? 2 : 1);
+        if (quantity)
+            QCOMPARE(line().cartQuantity, quantity);
+    }
+
     // The staff details' connection is cut: Submit ends within the bound, and whichever way it
     // went, the sale is paid for exactly once in the end.
     void aLostAnswerMidSaleIsCapturedOrPlacedNeverBoth_data() {

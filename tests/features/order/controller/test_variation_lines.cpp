@@ -79,9 +79,9 @@ private slots:
         // Two of add-on 3 and one of 7 on each of the two teas.
         QCOMPARE(engine.subtotal(), 2 * 2.0 + 2 * 0.25 + 0.5);
         // The second waits only for the first's answer, not for a debounce.
-        QVERIFY(engine.pendingOps.empty());
-        QCOMPARE(engine.syncQueue.size(), 1);
-        const PendingCartSyncOp &op = engine.syncQueue.first();
+        QVERIFY(engine.cartSync().queue().waiting().empty());
+        QCOMPARE(engine.cartSync().queue().queued().size(), 1);
+        const PendingCartSyncOp &op = engine.cartSync().queue().queued().first();
         QCOMPARE(op.action, CartSyncActionType::setQty);
         QCOMPARE(op.quantity, 2);
         QCOMPARE(op.addonIds, QString("3,7"));
@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(fixture.cart().size(), 2);
         QCOMPARE(fixture.line(1).cartQuantity, 1);
         QCOMPARE(fixture.line(1).addons.size(), 1);
-        QCOMPARE(engine.syncQueue.size(), 2);
-        QCOMPARE(engine.syncQueue.last().action, CartSyncActionType::upsert);
-        QCOMPARE(engine.syncQueue.last().addonIds, QString("8"));
+        QCOMPARE(engine.cartSync().queue().queued().size(), 2);
+        QCOMPARE(engine.cartSync().queue().queued().last().action, CartSyncActionType::upsert);
+        QCOMPARE(engine.cartSync().queue().queued().last().addonIds, QString("8"));
     }
 
     void aNewAddonLineHoldsOnlyTheChosenAddons() {
@@ -128,7 +128,7 @@ private slots:
         const auto &shown = kit::Notices::instance().shown();
         if (accepted) {
             QVERIFY(shown.empty());
-            QCOMPARE(engine.syncQueue.last().quantity, 6);
+            QCOMPARE(engine.cartSync().queue().queued().last().quantity, 6);
         } else {
             QCOMPARE(shown.size(), size_t(1));
             QCOMPARE(shown.front().title, QString("Out of Stock"));
@@ -184,10 +184,10 @@ private slots:
         QCOMPARE(fixture.line(0).cartQuantity, 2);
         // Offline adds keep the checkout's discount.
         QCOMPARE(engine.discountType(), QString("amount"));
-        QCOMPARE(engine.syncQueue.size(), 1);
-        QCOMPARE(engine.syncQueue.first().variationId, 12);
-        QCOMPARE(engine.syncQueue.first().sku, QString("SKU-12"));
-        QCOMPARE(engine.syncQueue.first().quantity, 2);
+        QCOMPARE(engine.cartSync().queue().queued().size(), 1);
+        QCOMPARE(engine.cartSync().queue().queued().first().variationId, 12);
+        QCOMPARE(engine.cartSync().queue().queued().first().sku, QString("SKU-12"));
+        QCOMPARE(engine.cartSync().queue().queued().first().quantity, 2);
         // Nothing went to the back office: the queue sends once the network is back.
         QVERIFY(!fixture.repository->calls().contains("addToCart"));
     }
@@ -241,7 +241,8 @@ private slots:
         CartEngineFixture fixture;
         OrderController &engine = fixture.engine();
         engine.addToCartWithAddons("3", "1", withAddons(), 1, "hot");
-        engine.syncQueue.clear();
+        // The add is on its way; the edit waits behind it.
+        QVERIFY(engine.cartSync().queue().queued().isEmpty());
         engine.updateCartItemAddons("", "", fixture.line(0), 2, "");
         const ProductModel &line = fixture.line(0);
         QCOMPARE(line.cartQuantity, 2);
@@ -249,10 +250,10 @@ private slots:
         QVERIFY(!line.selectedAddonQtys);
         QVERIFY(!line.specialRequest);
         QVERIFY(line.addons.isEmpty());
-        QCOMPARE(engine.syncQueue.size(), 1);
-        QCOMPARE(engine.syncQueue.first().action, CartSyncActionType::upsert);
-        QCOMPARE(engine.syncQueue.first().addonIds, QString());
-        QCOMPARE(engine.syncQueue.first().quantity, 2);
+        QCOMPARE(engine.cartSync().queue().queued().size(), 1);
+        QCOMPARE(engine.cartSync().queue().queued().first().action, CartSyncActionType::upsert);
+        QCOMPARE(engine.cartSync().queue().queued().first().addonIds, QString());
+        QCOMPARE(engine.cartSync().queue().queued().first().quantity, 2);
     }
 
     void movingALineToAnotherVariation() {
@@ -272,8 +273,8 @@ private slots:
         QCOMPARE(fixture.line(0).variationId, 13);
         QCOMPARE(fixture.line(0).cartQuantity, 2);
         QCOMPARE(fixture.line(0).cartItemId, before.cartItemId);
-        QCOMPARE(engine.syncQueue.last().variationId, 13);
-        QCOMPARE(engine.syncQueue.last().action, CartSyncActionType::upsert);
+        QCOMPARE(engine.cartSync().queue().queued().last().variationId, 13);
+        QCOMPARE(engine.cartSync().queue().queued().last().action, CartSyncActionType::upsert);
     }
 
     void repeatRaisesTheLastLineWithAddons() {
@@ -285,9 +286,9 @@ private slots:
         engine.repeatLastAddon(tea);
         QCOMPARE(fixture.line(0).cartQuantity, 2);
         QCOMPARE(fixture.line(1).cartQuantity, 1);
-        QCOMPARE(engine.syncQueue.last().addonIds, QString("3"));
-        QCOMPARE(engine.syncQueue.last().addonQtys, QString("2"));
-        QCOMPARE(engine.syncQueue.last().quantity, 2);
+        QCOMPARE(engine.cartSync().queue().queued().last().addonIds, QString("3"));
+        QCOMPARE(engine.cartSync().queue().queued().last().addonQtys, QString("2"));
+        QCOMPARE(engine.cartSync().queue().queued().last().quantity, 2);
     }
 
     void repeatWithoutALineAddsAPlainOne() {

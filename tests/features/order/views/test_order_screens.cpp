@@ -374,7 +374,7 @@ private slots:
         m_order->addToCart(catalogue().at(5), 3);
         QTRY_VERIFY(m_screen.item("quantityField"));
         QQuickItem *field = m_screen.item("quantityField");
-        const int before = m_order->cartVersion;
+        const int before = m_order->cartSync().cartVersion();
 
         field->forceActiveFocus();
         QTRY_VERIFY(field->hasActiveFocus());
@@ -382,20 +382,20 @@ private slots:
         m_screen.type("007");
         m_screen.key(Qt::Key_Return);
         QTRY_COMPARE(m_order->cartItems()->at(0).cartQuantity, 7);
-        QCOMPARE(m_order->cartVersion, before + 1);
+        QCOMPARE(m_order->cartSync().cartVersion(), before + 1);
         QVERIFY(!field->hasActiveFocus());
         // The blur that follows Enter asks nothing more.
         field->forceActiveFocus();
         m_screen.item("cartPanel")->forceActiveFocus();
         QTest::qWait(20);
-        QCOMPARE(m_order->cartVersion, before + 1);
+        QCOMPARE(m_order->cartSync().cartVersion(), before + 1);
 
         field->forceActiveFocus();
         field->setProperty("text", QString());
         m_screen.type("0");
         m_screen.key(Qt::Key_Return);
         QTRY_COMPARE(field->property("text").toString(), QString("7"));
-        QCOMPARE(m_order->cartVersion, before + 1);
+        QCOMPARE(m_order->cartSync().cartVersion(), before + 1);
 
         // Over the stock limit of 10: the notice, and the old quantity back in the field.
         ProductModel limited = catalogue().at(6);

@@ -1,3 +1,4 @@
+#include "features/order/models/split_payment_rules.h"
 #include "features/order/widgets/checkout_panel_rules.h"
 
 #include <QtTest>
@@ -269,7 +270,7 @@ private slots:
         QFETCH(bool, cash);
         QFETCH(bool, split);
         QCOMPARE(Rules::isCashMethod(method), cash);
-        QCOMPARE(Rules::isSplitMethod(method), split);
+        QCOMPARE(SplitPaymentRules::isSplitMethod(method), split);
     }
 };
 
