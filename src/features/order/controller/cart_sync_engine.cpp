@@ -1,6 +1,6 @@
 #include "features/order/controller/cart_sync_engine.h"
 
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "features/order/models/cart_line_variant.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository.h"

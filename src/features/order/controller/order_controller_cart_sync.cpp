@@ -1,6 +1,6 @@
 #include "features/order/controller/order_controller.h"
 
-#include "core/utils/error_text.h"
+#include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"
 #include "kit/translator.h"
