@@ -172,6 +172,7 @@ Rectangle {
                 objectName: "productSecondTitle"
                 visible: row.secondTitle !== ""
                 text: row.secondTitle
+                horizontalAlignment: Text.AlignLeft
                 font.pixelSize: Ui.sp(12)
                 color: "#6B7280"
                 elide: Text.ElideRight
@@ -247,6 +248,7 @@ Rectangle {
             Label {
                 visible: row.secondTitle !== ""
                 text: row.secondTitle
+                horizontalAlignment: Text.AlignLeft
                 font.pixelSize: Ui.sp(12)
                 color: "#6B7280"
                 elide: Text.ElideRight
