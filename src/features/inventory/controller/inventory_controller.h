@@ -297,6 +297,22 @@ public:
     Q_INVOKABLE void exportProducts();
     Q_INVOKABLE void editProduct(qint64 productId);
 
+    // The product form screen.
+    // "No" also sets the quantity to "0".
+    Q_INVOKABLE void chooseQuantityTracked(bool tracked);
+    // The first "Addon" of a form without add-on rows brings one empty row.
+    Q_INVOKABLE void chooseProductType(const QString &type);
+    // productFormLeft once the back office took the product.
+    Q_INVOKABLE void saveProductForm();
+    Q_INVOKABLE void chooseProductPicture();
+    Q_INVOKABLE void cropProductPicture();
+    // The existing add-on picker: the loaded add-ons, loaded without filters first when there are none.
+    Q_INVOKABLE void openAddonPicker();
+    // The add-ons whose name in either language holds the search, trimmed and in any case: maps of
+    // "addonId", "name", "subtitle" and "amount".
+    Q_INVOKABLE QVariantList addonPickerRows(const QString &search) const;
+    Q_INVOKABLE void addExistingAddon(qint64 addonId);
+
 signals:
     void busyChanged();
     void posPlanCategoryChanged();
@@ -308,11 +324,14 @@ signals:
     void addonFiltersChanged();
     void addonFormChanged();
     void productPageChanged();
+    void productFormLeft();
 
 private:
     void followProductList();
     void refreshProductPage();
     std::optional<ProductModel> productById(qint64 productId) const;
+    QCoro::Task<void> saveAndLeaveProductForm();
+    QCoro::Task<void> loadAddonsForPicker();
 
     // One of the two picture fields of the forms.
     struct ImageTarget {
