@@ -37,5 +37,8 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::productListing,
          page("Inventory/views/ProductListingView.qml"),
          {&InventoryBinding::dependencies}},
+        {AppRoutes::addProduct,
+         page("Inventory/views/AddEditProductView.qml"),
+         {&InventoryBinding::dependencies}},
     };
 }

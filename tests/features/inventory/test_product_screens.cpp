@@ -85,6 +85,15 @@ class TestProductScreens : public QObject {
         return nullptr;
     }
 
+    // The form's route, pushed once over the list; later tests refill the same form.
+    void openForm() {
+        if (kit::Navigator::instance().currentRoute() != AppRoutes::addProduct)
+            kit::Navigator::instance().push(AppRoutes::addProduct);
+        m_inventory->prepareProductForm();
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("addEditProductView")));
+        QVERIFY(m_screen.settle());
+    }
+
     void showRows(QList<ProductModel> rows) {
         m_inventory->products()->setItems(std::move(rows));
         QVERIFY(m_screen.settle());
@@ -226,6 +235,108 @@ private slots:
         m_office->releaseAll();
         QTRY_VERIFY(!m_inventory->isLoading());
         m_office->script("GET", path("productAjax"), Reply::json(Json{{"products", Json::array()}}));
+    }
+
+    void theFormsColumnsStandSideBySideAbove800() {
+        openForm();
+        setForm({801, 700}, QStringLiteral("en_US"));
+        QQuickItem *left = m_screen.item(QStringLiteral("productFormLeftColumn"));
+        QQuickItem *right = m_screen.item(QStringLiteral("productFormRightColumn"));
+        QCOMPARE(left->y(), right->y());
+        QVERIFY(right->x() > left->x() + left->width() - 1);
+        QVERIFY(qAbs(left->width() / right->width() - 7.0 / 3.0) < 0.2);
+        setForm({800, 700}, QStringLiteral("en_US"));
+        QVERIFY(right->y() > left->y() + left->height() - 1);
+        setForm({1024, 550}, QStringLiteral("en_US"));
+        QVERIFY(m_screen.shown(QStringLiteral("saveProductButton")));
+        QVERIFY(m_screen.shown(QStringLiteral("productFormCancel")));
+    }
+
+    void thePriceKeepsItsLeadingNumber() {
+        openForm();
+        QQuickItem *price = m_screen.item(QStringLiteral("productPriceField"));
+        QVERIFY(m_screen.click(price));
+        QTRY_VERIFY(price->hasActiveFocus());
+        m_screen.type(QStringLiteral("12.5."));
+        QCOMPARE(price->property("text").toString(), QStringLiteral("12.5"));
+        QCOMPARE(m_inventory->priceController()->text(), QStringLiteral("12.5"));
+        // A letter in front of the digits takes everything after it.
+        m_screen.key(Qt::Key_Home);
+        m_screen.type(QStringLiteral("a"));
+        QCOMPARE(price->property("text").toString(), QString());
+        // A refilled form shows the controller's text again.
+        m_inventory->priceController()->setText(QStringLiteral("3.5"));
+        QCOMPARE(price->property("text").toString(), QStringLiteral("3.5"));
+    }
+
+    void noStockDisablesTheQuantity() {
+        openForm();
+        m_inventory->chooseQuantityTracked(true);
+        m_inventory->quantityController()->setText(QStringLiteral("9"));
+        QVERIFY(m_screen.settle());
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("quantityNo"))));
+        QTRY_COMPARE(m_screen.item(QStringLiteral("quantityField"))->property("text").toString(),
+                     QStringLiteral("0"));
+        QVERIFY(!m_screen.item(QStringLiteral("quantityField"))->isEnabled());
+    }
+
+    void removingARowRenumbersTheNarrowRows() {
+        openForm();
+        setForm({360, 690}, QStringLiteral("en_US"));
+        m_inventory->chooseProductType(QStringLiteral("Addon"));
+        m_inventory->addEmptyProductAddonItem();
+        m_inventory->addEmptyProductAddonItem();
+        QVERIFY(m_screen.settle());
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonRowHeading")).size(), 3);
+        m_inventory->productAddonItems()->items().at(2)->nameController()->setText(QStringLiteral("Third"));
+        // The narrow row's close button, below the fold of the phone's window.
+        QVERIFY(QMetaObject::invokeMethod(m_screen.visibleItems(QStringLiteral("addonRowClose")).at(0),
+                                          "clicked"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("addonRowHeading")).size(), 2);
+        QStringList headings;
+        for (QQuickItem *heading : m_screen.visibleItems(QStringLiteral("addonRowHeading")))
+            headings.append(heading->property("text").toString());
+        QCOMPARE(headings, QStringList({"Addon Sr. No. 1", "Addon Sr. No. 2"}));
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonNameField")).at(1)->property("text").toString(),
+                 QStringLiteral("Third"));
+        QVERIFY(m_screen.visibleItems(QStringLiteral("addonTranslate")).isEmpty());
+    }
+
+    void formScreenshots_data() { QuickScreen::addFormsAndLanguages(); }
+    void formScreenshots() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        openForm();
+        setForm(size, language);
+        QTest::qWait(100);
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-new-") + tag));
+
+        ProductModel edited = variedRows().at(1);
+        edited.description = QStringLiteral("Flaky and buttery");
+        edited.description_ar = QStringLiteral("هش وبالزبدة");
+        edited.product_item_type = QStringLiteral("addon");
+        m_inventory->prepareProductForm(edited);
+        ProductAddonFormItem::Values oat;
+        oat.name = QStringLiteral("Oat Milk");
+        oat.nameAr = QStringLiteral("حليب الشوفان");
+        oat.price = 0.25;
+        oat.max = 2;
+        m_inventory->addProductAddonItem(oat);
+        m_inventory->addEmptyProductAddonItem();
+        m_inventory->setOffer(true);
+        m_inventory->offerPriceController()->setText(QStringLiteral("0.750"));
+        QVERIFY(m_screen.settle());
+        QQuickItem *body = m_screen.item(QStringLiteral("productFormBody"));
+        QMetaObject::invokeMethod(body->property("contentItem").value<QQuickItem *>(), "positionViewAtEnd");
+        QTest::qWait(100);
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-edited-") + tag));
+    }
+
+    void cancelClosesTheRoute() {
+        openForm();
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("productFormCancel"))));
+        QTRY_COMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::productListing);
     }
 
     void noQmlWarnings() {

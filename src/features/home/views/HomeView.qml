@@ -70,6 +70,16 @@ Page {
         }
     }
 
+    Loader {
+        objectName: "productFormTab"
+        anchors.fill: parent
+        active: home.tabIndex === 7
+        sourceComponent: AddEditProductView {
+            embedded: true
+            onNavigate: tab => home.controller.changeTabIndex(tab)
+        }
+    }
+
     Component {
         id: wideOrder
         TabletOrderView {}

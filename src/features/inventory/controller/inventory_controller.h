@@ -304,6 +304,9 @@ public:
     Q_INVOKABLE void chooseProductType(const QString &type);
     // productFormLeft once the back office took the product.
     Q_INVOKABLE void saveProductForm();
+    // The translate controls: the English text translated again over whatever the Arabic holds.
+    Q_INVOKABLE void translateProductNameNow();
+    Q_INVOKABLE void translateProductDescNow();
     Q_INVOKABLE void chooseProductPicture();
     Q_INVOKABLE void cropProductPicture();
     // The existing add-on picker: the loaded add-ons, loaded without filters first when there are none.

@@ -34,6 +34,14 @@ QCoro::Task<void> InventoryController::saveAndLeaveProductForm() {
         emit productFormLeft();
 }
 
+void InventoryController::translateProductNameNow() {
+    kit::spawn(translateProductName(true), QStringLiteral("Error translating product name:"));
+}
+
+void InventoryController::translateProductDescNow() {
+    kit::spawn(translateProductDesc(true), QStringLiteral("Error translating product description:"));
+}
+
 void InventoryController::chooseProductPicture() {
     kit::spawn(pickProductImage(), QStringLiteral("Error picking image:"));
 }
