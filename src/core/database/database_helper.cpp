@@ -515,6 +515,12 @@ QCoro::Task<int> DatabaseHelper::updateProductQuantity(qint64 id, qint64 stock) 
     co_return co_await std::move(request);
 }
 
+QCoro::Task<int> DatabaseHelper::deleteProduct(qint64 id) {
+    SqlDatabase *db = co_await database();
+    auto request = db->remove("products", "id = ?", one(id));
+    co_return co_await std::move(request);
+}
+
 QCoro::Task<void> DatabaseHelper::insertCategories(SqlRows categories) {
     SqlDatabase *db = co_await database();
     SqlBatch batch;

@@ -53,6 +53,7 @@ public:
     QCoro::Task<void> readSearchedProducts(QString text, std::function<void(SqlRow)> take);
     QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);
     QCoro::Task<int> updateProductQuantity(qint64 id, qint64 stock);
+    QCoro::Task<int> deleteProduct(qint64 id);
 
     QCoro::Task<void> insertCategories(SqlRows categories);
     QCoro::Task<int> deleteAllCategories();

@@ -7,6 +7,7 @@
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/home_log.h"
 #include "features/home/models/event_model.h"
+#include "features/inventory/controller/inventory_controller.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
@@ -85,7 +86,7 @@ QCoro::Task<void> HomeController::loadStoreValues() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index < orderTab || index > draftOrdersTab) {
+    if (index < orderTab || index > productFormTab) {
         qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
@@ -103,6 +104,10 @@ void HomeController::changeTabIndex(int index) {
         m_tabIndex = index;
         emit tabIndexChanged();
     }
+    if (index == productListTab || index == productFormTab) {
+        reloadInventory(index);
+        return;
+    }
     if (index != historyTab && index != archivedOrdersTab && index != draftOrdersTab)
         return;
     auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>();
@@ -116,6 +121,17 @@ void HomeController::changeTabIndex(int index) {
                    QStringLiteral("Error loading archived orders: "));
     else
         kit::spawn(history->fetchDraftHistoryTask(true), QStringLiteral("Error loading draft orders: "));
+}
+
+void HomeController::reloadInventory(int index) {
+    auto &registry = kit::Registry::instance();
+    if (!registry.isRegistered<InventoryController>())
+        return;
+    auto *inventory = registry.find<InventoryController>();
+    if (index == productListTab)
+        inventory->reloadInventory();
+    else if (!inventory->isEditingProduct())
+        inventory->prepareProductForm();
 }
 
 void HomeController::setPlanCategory(const QString &category) {

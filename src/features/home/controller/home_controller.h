@@ -30,6 +30,8 @@ public:
     static constexpr int archivedOrdersTab = 3;
     static constexpr int eventReportTab = 4;
     static constexpr int draftOrdersTab = 5;
+    static constexpr int productListTab = 6;
+    static constexpr int productFormTab = 7;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;
@@ -83,6 +85,8 @@ signals:
     void dashboardContextChanged();
 
 private:
+    // The inventory tab's reload; nothing when the dashboard has no inventory controller.
+    void reloadInventory(int index);
     int m_tabIndex = orderTab;
     QString m_planCategory = defaultPlanCategory;
     QString m_activeEventId;

@@ -5,6 +5,7 @@ import Valdrin.Home
 import Valdrin.Order
 import Valdrin.Report
 import Valdrin.History
+import Valdrin.Inventory
 
 // The dashboard: the section of the current tab. The order tab is the wide order screen when the
 // dashboard has more than 600 units of width, else the order view with its phone layout; the three
@@ -57,6 +58,26 @@ Page {
         anchors.fill: parent
         active: home.tabIndex === 4
         sourceComponent: EventReportView {}
+    }
+
+    Loader {
+        objectName: "productListTab"
+        anchors.fill: parent
+        active: home.tabIndex === 6
+        sourceComponent: ProductListingView {
+            embedded: true
+            onNavigate: tab => home.controller.changeTabIndex(tab)
+        }
+    }
+
+    Loader {
+        objectName: "productFormTab"
+        anchors.fill: parent
+        active: home.tabIndex === 7
+        sourceComponent: AddEditProductView {
+            embedded: true
+            onNavigate: tab => home.controller.changeTabIndex(tab)
+        }
     }
 
     Component {

@@ -8,6 +8,7 @@
 #include "features/inventory/controller/translation_pair.h"
 #include "features/inventory/models/addon_list_model.h"
 #include "features/inventory/models/category_list_model.h"
+#include "features/inventory/models/product_page_model.h"
 #include "features/inventory/repository/inventory_repository.h"
 #include "features/order/controller/product_list_model.h"
 #include "features/order/models/category_model.h"
@@ -15,8 +16,12 @@
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -28,6 +33,8 @@
 // switch between the inventory screens.
 class InventoryController : public kit::Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by InventoryBinding")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY busyChanged)
     Q_PROPERTY(bool isLoadingAddons READ isLoadingAddons NOTIFY busyChanged)
@@ -99,6 +106,17 @@ class InventoryController : public kit::Controller {
     Q_PROPERTY(TextHolder *addonMaxController READ addonMaxController CONSTANT)
     Q_PROPERTY(int addonGroupId READ addonGroupId WRITE setAddonGroupId NOTIFY addonFormChanged)
     Q_PROPERTY(int addonStatus READ addonStatus WRITE setAddonStatus NOTIFY addonFormChanged)
+
+    // The product list screen.
+    Q_PROPERTY(ProductPageModel *productPage READ productPage CONSTANT)
+    Q_PROPERTY(int filteredProductCount READ filteredProductCount NOTIFY productPageChanged)
+    Q_PROPERTY(int totalPages READ totalPages NOTIFY productPageChanged)
+    Q_PROPERTY(QString productCountText READ productCountText NOTIFY productPageChanged)
+    Q_PROPERTY(QString productPageText READ productPageText NOTIFY productPageChanged)
+    Q_PROPERTY(QString productPageTextShort READ productPageTextShort NOTIFY productPageChanged)
+    Q_PROPERTY(bool canGoToPreviousPage READ canGoToPreviousPage NOTIFY productPageChanged)
+    Q_PROPERTY(bool canGoToNextPage READ canGoToNextPage NOTIFY productPageChanged)
+    Q_PROPERTY(QVariantList productCategoryChoices READ productCategoryChoices NOTIFY productPageChanged)
 public:
     explicit InventoryController(QObject *parent = nullptr);
     ~InventoryController() override;
@@ -246,6 +264,58 @@ public:
     int addonStatus() const { return m_addonStatus; }
     void setAddonStatus(int status);
 
+    // The product list screen: the filtered list is kept as rows of `products`, worked out again
+    // once per change of the list, the categories or a filter.
+    QList<ProductModel> filteredProducts() const;
+    int totalPages() const;
+    QList<ProductModel> paginatedProducts() const;
+    ProductPageModel *productPage() const { return m_productPage; }
+    int filteredProductCount() const { return int(m_filteredRows.size()); }
+    QString productCountText() const;
+    QString productPageText() const;
+    QString productPageTextShort() const;
+    bool canGoToPreviousPage() const { return m_currentPage >= 2; }
+    bool canGoToNextPage() const { return m_currentPage < totalPages(); }
+    // "All Categories" (id 0) first, then each loaded category: maps of "id" and "name".
+    QVariantList productCategoryChoices() const;
+    // Each sets its value and goes back to page 1.
+    Q_INVOKABLE void searchProducts(const QString &typed);
+    Q_INVOKABLE void filterProductsByCategory(int categoryId);
+    Q_INVOKABLE void filterProductsByStatus(const QString &status);
+    Q_INVOKABLE void chooseRowsPerPage(int rows);
+    Q_INVOKABLE void goToPreviousPage();
+    Q_INVOKABLE void goToNextPage();
+    // The quantity shown, stepped and kept to 0..999999, is shown at once and sent as it is; a
+    // refused step puts the quantity back unless a later step has changed it since.
+    QCoro::Task<void> updateProductStock(ProductModel product, int delta);
+    Q_INVOKABLE void stepProductStock(qint64 productId, int delta);
+    QCoro::Task<void> deleteProduct(ProductModel product);
+    Q_INVOKABLE void deleteProductById(qint64 productId);
+    Q_INVOKABLE QString deleteQuestion(qint64 productId) const;
+    // The filtered products, or all when none passes, as a CSV file in the Downloads folder.
+    QCoro::Task<void> exportProductList();
+    Q_INVOKABLE void exportProducts();
+    Q_INVOKABLE void editProduct(qint64 productId);
+
+    // The product form screen.
+    // "No" also sets the quantity to "0".
+    Q_INVOKABLE void chooseQuantityTracked(bool tracked);
+    // The first "Addon" of a form without add-on rows brings one empty row.
+    Q_INVOKABLE void chooseProductType(const QString &type);
+    // productFormLeft once the back office took the product.
+    Q_INVOKABLE void saveProductForm();
+    // The translate controls: the English text translated again over whatever the Arabic holds.
+    Q_INVOKABLE void translateProductNameNow();
+    Q_INVOKABLE void translateProductDescNow();
+    Q_INVOKABLE void chooseProductPicture();
+    Q_INVOKABLE void cropProductPicture();
+    // The existing add-on picker: the loaded add-ons, loaded without filters first when there are none.
+    Q_INVOKABLE void openAddonPicker();
+    // The add-ons whose name in either language holds the search, trimmed and in any case: maps of
+    // "addonId", "name", "subtitle" and "amount".
+    Q_INVOKABLE QVariantList addonPickerRows(const QString &search) const;
+    Q_INVOKABLE void addExistingAddon(qint64 addonId);
+
 signals:
     void busyChanged();
     void posPlanCategoryChanged();
@@ -256,8 +326,16 @@ signals:
     void categoryListViewChanged();
     void addonFiltersChanged();
     void addonFormChanged();
+    void productPageChanged();
+    void productFormLeft();
 
 private:
+    void followProductList();
+    void refreshProductPage();
+    std::optional<ProductModel> productById(qint64 productId) const;
+    QCoro::Task<void> saveAndLeaveProductForm();
+    QCoro::Task<void> loadAddonsForPicker();
+
     // One of the two picture fields of the forms.
     struct ImageTarget {
         std::optional<QString> (InventoryController::*read)() const;
@@ -359,4 +437,10 @@ private:
     int m_addonStatus = 1;
     TranslationPair *m_addonTitleTranslation;
     TranslationPair *m_addonDescTranslation;
+
+    ProductPageModel *m_productPage;
+    QList<int> m_filteredRows;
+    // The last stock step of each product, so a late refusal leaves a later step's quantity alone.
+    QHash<qint64, quint64> m_lastStockStep;
+    quint64 m_stockSteps = 0;
 };

@@ -6,12 +6,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
 // One editable add-on row of an add-on product, with its own name translation.
 class ProductAddonFormItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the inventory controller")
     Q_PROPERTY(TextHolder *nameController READ nameController CONSTANT)
     Q_PROPERTY(TextHolder *nameArController READ nameArController CONSTANT)
     Q_PROPERTY(TextHolder *priceController READ priceController CONSTANT)

@@ -6,6 +6,7 @@
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/home/controller/home_controller.h"
+#include "features/inventory/controller/inventory_controller.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
@@ -154,6 +155,40 @@ private slots:
         auto *info = kit::Registry::instance().findImplementation<DashboardStoreInfo>();
         QVERIFY(info);
         QCOMPARE(info->posPlanCategory(), QStringLiteral("restaurant"));
+    }
+
+    void theInventoryTabsReloadTheirSection() {
+        auto *permissions = kit::Registry::instance().put(new PermissionService, true);
+        testing_support::awaitTask(permissions->setAdminAccess(1));
+        HomeBinding::dependencies();
+        auto *inventory = kit::Registry::instance().find<InventoryController>();
+        inventory->searchProducts(QStringLiteral("latte"));
+        HomeController home;
+        home.changeTabIndex(6);
+        QCOMPARE(home.tabIndex(), 6);
+        // The full load has started: it resets the list's search at once.
+        QVERIFY(inventory->isLoading());
+        QCOMPARE(inventory->productSearchQuery(), QString());
+
+        ProductModel edited;
+        edited.id = 41;
+        edited.title = QStringLiteral("Mint Tea");
+        inventory->prepareProductForm(edited);
+        home.changeTabIndex(7);
+        QCOMPARE(home.tabIndex(), 7);
+        QCOMPARE(inventory->titleController()->text(), QStringLiteral("Mint Tea"));
+        inventory->prepareProductForm();
+        inventory->titleController()->setText(QStringLiteral("Half typed"));
+        home.changeTabIndex(7);
+        QCOMPARE(inventory->titleController()->text(), QString());
+    }
+
+    void theInventoryTabsNeedAdminAccess() {
+        kit::Registry::instance().put(new PermissionService, true);
+        HomeController home;
+        home.changeTabIndex(6);
+        QCOMPARE(home.tabIndex(), 0);
+        QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Access Denied"));
     }
 
     void anUnhostedTabChangesNothing() {

@@ -1,0 +1,266 @@
+#include "core/database/database_helper.h"
+#include "core/platform/downloader/file_downloader.h"
+#include "core/platform/error_text.h"
+#include "core/services/currency_service.h"
+#include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/product_form_rules.h"
+#include "features/inventory/controller/product_list_rules.h"
+#include "features/inventory/inventory_log.h"
+#include "kit/notices.h"
+#include "kit/task.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace {
+
+void showNotice(const QString &title, const QString &message, QColor background) {
+    kit::Notice notice;
+    notice.title = title;
+    notice.message = message;
+    notice.background = background;
+    notice.textColor = Qt::white;
+    kit::Notices::instance().show(notice);
+}
+
+const QColor failureRed(0xD3, 0x2F, 0x2F);
+const QColor deletedOrange(0xF5, 0x7C, 0x00);
+const QColor successGreen(0x38, 0x8E, 0x3C);
+
+} // namespace
+
+void InventoryController::followProductList() {
+    connect(this, &InventoryController::productListViewChanged, this,
+            &InventoryController::refreshProductPage);
+    for (QAbstractItemModel *list :
+         {static_cast<QAbstractItemModel *>(m_products), static_cast<QAbstractItemModel *>(m_categories)}) {
+        connect(list, &QAbstractItemModel::modelReset, this, &InventoryController::refreshProductPage);
+        connect(list, &QAbstractItemModel::rowsInserted, this, &InventoryController::refreshProductPage);
+        connect(list, &QAbstractItemModel::rowsRemoved, this, &InventoryController::refreshProductPage);
+        connect(list, &QAbstractItemModel::dataChanged, this, &InventoryController::refreshProductPage);
+    }
+}
+
+void InventoryController::refreshProductPage() {
+    const QList<ProductModel> &products = m_products->items();
+    m_filteredRows =
+        product_list::filteredRows(products, m_productSearchQuery, m_categoryFilterId, m_productStatusFilter);
+    QHash<qint64, int> categoryRows;
+    const QList<CategoryModel> &categories = m_categories->items();
+    for (int row = int(categories.size()) - 1; row >= 0; --row)
+        categoryRows.insert(categories.at(row).id, row);
+    const QString base = websiteBaseUrl();
+    const auto span = product_list::pageSpan(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
+    QList<ProductPageModel::Row> rows;
+    rows.reserve(span.end - span.begin);
+    for (int index = span.begin; index < span.end; ++index) {
+        const ProductModel &product = products.at(m_filteredRows.at(index));
+        const int categoryRow = categoryRows.value(product.category_id, -1);
+        const auto category = categoryRow < 0 ? std::nullopt : std::optional(categories.at(categoryRow));
+        rows.append({product.id, product.title, product_list::secondTitle(product),
+                     product_list::skuText(product), product_list::categoryName(category),
+                     product.getFormattedPrice(), product_list::shownQuantity(product),
+                     product_list::isStockTracked(product), product_list::isActive(product),
+                     product_list::pictureUrl(product, base)});
+    }
+    m_productPage->setRows(std::move(rows));
+    emit productPageChanged();
+}
+
+QList<ProductModel> InventoryController::filteredProducts() const {
+    QList<ProductModel> filtered;
+    filtered.reserve(m_filteredRows.size());
+    for (int row : m_filteredRows)
+        filtered.append(m_products->at(row));
+    return filtered;
+}
+
+int InventoryController::totalPages() const {
+    return product_list::totalPages(int(m_filteredRows.size()), m_rowsPerPage);
+}
+
+QList<ProductModel> InventoryController::paginatedProducts() const {
+    const auto span = product_list::pageSpan(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
+    QList<ProductModel> page;
+    for (int index = span.begin; index < span.end; ++index)
+        page.append(m_products->at(m_filteredRows.at(index)));
+    return page;
+}
+
+QString InventoryController::productCountText() const {
+    return product_list::countText(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
+}
+
+QString InventoryController::productPageText() const {
+    return product_list::pageText(m_currentPage, totalPages(), true);
+}
+
+QString InventoryController::productPageTextShort() const {
+    return product_list::pageText(m_currentPage, totalPages(), false);
+}
+
+QVariantList InventoryController::productCategoryChoices() const {
+    QVariantList choices{
+        QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("name"), QStringLiteral("All Categories")}}};
+    for (const CategoryModel &category : m_categories->items())
+        choices.append(
+            QVariantMap{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name}});
+    return choices;
+}
+
+void InventoryController::searchProducts(const QString &typed) {
+    if (m_productSearchQuery == typed && m_currentPage == 1)
+        return;
+    m_productSearchQuery = typed;
+    m_currentPage = 1;
+    emit productListViewChanged();
+}
+
+void InventoryController::filterProductsByCategory(int categoryId) {
+    m_categoryFilterId = categoryId;
+    m_currentPage = 1;
+    emit productListViewChanged();
+}
+
+void InventoryController::filterProductsByStatus(const QString &status) {
+    m_productStatusFilter = status;
+    m_currentPage = 1;
+    emit productListViewChanged();
+}
+
+void InventoryController::chooseRowsPerPage(int rows) {
+    if (rows <= 0)
+        return;
+    m_rowsPerPage = rows;
+    m_currentPage = 1;
+    emit productListViewChanged();
+}
+
+void InventoryController::goToPreviousPage() {
+    if (canGoToPreviousPage())
+        setCurrentPage(m_currentPage - 1);
+}
+
+void InventoryController::goToNextPage() {
+    if (canGoToNextPage())
+        setCurrentPage(m_currentPage + 1);
+}
+
+std::optional<ProductModel> InventoryController::productById(qint64 productId) const {
+    const int row = m_products->indexOfId(productId);
+    return row < 0 ? std::nullopt : std::optional(m_products->at(row));
+}
+
+void InventoryController::stepProductStock(qint64 productId, int delta) {
+    ProductModel product;
+    product.id = productId;
+    kit::spawn(updateProductStock(productById(productId).value_or(product), delta),
+               QStringLiteral("Error updating stock:"));
+}
+
+QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, int delta) {
+    kit::Liveness alive(this);
+    const qint64 quantity = product_list::steppedQuantity(product, delta);
+    const quint64 step = ++m_stockSteps;
+    m_lastStockStep.insert(product.id, step);
+    std::optional<QString> before;
+    if (const int row = m_products->indexOfId(product.id); row >= 0) {
+        ProductModel stepped = m_products->at(row);
+        before = stepped.quantity;
+        stepped.quantity = QString::number(quantity);
+        m_products->replaceAt(row, std::move(stepped));
+    }
+    auto sending = m_repository.updateStockQuantity(product.id, quantity);
+    const bool taken = co_await std::move(sending);
+    if (!alive || taken || m_lastStockStep.value(product.id) != step)
+        co_return;
+    // Refused: the list and the local table show what the back office still holds.
+    if (const int row = m_products->indexOfId(product.id); row >= 0) {
+        ProductModel restored = m_products->at(row);
+        restored.quantity = before;
+        m_products->replaceAt(row, std::move(restored));
+    }
+    showNotice(QStringLiteral("Error"), QStringLiteral("Failed to update stock"), failureRed);
+    try {
+        auto restoring =
+            DatabaseHelper::instance().updateProductQuantity(product.id, product_form::quantityOf(before));
+        co_await std::move(restoring);
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("❌ Restoring the local stock failed: ") + errorText(error);
+    }
+}
+
+void InventoryController::deleteProductById(qint64 productId) {
+    if (auto product = productById(productId))
+        kit::spawn(deleteProduct(*product), QStringLiteral("Error deleting product:"));
+}
+
+QString InventoryController::deleteQuestion(qint64 productId) const {
+    return product_list::deleteQuestion(productById(productId).value_or(ProductModel{}).title);
+}
+
+QCoro::Task<void> InventoryController::deleteProduct(ProductModel product) {
+    kit::Liveness alive(this);
+    setLoading(true);
+    bool deleted = false;
+    try {
+        auto deleting = m_repository.deleteProduct(product.id);
+        deleted = co_await std::move(deleting);
+        if (deleted) {
+            auto local = DatabaseHelper::instance().deleteProduct(product.id);
+            co_await std::move(local);
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteProduct error: ") + errorText(error);
+    }
+    if (!alive)
+        co_return;
+    if (deleted) {
+        for (int row = m_products->indexOfId(product.id); row >= 0; row = m_products->indexOfId(product.id))
+            m_products->removeAt(row);
+        // A page the deletion emptied gives way to the last one left.
+        if (m_currentPage > totalPages())
+            setCurrentPage(totalPages());
+        showNotice(QStringLiteral("Success"), QStringLiteral("Product deleted"), deletedOrange);
+    } else {
+        showNotice(QStringLiteral("Error"), QStringLiteral("Failed to delete product"), failureRed);
+    }
+    setLoading(false);
+}
+
+void InventoryController::exportProducts() {
+    kit::spawn(exportProductList(), QStringLiteral("Error exporting product list:"));
+}
+
+QCoro::Task<void> InventoryController::exportProductList() {
+    kit::Liveness alive(this);
+    QList<ProductModel> products = filteredProducts();
+    if (products.isEmpty())
+        products = m_products->items();
+    if (products.isEmpty()) {
+        showNotice(QStringLiteral("Export"), QStringLiteral("No products to export"),
+                   QColor(0x32, 0x32, 0x32));
+        co_return;
+    }
+    try {
+        QByteArray csv = ProductCsv::build(products, CurrencyService::current());
+        QString name = ProductCsv::fileName(QDateTime::currentDateTime());
+        auto saving = FileDownloader::saveAndOpenFile(std::move(csv), std::move(name));
+        const bool saved = co_await std::move(saving);
+        if (saved)
+            showNotice(QStringLiteral("Export Successful"),
+                       QStringLiteral("Product list exported successfully"), successGreen);
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("Error exporting product list: ") + errorText(error);
+        showNotice(QStringLiteral("Error"),
+                   QStringLiteral("Failed to export product list: ") + errorText(error), failureRed);
+    }
+}
+
+void InventoryController::editProduct(qint64 productId) {
+    prepareProductForm(productById(productId));
+}
