@@ -7,6 +7,7 @@
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/home_log.h"
 #include "features/home/models/event_model.h"
+#include "features/inventory/controller/inventory_controller.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
@@ -85,7 +86,8 @@ QCoro::Task<void> HomeController::loadStoreValues() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index < orderTab || index > draftOrdersTab) {
+    const bool isCategoryOrAddonTab = index >= categoryListingTab && index <= addonsTab;
+    if ((index < orderTab || index > draftOrdersTab) && !isCategoryOrAddonTab) {
         qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
@@ -103,6 +105,10 @@ void HomeController::changeTabIndex(int index) {
         m_tabIndex = index;
         emit tabIndexChanged();
     }
+    if (isCategoryOrAddonTab) {
+        refreshCategoryOrAddonTab(index);
+        return;
+    }
     if (index != historyTab && index != archivedOrdersTab && index != draftOrdersTab)
         return;
     auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>();
@@ -116,6 +122,18 @@ void HomeController::changeTabIndex(int index) {
                    QStringLiteral("Error loading archived orders: "));
     else
         kit::spawn(history->fetchDraftHistoryTask(true), QStringLiteral("Error loading draft orders: "));
+}
+
+void HomeController::refreshCategoryOrAddonTab(int index) {
+    auto &registry = kit::Registry::instance();
+    if (!registry.isRegistered<InventoryController>())
+        return;
+    InventoryController *inventory = registry.find<InventoryController>();
+    // The category list shows what the inventory holds; the form keeps a category being edited.
+    if (index == categoryFormTab && !inventory->isEditingCategory())
+        inventory->prepareCategoryForm();
+    else if (index == addonsTab)
+        kit::spawn(inventory->fetchAddonsList(), QStringLiteral("Error fetching addons:"));
 }
 
 void HomeController::setPlanCategory(const QString &category) {

@@ -30,6 +30,9 @@ public:
     static constexpr int archivedOrdersTab = 3;
     static constexpr int eventReportTab = 4;
     static constexpr int draftOrdersTab = 5;
+    static constexpr int categoryListingTab = 8;
+    static constexpr int categoryFormTab = 9;
+    static constexpr int addonsTab = 10;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;
@@ -83,6 +86,8 @@ signals:
     void dashboardContextChanged();
 
 private:
+    // Tabs 8 to 10 read the inventory as it stands; the form and the add-ons catch up.
+    void refreshCategoryOrAddonTab(int index);
     int m_tabIndex = orderTab;
     QString m_planCategory = defaultPlanCategory;
     QString m_activeEventId;

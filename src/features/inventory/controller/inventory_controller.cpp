@@ -43,7 +43,10 @@ InventoryController::InventoryController(QObject *parent)
     , m_addonMin(makeText())
     , m_addonMax(makeText())
     , m_addonTitleTranslation(makePair(m_addonName, m_addonNameAr))
-    , m_addonDescTranslation(makePair(m_addonDescription, m_addonDescriptionAr)) {}
+    , m_addonDescTranslation(makePair(m_addonDescription, m_addonDescriptionAr))
+    , m_categoryGrid(new CategoryGridModel(this)) {
+    watchCategoryGrid();
+}
 
 InventoryController::~InventoryController() = default;
 

@@ -29,6 +29,16 @@ public:
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed);
     }
+    // Removes every record `matches` holds for, each row announced on its own.
+    template <typename Predicate> void removeWhere(Predicate matches) {
+        for (int row = int(m_items.size()) - 1; row >= 0; --row) {
+            if (!matches(m_items.at(row)))
+                continue;
+            beginRemoveRows({}, row, row);
+            m_items.removeAt(row);
+            endRemoveRows();
+        }
+    }
 
 private:
     QList<Record> m_items;
