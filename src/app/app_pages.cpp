@@ -3,6 +3,7 @@
 #include "core/utils/app_routes.h"
 #include "features/history/bindings/history_binding.h"
 #include "features/home/bindings/home_binding.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/login/bindings/login_binding.h"
 #include "features/order/bindings/order_binding.h"
 #include "features/report/bindings/report_binding.h"
@@ -33,5 +34,12 @@ std::vector<kit::Route> AppPages::routes() {
         // The phone cart and checkout use the dashboard's order controller.
         {AppRoutes::mobileCart, page("Order/views/MobileCartView.qml"), {}},
         {AppRoutes::mobileCheckout, page("Order/views/MobileCheckoutView.qml"), {}},
+        {AppRoutes::categoryListing,
+         page("Inventory/views/CategoryListingView.qml"),
+         {&InventoryBinding::dependencies}},
+        {AppRoutes::addCategory,
+         page("Inventory/views/AddEditCategoryView.qml"),
+         {&InventoryBinding::dependencies}},
+        {AppRoutes::addons, page("Inventory/views/AddonsView.qml"), {&InventoryBinding::dependencies}},
     };
 }

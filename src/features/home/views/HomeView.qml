@@ -5,6 +5,7 @@ import Valdrin.Home
 import Valdrin.Order
 import Valdrin.Report
 import Valdrin.History
+import Valdrin.Inventory
 
 // The dashboard: the section of the current tab. The order tab is the wide order screen when the
 // dashboard has more than 600 units of width, else the order view with its phone layout; the three
@@ -57,6 +58,27 @@ Page {
         anchors.fill: parent
         active: home.tabIndex === 4
         sourceComponent: EventReportView {}
+    }
+
+    Loader {
+        objectName: "categoryListingTab"
+        anchors.fill: parent
+        active: home.tabIndex === 8
+        sourceComponent: CategoryListingView { navigate: index => home.controller.changeTabIndex(index) }
+    }
+
+    Loader {
+        objectName: "categoryFormTab"
+        anchors.fill: parent
+        active: home.tabIndex === 9
+        sourceComponent: AddEditCategoryView { navigate: index => home.controller.changeTabIndex(index) }
+    }
+
+    Loader {
+        objectName: "addonsTab"
+        anchors.fill: parent
+        active: home.tabIndex === 10
+        sourceComponent: AddonsView {}
     }
 
     Component {
