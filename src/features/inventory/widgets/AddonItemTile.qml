@@ -87,6 +87,7 @@ Rectangle {
                 spacing: Ui.w(8)
                 Label {
                     objectName: "addonName"
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                     text: tile.title
@@ -111,6 +112,7 @@ Rectangle {
             }
             Label {
                 objectName: "addonNameAr"
+                horizontalAlignment: Text.AlignLeft
                 visible: tile.showsArabic
                 Layout.fillWidth: true
                 text: tile.titleAr
@@ -121,6 +123,7 @@ Rectangle {
             }
             Label {
                 objectName: "addonDescription"
+                horizontalAlignment: Text.AlignLeft
                 visible: tile.description !== ""
                 Layout.fillWidth: true
                 text: tile.description
@@ -171,6 +174,7 @@ Rectangle {
                 spacing: Ui.h(2)
                 Label {
                     objectName: "addonName"
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: tile.title
                     font.bold: true
@@ -180,6 +184,7 @@ Rectangle {
                 }
                 Label {
                     objectName: "addonNameAr"
+                    horizontalAlignment: Text.AlignLeft
                     visible: tile.showsArabic
                     Layout.fillWidth: true
                     text: tile.titleAr
@@ -199,6 +204,7 @@ Rectangle {
         }
         Label {
             objectName: "addonDescription"
+            horizontalAlignment: Text.AlignLeft
             visible: tile.description !== ""
             Layout.fillWidth: true
             text: tile.description

@@ -88,6 +88,7 @@ Rectangle {
         }
         Label {
             objectName: "categoryName"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: card.name
             font.bold: true
@@ -98,6 +99,7 @@ Rectangle {
         }
         Label {
             objectName: "categoryNameAr"
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             visible: card.nameAr !== "" && card.nameAr !== card.name
             text: card.nameAr

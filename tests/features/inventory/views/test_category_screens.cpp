@@ -263,7 +263,8 @@ private slots:
 
         office().script("POST", path("category/save"), Reply::json(Json{{"status", 200}}).held());
         auto *flick = item("categoryFormFlick");
-        flick->setProperty("contentY", qMax(0.0, flick->property("contentHeight").toReal() - flick->height()));
+        flick->setProperty("contentY",
+                           qMax(0.0, flick->property("contentHeight").toReal() - flick->height()));
         settle();
         click(item("saveCategoryButton"));
         QTRY_COMPARE(office().heldCount(), 1);
