@@ -1,7 +1,9 @@
 #include "core/services/currency_service.h"
+#include "core/services/translation_service.h"
 #include "features/inventory/controller/addon_form_rules.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "kit/notices.h"
+#include "kit/registry.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
@@ -344,6 +346,30 @@ private slots:
         m_controller->prepareAddonForm(addon);
         QVERIFY(awaitTask(m_controller->saveAddon()));
         QCOMPARE(m_office->lastRequest(path("addon_save"))->json().value()["addon_group_id"], Json(12));
+    }
+
+    // A later add-on's Arabic title, equal to what was translated for the one before, is the user's.
+    void preparingForgetsTheRememberedTranslations() {
+        kit::Registry::instance().put(new TranslationService, true);
+        m_office->script("GET", QStringLiteral("/mymemory/get"),
+                         Reply::json(Json{{"responseData", {{"translatedText", "حليب"}, {"match", 1}}},
+                                          {"responseStatus", 200}}));
+        m_controller->prepareAddonForm();
+        m_controller->addonNameController()->setText(QStringLiteral("Milk"));
+        m_controller->addonDescriptionController()->setText(QStringLiteral("Milk"));
+        awaitTask(m_controller->translateAddonTitle(false));
+        awaitTask(m_controller->translateAddonDesc(false));
+        QCOMPARE(m_controller->lastAutoAddonTitleAr(), QStringLiteral("حليب"));
+        QCOMPARE(m_controller->lastAutoAddonDescAr(), QStringLiteral("حليب"));
+        m_controller->prepareAddonForm();
+        QCOMPARE(m_controller->lastAutoAddonTitleAr(), QString());
+        QCOMPARE(m_controller->lastAutoAddonDescAr(), QString());
+        m_controller->addonNameArController()->setText(QStringLiteral("حليب"));
+        m_controller->addonNameController()->setText(QStringLiteral("Oat"));
+        const int asked = int(m_office->requests(QStringLiteral("/mymemory/get")).size());
+        awaitTask(m_controller->translateAddonTitle(false));
+        QCOMPARE(int(m_office->requests(QStringLiteral("/mymemory/get")).size()), asked);
+        QCOMPARE(m_controller->addonNameArController()->text(), QStringLiteral("حليب"));
     }
 
     void aRefusedSaveKeepsTheForm() {
