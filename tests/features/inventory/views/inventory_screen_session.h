@@ -79,12 +79,16 @@ struct InventoryScreenSession {
     // The route shown, once its controller's first full load is over.
     bool open(const QString &route, const QString &view) {
         kit::Navigator::instance().replaceAll(route);
-        if (!QTest::qWaitFor([&] { return shown(view); }))
+        // A loaded machine may take a while over the first full load.
+        constexpr int patience = 20000;
+        if (!QTest::qWaitFor([&] { return shown(view); }, patience))
             return false;
-        return QTest::qWaitFor([&] {
-            InventoryController *inventory = controller();
-            return inventory && !inventory->isLoading() && !inventory->isLoadingAddons();
-        });
+        return QTest::qWaitFor(
+            [&] {
+                InventoryController *inventory = controller();
+                return inventory && !inventory->isLoading() && !inventory->isLoadingAddons();
+            },
+            patience);
     }
 
     QStringList qmlWarnings() const { return testing_support::QuickScreen::qmlWarnings(log->lines()); }

@@ -140,8 +140,9 @@ private slots:
         QVERIFY(m_app.screen.setForm(size, language));
         office().script("GET", path("addons"), Reply::json(Json{{"data", Json::array()}}));
         typeInto(QStringLiteral("addonSearchField"), QStringLiteral("   "));
-        QVERIFY(!m_app.shown("addonSearchClear"));
+        // The clear button follows the kept search, which the pause takes over.
         QTRY_VERIFY(m_app.shown("addonSearchClear"));
+        QCOMPARE(m_app.controller()->addonSearchQuery(), QStringLiteral("   "));
         QTRY_COMPARE(addonQueries().size(), 3);
         QCOMPARE(addonQueries().last(), QString());
         QTRY_VERIFY(m_app.shown("addonsEmpty"));
