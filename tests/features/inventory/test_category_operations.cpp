@@ -1,4 +1,3 @@
-#include "core/services/website_base_source.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controller/category_rules.h"
@@ -47,12 +46,6 @@ QList<qint64> gridIds(const CategoryGridModel &grid) {
         ids.append(tile.category.id);
     return ids;
 }
-
-class FakeWebsite : public QObject, public WebsiteBaseSource {
-    Q_OBJECT
-public:
-    QString baseWebsiteUrl() const override { return QStringLiteral("https://shop.example"); }
-};
 
 } // namespace
 
@@ -342,9 +335,9 @@ private slots:
 
     void theGridCountsProductsOncePerChange() {
         scriptReload();
-        auto *website = kit::Registry::instance().put(new FakeWebsite);
-        kit::Registry::instance().implement<WebsiteBaseSource, FakeWebsite>();
-        Q_UNUSED(website);
+        kit::Registry::instance().put(
+            new inventory_testing::FakeWebsite(QStringLiteral("https://shop.example")));
+        kit::Registry::instance().implement<WebsiteBaseSource, inventory_testing::FakeWebsite>();
         awaitTask(m_controller->loadAllInventoryData());
         const CategoryGridModel &grid = *m_controller->categoryGrid();
         QCOMPARE(gridIds(grid), (QList<qint64>{3, 1}));

@@ -427,6 +427,9 @@ private:
     TranslationPair *m_addonDescTranslation;
 
     // ---- Category list and form state.
+    // A form's save button: `save` unless a save runs, then `finished` with how it ended.
+    void submitForm(QCoro::Task<bool> (InventoryController::*save)(),
+                    void (InventoryController::*finished)(bool), const QString &failureLog);
     void watchCategoryGrid();
     void rebuildCategoryGrid();
     CategoryGridModel *m_categoryGrid;

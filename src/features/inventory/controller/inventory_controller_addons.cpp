@@ -2,8 +2,8 @@
 #include "core/services/currency_service.h"
 #include "features/inventory/controller/addon_form_rules.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/inventory_log.h"
-#include "kit/notices.h"
 #include "kit/task.h"
 
 #include <chrono>
@@ -12,17 +12,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds addonSearchPause{400};
-
-void showFailure(const QString &title, const QString &message, bool plain = false) {
-    kit::Notice notice;
-    notice.title = title;
-    notice.message = message;
-    if (!plain) {
-        notice.background = QColor(Qt::red);
-        notice.textColor = Qt::white;
-    }
-    kit::Notices::instance().show(notice);
-}
 
 std::optional<QString> searchOf(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -85,12 +74,8 @@ void InventoryController::clearAddonFilters() {
 }
 
 void InventoryController::deleteAddonWithId(qint64 id) {
-    for (const AddonModel &addon : m_addons->items()) {
-        if (addon.id == id) {
-            kit::spawn(deleteAddon(addon), QStringLiteral("Error deleting addon:"));
-            return;
-        }
-    }
+    if (std::optional<AddonModel> addon = m_addons->withId(id))
+        kit::spawn(deleteAddon(std::move(*addon)), QStringLiteral("Error deleting addon:"));
 }
 
 QCoro::Task<void> InventoryController::deleteAddon(AddonModel addon) {
@@ -104,13 +89,14 @@ QCoro::Task<void> InventoryController::deleteAddon(AddonModel addon) {
         if (deleted)
             m_addons->removeWhere([id = addon.id](const AddonModel &entry) { return entry.id == id; });
         else
-            showFailure(QStringLiteral("Error"), QStringLiteral("Failed to delete addon"));
+            inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Failed to delete addon"));
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
         const QString text = errorText(error);
         qCWarning(lcInventory).noquote() << QStringLiteral("Error deleting addon: ") + text;
-        showFailure(QStringLiteral("Error"), QStringLiteral("Error deleting addon: ") + text);
+        inventory_notice::showFailure(QStringLiteral("Error"),
+                                      QStringLiteral("Error deleting addon: ") + text);
     }
     setLoading(false);
 }
@@ -147,12 +133,8 @@ void InventoryController::prepareAddonForm(std::optional<AddonModel> addon) {
 }
 
 void InventoryController::prepareAddonFormWithId(qint64 id) {
-    for (const AddonModel &addon : m_addons->items()) {
-        if (addon.id == id) {
-            prepareAddonForm(addon);
-            return;
-        }
-    }
+    if (std::optional<AddonModel> addon = m_addons->withId(id))
+        prepareAddonForm(std::move(addon));
 }
 
 QCoro::Task<void> InventoryController::_fetchSingleAddonDetails(qint64 id) {
@@ -179,17 +161,8 @@ QCoro::Task<void> InventoryController::_fetchSingleAddonDetails(qint64 id) {
 }
 
 void InventoryController::submitAddonForm() {
-    if (m_isSaving)
-        return;
-    kit::spawn(
-        [](InventoryController *self) -> QCoro::Task<void> {
-            kit::Liveness alive(self);
-            auto saving = self->saveAddon();
-            const bool saved = co_await std::move(saving);
-            if (alive)
-                emit self->addonSaveFinished(saved);
-        }(this),
-        QStringLiteral("Error saving addon:"));
+    submitForm(&InventoryController::saveAddon, &InventoryController::addonSaveFinished,
+               QStringLiteral("Error saving addon:"));
 }
 
 QCoro::Task<bool> InventoryController::saveAddon() {
@@ -206,7 +179,8 @@ QCoro::Task<bool> InventoryController::saveAddon() {
     values.groupId = m_addonGroupId;
     values.status = m_addonStatus;
     if (const auto failure = addon_form::firstFailedCheck(values, CurrencyService::current())) {
-        showFailure(failure->title, failure->message, failure->plain);
+        inventory_notice::show(failure->title, failure->message,
+                               failure->plain ? std::nullopt : std::optional<QColor>(Qt::red));
         co_return false;
     }
     setSaving(true);
@@ -217,7 +191,7 @@ QCoro::Task<bool> InventoryController::saveAddon() {
         if (!alive)
             co_return false;
         if (!saved) {
-            showFailure(QStringLiteral("Error"), QStringLiteral("Failed to save addon"));
+            inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Failed to save addon"));
             setSaving(false);
             co_return false;
         }
@@ -230,7 +204,7 @@ QCoro::Task<bool> InventoryController::saveAddon() {
             co_return false;
         const QString text = errorText(error);
         qCWarning(lcInventory).noquote() << QStringLiteral("Error saving addon: ") + text;
-        showFailure(QStringLiteral("Error"), QStringLiteral("Error saving addon: ") + text);
+        inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Error saving addon: ") + text);
         setSaving(false);
         co_return false;
     }

@@ -1,26 +1,13 @@
 #include "core/platform/error_text.h"
 #include "features/inventory/controller/category_rules.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/inventory_log.h"
-#include "kit/notices.h"
 #include "kit/task.h"
 
 #include <exception>
 
-namespace {
-
-void showNotice(const QString &title, const QString &message, std::optional<QColor> background) {
-    kit::Notice notice;
-    notice.title = title;
-    notice.message = message;
-    if (background) {
-        notice.background = *background;
-        notice.textColor = Qt::white;
-    }
-    kit::Notices::instance().show(notice);
-}
-
-} // namespace
+using inventory_notice::show;
 
 void InventoryController::watchCategoryGrid() {
     const auto productsChanged = [this] {
@@ -60,12 +47,8 @@ int InventoryController::getProductCountForCategory(qint64 categoryId) const {
 }
 
 void InventoryController::deleteCategoryWithId(qint64 id) {
-    for (const CategoryModel &category : m_categories->items()) {
-        if (category.id == id) {
-            kit::spawn(deleteCategory(category), QStringLiteral("Error deleting category:"));
-            return;
-        }
-    }
+    if (std::optional<CategoryModel> category = m_categories->withId(id))
+        kit::spawn(deleteCategory(std::move(*category)), QStringLiteral("Error deleting category:"));
 }
 
 QCoro::Task<void> InventoryController::deleteCategory(CategoryModel category) {
@@ -77,7 +60,7 @@ QCoro::Task<void> InventoryController::deleteCategory(CategoryModel category) {
         co_return;
     if (deleted) {
         m_categories->removeWhere([id = category.id](const CategoryModel &entry) { return entry.id == id; });
-        showNotice(QStringLiteral("Success"), QStringLiteral("Category deleted"), QColor(0xFF, 0x98, 0x00));
+        show(QStringLiteral("Success"), QStringLiteral("Category deleted"), QColor(0xFF, 0x98, 0x00));
     }
     setLoading(false);
 }
@@ -106,39 +89,40 @@ void InventoryController::prepareCategoryForm(std::optional<CategoryModel> categ
 }
 
 void InventoryController::prepareCategoryFormWithId(qint64 id) {
-    for (const CategoryModel &category : m_categories->items()) {
-        if (category.id == id) {
-            prepareCategoryForm(category);
-            return;
-        }
-    }
+    if (std::optional<CategoryModel> category = m_categories->withId(id))
+        prepareCategoryForm(std::move(category));
 }
 
 void InventoryController::submitCategoryForm() {
+    submitForm(&InventoryController::saveCategory, &InventoryController::categorySaveFinished,
+               QStringLiteral("Error saving category:"));
+}
+
+void InventoryController::submitForm(QCoro::Task<bool> (InventoryController::*save)(),
+                                     void (InventoryController::*finished)(bool), const QString &failureLog) {
     if (m_isSaving)
         return;
     kit::spawn(
-        [](InventoryController *self) -> QCoro::Task<void> {
+        [](InventoryController *self, QCoro::Task<bool> (InventoryController::*save)(),
+           void (InventoryController::*finished)(bool)) -> QCoro::Task<void> {
             kit::Liveness alive(self);
-            auto saving = self->saveCategory();
+            auto saving = (self->*save)();
             const bool saved = co_await std::move(saving);
             if (alive)
-                emit self->categorySaveFinished(saved);
-        }(this),
-        QStringLiteral("Error saving category:"));
+                emit(self->*finished)(saved);
+        }(this, save, finished),
+        failureLog);
 }
 
 QCoro::Task<bool> InventoryController::saveCategory() {
     kit::Liveness alive(this);
     const QColor red(Qt::red);
     if (m_categoryName->text().trimmed().isEmpty()) {
-        showNotice(QStringLiteral("Required"), QStringLiteral("Please enter English Category Name"),
-                   std::nullopt);
+        show(QStringLiteral("Required"), QStringLiteral("Please enter English Category Name"), std::nullopt);
         co_return false;
     }
     if (!m_categoryImagePath || m_categoryImagePath->trimmed().isEmpty()) {
-        showNotice(QStringLiteral("Required"), QStringLiteral("Please select and crop a category image"),
-                   red);
+        show(QStringLiteral("Required"), QStringLiteral("Please select and crop a category image"), red);
         co_return false;
     }
     setSaving(true);
@@ -159,14 +143,14 @@ QCoro::Task<bool> InventoryController::saveCategory() {
         if (!alive)
             co_return false;
         if (!saved) {
-            showNotice(QStringLiteral("Error"), QStringLiteral("Failed to save category"), red);
+            show(QStringLiteral("Error"), QStringLiteral("Failed to save category"), red);
             setSaving(false);
             co_return false;
         }
-        showNotice(QStringLiteral("Success"),
-                   editing ? QStringLiteral("Category updated successfully")
-                           : QStringLiteral("Category created successfully"),
-                   QColor(0x4C, 0xAF, 0x50));
+        show(QStringLiteral("Success"),
+             editing ? QStringLiteral("Category updated successfully")
+                     : QStringLiteral("Category created successfully"),
+             QColor(0x4C, 0xAF, 0x50));
         auto reloading = loadAllInventoryData();
         co_await std::move(reloading);
         if (!alive)
@@ -176,7 +160,7 @@ QCoro::Task<bool> InventoryController::saveCategory() {
             co_return false;
         const QString text = errorText(error);
         qCWarning(lcInventory).noquote() << QStringLiteral("Error saving category: ") + text;
-        showNotice(QStringLiteral("Error"), QStringLiteral("Error saving category: ") + text, red);
+        show(QStringLiteral("Error"), QStringLiteral("Error saving category: ") + text, red);
         setSaving(false);
         co_return false;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/localization/app_translations.h"
-#include "core/services/website_base_source.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
@@ -22,17 +21,6 @@
 // network and local database, the catalogue the back office answers, and the store's website on the
 // fake back office, so pictures load (or fail) from it.
 namespace inventory_testing {
-
-class FakeWebsite : public QObject, public WebsiteBaseSource {
-    Q_OBJECT
-public:
-    explicit FakeWebsite(QString base)
-        : m_base(std::move(base)) {}
-    QString baseWebsiteUrl() const override { return m_base; }
-
-private:
-    QString m_base;
-};
 
 struct InventoryScreenSession {
     std::unique_ptr<testing_support::LogCapture> log;
