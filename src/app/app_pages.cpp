@@ -40,5 +40,12 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::addProduct,
          page("Inventory/views/AddEditProductView.qml"),
          {&InventoryBinding::dependencies}},
+        {AppRoutes::categoryListing,
+         page("Inventory/views/CategoryListingView.qml"),
+         {&InventoryBinding::dependencies}},
+        {AppRoutes::addCategory,
+         page("Inventory/views/AddEditCategoryView.qml"),
+         {&InventoryBinding::dependencies}},
+        {AppRoutes::addons, page("Inventory/views/AddonsView.qml"), {&InventoryBinding::dependencies}},
     };
 }

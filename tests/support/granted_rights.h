@@ -3,6 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/records/role_tab_permission.h"
 #include "core/services/permission_service.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
 
@@ -30,6 +31,25 @@ inline void grantOnly(const QList<int> &modules) {
     AppStorage::box().setValue(PermissionService::cacheKey, rows.dump());
     auto *service = kit::Registry::instance().put(new PermissionService, true);
     awaitTask(service->loadLocalPermissions());
+}
+
+// A permission service, registered, with the admin panel open and the view right of `module` alone,
+// with the add, edit and delete rights asked for.
+inline PermissionService *grantModuleRights(int module, bool add, bool edit, bool remove) {
+    RoleTabPermission permission;
+    permission.roleId = 1;
+    permission.moduleId = module;
+    permission.canView = true;
+    permission.canAdd = add;
+    permission.canEdit = edit;
+    permission.canDelete = remove;
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array({permission.toJson()});
+    AppStorage::box().setValue(PermissionService::cacheKey, rows.dump());
+    awaitTask(SharedPref::setAdminAccess(1));
+    auto *service = kit::Registry::instance().put(new PermissionService, true);
+    awaitTask(service->loadLocalPermissions());
+    awaitTask(service->setAdminAccess(1));
+    return service;
 }
 
 } // namespace testing_support

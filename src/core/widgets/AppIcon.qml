@@ -92,7 +92,15 @@ Item {
         "qrCode": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M14 14 H16 V16 H14 Z M18 18 H20 V20 "
                   + "H18 Z M14 18 V20 M18 14 H20",
         "restore": "M4 12 A8 8 0 1 0 6.3 6.3 M5.5 2.5 V7 H10 M12 8 V12 L15 14",
-        "notes": "M5 3 H19 V21 H5 Z M8 8 H16 M8 12 H16 M8 16 H12"
+        "notes": "M5 3 H19 V21 H5 Z M8 8 H16 M8 12 H16 M8 16 H12",
+        "category": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M17 14 A3 3 0 1 1 17 20 A3 3 0 1 1 17 14 Z",
+        "puzzle": "M4 8 H9 A2 2 0 1 1 13 8 H18 V12 A2 2 0 1 1 18 16 V20 H4 Z",
+        "cloudUpload": "M7 18 A5 5 0 0 1 7 8 A6 6 0 0 1 18 9 A4 4 0 0 1 17 18 M12 11 V20 M9 14 L12 11 L15 14",
+        "crop": "M6 2 V18 H22 M2 6 H18 V22",
+        "translate": "M3 5 H13 M8 3 V5 M5 5 C6 10 9 13 12 14 M11 5 C10 10 7 13 4 15 M13 21 L17 11 L21 21 M14.5 17 H19.5",
+        "save": "M5 3 H16 L21 8 V21 H5 Z M8 3 V8 H15 V3 M8 21 V14 H16 V21",
+        "expandLess": "M6 15 L12 9 L18 15",
+        "expandMore": "M6 9 L12 15 L18 9"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
 

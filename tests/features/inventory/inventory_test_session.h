@@ -2,12 +2,14 @@
 
 #include "core/database/database_test_support.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/website_base_source.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/test_network.h"
 #include "support/test_support.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -37,6 +39,18 @@ inline QList<FakeBackOffice::Request::FormPart> filePartsOf(const FakeBackOffice
     }
     return files;
 }
+
+// The store's website as the cart engine would give it.
+class FakeWebsite : public QObject, public WebsiteBaseSource {
+    Q_OBJECT
+public:
+    explicit FakeWebsite(QString base)
+        : m_base(std::move(base)) {}
+    QString baseWebsiteUrl() const override { return m_base; }
+
+private:
+    QString m_base;
+};
 
 struct InventorySession {
     std::unique_ptr<FakeBackOffice> office;

@@ -26,6 +26,7 @@ using database_testing::awaitTask;
 
 namespace {
 
+using inventory_testing::FakeWebsite;
 using inventory_testing::path;
 
 const QString translatePath = QStringLiteral("/mymemory/get");
@@ -61,17 +62,6 @@ QStringList addonNames(const InventoryController &controller) {
         names.append(addon.title);
     return names;
 }
-
-class FakeWebsite : public QObject, public WebsiteBaseSource {
-    Q_OBJECT
-public:
-    explicit FakeWebsite(QString base)
-        : m_base(std::move(base)) {}
-    QString baseWebsiteUrl() const override { return m_base; }
-
-private:
-    QString m_base;
-};
 
 struct PickerScript {
     std::optional<PickedFile> answer;

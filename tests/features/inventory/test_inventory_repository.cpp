@@ -458,7 +458,9 @@ private slots:
         QTest::newRow("a data URL") << "data:image/png;base64,Q0FU"
                                     << "<absent>";
         QTest::newRow("a missing file") << "/nowhere/c.png"
-                                        << "<absent>";
+                                        << "uploads/c.png";
+        QTest::newRow("a relative path") << "uploads/c.png"
+                                         << "uploads/c.png";
     }
     void aCategoryKeepsItsStoredAddressOnlyWithoutAFile() {
         QFETCH(QString, imagePath);

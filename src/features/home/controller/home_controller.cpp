@@ -86,7 +86,7 @@ QCoro::Task<void> HomeController::loadStoreValues() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index < orderTab || index > productFormTab) {
+    if (index < orderTab || index > addonsTab) {
         qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
@@ -104,8 +104,8 @@ void HomeController::changeTabIndex(int index) {
         m_tabIndex = index;
         emit tabIndexChanged();
     }
-    if (index == productListTab || index == productFormTab) {
-        reloadInventory(index);
+    if (index >= productListTab && index <= addonsTab) {
+        reloadInventoryTab(index);
         return;
     }
     if (index != historyTab && index != archivedOrdersTab && index != draftOrdersTab)
@@ -123,15 +123,20 @@ void HomeController::changeTabIndex(int index) {
         kit::spawn(history->fetchDraftHistoryTask(true), QStringLiteral("Error loading draft orders: "));
 }
 
-void HomeController::reloadInventory(int index) {
+void HomeController::reloadInventoryTab(int index) {
     auto &registry = kit::Registry::instance();
     if (!registry.isRegistered<InventoryController>())
         return;
-    auto *inventory = registry.find<InventoryController>();
+    InventoryController *inventory = registry.find<InventoryController>();
+    // The category list shows what the inventory holds; the forms keep an item being edited.
     if (index == productListTab)
         inventory->reloadInventory();
-    else if (!inventory->isEditingProduct())
+    else if (index == productFormTab && !inventory->isEditingProduct())
         inventory->prepareProductForm();
+    else if (index == categoryFormTab && !inventory->isEditingCategory())
+        inventory->prepareCategoryForm();
+    else if (index == addonsTab)
+        kit::spawn(inventory->fetchAddonsList(), QStringLiteral("Error fetching addons:"));
 }
 
 void HomeController::setPlanCategory(const QString &category) {

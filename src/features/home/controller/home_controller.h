@@ -32,6 +32,9 @@ public:
     static constexpr int draftOrdersTab = 5;
     static constexpr int productListTab = 6;
     static constexpr int productFormTab = 7;
+    static constexpr int categoryListingTab = 8;
+    static constexpr int categoryFormTab = 9;
+    static constexpr int addonsTab = 10;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;
@@ -85,8 +88,8 @@ signals:
     void dashboardContextChanged();
 
 private:
-    // The inventory tab's reload; nothing when the dashboard has no inventory controller.
-    void reloadInventory(int index);
+    // The inventory tabs' reloads; nothing when the dashboard has no inventory controller.
+    void reloadInventoryTab(int index);
     int m_tabIndex = orderTab;
     QString m_planCategory = defaultPlanCategory;
     QString m_activeEventId;

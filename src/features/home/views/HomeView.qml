@@ -80,6 +80,27 @@ Page {
         }
     }
 
+    Loader {
+        objectName: "categoryListingTab"
+        anchors.fill: parent
+        active: home.tabIndex === 8
+        sourceComponent: CategoryListingView { navigate: index => home.controller.changeTabIndex(index) }
+    }
+
+    Loader {
+        objectName: "categoryFormTab"
+        anchors.fill: parent
+        active: home.tabIndex === 9
+        sourceComponent: AddEditCategoryView { navigate: index => home.controller.changeTabIndex(index) }
+    }
+
+    Loader {
+        objectName: "addonsTab"
+        anchors.fill: parent
+        active: home.tabIndex === 10
+        sourceComponent: AddonsView {}
+    }
+
     Component {
         id: wideOrder
         TabletOrderView {}

@@ -44,8 +44,10 @@ InventoryController::InventoryController(QObject *parent)
     , m_addonMax(makeText())
     , m_addonTitleTranslation(makePair(m_addonName, m_addonNameAr))
     , m_addonDescTranslation(makePair(m_addonDescription, m_addonDescriptionAr))
-    , m_productPage(new ProductPageModel(this)) {
+    , m_productPage(new ProductPageModel(this))
+    , m_categoryGrid(new CategoryGridModel(this)) {
     followProductList();
+    watchCategoryGrid();
 }
 
 InventoryController::~InventoryController() = default;

@@ -7,6 +7,7 @@
 #include "features/inventory/controller/product_form_rules.h"
 #include "features/inventory/controller/translation_pair.h"
 #include "features/inventory/models/addon_list_model.h"
+#include "features/inventory/models/category_grid_model.h"
 #include "features/inventory/models/category_list_model.h"
 #include "features/inventory/models/product_page_model.h"
 #include "features/inventory/repository/inventory_repository.h"
@@ -315,6 +316,66 @@ public:
     // "addonId", "name", "subtitle" and "amount".
     Q_INVOKABLE QVariantList addonPickerRows(const QString &search) const;
     Q_INVOKABLE void addExistingAddon(qint64 addonId);
+    // ---- Category list and form operations (inventory_controller_categories.cpp).
+    Q_PROPERTY(CategoryGridModel *categoryGrid READ categoryGrid CONSTANT)
+public:
+    // The tiles the grid shows; rebuilt when the categories, the products or the list's filters change.
+    CategoryGridModel *categoryGrid() const { return m_categoryGrid; }
+    QList<CategoryModel> filteredCategories() const;
+    // Counted once per change of the products, over the whole loaded list.
+    Q_INVOKABLE int getProductCountForCategory(qint64 categoryId) const;
+    // True when the back office removed it; the tile goes then, with an orange notice.
+    QCoro::Task<void> deleteCategory(CategoryModel category);
+    Q_INVOKABLE void deleteCategoryWithId(qint64 id);
+    // Fills the form from `category`, or empties it; starts no translation.
+    void prepareCategoryForm(std::optional<CategoryModel> category = std::nullopt);
+    Q_INVOKABLE void prepareNewCategoryForm() { prepareCategoryForm(); }
+    Q_INVOKABLE void prepareCategoryFormWithId(qint64 id);
+    // True when the back office took the category and the inventory was reloaded after it.
+    QCoro::Task<bool> saveCategory();
+    // The save button: one save at a time; `categorySaveFinished` tells how it ended.
+    Q_INVOKABLE void submitCategoryForm();
+    // Where the form's picture of `path` is shown from.
+    Q_INVOKABLE QString categoryPreviewSource(const QString &path) const;
+    Q_INVOKABLE static int categoryGridColumns(double designWidth, bool wide);
+    // The form's buttons: each starts its operation without waiting for it.
+    Q_INVOKABLE void translateCategoryNameNow();
+    Q_INVOKABLE void chooseCategoryImage();
+    Q_INVOKABLE void cropCategoryImage();
+signals:
+    void categorySaveFinished(bool saved);
+
+    // ---- Add-ons catalogue and dialog operations (inventory_controller_addons.cpp).
+public:
+    // Replaces the add-on list with the answer; a failure is logged and leaves the list.
+    QCoro::Task<void> fetchAddonsList(std::optional<QString> search = std::nullopt,
+                                      std::optional<qint64> status = std::nullopt);
+    // A reload with the stored filters.
+    Q_INVOKABLE void reloadAddons();
+    // The search field's text: taken over, and loaded, after a 400 ms pause in typing.
+    Q_INVOKABLE void onAddonSearchChanged(const QString &text);
+    void onAddonStatusFilterChanged(std::optional<qint64> status);
+    // The drop-down's value: null for all, else 1 or 0.
+    Q_INVOKABLE void chooseAddonStatusFilter(const QVariant &status);
+    // No search at once, no status, and one load without either.
+    Q_INVOKABLE void clearAddonFilters();
+    QCoro::Task<void> deleteAddon(AddonModel addon);
+    Q_INVOKABLE void deleteAddonWithId(qint64 id);
+    // Fills the dialog's form from `addon` and completes it from the back office, or clears it.
+    void prepareAddonForm(std::optional<AddonModel> addon = std::nullopt);
+    Q_INVOKABLE void prepareNewAddonForm() { prepareAddonForm(); }
+    Q_INVOKABLE void prepareAddonFormWithId(qint64 id);
+    QCoro::Task<void> _fetchSingleAddonDetails(qint64 id);
+    // True when the back office took the add-on and the list was reloaded with the stored filters.
+    QCoro::Task<bool> saveAddon();
+    // The dialog's save button: one save at a time; `addonSaveFinished` tells how it ended.
+    Q_INVOKABLE void submitAddonForm();
+    Q_INVOKABLE static QString currencyCode();
+    // The dialog's translate links: now, even over Arabic the user wrote.
+    Q_INVOKABLE void translateAddonTitleNow();
+    Q_INVOKABLE void translateAddonDescNow();
+signals:
+    void addonSaveFinished(bool saved);
 
 signals:
     void busyChanged();
@@ -334,7 +395,6 @@ private:
     void refreshProductPage();
     std::optional<ProductModel> productById(qint64 productId) const;
     QCoro::Task<void> saveAndLeaveProductForm();
-    QCoro::Task<void> loadAddonsForPicker();
 
     // One of the two picture fields of the forms.
     struct ImageTarget {
@@ -443,4 +503,18 @@ private:
     // The last stock step of each product, so a late refusal leaves a later step's quantity alone.
     QHash<qint64, quint64> m_lastStockStep;
     quint64 m_stockSteps = 0;
+    // ---- Category list and form state.
+    // A form's save button: `save` unless a save runs, then `finished` with how it ended.
+    void submitForm(QCoro::Task<bool> (InventoryController::*save)(),
+                    void (InventoryController::*finished)(bool), const QString &failureLog);
+    void watchCategoryGrid();
+    void rebuildCategoryGrid();
+    CategoryGridModel *m_categoryGrid;
+    mutable QHash<qint64, int> m_productCounts;
+    mutable bool m_productCountsStale = true;
+
+    // ---- Add-on dialog state: what the preparation wrote, so a late details answer spares the
+    // user's own choice.
+    int m_preparedAddonGroupId = 1;
+    int m_preparedAddonStatus = 1;
 };

@@ -52,24 +52,7 @@ void InventoryController::cropProductPicture() {
 
 void InventoryController::openAddonPicker() {
     if (m_addons->items().isEmpty() && !m_isLoadingAddons)
-        kit::spawn(loadAddonsForPicker(), QStringLiteral("Error loading addons:"));
-}
-
-QCoro::Task<void> InventoryController::loadAddonsForPicker() {
-    kit::Liveness alive(this);
-    assign(m_isLoadingAddons, true, &InventoryController::busyChanged);
-    std::optional<QList<AddonModel>> loaded;
-    try {
-        auto loading = m_repository.fetchAddons(std::nullopt, std::nullopt);
-        loaded = co_await std::move(loading);
-    } catch (const std::exception &error) {
-        qCWarning(lcInventory).noquote() << QStringLiteral("❌ Loading add-ons failed: ") + errorText(error);
-    }
-    if (!alive)
-        co_return;
-    if (loaded)
-        m_addons->setItems(std::move(*loaded));
-    assign(m_isLoadingAddons, false, &InventoryController::busyChanged);
+        kit::spawn(fetchAddonsList(), QStringLiteral("Error fetching addons:"));
 }
 
 QVariantList InventoryController::addonPickerRows(const QString &search) const {

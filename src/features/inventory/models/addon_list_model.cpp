@@ -1,5 +1,12 @@
 #include "features/inventory/models/addon_list_model.h"
 
+AddonListModel::AddonListModel(QObject *parent)
+    : RecordListModel(parent) {
+    connect(this, &QAbstractItemModel::modelReset, this, &AddonListModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &AddonListModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &AddonListModel::countChanged);
+}
+
 QVariant AddonListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= size())
         return {};

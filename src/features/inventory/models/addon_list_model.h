@@ -6,6 +6,7 @@
 // The add-on catalogue as last loaded.
 class AddonListModel : public RecordListModel<AddonModel> {
     Q_OBJECT
+    Q_PROPERTY(int count READ size NOTIFY countChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -20,8 +21,11 @@ public:
     };
     Q_ENUM(Role)
 
-    using RecordListModel::RecordListModel;
+    explicit AddonListModel(QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
 };

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <optional>
+
 // Records of one kind for the screens. A whole new list is one reset; replacing one record announces
 // that row alone, so a view redraws one tile.
 template <typename Record> class RecordListModel : public QAbstractListModel {
@@ -28,6 +30,24 @@ public:
         m_items[row] = std::move(item);
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed);
+    }
+    // The first record with that id, when there is one.
+    std::optional<Record> withId(qint64 id) const {
+        for (const Record &item : m_items) {
+            if (item.id == id)
+                return item;
+        }
+        return std::nullopt;
+    }
+    // Removes every record `matches` holds for, each row announced on its own.
+    template <typename Predicate> void removeWhere(Predicate matches) {
+        for (int row = int(m_items.size()) - 1; row >= 0; --row) {
+            if (!matches(m_items.at(row)))
+                continue;
+            beginRemoveRows({}, row, row);
+            m_items.removeAt(row);
+            endRemoveRows();
+        }
     }
 
 private:

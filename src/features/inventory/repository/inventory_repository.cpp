@@ -439,7 +439,10 @@ QCoro::Task<bool> InventoryRepository::saveCategory(Json values, std::optional<q
         Json form = categoryForm(values, editing, id);
         // Read once: the second attempt sends the same bytes even if the file changed meanwhile.
         const std::optional<ImageUpload> image = imageUploadFor(imagePath, QStringLiteral("category_"));
-        keepStoredImage(form, values, imagePath);
+        // A category sent without a file part keeps its stored picture, whatever the path was (a
+        // relative one included), so an unchanged edit never loses it.
+        if (!image)
+            keepStoredImage(form, values, std::nullopt);
         const QString url = endpoint("category/save");
         qCInfo(lcInventory).noquote() << QStringLiteral("💾 Saving category (") + editOrNew(editing) +
                                              QStringLiteral(") via Multipart to ") + url +

@@ -193,7 +193,7 @@ private slots:
 
     void anUnhostedTabChangesNothing() {
         HomeController home;
-        home.changeTabIndex(8);
+        home.changeTabIndex(12);
         QCOMPARE(home.tabIndex(), 0);
         QVERIFY(m_history->calls.isEmpty());
     }

@@ -1,0 +1,225 @@
+#include "core/platform/error_text.h"
+#include "core/services/currency_service.h"
+#include "features/inventory/controller/addon_form_rules.h"
+#include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
+#include "features/inventory/inventory_log.h"
+#include "kit/task.h"
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+constexpr std::chrono::milliseconds addonSearchPause{400};
+
+std::optional<QString> searchOf(const QString &text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+QCoro::Task<void> InventoryController::fetchAddonsList(std::optional<QString> search,
+                                                       std::optional<qint64> status) {
+    kit::Liveness alive(this);
+    assign(m_isLoadingAddons, true, &InventoryController::busyChanged);
+    try {
+        auto loading = m_repository.fetchAddons(search, status);
+        QList<AddonModel> addons = co_await std::move(loading);
+        if (!alive)
+            co_return;
+        m_addons->setItems(std::move(addons));
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        qCWarning(lcInventory).noquote() << QStringLiteral("Error fetching addons: ") + errorText(error);
+    }
+    assign(m_isLoadingAddons, false, &InventoryController::busyChanged);
+}
+
+void InventoryController::reloadAddons() {
+    kit::spawn(fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter),
+               QStringLiteral("Error fetching addons:"));
+}
+
+void InventoryController::onAddonSearchChanged(const QString &text) {
+    auto &scheduler = kit::Scheduler::current();
+    if (m_addonSearchTimer != kit::Scheduler::NoTimer)
+        scheduler.cancel(m_addonSearchTimer);
+    m_addonSearchTimer = scheduler.schedule(addonSearchPause, this, [this, text] {
+        m_addonSearchTimer = kit::Scheduler::NoTimer;
+        setAddonFilters(text, m_addonStatusFilter);
+        reloadAddons();
+    });
+}
+
+void InventoryController::onAddonStatusFilterChanged(std::optional<qint64> status) {
+    setAddonFilters(m_addonSearchQuery, status);
+    reloadAddons();
+}
+
+void InventoryController::chooseAddonStatusFilter(const QVariant &status) {
+    bool isNumber = false;
+    const qint64 number = status.toLongLong(&isNumber);
+    onAddonStatusFilterChanged(status.isNull() || !isNumber ? std::nullopt : std::optional<qint64>(number));
+}
+
+void InventoryController::clearAddonFilters() {
+    // A search still in its pause would bring the cleared text back.
+    if (m_addonSearchTimer != kit::Scheduler::NoTimer)
+        kit::Scheduler::current().cancel(m_addonSearchTimer);
+    m_addonSearchTimer = kit::Scheduler::NoTimer;
+    setAddonFilters(QString(), m_addonStatusFilter);
+    onAddonStatusFilterChanged(std::nullopt);
+}
+
+void InventoryController::deleteAddonWithId(qint64 id) {
+    if (std::optional<AddonModel> addon = m_addons->withId(id))
+        kit::spawn(deleteAddon(std::move(*addon)), QStringLiteral("Error deleting addon:"));
+}
+
+QCoro::Task<void> InventoryController::deleteAddon(AddonModel addon) {
+    kit::Liveness alive(this);
+    setLoading(true);
+    try {
+        auto deleting = m_repository.deleteAddon(addon.id);
+        const bool deleted = co_await std::move(deleting);
+        if (!alive)
+            co_return;
+        if (deleted)
+            m_addons->removeWhere([id = addon.id](const AddonModel &entry) { return entry.id == id; });
+        else
+            inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Failed to delete addon"));
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        const QString text = errorText(error);
+        qCWarning(lcInventory).noquote() << QStringLiteral("Error deleting addon: ") + text;
+        inventory_notice::showFailure(QStringLiteral("Error"),
+                                      QStringLiteral("Error deleting addon: ") + text);
+    }
+    setLoading(false);
+}
+
+void InventoryController::prepareAddonForm(std::optional<AddonModel> addon) {
+    m_editingAddon = std::move(addon);
+    // Like the other forms: what was translated for the add-on shown before is forgotten.
+    m_addonTitleTranslation->cancel();
+    m_addonDescTranslation->cancel();
+    if (!m_editingAddon) {
+        for (TextHolder *text : {m_addonName, m_addonNameAr, m_addonDescription, m_addonDescriptionAr,
+                                 m_addonPrice, m_addonMin, m_addonMax})
+            text->clear();
+        m_addonGroupId = 1;
+        m_addonStatus = 1;
+    } else {
+        const AddonModel &editing = *m_editingAddon;
+        m_addonName->setText(editing.title);
+        m_addonNameAr->setText(editing.title_ar);
+        m_addonDescription->setText(editing.description);
+        m_addonDescriptionAr->setText(editing.description_ar);
+        m_addonPrice->setText(addon_form::priceText(editing.price));
+        m_addonMin->setText(addon_form::limitText(editing.min));
+        m_addonMax->setText(addon_form::limitText(editing.max));
+        m_addonGroupId = int(editing.addon_group_id);
+        m_addonStatus = int(editing.status);
+    }
+    m_preparedAddonGroupId = m_addonGroupId;
+    m_preparedAddonStatus = m_addonStatus;
+    emit addonFormChanged();
+    if (m_editingAddon)
+        kit::spawn(_fetchSingleAddonDetails(m_editingAddon->id),
+                   QStringLiteral("Error fetching single addon details:"));
+}
+
+void InventoryController::prepareAddonFormWithId(qint64 id) {
+    if (std::optional<AddonModel> addon = m_addons->withId(id))
+        prepareAddonForm(std::move(addon));
+}
+
+QCoro::Task<void> InventoryController::_fetchSingleAddonDetails(qint64 id) {
+    kit::Liveness alive(this);
+    try {
+        auto fetching = m_repository.getAddon(id);
+        const std::optional<AddonModel> fetched = co_await std::move(fetching);
+        if (!alive || !fetched || !m_editingAddon || m_editingAddon->id != id)
+            co_return;
+        if (m_addonDescription->text().isEmpty() && !fetched->description.isEmpty())
+            m_addonDescription->setText(fetched->description);
+        if (m_addonDescriptionAr->text().isEmpty() && !fetched->description_ar.isEmpty())
+            m_addonDescriptionAr->setText(fetched->description_ar);
+        // A group or status the user chose meanwhile stays theirs.
+        if (m_addonGroupId == m_preparedAddonGroupId)
+            m_addonGroupId = m_preparedAddonGroupId = int(fetched->addon_group_id);
+        if (m_addonStatus == m_preparedAddonStatus)
+            m_addonStatus = m_preparedAddonStatus = int(fetched->status);
+        emit addonFormChanged();
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("Error fetching single addon details: ") + errorText(error);
+    }
+}
+
+void InventoryController::submitAddonForm() {
+    submitForm(&InventoryController::saveAddon, &InventoryController::addonSaveFinished,
+               QStringLiteral("Error saving addon:"));
+}
+
+QCoro::Task<bool> InventoryController::saveAddon() {
+    kit::Liveness alive(this);
+    addon_form::Values values;
+    values.editing = m_editingAddon;
+    values.name = m_addonName->text();
+    values.nameAr = m_addonNameAr->text();
+    values.description = m_addonDescription->text();
+    values.descriptionAr = m_addonDescriptionAr->text();
+    values.price = m_addonPrice->text();
+    values.min = m_addonMin->text();
+    values.max = m_addonMax->text();
+    values.groupId = m_addonGroupId;
+    values.status = m_addonStatus;
+    if (const auto failure = addon_form::firstFailedCheck(values, CurrencyService::current())) {
+        inventory_notice::show(failure->title, failure->message,
+                               failure->plain ? std::nullopt : std::optional<QColor>(Qt::red));
+        co_return false;
+    }
+    setSaving(true);
+    try {
+        const addon_form::Json body = addon_form::saveBody(values);
+        auto saving = m_repository.saveAddon(body);
+        const bool saved = co_await std::move(saving);
+        if (!alive)
+            co_return false;
+        if (!saved) {
+            inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Failed to save addon"));
+            setSaving(false);
+            co_return false;
+        }
+        auto reloading = fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter);
+        co_await std::move(reloading);
+        if (!alive)
+            co_return false;
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return false;
+        const QString text = errorText(error);
+        qCWarning(lcInventory).noquote() << QStringLiteral("Error saving addon: ") + text;
+        inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Error saving addon: ") + text);
+        setSaving(false);
+        co_return false;
+    }
+    setSaving(false);
+    co_return true;
+}
+
+QString InventoryController::currencyCode() {
+    return CurrencyService::current();
+}
+
+void InventoryController::translateAddonTitleNow() {
+    kit::spawn(translateAddonTitle(true), QStringLiteral("⚠️ Translation:"));
+}
+
+void InventoryController::translateAddonDescNow() {
+    kit::spawn(translateAddonDesc(true), QStringLiteral("⚠️ Translation:"));
+}

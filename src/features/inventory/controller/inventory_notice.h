@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// The notices of the category and add-on screens.
+namespace inventory_notice {
+
+// On `background` with white text; the default notice look without one.
+void show(const QString &title, const QString &message, std::optional<QColor> background);
+// Red with white text.
+void showFailure(const QString &title, const QString &message);
+
+} // namespace inventory_notice
