@@ -2,6 +2,7 @@
 
 #include "core/platform/alert/alert_sink.h"
 #include "core/platform/error_text.h"
+#include "features/tables/controller/qr_table_booking.h"
 #include "features/tables/repository/table_repository_impl.h"
 #include "features/tables/tables_log.h"
 #include "kit/registry.h"
@@ -271,6 +272,52 @@ QList<RestaurantTableRef> TableController::tables() const {
     for (const RestaurantTableModel &table : tableEntries())
         refs.append(table.ref());
     return refs;
+}
+
+std::optional<QString> TableController::parseQrToken(const QString &text) {
+    return qr_booking::parseQrToken(text);
+}
+
+QCoro::Task<QrCheckReply> TableController::checkTableByQr(QString text) {
+    const auto token = parseQrToken(text);
+    if (!token)
+        co_return QrCheckReply{};
+    auto request = m_repository->checkTableByQr(*token);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<json_fields::Json> TableController::bookTableByQr(QString text, QString staffName,
+                                                              qint64 waiterId) {
+    const kit::Liveness alive(this);
+    auto request = m_repository->bookTable(parseQrToken(text).value_or(QString()), staffName, waiterId);
+    json_fields::Json result = co_await std::move(request);
+    if (alive && qr_booking::succeeded(result)) {
+        auto reload = loadViewTable(false);
+        co_await std::move(reload);
+    }
+    co_return result;
+}
+
+QCoro::Task<json_fields::Json> TableController::releaseTableByQr(QString text) {
+    const kit::Liveness alive(this);
+    auto request = m_repository->releaseTable(parseQrToken(text).value_or(QString()));
+    json_fields::Json result = co_await std::move(request);
+    if (alive && qr_booking::succeeded(result)) {
+        auto reload = loadViewTable(false);
+        co_await std::move(reload);
+    }
+    co_return result;
+}
+
+QCoro::Task<bool> TableController::acceptTableByQr(QString staffName, qint64 waiterId, QString target) {
+    const kit::Liveness alive(this);
+    auto request = m_repository->acceptOrder(staffName, target, waiterId);
+    const TableActionResult result = co_await std::move(request);
+    if (!alive || !result.done)
+        co_return false;
+    auto reload = loadViewTable(false);
+    co_await std::move(reload);
+    co_return true;
 }
 
 QVariant TableController::selectedBranchIdValue() const {

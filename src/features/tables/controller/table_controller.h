@@ -84,6 +84,14 @@ public:
 
     QList<RestaurantTableRef> tables() const override;
 
+    // Booking by QR code. Each parses the scanned text again; a successful book, release or accept
+    // reloads the list before it answers.
+    static std::optional<QString> parseQrToken(const QString &text);
+    QCoro::Task<QrCheckReply> checkTableByQr(QString text);
+    QCoro::Task<json_fields::Json> bookTableByQr(QString text, QString staffName, qint64 waiterId);
+    QCoro::Task<json_fields::Json> releaseTableByQr(QString text);
+    QCoro::Task<bool> acceptTableByQr(QString staffName, qint64 waiterId, QString target);
+
 signals:
     void selectedBranchIdChanged();
     void statusFilterChanged();

@@ -1,10 +1,13 @@
 #include "features/tables/widgets/table_dialogs.h"
 
 #include "features/tables/controller/table_cart_controller.h"
+#include "features/tables/controller/table_controller.h"
+#include "features/tables/views/qr_table_book_state.h"
 #include "features/tables/widgets/accept_order_dialog_state.h"
 #include "features/tables/widgets/add_table_item_dialog_state.h"
 #include "kit/dialogs.h"
 #include "kit/registry.h"
+#include "kit/task.h"
 
 #include <QVariantMap>
 
@@ -15,10 +18,11 @@ TableCartController *tableCart() {
 }
 
 // The state goes with its popup, however that closes; `done` closes the popup.
-template <typename State, typename Signal> int show(State *state, const char *file, Signal done) {
+template <typename State, typename Signal>
+int show(State *state, const char *file, Signal done, QVariantMap properties = {}) {
     auto &dialogs = kit::Dialogs::instance();
-    const int id =
-        dialogs.openDialog(TableDialogs::page(file), {{QStringLiteral("form"), QVariant::fromValue(state)}});
+    properties.insert(QStringLiteral("form"), QVariant::fromValue(state));
+    const int id = dialogs.openDialog(TableDialogs::page(file), properties);
     QObject::connect(state, done, state, [id] { kit::Dialogs::instance().close(id); });
     QObject::connect(&dialogs, &kit::Dialogs::changed, state, [state, id] {
         for (const auto &open : kit::Dialogs::instance().open())
@@ -32,17 +36,28 @@ template <typename State, typename Signal> int show(State *state, const char *fi
 } // namespace
 
 QUrl TableDialogs::page(const char *file) {
-    return QUrl(QStringLiteral("qrc:/Valdrin/Tables/widgets/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/Valdrin/Tables/") + QLatin1String(file));
+}
+
+int TableDialogs::openQrBooking() {
+    auto *state = new QrTableBookState(TableController::to());
+    QObject::connect(state, &QrTableBookState::finished, state, [](bool booked) {
+        if (booked)
+            if (TableController *list = TableController::to())
+                kit::spawn(list->loadViewTable(false), QStringLiteral("❌ Error loading viewtable: "));
+    });
+    return show(state, "views/QrTableBookView.qml", &QrTableBookState::finished,
+                {{QStringLiteral("blocking"), true}});
 }
 
 int TableDialogs::openAcceptOrder(const RestaurantTableModel &table) {
     auto *state = new AcceptOrderDialogState(table, tableCart());
-    const int id = show(state, "AcceptOrderDialog.qml", &AcceptOrderDialogState::accepted);
+    const int id = show(state, "widgets/AcceptOrderDialog.qml", &AcceptOrderDialogState::accepted);
     state->load();
     return id;
 }
 
 int TableDialogs::openAddItem(const RestaurantTableModel &table) {
-    return show(new AddTableItemDialogState(table, tableCart()), "AddTableItemDialog.qml",
+    return show(new AddTableItemDialogState(table, tableCart()), "widgets/AddTableItemDialog.qml",
                 &AddTableItemDialogState::added);
 }
