@@ -9,12 +9,18 @@
 #include "kit/task.h"
 
 #include <QHash>
+#include <QVariantMap>
 
 #include <algorithm>
 
 TableController::TableController(std::unique_ptr<TableRepository> repository, QObject *parent)
     : kit::Controller(parent)
-    , m_repository(repository ? std::move(repository) : std::make_unique<TableRepositoryImpl>()) {}
+    , m_repository(repository ? std::move(repository) : std::make_unique<TableRepositoryImpl>()) {
+    connect(&m_tables, &TableListModel::tablesChanged, this, &TableController::countsChanged);
+    for (auto changed : {&TableController::statusFilterChanged, &TableController::searchQueryChanged,
+                         &TableController::selectedBranchIdChanged})
+        connect(this, changed, &m_shown, &TableOverviewModel::refilter);
+}
 
 TableController::~TableController() {
     stopPolling();
@@ -59,6 +65,10 @@ QCoro::Task<void> TableController::loadViewTable(bool showLoading) {
     }
     if (alive && showLoading)
         setLoading(false);
+}
+
+void TableController::refresh() {
+    kit::spawn(loadViewTable(true), QStringLiteral("❌ Error loading viewtable: "));
 }
 
 void TableController::selectBranch(std::optional<qint64> branchId) {
@@ -214,6 +224,14 @@ void TableController::updateLocalTable(qint64 id, const RestaurantTableModel &ta
 }
 
 QList<RestaurantTableModel> TableController::filteredTables() const {
+    QList<RestaurantTableModel> shown;
+    for (const RestaurantTableModel &table : tableEntries())
+        if (passesFilters(table))
+            shown.append(table);
+    return shown;
+}
+
+bool TableController::passesFilters(const RestaurantTableModel &table) const {
     const auto passesStatus = [this](qint64 flag) {
         if (m_statusFilter == QLatin1String("free"))
             return flag == RestaurantTableModel::free;
@@ -228,19 +246,25 @@ QList<RestaurantTableModel> TableController::filteredTables() const {
     const auto contains = [this](const std::optional<QString> &field) {
         return field && field->toLower().contains(m_searchQuery);
     };
-    QList<RestaurantTableModel> shown;
-    for (const RestaurantTableModel &table : tableEntries()) {
-        if (m_selectedBranchId && *m_selectedBranchId > 0 && table.branchId &&
-            *table.branchId != *m_selectedBranchId)
-            continue;
-        if (!passesStatus(table.tableFlage))
-            continue;
-        if (!m_searchQuery.isEmpty() && !table.tableNumber.toLower().contains(m_searchQuery) &&
-            !contains(table.staffName) && !contains(table.orderId))
-            continue;
-        shown.append(table);
-    }
-    return shown;
+    if (m_selectedBranchId && *m_selectedBranchId > 0 && table.branchId &&
+        *table.branchId != *m_selectedBranchId)
+        return false;
+    if (!passesStatus(table.tableFlage))
+        return false;
+    return m_searchQuery.isEmpty() || table.tableNumber.toLower().contains(m_searchQuery) ||
+           contains(table.staffName) || contains(table.orderId);
+}
+
+QVariantList TableController::branchEntries() const {
+    QVariantList entries;
+    for (const TableBranchModel &branch : m_branches)
+        entries.append(QVariantMap{{QStringLiteral("id"), branch.id}, {QStringLiteral("name"), branch.name}});
+    return entries;
+}
+
+void TableController::chooseBranch(const QVariant &branchId) {
+    selectBranch(branchId.isValid() && !branchId.isNull() ? std::optional(branchId.toLongLong())
+                                                          : std::nullopt);
 }
 
 int TableController::countOf(std::initializer_list<qint64> flags) const {

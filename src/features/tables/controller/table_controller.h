@@ -2,6 +2,7 @@
 
 #include "core/services/table_list_source.h"
 #include "features/tables/controller/table_list_model.h"
+#include "features/tables/controller/table_overview_model.h"
 #include "features/tables/models/restaurant_table_model.h"
 #include "features/tables/models/table_branch_model.h"
 #include "features/tables/models/table_staff_model.h"
@@ -34,6 +35,14 @@ class TableController : public kit::Controller, public TableListSource {
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isPolling READ isPolling NOTIFY isPollingChanged)
+    Q_PROPERTY(TableOverviewModel *shown READ shownTables CONSTANT)
+    // Each as "id" and "name", in the list's order.
+    Q_PROPERTY(QVariantList branches READ branchEntries NOTIFY branchesChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY countsChanged)
+    Q_PROPERTY(int freeCount READ freeCount NOTIFY countsChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY countsChanged)
+    Q_PROPERTY(int occupiedCount READ occupiedCount NOTIFY countsChanged)
+    Q_PROPERTY(int billingCount READ billingCount NOTIFY countsChanged)
 public:
     static constexpr std::chrono::milliseconds pollInterval{5000};
 
@@ -48,8 +57,12 @@ public:
     void onClose() override;
 
     QCoro::Task<void> loadViewTable(bool showLoading);
+    // The refresh button and the pull on the grid: a load with the loading flag, without waiting.
+    Q_INVOKABLE void refresh();
     // Chooses the branch (none: no branch) and reloads with the loading flag, without waiting.
     void selectBranch(std::optional<qint64> branchId);
+    // The drop-down's choice: a branch id, or nothing for every branch.
+    Q_INVOKABLE void chooseBranch(const QVariant &branchId);
     // Returns at once while a poll runs.
     QCoro::Task<void> pollTables();
     // Starts a poll without waiting for it.
@@ -76,6 +89,9 @@ public:
     bool isPollTimerRunning() const;
 
     QList<RestaurantTableModel> filteredTables() const;
+    bool passesFilters(const RestaurantTableModel &table) const;
+    TableOverviewModel *shownTables() { return &m_shown; }
+    QVariantList branchEntries() const;
     int totalCount() const { return int(tableEntries().size()); }
     int freeCount() const;
     int pendingCount() const;
@@ -100,6 +116,7 @@ signals:
     void isPollingChanged();
     void branchesChanged();
     void staffChanged();
+    void countsChanged();
 
 private:
     QVariant selectedBranchIdValue() const;
@@ -116,6 +133,7 @@ private:
     bool m_isScreenVisible = false;
     std::unique_ptr<TableRepository> m_repository;
     TableListModel m_tables;
+    TableOverviewModel m_shown{this};
     QList<TableBranchModel> m_branches;
     QList<TableStaffModel> m_staff;
     std::optional<qint64> m_selectedBranchId;

@@ -5,6 +5,7 @@
 #include "features/tables/views/qr_table_book_state.h"
 #include "features/tables/widgets/accept_order_dialog_state.h"
 #include "features/tables/widgets/add_table_item_dialog_state.h"
+#include "features/tables/widgets/table_cart_sheet_state.h"
 #include "kit/dialogs.h"
 #include "kit/registry.h"
 #include "kit/task.h"
@@ -19,10 +20,13 @@ TableCartController *tableCart() {
 
 // The state goes with its popup, however that closes; `done` closes the popup.
 template <typename State, typename Signal>
-int show(State *state, const char *file, Signal done, QVariantMap properties = {}) {
+int show(State *state, const char *file, Signal done, QVariantMap properties = {},
+         kit::Dialogs::Kind kind = kit::Dialogs::Kind::Dialog) {
     auto &dialogs = kit::Dialogs::instance();
     properties.insert(QStringLiteral("form"), QVariant::fromValue(state));
-    const int id = dialogs.openDialog(TableDialogs::page(file), properties);
+    const int id = kind == kit::Dialogs::Kind::BottomSheet
+                       ? dialogs.openBottomSheet(TableDialogs::page(file), properties)
+                       : dialogs.openDialog(TableDialogs::page(file), properties);
     QObject::connect(state, done, state, [id] { kit::Dialogs::instance().close(id); });
     QObject::connect(&dialogs, &kit::Dialogs::changed, state, [state, id] {
         for (const auto &open : kit::Dialogs::instance().open())
@@ -37,6 +41,14 @@ int show(State *state, const char *file, Signal done, QVariantMap properties = {
 
 QUrl TableDialogs::page(const char *file) {
     return QUrl(QStringLiteral("qrc:/Valdrin/Tables/") + QLatin1String(file));
+}
+
+int TableDialogs::openOrderSheet(const RestaurantTableModel &table) {
+    TableCartController *cart = tableCart();
+    if (cart)
+        kit::spawn(cart->openTableCart(table), QStringLiteral("❌ Error loading table cart: "));
+    return show(new TableCartSheetState(table, cart), "widgets/TableCartSheet.qml",
+                &TableCartSheetState::closeRequested, {}, kit::Dialogs::Kind::BottomSheet);
 }
 
 int TableDialogs::openQrBooking() {
