@@ -32,6 +32,7 @@ public:
     static constexpr int draftOrdersTab = 5;
     static constexpr int productListTab = 6;
     static constexpr int productFormTab = 7;
+    static constexpr int tablesTab = 11;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/table_list_reloader.h"
 #include "core/services/table_list_source.h"
 #include "features/tables/controller/table_list_model.h"
 #include "features/tables/controller/table_overview_model.h"
@@ -25,7 +26,7 @@
 // The table overview's list: the tables of the chosen branch with their branches and staff, loaded in
 // full, refreshed every 5 seconds by a lighter per-branch call while the overview is on screen, with an
 // alert when a customer's QR order newly waits on a table.
-class TableController : public kit::Controller, public TableListSource {
+class TableController : public kit::Controller, public TableListSource, public TableListReloader {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by TableBinding")
@@ -99,6 +100,7 @@ public:
     int billingCount() const;
 
     QList<RestaurantTableRef> tables() const override;
+    void reloadTableList() override { refresh(); }
 
     // Booking by QR code. Each parses the scanned text again; a successful book, release or accept
     // reloads the list before it answers.
