@@ -133,6 +133,11 @@ public:
         co_return QList<SubproductOptionModel>{};
     }
     QCoro::Task<TableActionResult> addWithSubproducts(AddItem) override { co_return TableActionResult{}; }
+    QCoro::Task<QrCheckReply> checkTableByQr(QString) override { co_return QrCheckReply{}; }
+    QCoro::Task<json_fields::Json> bookTable(QString, QString, qint64) override {
+        co_return json_fields::Json::object();
+    }
+    QCoro::Task<json_fields::Json> releaseTable(QString) override { co_return json_fields::Json::object(); }
 };
 
 class SilentAlert final : public AlertSink {

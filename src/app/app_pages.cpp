@@ -27,6 +27,7 @@ std::vector<kit::Route> AppPages::routes() {
          page("Home/views/HomeView.qml"),
          {&HomeBinding::dependencies, &OrderBinding::dependencies, &HistoryBinding::dependencies,
           &ReportBinding::dependencies, &TableBinding::dependencies}},
+        {AppRoutes::tables, page("Tables/views/TableOverviewView.qml"), {&TableBinding::dependencies}},
         // The phone details page shares the dashboard's history controller.
         {AppRoutes::mobileOrderDetails,
          page("History/views/MobileOrderDetailsView.qml"),

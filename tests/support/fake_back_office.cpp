@@ -424,6 +424,7 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     Request recorded;
     recorded.method = methodName(request.method());
     recorded.path = request.url().path();
+    recorded.rawPath = request.url().path(QUrl::FullyEncoded);
     recorded.query = request.query();
     recorded.headers = request.headers();
     recorded.body = request.body();

@@ -58,6 +58,8 @@ public:
     struct Request {
         QByteArray method;
         QString path;
+        // The path as it was sent, percent-encoding kept.
+        QString rawPath;
         QUrlQuery query;
         HeaderList headers;
         QByteArray body;

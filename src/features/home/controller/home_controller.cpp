@@ -3,6 +3,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/permission_service.h"
+#include "core/services/table_list_reloader.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/home_log.h"
@@ -86,7 +87,7 @@ QCoro::Task<void> HomeController::loadStoreValues() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index < orderTab || index > addonsTab) {
+    if (index < orderTab || index > tablesTab) {
         qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
         return;
     }
@@ -106,6 +107,11 @@ void HomeController::changeTabIndex(int index) {
     }
     if (index >= productListTab && index <= addonsTab) {
         reloadInventoryTab(index);
+        return;
+    }
+    if (index == tablesTab) {
+        if (auto *tables = kit::Registry::instance().findImplementation<TableListReloader>())
+            tables->reloadTableList();
         return;
     }
     if (index != historyTab && index != archivedOrdersTab && index != draftOrdersTab)

@@ -35,6 +35,7 @@ public:
     static constexpr int categoryListingTab = 8;
     static constexpr int categoryFormTab = 9;
     static constexpr int addonsTab = 10;
+    static constexpr int tablesTab = 11;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
 
     using kit::Controller::Controller;

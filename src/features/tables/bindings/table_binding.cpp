@@ -12,6 +12,8 @@ void TableBinding::dependencies() {
         registry.lazyPut<TableCartController>([] { return new TableCartController; });
     // The cart engine finds the table of its order in the list through this interface.
     registry.implement<TableListSource, TableController>();
+    // The dashboard reloads the list when its tables tab is chosen.
+    registry.implement<TableListReloader, TableController>();
     // The cart engine frees a paid table, and reads the handed-over and opened tables, through this one.
     registry.implement<TableCartAccess, TableCartController>();
 }

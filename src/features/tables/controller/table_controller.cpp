@@ -2,18 +2,25 @@
 
 #include "core/platform/alert/alert_sink.h"
 #include "core/platform/error_text.h"
+#include "features/tables/controller/qr_table_booking.h"
 #include "features/tables/repository/table_repository_impl.h"
 #include "features/tables/tables_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
 #include <QHash>
+#include <QVariantMap>
 
 #include <algorithm>
 
 TableController::TableController(std::unique_ptr<TableRepository> repository, QObject *parent)
     : kit::Controller(parent)
-    , m_repository(repository ? std::move(repository) : std::make_unique<TableRepositoryImpl>()) {}
+    , m_repository(repository ? std::move(repository) : std::make_unique<TableRepositoryImpl>()) {
+    connect(&m_tables, &TableListModel::tablesChanged, this, &TableController::countsChanged);
+    for (auto changed : {&TableController::statusFilterChanged, &TableController::searchQueryChanged,
+                         &TableController::selectedBranchIdChanged})
+        connect(this, changed, &m_shown, &TableOverviewModel::refilter);
+}
 
 TableController::~TableController() {
     stopPolling();
@@ -58,6 +65,10 @@ QCoro::Task<void> TableController::loadViewTable(bool showLoading) {
     }
     if (alive && showLoading)
         setLoading(false);
+}
+
+void TableController::refresh() {
+    kit::spawn(loadViewTable(true), QStringLiteral("❌ Error loading viewtable: "));
 }
 
 void TableController::selectBranch(std::optional<qint64> branchId) {
@@ -213,6 +224,14 @@ void TableController::updateLocalTable(qint64 id, const RestaurantTableModel &ta
 }
 
 QList<RestaurantTableModel> TableController::filteredTables() const {
+    QList<RestaurantTableModel> shown;
+    for (const RestaurantTableModel &table : tableEntries())
+        if (passesFilters(table))
+            shown.append(table);
+    return shown;
+}
+
+bool TableController::passesFilters(const RestaurantTableModel &table) const {
     const auto passesStatus = [this](qint64 flag) {
         if (m_statusFilter == QLatin1String("free"))
             return flag == RestaurantTableModel::free;
@@ -227,19 +246,25 @@ QList<RestaurantTableModel> TableController::filteredTables() const {
     const auto contains = [this](const std::optional<QString> &field) {
         return field && field->toLower().contains(m_searchQuery);
     };
-    QList<RestaurantTableModel> shown;
-    for (const RestaurantTableModel &table : tableEntries()) {
-        if (m_selectedBranchId && *m_selectedBranchId > 0 && table.branchId &&
-            *table.branchId != *m_selectedBranchId)
-            continue;
-        if (!passesStatus(table.tableFlage))
-            continue;
-        if (!m_searchQuery.isEmpty() && !table.tableNumber.toLower().contains(m_searchQuery) &&
-            !contains(table.staffName) && !contains(table.orderId))
-            continue;
-        shown.append(table);
-    }
-    return shown;
+    if (m_selectedBranchId && *m_selectedBranchId > 0 && table.branchId &&
+        *table.branchId != *m_selectedBranchId)
+        return false;
+    if (!passesStatus(table.tableFlage))
+        return false;
+    return m_searchQuery.isEmpty() || table.tableNumber.toLower().contains(m_searchQuery) ||
+           contains(table.staffName) || contains(table.orderId);
+}
+
+QVariantList TableController::branchEntries() const {
+    QVariantList entries;
+    for (const TableBranchModel &branch : m_branches)
+        entries.append(QVariantMap{{QStringLiteral("id"), branch.id}, {QStringLiteral("name"), branch.name}});
+    return entries;
+}
+
+void TableController::chooseBranch(const QVariant &branchId) {
+    selectBranch(branchId.isValid() && !branchId.isNull() ? std::optional(branchId.toLongLong())
+                                                          : std::nullopt);
 }
 
 int TableController::countOf(std::initializer_list<qint64> flags) const {
@@ -271,6 +296,52 @@ QList<RestaurantTableRef> TableController::tables() const {
     for (const RestaurantTableModel &table : tableEntries())
         refs.append(table.ref());
     return refs;
+}
+
+std::optional<QString> TableController::parseQrToken(const QString &text) {
+    return qr_booking::parseQrToken(text);
+}
+
+QCoro::Task<QrCheckReply> TableController::checkTableByQr(QString text) {
+    const auto token = parseQrToken(text);
+    if (!token)
+        co_return QrCheckReply{};
+    auto request = m_repository->checkTableByQr(*token);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<json_fields::Json> TableController::bookTableByQr(QString text, QString staffName,
+                                                              qint64 waiterId) {
+    const kit::Liveness alive(this);
+    auto request = m_repository->bookTable(parseQrToken(text).value_or(QString()), staffName, waiterId);
+    json_fields::Json result = co_await std::move(request);
+    if (alive && qr_booking::succeeded(result)) {
+        auto reload = loadViewTable(false);
+        co_await std::move(reload);
+    }
+    co_return result;
+}
+
+QCoro::Task<json_fields::Json> TableController::releaseTableByQr(QString text) {
+    const kit::Liveness alive(this);
+    auto request = m_repository->releaseTable(parseQrToken(text).value_or(QString()));
+    json_fields::Json result = co_await std::move(request);
+    if (alive && qr_booking::succeeded(result)) {
+        auto reload = loadViewTable(false);
+        co_await std::move(reload);
+    }
+    co_return result;
+}
+
+QCoro::Task<bool> TableController::acceptTableByQr(QString staffName, qint64 waiterId, QString target) {
+    const kit::Liveness alive(this);
+    auto request = m_repository->acceptOrder(staffName, target, waiterId);
+    const TableActionResult result = co_await std::move(request);
+    if (!alive || !result.done)
+        co_return false;
+    auto reload = loadViewTable(false);
+    co_await std::move(reload);
+    co_return true;
 }
 
 QVariant TableController::selectedBranchIdValue() const {

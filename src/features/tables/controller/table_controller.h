@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/services/table_list_reloader.h"
 #include "core/services/table_list_source.h"
 #include "features/tables/controller/table_list_model.h"
+#include "features/tables/controller/table_overview_model.h"
 #include "features/tables/models/restaurant_table_model.h"
 #include "features/tables/models/table_branch_model.h"
 #include "features/tables/models/table_staff_model.h"
@@ -24,7 +26,7 @@
 // The table overview's list: the tables of the chosen branch with their branches and staff, loaded in
 // full, refreshed every 5 seconds by a lighter per-branch call while the overview is on screen, with an
 // alert when a customer's QR order newly waits on a table.
-class TableController : public kit::Controller, public TableListSource {
+class TableController : public kit::Controller, public TableListSource, public TableListReloader {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by TableBinding")
@@ -34,6 +36,14 @@ class TableController : public kit::Controller, public TableListSource {
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isPolling READ isPolling NOTIFY isPollingChanged)
+    Q_PROPERTY(TableOverviewModel *shown READ shownTables CONSTANT)
+    // Each as "id" and "name", in the list's order.
+    Q_PROPERTY(QVariantList branches READ branchEntries NOTIFY branchesChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY countsChanged)
+    Q_PROPERTY(int freeCount READ freeCount NOTIFY countsChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY countsChanged)
+    Q_PROPERTY(int occupiedCount READ occupiedCount NOTIFY countsChanged)
+    Q_PROPERTY(int billingCount READ billingCount NOTIFY countsChanged)
 public:
     static constexpr std::chrono::milliseconds pollInterval{5000};
 
@@ -48,8 +58,12 @@ public:
     void onClose() override;
 
     QCoro::Task<void> loadViewTable(bool showLoading);
+    // The refresh button and the pull on the grid: a load with the loading flag, without waiting.
+    Q_INVOKABLE void refresh();
     // Chooses the branch (none: no branch) and reloads with the loading flag, without waiting.
     void selectBranch(std::optional<qint64> branchId);
+    // The drop-down's choice: a branch id, or nothing for every branch.
+    Q_INVOKABLE void chooseBranch(const QVariant &branchId);
     // Returns at once while a poll runs.
     QCoro::Task<void> pollTables();
     // Starts a poll without waiting for it.
@@ -76,6 +90,9 @@ public:
     bool isPollTimerRunning() const;
 
     QList<RestaurantTableModel> filteredTables() const;
+    bool passesFilters(const RestaurantTableModel &table) const;
+    TableOverviewModel *shownTables() { return &m_shown; }
+    QVariantList branchEntries() const;
     int totalCount() const { return int(tableEntries().size()); }
     int freeCount() const;
     int pendingCount() const;
@@ -83,6 +100,15 @@ public:
     int billingCount() const;
 
     QList<RestaurantTableRef> tables() const override;
+    void reloadTableList() override { refresh(); }
+
+    // Booking by QR code. Each parses the scanned text again; a successful book, release or accept
+    // reloads the list before it answers.
+    static std::optional<QString> parseQrToken(const QString &text);
+    QCoro::Task<QrCheckReply> checkTableByQr(QString text);
+    QCoro::Task<json_fields::Json> bookTableByQr(QString text, QString staffName, qint64 waiterId);
+    QCoro::Task<json_fields::Json> releaseTableByQr(QString text);
+    QCoro::Task<bool> acceptTableByQr(QString staffName, qint64 waiterId, QString target);
 
 signals:
     void selectedBranchIdChanged();
@@ -92,6 +118,7 @@ signals:
     void isPollingChanged();
     void branchesChanged();
     void staffChanged();
+    void countsChanged();
 
 private:
     QVariant selectedBranchIdValue() const;
@@ -108,6 +135,7 @@ private:
     bool m_isScreenVisible = false;
     std::unique_ptr<TableRepository> m_repository;
     TableListModel m_tables;
+    TableOverviewModel m_shown{this};
     QList<TableBranchModel> m_branches;
     QList<TableStaffModel> m_staff;
     std::optional<qint64> m_selectedBranchId;

@@ -1,5 +1,8 @@
 #include "features/tables/controller/table_list_model.h"
 
+#include "features/tables/widgets/table_label.h"
+#include "kit/translator.h"
+
 #include <algorithm>
 
 namespace {
@@ -15,6 +18,15 @@ QVariant optionalValue(const std::optional<QString> &value) {
 }
 
 } // namespace
+
+TableListModel::TableListModel(QObject *parent)
+    : QAbstractListModel(parent) {
+    // The names carry the translated word for a table.
+    connect(&kit::Translator::instance(), &kit::Translator::languageChanged, this, [this] {
+        if (!m_tables.isEmpty())
+            emit dataChanged(index(0), index(int(m_tables.size()) - 1), {LabelRole});
+    });
+}
 
 int TableListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_tables.size());
@@ -39,15 +51,28 @@ QVariant TableListModel::data(const QModelIndex &index, int role) const {
         return optionalValue(table.staffName);
     case BranchIdRole:
         return table.branchId ? QVariant(*table.branchId) : QVariant();
+    case LabelRole:
+        return tableLabel(table.tableNumber);
+    case HasOrderRole:
+        return hasOrder(table);
+    case PendingRole:
+        return table.tableFlage == RestaurantTableModel::pendingQrOrder;
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> TableListModel::roleNames() const {
-    return {{IdRole, "tableId"},       {TableNumberRole, "tableNumber"}, {TableFlageRole, "tableFlage"},
-            {OrderIdRole, "orderId"},  {CapacityRole, "capacity"},       {StaffNameRole, "staffName"},
-            {BranchIdRole, "branchId"}};
+    return {{IdRole, "tableId"},
+            {TableNumberRole, "tableNumber"},
+            {TableFlageRole, "tableFlage"},
+            {OrderIdRole, "orderId"},
+            {CapacityRole, "capacity"},
+            {StaffNameRole, "staffName"},
+            {BranchIdRole, "branchId"},
+            {LabelRole, "label"},
+            {HasOrderRole, "hasOrder"},
+            {PendingRole, "pending"}};
 }
 
 void TableListModel::replace(QList<RestaurantTableModel> tables) {

@@ -22,9 +22,13 @@ public:
         CapacityRole,
         StaffNameRole,
         BranchIdRole,
+        // The card's: the name to show, whether the table has an order, and whether a QR order waits.
+        LabelRole,
+        HasOrderRole,
+        PendingRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit TableListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -6,6 +6,7 @@
 #include "features/tables/models/table_cart_model.h"
 #include "features/tables/models/table_staff_model.h"
 #include "features/tables/models/view_table_response.h"
+#include "features/tables/repository/qr_check_reply.h"
 #include "features/tables/repository/table_action_result.h"
 
 #include <QList>
@@ -46,4 +47,10 @@ public:
         qint64 tableId = 0;
     };
     virtual QCoro::Task<TableActionResult> addWithSubproducts(AddItem item) = 0;
+
+    // The table behind a QR token, as the back office answered.
+    virtual QCoro::Task<QrCheckReply> checkTableByQr(QString token) = 0;
+    // Each an object with "status", "valid" and "message", also when the call failed.
+    virtual QCoro::Task<json_fields::Json> bookTable(QString token, QString staffName, qint64 waiterId) = 0;
+    virtual QCoro::Task<json_fields::Json> releaseTable(QString token) = 0;
 };

@@ -59,6 +59,59 @@ ApiClient::Options addBody(const TableRepository::AddItem &item) {
     return jsonPost(std::move(body));
 }
 
+ApiClient::Options bookBody(const QString &token, const QString &staffName, qint64 waiterId) {
+    Json body = Json::object();
+    body["qr_token"] = json_fields::toStd(token);
+    body["staff_name"] = json_fields::toStd(staffName);
+    body["waiter_id"] = waiterId;
+    return jsonPost(std::move(body));
+}
+
+ApiClient::Options releaseBody(const QString &token) {
+    Json body = Json::object();
+    body["qr_token"] = json_fields::toStd(token);
+    return jsonPost(std::move(body));
+}
+
+std::optional<Json> objectOf(const QString &text) {
+    auto parsed = json_fields::parse(text);
+    if (parsed && parsed->is_object())
+        return std::move(*parsed);
+    return std::nullopt;
+}
+
+Json qrActionFailure(int status, const QString &message) {
+    Json result = Json::object();
+    result["status"] = status;
+    result["valid"] = false;
+    result["message"] = json_fields::toStd(message);
+    return result;
+}
+
+// A book or release answer as one object: the back office's own, or one made from what happened.
+Json qrActionResult(const ApiResult &result, const char *doneMessage) {
+    if (const ApiFailure *failure = result.failure()) {
+        qCWarning(lcTables).noquote() << QStringLiteral("❌ QR table action failed: %1 %2")
+                                             .arg(failure->statusCode)
+                                             .arg(failure->message);
+        if (auto object = objectOf(failure->message))
+            return std::move(*object);
+        return qrActionFailure(failure->statusCode, failure->message);
+    }
+    const auto reply = json_fields::parse(result.success()->body);
+    if (!reply) {
+        qCWarning(lcTables).noquote() << "❌ QR table action answered with no JSON: " + result.success()->body;
+        return qrActionFailure(500, QStringLiteral("Network error. Please try again."));
+    }
+    if (reply->is_object())
+        return *reply;
+    Json done = Json::object();
+    done["status"] = 200;
+    done["valid"] = true;
+    done["message"] = doneMessage;
+    return done;
+}
+
 ApiClient::Options pollOptions(std::chrono::milliseconds timeout) {
     ApiClient::Options options;
     options.timeout = timeout;
@@ -334,4 +387,31 @@ QCoro::Task<TableActionResult> TableRepositoryImpl::addWithSubproducts(AddItem i
     auto request = ApiClient::request(APIType::post, url, addBody(item));
     const ApiResult result = co_await std::move(request);
     co_return actionResult(result, "add item to table");
+}
+
+QCoro::Task<QrCheckReply> TableRepositoryImpl::checkTableByQr(QString token) {
+    // One path segment whatever the code holds, so a scanned text cannot change the request's path.
+    const QString url = endpoint(QStringLiteral("/check-table-by-qr/") + ApiUrl::encode(token));
+    auto request = ApiClient::request(APIType::get, url);
+    const ApiResult result = co_await std::move(request);
+    if (const ApiFailure *failure = result.failure()) {
+        qCWarning(lcTables).noquote()
+            << QStringLiteral("❌ Table check failed: %1 %2").arg(failure->statusCode).arg(failure->message);
+        co_return QrCheckReply{objectOf(failure->message), false};
+    }
+    co_return QrCheckReply{objectOf(result.success()->body), true};
+}
+
+QCoro::Task<Json> TableRepositoryImpl::bookTable(QString token, QString staffName, qint64 waiterId) {
+    const QString url = endpoint(QStringLiteral("/book-table"));
+    auto request = ApiClient::request(APIType::post, url, bookBody(token, staffName, waiterId));
+    const ApiResult result = co_await std::move(request);
+    co_return qrActionResult(result, "Table booked successfully");
+}
+
+QCoro::Task<Json> TableRepositoryImpl::releaseTable(QString token) {
+    const QString url = endpoint(QStringLiteral("/release-table"));
+    auto request = ApiClient::request(APIType::post, url, releaseBody(token));
+    const ApiResult result = co_await std::move(request);
+    co_return qrActionResult(result, "Table released");
 }

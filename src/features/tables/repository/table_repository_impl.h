@@ -25,6 +25,10 @@ public:
     QCoro::Task<QList<SubproductOptionModel>> fetchProductDetailsMenu(qint64 recipeId) override;
     QCoro::Task<TableActionResult> addWithSubproducts(AddItem item) override;
 
+    QCoro::Task<QrCheckReply> checkTableByQr(QString token) override;
+    QCoro::Task<json_fields::Json> bookTable(QString token, QString staffName, qint64 waiterId) override;
+    QCoro::Task<json_fields::Json> releaseTable(QString token) override;
+
     // The tables of a poll's body and the hits of a search's body; raise when the body cannot be read.
     static QList<RestaurantTableModel> ajaxTablesOf(const QString &body);
     static QList<MenuSearchItemModel> menuItemsOf(const QString &body);

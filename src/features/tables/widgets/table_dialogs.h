@@ -10,6 +10,10 @@ class TableDialogs {
 public:
     static int openAcceptOrder(const RestaurantTableModel &table);
     static int openAddItem(const RestaurantTableModel &table);
+    // The order sheet, over the table's order as the table cart loads it.
+    static int openOrderSheet(const RestaurantTableModel &table);
+    // The QR booking page, over the whole window; the list reloads when it closes with a result.
+    static int openQrBooking();
 
     static QUrl page(const char *file);
 };

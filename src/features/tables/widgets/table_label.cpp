@@ -13,3 +13,13 @@ QString orderChip(const RestaurantTableModel &table) {
     const QString orderId = table.orderId.value_or(QString());
     return QLatin1Char('#') + (orderId.isEmpty() ? QString::number(table.id) : orderId);
 }
+
+bool hasOrder(const RestaurantTableModel &table) {
+    const qint64 flag = table.tableFlage;
+    return flag == RestaurantTableModel::booked || flag == RestaurantTableModel::activeBill ||
+           flag == RestaurantTableModel::billing || !table.orderId.value_or(QString()).trimmed().isEmpty();
+}
+
+bool tapOpensOrderSheet(const RestaurantTableModel &table) {
+    return table.tableFlage == RestaurantTableModel::pendingQrOrder || hasOrder(table);
+}

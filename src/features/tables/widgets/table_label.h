@@ -9,3 +9,8 @@
 QString tableLabel(const QString &tableNumber);
 // The chip that names a table's order: "#" and its order id, else the table's own id.
 QString orderChip(const RestaurantTableModel &table);
+// The card's rule: booked, seated or billing, or an order id that is not blank.
+bool hasOrder(const RestaurantTableModel &table);
+// A tap on a card opens the order sheet for a table in a state with an order or one that still holds an
+// order id; otherwise the add-item dialog.
+bool tapOpensOrderSheet(const RestaurantTableModel &table);

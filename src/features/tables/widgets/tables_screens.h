@@ -21,4 +21,11 @@ public:
     // screen takes it once, when it is made, into a typed property.
     Q_INVOKABLE static TableController *list();
     Q_INVOKABLE static TableCartController *cart();
+
+    // A card's actions, for the listed table of that id.
+    Q_INVOKABLE static void tapTable(qint64 tableId);
+    Q_INVOKABLE static void acceptTable(qint64 tableId);
+    Q_INVOKABLE static void viewBill(qint64 tableId);
+    Q_INVOKABLE static void addItems(qint64 tableId);
+    Q_INVOKABLE static void openQrBooking();
 };

@@ -3,6 +3,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/records/role_tab_permission.h"
 #include "core/services/permission_service.h"
+#include "core/services/table_list_reloader.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/home/controller/home_controller.h"
@@ -17,6 +18,17 @@
 #include "support/test_support.h"
 
 #include <QtTest>
+
+namespace {
+
+// The tables' list as the dashboard sees it: it counts the reloads asked of it.
+class CountingTableList : public QObject, public TableListReloader {
+public:
+    int reloads = 0;
+    void reloadTableList() override { ++reloads; }
+};
+
+} // namespace
 
 class TestHomeController : public QObject {
     Q_OBJECT
@@ -189,6 +201,19 @@ private slots:
         home.changeTabIndex(6);
         QCOMPARE(home.tabIndex(), 0);
         QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Access Denied"));
+    }
+
+    void theTablesTabReloadsTheTableList() {
+        HomeController home;
+        home.changeTabIndex(HomeController::tablesTab);
+        QCOMPARE(home.tabIndex(), 11);
+        auto *tables = kit::Registry::instance().put(new CountingTableList, true);
+        kit::Registry::instance().implement<TableListReloader, CountingTableList>();
+        home.changeTabIndex(0);
+        home.changeTabIndex(HomeController::tablesTab);
+        home.changeTabIndex(HomeController::tablesTab);
+        QCOMPARE(tables->reloads, 2);
+        QVERIFY(m_history->calls.isEmpty());
     }
 
     void anUnhostedTabChangesNothing() {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/utils/json_fields.h"
+
+#include <optional>
+
+// What the back office answered a table check by QR code: its body when that was a JSON object, and
+// whether the answer was a 2xx.
+struct QrCheckReply {
+    std::optional<json_fields::Json> object;
+    bool success = false;
+};

@@ -1,0 +1,295 @@
+import QtQuick
+import QtQuick.Controls
+import Valdrin.Kit
+import Valdrin.Core
+import Valdrin.Tables
+
+// The waiters' screen: a live grid of table cards with the state chips, the search, the branch choice,
+// a refresh and the entry to QR booking. It polls from its first build until it goes.
+Page {
+    id: overview
+    objectName: "tableOverviewView"
+
+    // The dashboard's tab change; the screen itself never calls it.
+    property var onNavigate: null
+
+    readonly property TableController tables: TablesScreens.list()
+    readonly property TableCartController tableCart: TablesScreens.cart()
+    readonly property bool wide: AppUtils.isTablet(width, height)
+
+    font.family: TableDialogTheme.fontFamily
+    background: Rectangle { color: "#F8FAFC" }
+
+    Component.onCompleted: if (tables) tables.onScreenResume()
+    Component.onDestruction: if (tables) tables.onScreenPause()
+
+    component BranchChoice: ComboBox {
+        objectName: "tableBranchChoice"
+        visible: overview.tables !== null && overview.tables.branches.length > 1
+        textRole: "name"
+        valueRole: "id"
+        model: overview.tables ? [{ id: null, name: "All Branches" }].concat(overview.tables.branches) : []
+        currentIndex: {
+            if (!overview.tables)
+                return 0
+            const chosen = overview.tables.selectedBranchId
+            for (let i = 0; i < model.length; ++i)
+                if (model[i].id === chosen || (chosen === undefined && model[i].id === null))
+                    return i
+            return 0
+        }
+        onActivated: index => overview.tables.chooseBranch(model[index].id)
+    }
+
+    header: ToolBar {
+        height: Ui.h(64)
+        background: Rectangle { color: "white"; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E2E8F0" } }
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: Ui.w(12)
+            anchors.rightMargin: Ui.w(12)
+            spacing: Ui.w(10)
+
+            ToolButton {
+                objectName: "tableMenu"
+                visible: overview.wide
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: AppIcon { name: "menu"; size: Ui.w(22) }
+                onClicked: drawerStatus.showNavigationDrawer()
+                DashboardStatus { id: drawerStatus }
+            }
+            Label {
+                visible: overview.wide
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTrId("table_management")
+                font.pixelSize: Ui.sp(18)
+                font.bold: true
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, Ui.w(260))
+            }
+            BranchChoice {
+                visible: overview.wide && overview.tables !== null && overview.tables.branches.length > 1
+                anchors.verticalCenter: parent.verticalCenter
+                width: Ui.w(180)
+            }
+            Item {
+                visible: overview.wide
+                height: 1
+                width: Math.max(0, parent.width - (overview.wide ? Ui.w(900) : 0))
+            }
+            TextField {
+                id: searchField
+                objectName: "tableSearch"
+                anchors.verticalCenter: parent.verticalCenter
+                width: overview.wide ? Ui.w(260) : parent.width - refreshButton.width - qrButton.width - Ui.w(20)
+                placeholderText: "Search table or staff..."
+                leftPadding: Ui.w(34)
+                onTextChanged: overview.tables.updateSearch(text)
+                AppIcon { anchors.left: parent.left; anchors.leftMargin: Ui.w(10); anchors.verticalCenter: parent.verticalCenter; name: "search"; size: Ui.w(16); color: "#94A3B8" }
+            }
+            ToolButton {
+                id: refreshButton
+                objectName: "tableRefresh"
+                anchors.verticalCenter: parent.verticalCenter
+                ToolTip.text: "Refresh tables"
+                ToolTip.visible: hovered
+                contentItem: Item {
+                    implicitWidth: Ui.w(24); implicitHeight: Ui.w(24)
+                    BusyIndicator {
+                        objectName: "tableRefreshBusy"
+                        anchors.fill: parent
+                        visible: overview.tables !== null && overview.tables.isPolling
+                        running: visible
+                    }
+                    AppIcon {
+                        anchors.centerIn: parent
+                        visible: overview.tables === null || !overview.tables.isPolling
+                        name: "refresh"; size: Ui.w(20)
+                    }
+                }
+                onClicked: overview.tables.refresh()
+            }
+            Button {
+                id: qrButton
+                objectName: "tableQrButton"
+                anchors.verticalCenter: parent.verticalCenter
+                height: Ui.h(40)
+                contentItem: Item {
+                    implicitWidth: qrRow.implicitWidth; implicitHeight: qrRow.implicitHeight
+                    Row {
+                        id: qrRow
+                        anchors.centerIn: parent
+                        spacing: Ui.w(6)
+                        AppIcon { name: "qrScanner"; size: Ui.w(18); color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: overview.wide ? "Scan & Book" : "Book"; color: "white"; font.bold: true; font.pixelSize: Ui.sp(13); anchors.verticalCenter: parent.verticalCenter }
+                    }
+                }
+                background: Rectangle { radius: Ui.r(10); color: "#0BAF9A" }
+                onClicked: TablesScreens.openQrBooking()
+            }
+        }
+    }
+
+    Flickable {
+        id: filterBar
+        objectName: "tableFilterBar"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Ui.w(12)
+        height: Ui.h(40)
+        contentWidth: chips.width
+        flickableDirection: Flickable.HorizontalFlick
+        clip: true
+        Row {
+            id: chips
+            spacing: Ui.w(8)
+            Repeater {
+                model: [
+                    { value: "all", key: "all_tables", tone: "#3B82F6" },
+                    { value: "free", key: "free_tables", tone: "#10B981" },
+                    { value: "pending", key: "pending_orders", tone: "#F59E0B" },
+                    { value: "occupied", key: "occupied_tables", tone: "#3B82F6" },
+                    { value: "billing", key: "billing_tables", tone: "#8B5CF6" }
+                ]
+                delegate: Rectangle {
+                    id: chip
+                    objectName: "tableFilter_" + modelData.value
+                    readonly property TableController list: TablesScreens.list()
+                    readonly property bool selected: list !== null && list.statusFilter === modelData.value
+                    readonly property bool pulsing: modelData.value === "pending" && list !== null && list.pendingCount > 0
+                    readonly property int count: !list ? 0
+                                                 : modelData.value === "all" ? list.totalCount
+                                                 : modelData.value === "free" ? list.freeCount
+                                                 : modelData.value === "pending" ? list.pendingCount
+                                                 : modelData.value === "occupied" ? list.occupiedCount : list.billingCount
+                    readonly property color tone: modelData.tone
+                    height: Ui.h(36)
+                    width: chipRow.implicitWidth + Ui.w(24)
+                    radius: height / 2
+                    color: selected ? tone : TableStatePalette.faded(tone, 0.08)
+                    border.width: selected ? 1 : pulsing ? 1.5 : 0
+                    border.color: selected ? tone : "#F59E0B"
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: Ui.w(6)
+                        AppIcon {
+                            objectName: "tableFilterBell"
+                            visible: chip.pulsing
+                            name: "bell"; size: Ui.w(15)
+                            color: chip.selected ? "white" : chip.tone
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            text: qsTrId(modelData.key)
+                            font.pixelSize: Ui.sp(13)
+                            font.bold: chip.selected
+                            color: chip.selected ? "white" : chip.tone
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Rectangle {
+                            width: Math.max(Ui.w(22), countLabel.implicitWidth + Ui.w(10))
+                            height: Ui.h(20)
+                            radius: height / 2
+                            color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : TableStatePalette.faded(chip.tone, 0.15)
+                            anchors.verticalCenter: parent.verticalCenter
+                            Label {
+                                id: countLabel
+                                objectName: "tableFilterCount"
+                                anchors.centerIn: parent
+                                text: chip.count
+                                font.pixelSize: Ui.sp(11)
+                                font.bold: true
+                                color: chip.selected ? "white" : chip.tone
+                            }
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: chip.list.changeFilter(modelData.value) }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: tableArea
+        anchors.top: filterBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Ui.w(12)
+
+        readonly property bool sixColumns: overview.wide || width >= 800
+        readonly property int columns: sixColumns ? 6 : width >= 600 ? 3 : 2
+        readonly property real aspect: sixColumns ? (width >= 1250 ? 1.15 : width >= 1000 ? 1.05 : 0.96)
+                                                  : width >= 600 ? 1.05 : 1.02
+
+        BusyIndicator {
+            objectName: "tableSpinner"
+            anchors.centerIn: parent
+            visible: overview.tables !== null && overview.tables.isLoading && overview.tables.tables.count === 0
+            running: visible
+        }
+
+        Column {
+            objectName: "tableEmpty"
+            anchors.centerIn: parent
+            spacing: Ui.h(12)
+            visible: overview.tables !== null && !(overview.tables.isLoading && overview.tables.tables.count === 0)
+                     && overview.tables.shown.count === 0
+            AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "table"; size: Ui.w(56); color: "#CBD5E1" }
+            Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No tables found in this section"; color: "#64748B"; font.pixelSize: Ui.sp(15) }
+            Button {
+                objectName: "tableResetFilters"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Reset Filters"
+                onClicked: {
+                    overview.tables.changeFilter("all")
+                    overview.tables.updateSearch("")
+                    searchField.clear()
+                }
+            }
+        }
+
+        GridView {
+            id: grid
+            objectName: "tableGrid"
+            anchors.fill: parent
+            visible: overview.tables !== null && overview.tables.shown.count > 0
+                     && !(overview.tables.isLoading && overview.tables.tables.count === 0)
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            cellWidth: width / tableArea.columns
+            cellHeight: cellWidth / tableArea.aspect
+            model: overview.tables ? overview.tables.shown : null
+            onDragEnded: if (contentY < -Ui.h(70)) overview.tables.refresh()
+            delegate: Item {
+                required property int tableId
+                required property int tableFlage
+                required property string label
+                required property int capacity
+                required property var staffName
+                required property var orderId
+                required property bool pending
+                required property bool hasOrder
+                width: grid.cellWidth
+                height: grid.cellHeight
+                TableCard {
+                    anchors.fill: parent
+                    anchors.margins: Ui.w(6)
+                    flag: parent.tableFlage
+                    label: parent.label
+                    capacity: parent.capacity
+                    staffName: parent.staffName ?? ""
+                    orderId: parent.orderId ?? ""
+                    pending: parent.pending
+                    hasOrder: parent.hasOrder
+                    onTapped: TablesScreens.tapTable(parent.tableId)
+                    onAcceptClicked: TablesScreens.acceptTable(parent.tableId)
+                    onViewBillClicked: TablesScreens.viewBill(parent.tableId)
+                    onAddItemsClicked: TablesScreens.addItems(parent.tableId)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Controls
+import Valdrin.Kit
+import Valdrin.Core
+import Valdrin.Tables
+
+// One table in the overview's grid: its name, state, seats, waiter and order, and the actions that
+// fit its state. It reports taps and does nothing else.
+Rectangle {
+    id: card
+    objectName: "tableCard"
+
+    property int flag: 0
+    property string label
+    property int capacity: 0
+    property string staffName
+    property string orderId
+    property bool pending: false
+    property bool hasOrder: false
+
+    signal tapped()
+    signal acceptClicked()
+    signal viewBillClicked()
+    signal addItemsClicked()
+
+    readonly property color accent: TableStatePalette.accent(flag)
+    readonly property color tint: TableStatePalette.tint(flag)
+    readonly property string trimmedStaff: staffName.trim()
+    readonly property string trimmedOrder: orderId.trim()
+
+    radius: Ui.r(16)
+    color: "white"
+    border.width: pending ? 1.6 : 1
+    border.color: pending ? "#F59E0B" : hasOrder ? TableStatePalette.faded("#3B82F6", 0.35) : "#E2E8F0"
+
+    MouseArea { anchors.fill: parent; onClicked: card.tapped() }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: Ui.w(12)
+        spacing: Ui.h(8)
+
+        Item {
+            width: parent.width
+            height: Ui.h(36)
+            Rectangle {
+                id: tile
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: Ui.w(34); height: width
+                radius: Ui.r(10)
+                color: card.tint
+                border.color: TableStatePalette.faded(card.accent, 0.25)
+                AppIcon { anchors.centerIn: parent; name: "table"; size: Ui.w(18); color: card.accent }
+            }
+            Label {
+                objectName: "tableCardName"
+                anchors.left: tile.right
+                anchors.leftMargin: Ui.w(8)
+                anchors.right: badge.left
+                anchors.rightMargin: Ui.w(6)
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.label
+                font.pixelSize: Ui.sp(15)
+                font.bold: true
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                color: TableDialogTheme.text
+            }
+            Rectangle {
+                id: badge
+                objectName: "tableCardBadge"
+                property string text: qsTrId(TableStatePalette.labelKey(card.flag))
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(badgeRow.implicitWidth + Ui.w(14), card.width * 0.42)
+                height: Ui.h(24)
+                radius: height / 2
+                color: card.tint
+                border.color: TableStatePalette.faded(card.accent, 0.25)
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: Ui.w(4)
+                    Rectangle { width: Ui.w(6); height: width; radius: width / 2; color: card.accent; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        text: badge.text
+                        width: Math.min(implicitWidth, card.width * 0.45 - Ui.w(24))
+                        elide: Text.ElideRight
+                        font.pixelSize: Ui.sp(11)
+                        font.bold: true
+                        color: card.accent
+                    }
+                }
+            }
+        }
+
+        Flow {
+            width: parent.width
+            spacing: Ui.w(6)
+            component InfoChip: Rectangle {
+                id: chip
+                property string icon
+                property string text
+                property color tone
+                width: Math.min(chipRow.implicitWidth + Ui.w(12), card.width - Ui.w(24))
+                height: Ui.h(24)
+                radius: Ui.r(8)
+                color: TableStatePalette.faded(tone, 0.08)
+                Row {
+                    id: chipRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: Ui.w(6)
+                    spacing: Ui.w(4)
+                    AppIcon { name: chip.icon; size: Ui.w(13); color: chip.tone; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        text: chip.text
+                        width: Math.min(implicitWidth, card.width - Ui.w(60))
+                        elide: Text.ElideRight
+                        font.pixelSize: Ui.sp(11)
+                        color: chip.tone
+                    }
+                }
+            }
+            InfoChip { objectName: "tableCardSeats"; icon: "person"; tone: "#64748B"; text: card.capacity + " " + qsTrId("seats") }
+            InfoChip { objectName: "tableCardWaiter"; visible: card.trimmedStaff !== ""; icon: "person"; tone: "#2563EB"; text: card.trimmedStaff }
+            InfoChip { objectName: "tableCardOrder"; visible: card.trimmedOrder !== ""; icon: "receipt"; tone: "#7C3AED"; text: "#" + card.trimmedOrder }
+        }
+    }
+
+    component CardButton: Button {
+        id: button
+        property color tone
+        property color textTone: tone
+        property bool filled: false
+        property string iconName
+        height: Ui.h(36)
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: Ui.w(6)
+                AppIcon { visible: button.iconName !== ""; name: button.iconName; size: Ui.w(16); color: button.filled ? "white" : button.textTone; anchors.verticalCenter: parent.verticalCenter }
+                Label { visible: button.text !== ""; text: button.text; font.pixelSize: Ui.sp(12); font.bold: true; color: button.filled ? "white" : button.textTone; anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+        background: Rectangle {
+            radius: Ui.r(10)
+            color: button.filled ? button.tone : "transparent"
+            border.color: button.filled ? "transparent" : button.tone
+        }
+    }
+
+    Item {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Ui.w(12)
+        height: Ui.h(36)
+
+        CardButton {
+            objectName: "tableCardAccept"
+            visible: card.pending
+            width: parent.width
+            filled: true
+            tone: "#F59E0B"
+            iconName: "bell"
+            text: qsTrId("accept_order")
+            onClicked: card.acceptClicked()
+        }
+        CardButton {
+            objectName: "tableCardViewBill"
+            visible: !card.pending && card.hasOrder
+            anchors.left: parent.left
+            anchors.right: smallAdd.left
+            anchors.rightMargin: Ui.w(6)
+            tone: "#3B82F6"
+            textTone: "#2563EB"
+            text: qsTrId("view_bill")
+            onClicked: card.viewBillClicked()
+        }
+        Button {
+            id: smallAdd
+            objectName: "tableCardSmallAdd"
+            visible: !card.pending && card.hasOrder
+            anchors.right: parent.right
+            width: Ui.h(36); height: width
+            ToolTip.text: qsTrId("add_items")
+            ToolTip.visible: hovered
+            contentItem: Item { AppIcon { anchors.centerIn: parent; name: "cartPlus"; size: Ui.w(16); color: "#2563EB" } }
+            background: Rectangle { radius: Ui.r(10); color: "#EFF6FF"; border.color: "#BFDBFE" }
+            onClicked: card.addItemsClicked()
+        }
+        CardButton {
+            objectName: "tableCardAddItems"
+            visible: !card.pending && !card.hasOrder
+            width: parent.width
+            tone: "#10B981"
+            textTone: "#059669"
+            iconName: "cartPlus"
+            text: qsTrId("add_items")
+            onClicked: card.addItemsClicked()
+        }
+    }
+}

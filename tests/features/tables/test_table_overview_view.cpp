@@ -1,0 +1,415 @@
+#include "features/tables/controller/table_cart_controller.h"
+#include "features/tables/controller/table_controller.h"
+#include "features/tables/widgets/table_cart_sheet_state.h"
+#include "kit/dialogs.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+#include "support/counting_alert_sink.h"
+#include "support/quick_screen.h"
+#include "support/screen_test_helper.h"
+#include "support/test_support.h"
+#include "table_list_fixture.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace table_list_fixture;
+using Reply = FakeBackOffice::Reply;
+using testing_support::QuickScreen;
+
+namespace {
+
+const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");
+
+const QByteArray windowQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Valdrin.Kit
+ApplicationWindow {
+    visible: true
+    color: "#F3F4F6"
+    onWidthChanged: Units.setWindowSize(width, height)
+    onHeightChanged: Units.setWindowSize(width, height)
+    Loader {
+        objectName: "overviewLoader"
+        anchors.fill: parent
+        active: false
+        source: "qrc:/Valdrin/Tables/views/TableOverviewView.qml"
+    }
+    DialogHost {}
+}
+)";
+
+Json namedTable(qint64 id, const char *number, qint64 flag, const char *order = nullptr,
+                const char *staff = nullptr, qint64 branch = 0) {
+    Json made = table(id, branch, flag, staff);
+    made["table_number"] = number;
+    if (order)
+        made["order_id"] = order;
+    return made;
+}
+
+// A floor with one table in every state.
+Json floor() {
+    return Json::array({namedTable(1, "5", 0), namedTable(2, " 7 ", 1), namedTable(3, "tablet", 2, "930"),
+                        namedTable(4, "Table 9", 3, "812", "Sam"), namedTable(5, "12", 4, "77"),
+                        namedTable(6, "14", 0, "61")});
+}
+
+} // namespace
+
+// The table overview with its cards and the order sheet on a real Qt Quick window, over the table list,
+// the table cart and the fake back office.
+class TestTableOverviewView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing_support::LogCapture> m_log;
+    ScreenTestHelper m_helper;
+    QuickScreen m_screen;
+    std::unique_ptr<CountingAlertSink> m_alert;
+    TableController *m_list = nullptr;
+
+    FakeBackOffice &office() { return m_helper.office(); }
+
+    QObject *loader() const { return m_screen.item(QStringLiteral("overviewLoader")); }
+
+    void showOverview(const Json &tables, std::initializer_list<qint64> branches = {}) {
+        office().script("GET", viewTablePath, Reply::json(viewTable(tables, branches)));
+        auto &registry = kit::Registry::instance();
+        m_list = registry.put(new TableController);
+        registry.put(new TableCartController);
+        QTRY_VERIFY(!m_list->isLoading());
+        loader()->setProperty("active", true);
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("tableOverviewView")));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(),
+                     m_list->shownTables()->count());
+    }
+
+    QQuickItem *card(const QString &name) const {
+        for (QQuickItem *found : m_screen.visibleItems(QStringLiteral("tableCard")))
+            if (m_screen.textOf(QStringLiteral("tableCardName"), found) == name)
+                return found;
+        return nullptr;
+    }
+
+    QStringList cardButtons(QQuickItem *within) const {
+        QStringList shown;
+        for (const char *name : {"tableCardAccept", "tableCardViewBill", "tableCardSmallAdd",
+                                 "tableCardAddItems", "tableCardWaiter", "tableCardOrder"})
+            if (!m_screen.visibleItems(QLatin1String(name), within).isEmpty())
+                shown.append(QLatin1String(name));
+        return shown;
+    }
+
+    QString openPage() const {
+        const auto &open = kit::Dialogs::instance().open();
+        return open.empty() ? QString() : open.back().page.fileName();
+    }
+
+    int chipCount(const char *value) const {
+        return m_screen
+            .textOf(QStringLiteral("tableFilterCount"),
+                    m_screen.item(QStringLiteral("tableFilter_") + QLatin1String(value)))
+            .toInt();
+    }
+
+private slots:
+    void initTestCase() {
+        m_log = std::make_unique<testing_support::LogCapture>();
+        m_helper.prepare(&m_screen.engine(), QDate(2026, 3, 10));
+        m_alert = std::make_unique<CountingAlertSink>();
+        QVERIFY(m_screen.openWindow(windowQml, QSize(1300, 800)));
+    }
+
+    void init() {
+        kit::Dialogs::instance().reset();
+        kit::Notices::instance().reset();
+        QVERIFY(m_screen.setForm({1300, 800}, QStringLiteral("en_US")));
+        office().clearScript();
+        office().clearRequests();
+    }
+
+    void cleanup() {
+        kit::Dialogs::instance().reset();
+        loader()->setProperty("active", false);
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("tableOverviewView")));
+        kit::Registry::instance().remove<TableCartController>(true);
+        kit::Registry::instance().remove<TableController>(true);
+    }
+
+    void cleanupTestCase() {
+        m_screen.close();
+        m_helper.finish();
+    }
+
+    void theScreenPollsFromItsBuildToItsEnd() {
+        showOverview(floor());
+        QVERIFY(m_list->isScreenVisible());
+        QVERIFY(m_list->isPollTimerRunning());
+        loader()->setProperty("active", false);
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("tableOverviewView")));
+        QVERIFY(!m_list->isScreenVisible());
+        QVERIFY(!m_list->isPollTimerRunning());
+    }
+
+    void chipsCountEveryStateAndTheSearchLeavesThemAlone() {
+        showOverview(floor());
+        QCOMPARE(chipCount("all"), 6);
+        QCOMPARE(chipCount("free"), 2);
+        QCOMPARE(chipCount("pending"), 1);
+        QCOMPARE(chipCount("occupied"), 2);
+        QCOMPARE(chipCount("billing"), 1);
+        QQuickItem *pendingChip = m_screen.item(QStringLiteral("tableFilter_pending"));
+        QVERIFY(m_screen.shown(QStringLiteral("tableFilterBell")));
+        QCOMPARE(pendingChip->property("border").value<QObject *>()->property("width").toReal(), 1.5);
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("tableFilter_free"))));
+        QCOMPARE(m_list->statusFilter(), QString("free"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 2);
+        // Another chip selected: the waiting order still marks its chip.
+        QCOMPARE(pendingChip->property("border").value<QObject *>()->property("color").value<QColor>(),
+                 QColor(0xF5, 0x9E, 0x0B));
+        QVERIFY(m_screen.shown(QStringLiteral("tableFilterBell")));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("tableFilter_all"))));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("tableSearch"))));
+        m_screen.type(QStringLiteral("s"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 1);
+        m_screen.type(QStringLiteral("x"));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("tableEmpty")));
+        QCOMPARE(chipCount("all"), 6);
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("tableResetFilters"))));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 6);
+        QCOMPARE(m_screen.textOf(QStringLiteral("tableSearch")), QString());
+        QCOMPARE(m_list->searchQuery(), QString());
+    }
+
+    void theGridFitsItsColumnsToTheWidth_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qreal>("aspect");
+        QTest::newRow("wide 1300") << QSize(1300, 800) << 6 << 1.15;
+        QTest::newRow("wide 900") << QSize(900, 700) << 6 << 0.96;
+        QTest::newRow("phone 860") << QSize(860, 500) << 6 << 0.96;
+        QTest::newRow("phone 660") << QSize(660, 500) << 3 << 1.05;
+        QTest::newRow("phone 560") << QSize(560, 500) << 2 << 1.02;
+    }
+
+    void theGridFitsItsColumnsToTheWidth() {
+        QFETCH(QSize, size);
+        QFETCH(int, columns);
+        QFETCH(qreal, aspect);
+        QVERIFY(m_screen.setForm(size, QStringLiteral("en_US")));
+        showOverview(floor());
+        QQuickItem *grid = m_screen.item(QStringLiteral("tableGrid"));
+        const qreal cellWidth = grid->property("cellWidth").toReal();
+        QCOMPARE(qRound(grid->width() / cellWidth), columns);
+        QVERIFY(qAbs(cellWidth / grid->property("cellHeight").toReal() - aspect) < 0.001);
+    }
+
+    void eachCardShowsTheActionsOfItsState_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("free") << "Table 5" << QStringList{"tableCardAddItems"} << "Available";
+        QTest::newRow("booked without an order, blanks trimmed")
+            << "Table 7" << QStringList{"tableCardViewBill", "tableCardSmallAdd"} << "Occupied";
+        QTest::newRow("a QR order waits, a table-like name kept")
+            << "tablet" << QStringList{"tableCardAccept", "tableCardOrder"} << "QR Orders";
+        QTest::newRow("seated with its waiter")
+            << "Table 9"
+            << QStringList{"tableCardViewBill", "tableCardSmallAdd", "tableCardWaiter", "tableCardOrder"}
+            << "Occupied";
+        QTest::newRow("free holding an order")
+            << "Table 14" << QStringList{"tableCardViewBill", "tableCardSmallAdd", "tableCardOrder"}
+            << "Available";
+    }
+
+    void eachCardShowsTheActionsOfItsState() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, badge);
+        showOverview(floor());
+        QQuickItem *found = card(name);
+        QVERIFY2(found, qPrintable(name));
+        QCOMPARE(cardButtons(found), shown);
+        QCOMPARE(m_screen.item(QStringLiteral("tableCardBadge"), found)->property("text").toString(), badge);
+    }
+
+    void anArabicNameTakesTheArabicWord() {
+        QVERIFY(m_screen.setForm({1300, 800}, QStringLiteral("ar_SA")));
+        showOverview(floor());
+        QVERIFY(card(QStringLiteral("طاولة 5")));
+        QVERIFY(card(QStringLiteral("tablet")));
+    }
+
+    void aTapOpensTheSheetOrTheAddDialogByTheCardsRule_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("free") << "Table 5"
+                              << "AddTableItemDialog.qml";
+        QTest::newRow("free holding an order") << "Table 14"
+                                               << "TableCartSheet.qml";
+        QTest::newRow("booked") << "Table 7"
+                                << "TableCartSheet.qml";
+        QTest::newRow("QR order") << "tablet"
+                                  << "TableCartSheet.qml";
+    }
+
+    void aTapOpensTheSheetOrTheAddDialogByTheCardsRule() {
+        QFETCH(QString, name);
+        QFETCH(QString, page);
+        office().script("GET", loadCartPath, Reply::json(Json{{"status", 200}, {"data", Json::object()}}));
+        showOverview(floor());
+        QQuickItem *found = card(name);
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("tableCardName"), found)));
+        QTRY_COMPARE(openPage(), page);
+    }
+
+    void aPollRedrawsOnlyTheCardsThatChanged() {
+        showOverview(floor(), {3});
+        const QList<QQuickItem *> before = m_screen.visibleItems(QStringLiteral("tableCard"));
+        Json polledFloor = floor();
+        polledFloor[0]["table_flage"] = 2;
+        office().script("GET", ajaxPath(3), Reply::json(polled(polledFloor)));
+        m_list->requestPoll();
+        QTRY_VERIFY(!m_list->isPolling());
+        QTRY_COMPARE(cardButtons(card(QStringLiteral("Table 5"))), QStringList{"tableCardAccept"});
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("tableCard")), before);
+    }
+
+    void twoBranchesOfferAChoiceThatReloads() {
+        showOverview(floor(), {3, 8});
+        QQuickItem *choice = m_screen.item(QStringLiteral("tableBranchChoice"));
+        QVERIFY(choice && choice->isVisible());
+        QCOMPARE(choice->property("count").toInt(), 3);
+        QCOMPARE(choice->property("currentText").toString(), QString("All Branches"));
+        office().script("GET", viewTablePath + "/8", Reply::json(viewTable(floor(), {3, 8})).held());
+        QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, 2));
+        QTRY_COMPARE(office().requests(viewTablePath + "/8").size(), 1);
+        QCOMPARE(m_list->selectedBranchId(), std::optional<qint64>(8));
+        QVERIFY(m_list->isLoading());
+        // The list is not empty: the grid stays, no spinner.
+        QVERIFY(!m_screen.shown(QStringLiteral("tableSpinner")));
+        office().releaseAll();
+        QTRY_VERIFY(!m_list->isLoading());
+        QCOMPARE(choice->property("currentText").toString(), QString("Branch 8"));
+    }
+
+    void oneBranchOffersNoChoice() {
+        showOverview(floor(), {3});
+        QVERIFY(!m_screen.shown(QStringLiteral("tableBranchChoice")));
+    }
+
+    void theSheetShowsTheOrderAndItsActions() {
+        const Json lines = Json::array(
+            {Json{{"name", "Karak"},
+                  {"qty", 4},
+                  {"total", 2},
+                  {"special_request", "no ice, pos"},
+                  {"subproducts",
+                   Json::array({Json{{"id", 1}, {"name", "Saffron"}, {"price", 0.125}, {"qty", 3}},
+                                Json{{"id", 2}, {"name", "Milk"}, {"price", 0.1}, {"qty", 1}}})}},
+             Json{{"name", "Tea"}, {"qty", 1}, {"total", 1}, {"special_request", ", pos"}},
+             Json{{"name", "Water"}, {"qty", 1}, {"total", 0.5}, {"special_request", "null"}}});
+        office().script(
+            "GET", loadCartPath,
+            Reply::json(
+                Json{{"status", 200},
+                     {"data", Json{{"subtotal", 3.5}, {"tax", 0}, {"total", 3.5}, {"items", lines}}}}));
+        showOverview(floor());
+        QVERIFY(
+            m_screen.click(m_screen.item(QStringLiteral("tableCardName"), card(QStringLiteral("tablet")))));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("sheetLineName")).size(), 3);
+        QStringList quantities, notes, subs;
+        for (QQuickItem *item : m_screen.visibleItems(QStringLiteral("sheetLineQuantity")))
+            quantities.append(item->property("text").toString());
+        for (QQuickItem *item : m_screen.visibleItems(QStringLiteral("sheetLineNote")))
+            notes.append(item->property("text").toString());
+        for (QQuickItem *item : m_screen.visibleItems(QStringLiteral("sheetSubLabel")))
+            subs.append(item->property("text").toString());
+        QCOMPARE(quantities, (QStringList{"4x", "1x", "1x"}));
+        QCOMPARE(notes, QStringList{"Note: no ice"});
+        QCOMPARE(subs, (QStringList{"+ Saffron (3x)", "+ Milk"}));
+        QVERIFY(m_screen.textOf(QStringLiteral("sheetSubAmount")).contains(QStringLiteral("0.375 KWD")));
+        QCOMPARE(m_screen.textOf(QStringLiteral("sheetTitle")), QString("tablet"));
+        QVERIFY(m_screen.shown(QStringLiteral("sheetAccept")));
+        QVERIFY(m_screen.shown(QStringLiteral("sheetCancelIcon")));
+        QVERIFY(!m_screen.shown(QStringLiteral("sheetCancel")));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetAccept"))));
+        QTRY_COMPARE(openPage(), QString("AcceptOrderDialog.qml"));
+        QCOMPARE(kit::Dialogs::instance().openCount(), 1);
+    }
+
+    void cancellingClosesTheSheetOnlyWhenItSucceeds() {
+        office().script("GET", loadCartPath, Reply::json(Json{{"status", 200}, {"data", Json::object()}}));
+        showOverview(floor());
+        for (const bool succeeds : {false, true}) {
+            office().script("POST", QStringLiteral("/pos/api/mobile/delete-table-order/812"),
+                            succeeds ? Reply::json(Json{{"status", 200}}) : Reply::status(500));
+            if (openPage().isEmpty())
+                QVERIFY(m_screen.click(
+                    m_screen.item(QStringLiteral("tableCardViewBill"), card(QStringLiteral("Table 9")))));
+            QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetCancel")));
+            QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetCancel"))));
+            QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetConfirmNo")));
+            QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetConfirmYes"))));
+            QTRY_VERIFY(!m_list->tableList()->tables().isEmpty());
+            if (succeeds) {
+                QTRY_COMPARE(openPage(), QString());
+            } else {
+                QTRY_VERIFY(!TablesScreensCart()->isCancellingOrder());
+                QCOMPARE(openPage(), QString("TableCartSheet.qml"));
+            }
+        }
+    }
+
+    void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
+
+    void screenshots() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(m_screen.setForm(size, language));
+        office().script(
+            "GET", loadCartPath,
+            Reply::json(Json{{"status", 200},
+                             {"data", Json{{"subtotal", 2},
+                                           {"tax", 0.1},
+                                           {"total", 2.1},
+                                           {"items", Json::array({Json{{"name", "Karak"},
+                                                                       {"qty", 4},
+                                                                       {"total", 2},
+                                                                       {"special_request", "no ice"}}})}}}}));
+        showOverview(floor(), {3, 8});
+        QVERIFY(m_screen.settle());
+        QVERIFY(m_screen.shoot("tables-overview-" + tag));
+        m_list->changeFilter(QStringLiteral("billing"));
+        m_list->updateSearch(QStringLiteral("zzz"));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("tableEmpty")));
+        QVERIFY(m_screen.settle());
+        QVERIFY(m_screen.shoot("tables-overview-empty-" + tag));
+        m_list->changeFilter(QStringLiteral("all"));
+        m_list->updateSearch(QString());
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 6);
+        QVERIFY(
+            m_screen.click(m_screen.item(QStringLiteral("tableCardName"), card(QStringLiteral("Table 9")))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetLineName")));
+        QVERIFY(m_screen.settle());
+        QVERIFY(m_screen.shoot("table-order-sheet-" + tag));
+        kit::Dialogs::instance().reset();
+    }
+
+    void noQmlWarnings() {
+        const QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+private:
+    static TableCartController *TablesScreensCart() {
+        return kit::Registry::instance().find<TableCartController>();
+    }
+};
+
+QTEST_MAIN(TestTableOverviewView)
+#include "test_table_overview_view.moc"
