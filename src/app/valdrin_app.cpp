@@ -18,6 +18,25 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <cstdio>
+
+namespace {
+
+// Launch benchmarks stop their clock on this line; nothing is printed unless they ask for it.
+void announceFirstFrame(QQuickWindow *window) {
+    if (!window || qEnvironmentVariableIsEmpty("VALDRIN_FIRST_FRAME_MARKER"))
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
+
 QString ValdrinApp::savedLocale(const JsonFileStore &box) {
     return box.string("current_locale") == QStringLiteral("ar") ? QStringLiteral("ar_SA")
                                                                 : QStringLiteral("en_US");
@@ -50,5 +69,7 @@ void ValdrinApp::start(QQmlApplicationEngine &engine, QuickWindowOps &window) {
     QGuiApplication::setFont(font);
     engine.load(QUrl(QStringLiteral("qrc:/Valdrin/App/ValdrinApp.qml")));
     const auto roots = engine.rootObjects();
-    window.setWindow(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
+    auto *root = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    announceFirstFrame(root);
+    window.setWindow(root);
 }
