@@ -46,3 +46,14 @@ void VirtualClock::advance(std::chrono::milliseconds by) {
     }
     m_now = until;
 }
+
+std::optional<std::chrono::milliseconds> VirtualClock::nextDueIn() const {
+    std::optional<qint64> earliest;
+    for (const auto &[id, timer] : m_timers) {
+        if ((!timer.guarded || timer.context) && (!earliest || timer.due < *earliest))
+            earliest = timer.due;
+    }
+    if (!earliest)
+        return std::nullopt;
+    return std::chrono::milliseconds(*earliest - m_now);
+}

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 
 // A scheduler whose time moves only when a test says so. Installed as the run's scheduler while it
 // lives, so the code under test needs no knob of its own.
@@ -28,6 +29,8 @@ public:
     // Runs only what is due now, without moving time.
     void runDue() { advance(std::chrono::milliseconds(0)); }
     int pendingCount() const { return static_cast<int>(m_timers.size()); }
+    // How long until the next action whose context lives falls due; none when nothing waits.
+    std::optional<std::chrono::milliseconds> nextDueIn() const;
 
 private:
     struct Timer {

@@ -138,8 +138,10 @@ QCoro::Task<void> CartSyncEngine::drainQueue() {
                 } else if (outcome.isNetworkError) {
                     // The repository has kept the call for the offline replay; the queue goes on.
                     networkFailed = true;
-                    if (epoch == m_epoch)
+                    if (epoch == m_epoch) {
                         m_queue.markUnsent(op);
+                        m_host.callKeptForReplay();
+                    }
                 } else {
                     rejected = true;
                     if (epoch == m_epoch)

@@ -24,4 +24,6 @@ public:
     virtual void lineBound(qint64 tempId, qint64 serverRowId) = 0;
     // The back office refused an edit; the message is its own, or "" for none.
     virtual void showSyncRefusal(const QString &message) = 0;
+    // An edit got no usable answer and now waits in the offline cart table for a replay.
+    virtual void callKeptForReplay() = 0;
 };

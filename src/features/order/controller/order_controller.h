@@ -358,6 +358,8 @@ public:
     // Returns once every edit made so far has reached the back office (or cannot, for want of network).
     QCoro::Task<void> ensureCartSynced();
     QCoro::Task<void> onConnectionRestored() override;
+    static constexpr std::chrono::milliseconds firstRetryReplayPause{2000};
+    static constexpr std::chrono::milliseconds longestRetryReplayPause{60000};
 
     // --- checkout: order sources
     // The built-in dine-in source, for stores without one of their own.
@@ -551,6 +553,7 @@ private:
     const QList<ProductModel> &cartLines() const override;
     void lineBound(qint64 tempId, qint64 serverRowId) override;
     void showSyncRefusal(const QString &message) override;
+    void callKeptForReplay() override;
     QCoro::Task<void> runConnectionRestored();
     // The last payment of the open order got no answer: it may have been placed.
     bool mayAlreadyBePlaced() const;
@@ -561,6 +564,12 @@ private:
     // A reconnect that arrives while one runs is run once more after it, never beside it.
     bool m_reconnectRunning = false;
     bool m_reconnectAgain = false;
+    // Work kept after a try-again-later answer: the back office still answers, so no reconnect comes
+    // to replay it; a replay follows after a pause that grows while work stays kept.
+    void scheduleRetryReplay();
+    QCoro::Task<void> followUpKeptWork();
+    kit::Scheduler::TimerId m_retryReplayTimer = kit::Scheduler::NoTimer;
+    std::chrono::milliseconds m_retryReplayPause = firstRetryReplayPause;
     // The source, staff and delivery calls still on their way; an order is placed only after them.
     int m_checkoutCallsInFlight = 0;
     class CheckoutCallInFlight;

@@ -152,5 +152,7 @@ void OrderController::onClose() {
         disconnect(orderSourcesWorker);
     orderSourcesWorker = {};
     _resetCartSyncState();
+    kit::Scheduler::current().cancel(m_retryReplayTimer);
+    m_retryReplayTimer = kit::Scheduler::NoTimer;
     kit::Controller::onClose();
 }

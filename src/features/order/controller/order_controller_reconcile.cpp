@@ -1,6 +1,8 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
+#include "core/services/connectivity_service.h"
 #include "core/services/order_history_refresher.h"
 #include "features/order/order_log.h"
 #include "kit/registry.h"
@@ -89,6 +91,47 @@ QCoro::Task<void> OrderController::onConnectionRestored() {
             co_return;
     } while (m_reconnectAgain);
     m_reconnectRunning = false;
+    co_await followUpKeptWork();
+}
+
+void OrderController::callKeptForReplay() {
+    const ConnectivityService *connectivity = ConnectivityService::to();
+    // A call that got no answer at all leaves the back office unreachable, and its return replays.
+    if (connectivity && connectivity->isOnline())
+        scheduleRetryReplay();
+}
+
+QCoro::Task<void> OrderController::followUpKeptWork() {
+    const kit::Liveness alive(this);
+    bool kept = false;
+    try {
+        kept = co_await DatabaseHelper::instance().hasPendingOfflineWork();
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        qCWarning(lcOrder).noquote() << "Could not read the offline queues: " + errorText(error);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    if (kept) {
+        callKeptForReplay();
+        co_return;
+    }
+    kit::Scheduler::current().cancel(m_retryReplayTimer);
+    m_retryReplayTimer = kit::Scheduler::NoTimer;
+    m_retryReplayPause = firstRetryReplayPause;
+}
+
+void OrderController::scheduleRetryReplay() {
+    auto &scheduler = kit::Scheduler::current();
+    if (scheduler.isPending(m_retryReplayTimer))
+        return;
+    m_retryReplayTimer = scheduler.schedule(m_retryReplayPause, this, [this] {
+        m_retryReplayTimer = kit::Scheduler::NoTimer;
+        kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after a try-again answer:"));
+    });
+    m_retryReplayPause = std::min(m_retryReplayPause * 2, longestRetryReplayPause);
 }
 
 QCoro::Task<void> OrderController::runConnectionRestored() {

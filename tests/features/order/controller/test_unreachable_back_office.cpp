@@ -364,6 +364,122 @@ private slots:
         QVERIFY(m_shop->placedOrders().empty());
     }
 
+    // A live add answered "try again later" leaves the back office reachable: no reconnect comes, yet
+    // after the pause the queued add is replayed once, the line bound, and its held edit sent.
+    void aLiveAddAnsweredTryAgainIsReplayedAfterThePause_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("tapAgain");
+        QTest::addColumn<qint64>("quantity");
+        QTest::newRow("503") << Fault::serverErrorBefore << false << qint64(1);
+        QTest::newRow("429, then a tap") << Fault::tooManyRequests << true << qint64(2);
+    }
+
+    void aLiveAddAnsweredTryAgainIsReplayedAfterThePause() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, tapAgain);
+        QFETCH(qint64, quantity);
+        startEngine();
+        addProducts({1});
+        const qint64 orderId = m_shop->carts().begin()->first;
+        bool answered = false;
+        m_shop->setFaultPlan([&answered, fault](const FakeBackOffice::Request &request) {
+            if (answered || !request.path.endsWith(addPath))
+                return Fault::none;
+            answered = true;
+            return fault;
+        });
+        m_engine->addToCart(product(2, 2.0));
+        m_clock->advance(300ms);
+        QTRY_VERIFY(m_engine->cartSync().hasUnsentLines());
+        QTRY_COMPARE(cartRows().size(), std::size_t(1));
+        QVERIFY(m_service->isOnline());
+        auto waited = 0ms;
+        if (tapAgain) {
+            m_engine->incrementQuantity(m_engine->cartItems()->at(1));
+            m_clock->advance(CartSyncEngine::debounce);
+            waited = CartSyncEngine::debounce;
+            QTest::qWait(20);
+        }
+        const auto addsSent = [this, before = m_office->requests(addPath).size()] {
+            return m_office->requests(addPath).size() - before;
+        };
+
+        QCOMPARE(m_clock->nextDueIn(), std::optional(OrderController::firstRetryReplayPause - waited));
+        m_clock->advance(OrderController::firstRetryReplayPause - waited - 1ms);
+        QTest::qWait(50);
+        QCOMPARE(addsSent(), 0);
+        QVERIFY(m_engine->cartSync().hasUnsentLines());
+        m_clock->advance(1ms);
+        QTRY_VERIFY(!m_engine->cartSync().hasUnsentLines());
+        QTRY_VERIFY(!m_engine->_hasPendingCartSync());
+        QTRY_VERIFY(cartRows().empty());
+
+        const auto &cart = m_shop->carts().at(orderId);
+        // The opening add, the replayed one, and the held tap as one add naming the bound row.
+        QCOMPARE(cart.adds, tapAgain ? 3 : 2);
+        std::vector<qint64> rowsOfTheProduct;
+        for (const auto &held : cart.lines) {
+            if (held.productId == 2)
+                rowsOfTheProduct.push_back(held.quantity);
+        }
+        QCOMPARE(rowsOfTheProduct, std::vector<qint64>{quantity});
+        QTRY_COMPARE(m_engine->cartItems()->size(), 2);
+        QCOMPARE(m_engine->cartItems()->at(1).cartQuantity, quantity);
+        QVERIFY(m_engine->cartItems()->at(1).cartItemId.value_or(0) > 0);
+    }
+
+    // The replay of a kept sale meets 429 on its add: it is tried again after pauses of 2 s, then 4 s,
+    // placed once, and nothing more is replayed once nothing waits.
+    void aKeptSaleAnswered429IsRetriedWithGrowingPausesAndPlacedOnce() {
+        startEngine();
+        m_office->stopListening();
+        addProducts({1});
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        submitWithinTheBound();
+        verifySavedOffline();
+
+        int refusedAdds = 0;
+        bool healthy = false;
+        m_shop->setFaultPlan([&](const FakeBackOffice::Request &request) {
+            if (healthy || !request.path.endsWith(addPath))
+                return Fault::none;
+            ++refusedAdds;
+            return Fault::tooManyRequests;
+        });
+        QVERIFY(m_office->listenAgain());
+        for (int probe = 0; probe < 10 && refusedAdds == 0; ++probe) {
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(refusedAdds > 0);
+        QVERIFY(m_service->isOnline());
+
+        for (const auto pause : {2000ms, 4000ms, 8000ms}) {
+            // The run that met the 429 ends and schedules the next one.
+            QTRY_COMPARE(m_clock->nextDueIn(), std::optional(std::chrono::milliseconds(pause)));
+            const int before = refusedAdds;
+            m_clock->advance(pause - 1ms);
+            QTest::qWait(50);
+            QCOMPARE(refusedAdds, before);
+            healthy = pause == 8000ms;
+            m_clock->advance(1ms);
+            if (!healthy)
+                QTRY_VERIFY(refusedAdds > before);
+        }
+        QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
+        QTRY_VERIFY(offlineOrders().empty());
+        QCOMPARE(m_office->requests(placePath).size(), 1);
+        QCOMPARE(m_shop->carts().at(m_shop->placedOrders().front()).lines.size(), std::size_t(1));
+
+        QTRY_COMPARE(m_clock->nextDueIn(), std::nullopt);
+        const qsizetype sent = m_office->requests().size();
+        for (int minute = 0; minute < 3; ++minute) {
+            m_clock->advance(OrderController::longestRetryReplayPause);
+            QTest::qWait(50);
+        }
+        QCOMPARE(m_office->requests().size(), sent);
+    }
+
     void aServerCartReloadKeepsALineStillQueued() {
         // No replay runs here, so the reload meets the queued line still waiting.
         startEngine(false);
