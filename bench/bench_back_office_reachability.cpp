@@ -13,8 +13,8 @@
 #include "core/services/connectivity_service.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/repository/order_repository_impl.h"
+#include "headless_bench_main.h"
 #include "kit/registry.h"
-#include "private_home.h"
 #include "support/await_task.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -186,13 +185,5 @@ BENCHMARK(BM_ReachabilityCheck)->MeasureProcessCPUTime()->UseRealTime()->Unit(be
 } // namespace
 
 int main(int argc, char **argv) {
-    // A private home, so the benchmark never touches a real till's database or session.
-    QTemporaryDir home;
-    usePrivateHome(home);
-    QCoreApplication application(argc, argv);
-    TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv);
 }

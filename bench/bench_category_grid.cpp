@@ -8,14 +8,13 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/services/website_base_source.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "headless_bench_main.h"
 #include "kit/registry.h"
-#include "private_home.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -170,14 +169,7 @@ BENCHMARK(BM_CategoryGridNewProducts)
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home;
-    usePrivateHome(home);
-    QCoreApplication application(argc, argv);
-    TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv);
 }
 
 #include "bench_category_grid.moc"

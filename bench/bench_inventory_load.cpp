@@ -12,8 +12,8 @@
 #include "core/platform/secure/token_vault.h"
 #include "core/services/connectivity_service.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "headless_bench_main.h"
 #include "kit/registry.h"
-#include "private_home.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/fake_connectivity_source.h"
@@ -324,12 +324,5 @@ BENCHMARK(BM_InventoryFullLoad)
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home;
-    usePrivateHome(home);
-    QCoreApplication application(argc, argv);
-    TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv);
 }

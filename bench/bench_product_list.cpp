@@ -7,8 +7,8 @@
 #include "core/services/website_base_source.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/inventory/controller/product_list_rules.h"
+#include "headless_bench_main.h"
 #include "kit/registry.h"
-#include "private_home.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
 
@@ -176,12 +176,5 @@ BENCHMARK(BM_CsvExport)
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir home;
-    usePrivateHome(home);
-    QCoreApplication application(argc, argv);
-    TokenVault::install(std::make_unique<testing_support::MemoryTokenVault>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runHeadlessBenchmarks(argc, argv);
 }
