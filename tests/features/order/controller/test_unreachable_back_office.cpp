@@ -472,7 +472,12 @@ private slots:
         QCOMPARE(m_shop->carts().at(m_shop->placedOrders().front()).lines.size(), std::size_t(1));
 
         QTRY_COMPARE(m_clock->nextDueIn(), std::nullopt);
-        const qsizetype sent = m_office->requests().size();
+        // The placement's own follow-up calls (reloads, the receipt) end on their own time.
+        qsizetype sent = -1;
+        while (sent != m_office->requests().size()) {
+            sent = m_office->requests().size();
+            QTest::qWait(300);
+        }
         for (int minute = 0; minute < 3; ++minute) {
             m_clock->advance(OrderController::longestRetryReplayPause);
             QTest::qWait(50);
