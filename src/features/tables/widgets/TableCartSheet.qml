@@ -300,7 +300,13 @@ Pane {
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Ui.w(56); height: width; radius: width / 2; color: "#FEF2F2"
-                AppIcon { anchors.centerIn: parent; name: "delete"; size: Ui.w(26); color: "#EF4444" }
+                // Made anew each time the popup opens: the software scene graph of Qt 6.4 can lose a
+                // shape's drawing when a closed popup, and the shapes in it, come back to the window.
+                Loader {
+                    anchors.centerIn: parent
+                    active: confirm.visible
+                    sourceComponent: AppIcon { name: "delete"; size: Ui.w(26); color: "#EF4444" }
+                }
             }
             Label { anchors.horizontalCenter: parent.horizontalCenter; text: qsTrId("cancel_table_order"); font.bold: true; font.pixelSize: Ui.sp(17) }
             Label {
