@@ -293,11 +293,12 @@ private slots:
         const QString xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"),
                                                               QStringLiteral("-stdout"), path});
         QHash<QString, QString> families;
-        auto specs = QRegularExpression(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]* family=\"([^\"]+)\""))
-                         .globalMatch(xml);
-        while (specs.hasNext()) {
-            const auto spec = specs.next();
-            families.insert(spec.captured(1), spec.captured(2));
+        auto fontLines =
+            QRegularExpression(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]* family=\"([^\"]+)\""))
+                .globalMatch(xml);
+        while (fontLines.hasNext()) {
+            const auto fontLine = fontLines.next();
+            families.insert(fontLine.captured(1), fontLine.captured(2));
         }
         QHash<QString, QString> faceOf;
         auto texts =
