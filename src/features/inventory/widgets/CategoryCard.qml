@@ -41,7 +41,10 @@ Rectangle {
             spacing: Ui.w(4)
             Rectangle {
                 objectName: "categoryPicture"
-                readonly property real side: card.wide ? Ui.r(88) : Ui.r(72)
+                // On a phone the picture gives way so both buttons stay inside a narrow tile.
+                readonly property real side: card.wide
+                    ? Ui.r(88)
+                    : Math.min(Ui.r(72), card.width - 2 * Ui.w(16) - 2 * Ui.r(32) - 2 * Ui.w(4))
                 Layout.preferredWidth: side
                 Layout.preferredHeight: side
                 radius: Ui.r(12)
