@@ -54,6 +54,7 @@ Rectangle {
                 AppIcon { anchors.centerIn: parent; name: "table"; size: Ui.w(18); color: card.accent }
             }
             Label {
+                id: nameLabel
                 objectName: "tableCardName"
                 anchors.left: tile.right
                 anchors.leftMargin: Ui.w(8)
@@ -73,19 +74,24 @@ Rectangle {
                 property string text: qsTrId(TableStatePalette.labelKey(card.flag))
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(badgeRow.implicitWidth + Ui.w(14), card.width * 0.42)
+                // The table's name comes first: the badge takes what the whole name leaves, down to its dot.
+                readonly property real naturalWidth: Ui.w(6) + Ui.w(4) + badgeMetrics.advanceWidth + Ui.w(16)
+                width: Math.max(Ui.w(28),
+                                Math.min(naturalWidth, parent.width - tile.width - Ui.w(14) - nameLabel.implicitWidth))
                 height: Ui.h(24)
                 radius: height / 2
                 color: card.tint
                 border.color: TableStatePalette.faded(card.accent, 0.25)
+                TextMetrics { id: badgeMetrics; font: badgeLabel.font; text: badge.text }
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent
                     spacing: Ui.w(4)
                     Rectangle { width: Ui.w(6); height: width; radius: width / 2; color: card.accent; anchors.verticalCenter: parent.verticalCenter }
                     Label {
+                        id: badgeLabel
                         text: badge.text
-                        width: Math.min(implicitWidth, card.width * 0.45 - Ui.w(24))
+                        width: Math.max(0, badge.width - Ui.w(26))
                         elide: Text.ElideRight
                         font.pixelSize: Ui.sp(11)
                         font.bold: true
