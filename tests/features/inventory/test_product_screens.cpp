@@ -290,6 +290,11 @@ private slots:
         QVERIFY(m_screen.shoot(QStringLiteral("product-list-") + tag));
         QVERIFY(m_screen.click(m_screen.item(QStringLiteral("deleteProductButton"), rowOf(41))));
         QTRY_VERIFY(m_screen.shown(QStringLiteral("deleteProductMessage")));
+        // The dialog stands on the overlay, yet its English texts follow the page's direction.
+        const int aligned = language.startsWith(QLatin1String("ar")) ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char *name : {"deleteProductTitle", "deleteProductMessage"})
+            QCOMPARE(m_screen.item(QLatin1String(name))->property("effectiveHorizontalAlignment").toInt(),
+                     aligned);
         QTest::qWait(300);
         QVERIFY(m_screen.shoot(QStringLiteral("product-list-delete-") + tag));
         QVERIFY(m_screen.click(m_screen.item(QStringLiteral("deleteProductCancel"))));
