@@ -99,7 +99,8 @@ const std::string &pollText(int variant) {
         for (int v = 0; v < 2; ++v) {
             Json tables = Json::array();
             for (int id = 1; id <= tablesPerBranch; ++id)
-                tables.push_back(tableOf(id, 1, id <= changedPerPoll ? (v == 0 ? 2 : 1) : baseFlag(id), false));
+                tables.push_back(
+                    tableOf(id, 1, id <= changedPerPoll ? (v == 0 ? 2 : 1) : baseFlag(id), false));
             made[std::size_t(v)] = Json{{"status", 200}, {"tables", tables}}.dump();
         }
         return made;
