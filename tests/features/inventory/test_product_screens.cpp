@@ -1,5 +1,6 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
+#include "core/services/translation_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/inventory/controller/inventory_controller.h"
@@ -12,9 +13,9 @@
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -71,13 +72,8 @@ QList<ProductModel> variedRows() {
 
 // A small picture as the image picker leaves it in a data address.
 QString dataAddressOfPicture() {
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(QColor("#2563EB"));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return QStringLiteral("data:image/png;base64,") +
+           QString::fromLatin1(testing_support::pngBytes({8, 8}, QColor("#2563EB")).toBase64());
 }
 
 Json catalogueAddon(int id, const char *name, const char *nameAr, const char *price, int status) {
@@ -168,8 +164,13 @@ private slots:
                                            {Json{{"id", 1}, {"name", "Hot Drinks"}},
                                             Json{{"id", 2}, {"name", "Bakery"}}}}}));
         m_office->script("GET", path("addons"), Reply::json(Json{{"data", Json::array()}}));
+        m_office->script("GET", QStringLiteral("/mymemory/get"),
+                         Reply::json(Json{{"responseData", {{"translatedText", "حليب"}, {"match", 1}}},
+                                          {"responseStatus", 200}}));
         qputenv("VALDRIN_WEBSITE_URL", m_office->baseUrl().toUtf8());
+        qputenv("VALDRIN_MYMEMORY_URL", (m_office->baseUrl() + "/mymemory").toUtf8());
         kit::Registry::instance().put(new PermissionService, true);
+        kit::Registry::instance().put(new TranslationService, true);
         QVERIFY(m_screen.start());
         // The start-up's sign-in screen clears the session; the rights are given after it.
         QTRY_COMPARE(AppStorage::preferences().boolean("IsLoggedIn"), std::optional<bool>(false));
@@ -533,6 +534,31 @@ private slots:
         QCOMPARE(notice.durationMs, 2000);
         QCOMPARE(m_inventory->productAddonItems()->items().at(1)->status(), QStringLiteral("Active"));
         QCOMPARE(m_screen.visibleItems(QStringLiteral("productAddonRow")).size(), 2);
+    }
+
+    // Typing a row's English name translates it into the Arabic one in the wider rows only.
+    void onlyTheWiderRowsTranslateTheTypedName() {
+        openForm();
+        m_inventory->chooseProductType(QStringLiteral("Addon"));
+        ProductAddonFormItem *row = m_inventory->productAddonItems()->items().at(0);
+        for (const bool wide : {false, true}) {
+            setForm(wide ? QSize(1280, 800) : QSize(360, 690), QStringLiteral("en_US"));
+            row->nameController()->setText(QString());
+            m_office->clearRequests();
+            scrollFormTo("addonsCard");
+            QQuickItem *name = m_screen.visibleItems(QStringLiteral("addonNameField")).at(0);
+            QVERIFY(m_screen.click(name));
+            QTRY_VERIFY(name->hasActiveFocus());
+            m_screen.type(QStringLiteral("Milk"));
+            QCOMPARE(row->nameController()->text(), QStringLiteral("Milk"));
+            if (wide) {
+                QTRY_COMPARE(row->nameArController()->text(), QStringLiteral("حليب"));
+            } else {
+                QTest::qWait(900);
+                QVERIFY(m_office->requests(QStringLiteral("/mymemory/get")).isEmpty());
+                QCOMPARE(row->nameArController()->text(), QString());
+            }
+        }
     }
 
     void formScreenshots_data() { QuickScreen::addFormsAndLanguages(); }
