@@ -427,6 +427,25 @@ private slots:
         QCOMPARE(kit::Dialogs::instance().openCount(), 1);
     }
 
+    // A billing table offers Cancel Order; Checkout closes the sheet before the hand-over runs.
+    void checkoutClosesTheSheetFirst() {
+        office().script(
+            "GET", loadCartPath,
+            Reply::json(
+                Json{{"status", 200},
+                     {"data",
+                      Json{{"total", 1.5},
+                           {"items", Json::array({Json{{"name", "Tea"}, {"qty", 1}, {"total", 1.5}}})}}}}));
+        showOverview(floor());
+        QVERIFY(m_screen.click(
+            m_screen.item(QStringLiteral("tableCardViewBill"), card(QStringLiteral("Table 12")))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetLineName")));
+        QVERIFY(m_screen.shown(QStringLiteral("sheetCancel")));
+        QVERIFY(!m_screen.shown(QStringLiteral("sheetAccept")));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetCheckout"))));
+        QCOMPARE(kit::Dialogs::instance().openCount(), 0);
+    }
+
     void cancellingClosesTheSheetOnlyWhenItSucceeds() {
         office().script("GET", loadCartPath, Reply::json(Json{{"status", 200}, {"data", Json::object()}}));
         showOverview(floor());
