@@ -1,9 +1,11 @@
-// The tables' two hot paths from the moment a reply's body has arrived, with the program's own settings:
+// The tables' hot paths from the moment a reply's body has arrived, with the program's own settings:
 // one poll of 200 tables in 4 branches under "All Branches" (the first branch's 50 tables read, their
 // waiters kept, the QR orders checked and the 5 rows that changed redrawn; goal: at most 2 ms, shown with
 // its ratio to a bare ordered_json parse of the same body), the same poll over loopback HTTP for
 // context, and one keystroke of the add-item search (the hits read and handed to the dialog; goal: at
-// most 0.2 ms).
+// most 0.2 ms). On the wide overview of the same 200 tables, offscreen: the poll until the drawn frame
+// shows the 5 changed cards (goal: at most 16 ms, median of 50, beside an empty frame of the same
+// window), and the overview's first frame with its cards (goal: at most 150 ms).
 #include "core/platform/alert/alert_sink.h"
 #include "core/platform/storage/app_storage.h"
 #include "features/tables/controller/table_cart_controller.h"
@@ -16,16 +18,29 @@
 #include "support/fake_back_office_session.h"
 #include "times_reporter.h"
 
-#include <QCoreApplication>
+#include "core/localization/app_translations.h"
+#include "kit/registry.h"
+#include "kit/translator.h"
+#include "support/quick_screen.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 using json_fields::Json;
 
@@ -35,6 +50,7 @@ constexpr int branchCount = 4;
 constexpr int tablesPerBranch = 50;
 constexpr int changedPerPoll = 5;
 constexpr int hitCount = 20;
+constexpr int framesTimed = 50;
 
 // A table as the back office lists it; the poll leaves the waiter out, as it often does.
 Json tableOf(int id, int branch, int flag, bool withWaiter) {
@@ -75,15 +91,16 @@ const std::string &listText() {
     return text;
 }
 
-// Two polls of the first branch that differ in 5 tables: every poll changes 5 rows, and each time one
-// of them is a new QR order.
+// Two polls of the first branch that differ in its first 5 tables, the first cards of the grid: every
+// poll changes 5 rows, and every other poll brings new QR orders.
 const std::string &pollText(int variant) {
     static const std::array<std::string, 2> texts = [] {
         std::array<std::string, 2> made;
         for (int v = 0; v < 2; ++v) {
             Json tables = Json::array();
             for (int id = 1; id <= tablesPerBranch; ++id)
-                tables.push_back(tableOf(id, 1, id % 10 == 1 ? (v == 0 ? 2 : 1) : baseFlag(id), false));
+                tables.push_back(
+                    tableOf(id, 1, id <= changedPerPoll ? (v == 0 ? 2 : 1) : baseFlag(id), false));
             made[std::size_t(v)] = Json{{"status", 200}, {"tables", tables}}.dump();
         }
         return made;
@@ -211,17 +228,164 @@ void BM_SearchKeystroke(benchmark::State &state) {
         state.SkipWithError("the hits did not reach the dialog");
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values.at(values.size() / 2);
+}
+
+const QByteArray overviewWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Valdrin.Kit
+ApplicationWindow {
+    visible: true
+    Loader {
+        objectName: "overviewLoader"
+        anchors.fill: parent
+        active: false
+        source: "qrc:/Valdrin/Tables/views/TableOverviewView.qml"
+    }
+    DialogHost {}
+}
+)";
+
+// The wide overview over the registered list of 200 tables, the bodies answered as they arrive.
+struct Overview {
+    SilentAlert alert;
+    ArrivedBodyRepository *bodies = nullptr;
+    TableController *list = nullptr;
+    testing_support::QuickScreen screen;
+
+    Overview() {
+        AlertSink::setCurrent(&alert);
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        auto repository = std::make_unique<ArrivedBodyRepository>();
+        bodies = repository.get();
+        list = kit::Registry::instance().put(new TableController(std::move(repository)));
+        testing_support::awaitTask(list->loadViewTable(false));
+        if (!screen.openWindow(overviewWindow, QSize(1280, 800)))
+            throw std::runtime_error("the overview's window was not shown");
+    }
+    ~Overview() {
+        screen.close();
+        kit::Registry::instance().remove<TableController>(true);
+        AlertSink::setCurrent(nullptr);
+    }
+
+    QObject *loader() const { return screen.item(QStringLiteral("overviewLoader")); }
+
+    // Milliseconds until a drawn frame satisfies `shows`, -1 when none did within a second.
+    double nextFrameWhere(const QElapsedTimer &since, const std::function<bool()> &shows) {
+        QEventLoop loop;
+        double elapsed = -1;
+        const auto swapped = QObject::connect(screen.window(), &QQuickWindow::frameSwapped, &loop, [&] {
+            if (shows()) {
+                elapsed = double(since.nsecsElapsed()) / 1e6;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(swapped);
+        return elapsed;
+    }
+
+    QList<QQuickItem *> cards() const { return screen.visibleItems(QStringLiteral("tableCard")); }
+};
+
+// From opening the overview over a loaded list to the frame that draws its cards.
+void BM_OverviewFirstFrame(benchmark::State &state) {
+    Overview overview;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        overview.loader()->setProperty("active", false);
+        overview.screen.settle();
+        QElapsedTimer since;
+        since.start();
+        overview.loader()->setProperty("active", true);
+        const double frame = overview.nextFrameWhere(since, [&] { return !overview.cards().isEmpty(); });
+        if (frame < 0) {
+            state.SkipWithError("the overview drew no card");
+            return;
+        }
+        state.SetIterationTime(frame / 1000);
+        frames.push_back(frame);
+    }
+    state.counters["first_frame_ms"] = median(frames);
+    state.counters["ratio_to_150ms"] = median(frames) / 150;
+}
+
+// A poll changing the first 5 tables until the frame that draws their new state, beside an empty
+// frame of the same window.
+void BM_OverviewPollToFrame(benchmark::State &state) {
+    Overview overview;
+    overview.loader()->setProperty("active", true);
+    overview.screen.settle();
+    QList<QQuickItem *> changed;
+    for (QQuickItem *card : overview.cards())
+        if (changed.size() < changedPerPoll)
+            changed.append(card);
+    if (changed.size() < changedPerPoll || overview.cards().size() >= branchCount * tablesPerBranch) {
+        state.SkipWithError("the grid did not build only its first cards");
+        return;
+    }
+    std::vector<double> polls;
+    for (auto _ : state) {
+        overview.bodies->pollVariant ^= 1;
+        const int flag = overview.bodies->pollVariant == 0 ? 2 : 1;
+        QElapsedTimer since;
+        since.start();
+        testing_support::awaitTask(overview.list->pollTables());
+        const double frame = overview.nextFrameWhere(since, [&] {
+            return std::all_of(changed.begin(), changed.end(),
+                               [flag](QQuickItem *card) { return card->property("flag").toInt() == flag; });
+        });
+        if (frame < 0) {
+            state.SkipWithError("no frame showed the polled cards");
+            return;
+        }
+        state.SetIterationTime(frame / 1000);
+        polls.push_back(frame);
+    }
+    std::vector<double> empties;
+    for (int i = 0; i < framesTimed; ++i) {
+        QElapsedTimer since;
+        since.start();
+        overview.screen.window()->update();
+        empties.push_back(overview.nextFrameWhere(since, [] { return true; }));
+    }
+    const double poll = median(polls);
+    const double empty = median(empties);
+    state.counters["poll_to_frame_ms"] = poll;
+    state.counters["empty_frame_ms"] = empty;
+    state.counters["ratio_to_empty_frame"] = empty > 0 ? poll / empty : 0;
+    state.counters["ratio_to_16ms"] = poll / 16;
+}
+
 BENCHMARK(BM_PollOfOneBranch)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BarePollParse)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PollOverLoopback)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_OverviewFirstFrame)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_OverviewPollToFrame)
+    ->UseManualTime()
+    ->Iterations(framesTimed)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QTemporaryDir home;
     usePrivateHome(home);
+    QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;

@@ -13,11 +13,10 @@
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_back_office.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -170,12 +169,7 @@ class TestOrderPath : public QObject {
                 body.readAll().replace("https://demo-cafe.example.test", m_office->baseUrl().toUtf8());
             m_office->script("POST", path, FakeBackOffice::Reply::text(text, "application/json"));
         }
-        QImage pixel(4, 4, QImage::Format_RGB32);
-        pixel.fill(QColor("#93C5FD"));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        pixel.save(&buffer, "PNG");
+        const QByteArray png = testing_support::pngBytes({4, 4}, QColor("#93C5FD"));
         const QRegularExpression picture(QStringLiteral("\"(uploads/[^\"]+)\""));
         for (const QFileInfo &file : QDir(dir).entryInfoList({QStringLiteral("*.json")})) {
             QFile json(file.filePath());

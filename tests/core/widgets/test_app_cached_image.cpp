@@ -2,9 +2,9 @@
 #include "core/services/local_image_service.h"
 #include "kit/registry.h"
 #include "support/fake_back_office.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -20,16 +20,6 @@ Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 namespace {
-
-QByteArray pngBytes(QColor colour) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 const char *imageQml = R"(
 import QtQuick
@@ -169,7 +159,7 @@ private slots:
 
     void aLocalCopyIsShownWithoutTheNetwork() {
         const QString address = m_office->url("/img/local.png");
-        writeLocalCopy(address, pngBytes(Qt::green));
+        writeLocalCopy(address, testing_support::pngBytes({8, 8}, Qt::green));
         auto *image = make(imageQml, address);
         QVERIFY(image);
         QCOMPARE(image->property("shown").toString(), QString("local"));
@@ -180,8 +170,9 @@ private slots:
     }
 
     void withoutALocalCopyTheSpinnerThenTheNetworkPictureThenTheCopy() {
-        m_office->script("GET", "/img/new.png",
-                         FakeBackOffice::Reply::text(pngBytes(Qt::blue), "image/png").held());
+        m_office->script(
+            "GET", "/img/new.png",
+            FakeBackOffice::Reply::text(testing_support::pngBytes({8, 8}, Qt::blue), "image/png").held());
         auto *image = make(imageQml, "img/new.png", m_office->baseUrl() + "/");
         QVERIFY(image);
         QCOMPARE(image->property("shown").toString(), QString("network"));
@@ -204,8 +195,9 @@ private slots:
     void aCorruptLocalCopyGivesWayToTheNetworkPicture() {
         const QString address = m_office->url("/img/corrupt.png");
         writeLocalCopy(address, "these bytes are no picture");
-        m_office->script("GET", "/img/corrupt.png",
-                         FakeBackOffice::Reply::text(pngBytes(Qt::red), "image/png"));
+        m_office->script(
+            "GET", "/img/corrupt.png",
+            FakeBackOffice::Reply::text(testing_support::pngBytes({8, 8}, Qt::red), "image/png"));
         auto *image = make(imageQml, address);
         QTRY_COMPARE(image->property("shown").toString(), QString("network"));
         QTRY_VERIFY(part(image, "networkPicture")->isVisible());

@@ -3,9 +3,9 @@
 #include "kit/controller.h"
 #include "kit/registry.h"
 #include "support/fake_back_office.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -15,14 +15,8 @@
 
 namespace {
 
-QByteArray png(QSize size, QColor colour = Qt::darkMagenta) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+QByteArray png(QSize size) {
+    return testing_support::pngBytes(size, Qt::darkMagenta);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
+#include "core/services/translation_service.h"
 #include "core/utils/app_routes.h"
+#include "core/utils/preferences/shared_pref.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/inventory/views/inventory_screens.h"
 #include "kit/navigator.h"
@@ -11,9 +13,13 @@
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 
+#include <QImage>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Json = FakeBackOffice::Json;
@@ -64,6 +70,17 @@ QList<ProductModel> variedRows() {
     return rows;
 }
 
+// A small picture as the image picker leaves it in a data address.
+QString dataAddressOfPicture() {
+    return QStringLiteral("data:image/png;base64,") +
+           QString::fromLatin1(testing_support::pngBytes({8, 8}, QColor("#2563EB")).toBase64());
+}
+
+Json catalogueAddon(int id, const char *name, const char *nameAr, const char *price, int status) {
+    return Json{{"addons_id", id}, {"addons_name", name}, {"addons_name_ar", nameAr}, {"min", 0},
+                {"max", 2},        {"price", price},      {"status", status}};
+}
+
 } // namespace
 
 class TestProductScreens : public QObject {
@@ -94,6 +111,44 @@ class TestProductScreens : public QObject {
         QVERIFY(m_screen.settle());
     }
 
+    // Scrolls the form's body so that the item of that name stands at its top, as far as it goes.
+    void scrollFormTo(const char *name) {
+        auto *flickable =
+            m_screen.item(QStringLiteral("productFormBody"))->property("contentItem").value<QQuickItem *>();
+        auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        const qreal top = m_screen.item(QString::fromLatin1(name))->mapToItem(content, QPointF()).y();
+        const qreal most = qMax(0.0, flickable->property("contentHeight").toReal() - flickable->height());
+        flickable->setProperty("contentY", qBound(0.0, top - 16, most));
+        QVERIFY(m_screen.settle());
+    }
+
+    // The edited product of the screenshots: on offer, with a catalogue row and an empty one.
+    void editAddonProduct() {
+        ProductModel edited = variedRows().at(1);
+        edited.description = QStringLiteral("Flaky and buttery");
+        edited.description_ar = QStringLiteral("هش وبالزبدة");
+        edited.product_item_type = QStringLiteral("addon");
+        m_inventory->prepareProductForm(edited);
+        ProductAddonFormItem::Values oat;
+        oat.name = QStringLiteral("Oat Milk");
+        oat.nameAr = QStringLiteral("حليب الشوفان");
+        oat.price = 0.25;
+        oat.max = 2;
+        m_inventory->addProductAddonItem(oat);
+        m_inventory->addEmptyProductAddonItem();
+        m_inventory->setOffer(true);
+        m_inventory->offerPriceController()->setText(QStringLiteral("0.750"));
+        QVERIFY(m_screen.settle());
+    }
+
+    void setPlan(const char *plan) {
+        testing_support::awaitTask(
+            SharedPref::setSharedPreference(QStringLiteral("pos_plan_category"), QString::fromLatin1(plan)));
+        testing_support::awaitTask(m_inventory->_loadPosPlanCategory());
+    }
+
+    static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); }
+
     void showRows(QList<ProductModel> rows) {
         m_inventory->products()->setItems(std::move(rows));
         QVERIFY(m_screen.settle());
@@ -109,8 +164,13 @@ private slots:
                                            {Json{{"id", 1}, {"name", "Hot Drinks"}},
                                             Json{{"id", 2}, {"name", "Bakery"}}}}}));
         m_office->script("GET", path("addons"), Reply::json(Json{{"data", Json::array()}}));
+        m_office->script("GET", QStringLiteral("/mymemory/get"),
+                         Reply::json(Json{{"responseData", {{"translatedText", "حليب"}, {"match", 1}}},
+                                          {"responseStatus", 200}}));
         qputenv("VALDRIN_WEBSITE_URL", m_office->baseUrl().toUtf8());
+        qputenv("VALDRIN_MYMEMORY_URL", (m_office->baseUrl() + "/mymemory").toUtf8());
         kit::Registry::instance().put(new PermissionService, true);
+        kit::Registry::instance().put(new TranslationService, true);
         QVERIFY(m_screen.start());
         // The start-up's sign-in screen clears the session; the rights are given after it.
         QTRY_COMPARE(AppStorage::preferences().boolean("IsLoggedIn"), std::optional<bool>(false));
@@ -175,6 +235,17 @@ private slots:
         QVERIFY(m_screen.item(QStringLiteral("editProductButton"), wrap)->isVisible());
     }
 
+    void aRowWithoutItsActionsKeepsTheStepper() {
+        QQuickItem *latte = rowOf(41);
+        latte->setProperty("canEdit", false);
+        latte->setProperty("canDelete", false);
+        QVERIFY(m_screen.settle());
+        QVERIFY(m_screen.visibleItems(QStringLiteral("editProductButton"), latte).isEmpty());
+        QVERIFY(m_screen.visibleItems(QStringLiteral("deleteProductButton"), latte).isEmpty());
+        QVERIFY(m_screen.item(QStringLiteral("stockPlus"), latte)->isVisible());
+        QCOMPARE(m_screen.textOf(QStringLiteral("stockQuantity"), latte), QStringLiteral("12"));
+    }
+
     void thePlusButtonStepsTheStock() {
         m_office->script("POST", path("update-product-stock"), Reply::json(Json{{"status", true}}));
         QVERIFY(m_screen.click(m_screen.item(QStringLiteral("stockPlus"), rowOf(41))));
@@ -220,6 +291,11 @@ private slots:
         QVERIFY(m_screen.shoot(QStringLiteral("product-list-") + tag));
         QVERIFY(m_screen.click(m_screen.item(QStringLiteral("deleteProductButton"), rowOf(41))));
         QTRY_VERIFY(m_screen.shown(QStringLiteral("deleteProductMessage")));
+        // The dialog stands on the overlay, yet its English texts follow the page's direction.
+        const int aligned = language.startsWith(QLatin1String("ar")) ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char *name : {"deleteProductTitle", "deleteProductMessage"})
+            QCOMPARE(m_screen.item(QLatin1String(name))->property("effectiveHorizontalAlignment").toInt(),
+                     aligned);
         QTest::qWait(300);
         QVERIFY(m_screen.shoot(QStringLiteral("product-list-delete-") + tag));
         QVERIFY(m_screen.click(m_screen.item(QStringLiteral("deleteProductCancel"))));
@@ -302,6 +378,189 @@ private slots:
         QVERIFY(m_screen.visibleItems(QStringLiteral("addonTranslate")).isEmpty());
     }
 
+    void arabicNamesStandAtTheRightInBothLanguages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en_US");
+        QTest::newRow("ar") << QStringLiteral("ar_SA");
+    }
+    void arabicNamesStandAtTheRightInBothLanguages() {
+        QFETCH(QString, language);
+        openForm();
+        setForm({1280, 800}, language);
+        editAddonProduct();
+        for (const char *name : {"productNameArField", "productDescriptionArField"})
+            QCOMPARE(m_screen.item(QLatin1String(name))->property("effectiveHorizontalAlignment").toInt(),
+                     int(Qt::AlignRight));
+        const QList<QQuickItem *> rowNames = m_screen.visibleItems(QStringLiteral("addonNameArField"));
+        // The catalogue row, the empty one, and the one an add-on product without rows is given.
+        QCOMPARE(rowNames.size(), 3);
+        for (QQuickItem *field : rowNames)
+            QCOMPARE(field->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        // The English labels follow the page, also where they fill their line.
+        const int labels = language.startsWith(QLatin1String("ar")) ? Qt::AlignRight : Qt::AlignLeft;
+        for (QQuickItem *label : m_screen.visibleItems(QStringLiteral("addonArabicNameLabel")))
+            QCOMPARE(label->property("effectiveHorizontalAlignment").toInt(), labels);
+    }
+
+    void theOfferFieldKeepsInsideItsPanel_data() { QuickScreen::addFormsAndLanguages(); }
+    void theOfferFieldKeepsInsideItsPanel() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        openForm();
+        setForm(size, language);
+        editAddonProduct();
+        const QRectF panel = sceneRect(m_screen.item(QStringLiteral("offerPanel")));
+        const QRectF field = sceneRect(m_screen.item(QStringLiteral("offerPriceField")));
+        QVERIFY2(panel.contains(field), qPrintable(QStringLiteral("panel %1..%2, field %3..%4")
+                                                       .arg(panel.left())
+                                                       .arg(panel.right())
+                                                       .arg(field.left())
+                                                       .arg(field.right())));
+        QVERIFY(QRectF(0, 0, size.width(), 1e6).contains(panel));
+    }
+
+    // The picker's own bytes are shown as they are; a data address that does not decode goes to the
+    // website and ends as the no-image picture.
+    void thePreviewShowsPickedBytesAndFallsBackOnBadOnes() {
+        openForm();
+        m_inventory->setProductImagePath(dataAddressOfPicture());
+        QTRY_COMPARE(m_screen.item(QStringLiteral("ownPicturePreview"))->property("status").toInt(), 1);
+        QVERIFY(m_screen.shown(QStringLiteral("ownPicturePreview")));
+        QVERIFY(!m_screen.shown(QStringLiteral("picturePreview")));
+        QVERIFY(m_screen.shown(QStringLiteral("cropPicture")));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("picked.png"));
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(file));
+        m_inventory->setProductImagePath(file);
+        QTRY_COMPARE(m_screen.item(QStringLiteral("ownPicturePreview"))->property("source").toUrl(),
+                     QUrl::fromLocalFile(file));
+        QTRY_COMPARE(m_screen.item(QStringLiteral("ownPicturePreview"))->property("status").toInt(), 1);
+
+        m_inventory->setProductImagePath(QStringLiteral("data:image/png;base64,@@not-base64@@"));
+        QQuickItem *network = m_screen.item(QStringLiteral("picturePreview"));
+        QTRY_VERIFY(network->isVisible());
+        QVERIFY(network->property("imageUrl").toString().startsWith(m_office->baseUrl()));
+        QTRY_COMPARE(network->property("shown").toString(), QStringLiteral("fallback"));
+
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("removePicture"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("choosePicture")));
+        QVERIFY(!m_screen.shown(QStringLiteral("cropPicture")));
+        QCOMPARE(m_inventory->productImagePath().value_or(QString()), QString());
+    }
+
+    void theChoicesShowOnlyValuesTheyHold() {
+        openForm();
+        QQuickItem *category = m_screen.item(QStringLiteral("productCategoryChoice"));
+        m_inventory->setSelectedCategoryId(77);
+        QVERIFY(m_screen.settle());
+        QCOMPARE(category->property("displayText").toString(), QStringLiteral("Select a category"));
+        QCOMPARE(m_inventory->selectedCategoryId(), std::optional<qint64>(77));
+        m_inventory->setSelectedCategoryId(2);
+        QTRY_COMPARE(category->property("displayText").toString(), QStringLiteral("Bakery"));
+
+        QVERIFY(!m_screen.shown(QStringLiteral("productBrandChoice")));
+        setPlan("garments");
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("productBrandChoice")));
+        QQuickItem *brand = m_screen.item(QStringLiteral("productBrandChoice"));
+        m_inventory->setSelectedBrand(QStringLiteral("generic"));
+        QTRY_COMPARE(brand->property("displayText").toString(), QStringLiteral("Select brand"));
+        QCOMPARE(m_inventory->selectedBrand(), QStringLiteral("generic"));
+        m_inventory->setSelectedBrand(QStringLiteral("Generic"));
+        QTRY_COMPARE(brand->property("displayText").toString(), QStringLiteral("Generic"));
+        setPlan("restaurant");
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("productBrandChoice")));
+    }
+
+    void insideTheDashboardCancelAsksForTheList() {
+        openForm();
+        QQuickItem *form = m_screen.item(QStringLiteral("addEditProductView"));
+        QSignalSpy navigated(form, SIGNAL(navigate(int)));
+        form->setProperty("embedded", true);
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("productFormCancel"))));
+        QCOMPARE(navigated.size(), 1);
+        QCOMPARE(navigated.front().front().toInt(), 6);
+        QCOMPARE(kit::Navigator::instance().currentRoute(), AppRoutes::addProduct);
+        form->setProperty("embedded", false);
+    }
+
+    // The picker opens at once over an empty list, which it loads once without filters; a chosen
+    // entry becomes a row and says so.
+    void thePickerLoadsOnceAndAddsTheChosenAddon() {
+        openForm();
+        QVERIFY(m_inventory->addons()->rowCount() == 0);
+        m_inventory->chooseProductType(QStringLiteral("Addon"));
+        m_inventory->removeProductAddonItem(0);
+        m_office->script(
+            "GET", path("addons"),
+            Reply::json(Json{{"data", Json::array({catalogueAddon(7, "Oat Milk", "حليب الشوفان", "0.250", 1),
+                                                   catalogueAddon(8, "Honey", "عسل", "0.5", 0)})}})
+                .held());
+        QVERIFY(m_screen.settle());
+        scrollFormTo("addonsCard");
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("selectExistingAddon"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("addonPickerTitle")));
+        QVERIFY(m_inventory->isLoadingAddons());
+        QVERIFY(m_screen.shown(QStringLiteral("addonPickerLoading")));
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        m_office->releaseAll();
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("addonPickerRow")).size(), 2);
+        const auto asked = m_office->requests(path("addons"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.front().query.toString(), QString());
+
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("addonPickerSearch"))));
+        m_screen.type(QStringLiteral("  "));
+        QVERIFY(m_screen.settle());
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonPickerRow")).size(), 2);
+        m_screen.type(QStringLiteral("HON"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("addonPickerRow")).size(), 1);
+        QVERIFY(m_screen.click(m_screen.visibleItems(QStringLiteral("addonPickerRow")).front()));
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("addonPickerTitle")));
+        QCOMPARE(m_inventory->productAddonItems()->rowCount(), 1);
+        QCOMPARE(m_inventory->productAddonItems()->items().at(0)->status(), QStringLiteral("Inactive"));
+
+        // Opened again: the list as loaded, no second load, an empty search.
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("selectExistingAddon"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("addonPickerTitle")));
+        QCOMPARE(m_screen.textOf(QStringLiteral("addonPickerSearch")), QString());
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonPickerRow")).size(), 2);
+        QCOMPARE(m_office->requests(path("addons")).size(), 1);
+        QVERIFY(m_screen.click(m_screen.visibleItems(QStringLiteral("addonPickerRow")).front()));
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("addonPickerTitle")));
+        const kit::Notice &notice = kit::Notices::instance().shown().back();
+        QCOMPARE(notice.title, QStringLiteral("Addon Added"));
+        QCOMPARE(notice.message, QStringLiteral("Added \"Oat Milk\" to product addons"));
+        QCOMPARE(notice.durationMs, 2000);
+        QCOMPARE(m_inventory->productAddonItems()->items().at(1)->status(), QStringLiteral("Active"));
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("productAddonRow")).size(), 2);
+    }
+
+    // Typing a row's English name translates it into the Arabic one in the wider rows only.
+    void onlyTheWiderRowsTranslateTheTypedName() {
+        openForm();
+        m_inventory->chooseProductType(QStringLiteral("Addon"));
+        ProductAddonFormItem *row = m_inventory->productAddonItems()->items().at(0);
+        for (const bool wide : {false, true}) {
+            setForm(wide ? QSize(1280, 800) : QSize(360, 690), QStringLiteral("en_US"));
+            row->nameController()->setText(QString());
+            m_office->clearRequests();
+            scrollFormTo("addonsCard");
+            QQuickItem *name = m_screen.visibleItems(QStringLiteral("addonNameField")).at(0);
+            QVERIFY(m_screen.click(name));
+            QTRY_VERIFY(name->hasActiveFocus());
+            m_screen.type(QStringLiteral("Milk"));
+            QCOMPARE(row->nameController()->text(), QStringLiteral("Milk"));
+            if (wide) {
+                QTRY_COMPARE(row->nameArController()->text(), QStringLiteral("حليب"));
+            } else {
+                QTest::qWait(900);
+                QVERIFY(m_office->requests(QStringLiteral("/mymemory/get")).isEmpty());
+                QCOMPARE(row->nameArController()->text(), QString());
+            }
+        }
+    }
+
     void formScreenshots_data() { QuickScreen::addFormsAndLanguages(); }
     void formScreenshots() {
         QFETCH(QSize, size);
@@ -312,25 +571,63 @@ private slots:
         QTest::qWait(100);
         QVERIFY(m_screen.shoot(QStringLiteral("product-form-new-") + tag));
 
-        ProductModel edited = variedRows().at(1);
-        edited.description = QStringLiteral("Flaky and buttery");
-        edited.description_ar = QStringLiteral("هش وبالزبدة");
-        edited.product_item_type = QStringLiteral("addon");
-        m_inventory->prepareProductForm(edited);
-        ProductAddonFormItem::Values oat;
-        oat.name = QStringLiteral("Oat Milk");
-        oat.nameAr = QStringLiteral("حليب الشوفان");
-        oat.price = 0.25;
-        oat.max = 2;
-        m_inventory->addProductAddonItem(oat);
-        m_inventory->addEmptyProductAddonItem();
-        m_inventory->setOffer(true);
-        m_inventory->offerPriceController()->setText(QStringLiteral("0.750"));
-        QVERIFY(m_screen.settle());
-        QQuickItem *body = m_screen.item(QStringLiteral("productFormBody"));
-        QMetaObject::invokeMethod(body->property("contentItem").value<QQuickItem *>(), "positionViewAtEnd");
-        QTest::qWait(100);
+        editAddonProduct();
         QVERIFY(m_screen.shoot(QStringLiteral("product-form-edited-") + tag));
+        scrollFormTo("offerPanel");
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-edited-offer-") + tag));
+        scrollFormTo("addonsCard");
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-addons-") + tag));
+
+        m_inventory->setProductImagePath(dataAddressOfPicture());
+        m_inventory->setSelectedBrand(QStringLiteral("Valdrin"));
+        setPlan("garments");
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("productBrandChoice")));
+        scrollFormTo("productFormRightColumn");
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-garment-") + tag));
+        setPlan("restaurant");
+
+        scrollFormTo("addonsCard");
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("selectExistingAddon"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("addonPickerTitle")));
+        QTest::qWait(200);
+        QVERIFY(m_screen.shoot(QStringLiteral("product-addon-picker-") + tag));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("addonPickerClose"))));
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("addonPickerTitle")));
+    }
+
+    // Rows one line wide, on two lines and stacked, by the width each form leaves them.
+    void theAddonRowsTakeTheirWidthsBand_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("band");
+        QTest::newRow("wide-en") << QSize(1280, 800) << QStringLiteral("en_US") << 0;
+        QTest::newRow("wide-ar") << QSize(1280, 800) << QStringLiteral("ar_SA") << 0;
+        QTest::newRow("medium-en") << QSize(1024, 768) << QStringLiteral("en_US") << 1;
+        QTest::newRow("medium-ar") << QSize(1024, 768) << QStringLiteral("ar_SA") << 1;
+        QTest::newRow("phone-en") << QSize(360, 690) << QStringLiteral("en_US") << 2;
+        QTest::newRow("phone-ar") << QSize(360, 690) << QStringLiteral("ar_SA") << 2;
+    }
+    void theAddonRowsTakeTheirWidthsBand() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(int, band);
+        openForm();
+        setForm(size, language);
+        editAddonProduct();
+        const QList<QQuickItem *> rows = m_screen.visibleItems(QStringLiteral("productAddonRow"));
+        QCOMPARE(rows.size(), 3);
+        for (QQuickItem *row : rows)
+            QCOMPARE(row->property("band").toInt(), band);
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonRowHeading")).size(), band == 2 ? 3 : 0);
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonRowRemove")).size(), band == 2 ? 0 : 3);
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("addonTranslate")).size(), band == 2 ? 0 : 3);
+        const QRectF card = sceneRect(m_screen.item(QStringLiteral("addonsCard")));
+        QVERIFY(card.contains(sceneRect(m_screen.item(QStringLiteral("addonsCardNote")))));
+        for (QQuickItem *row : rows)
+            QVERIFY(card.contains(sceneRect(row)));
+        scrollFormTo("addonsCard");
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-addon-rows-") +
+                               QLatin1String(QTest::currentDataTag())));
     }
 
     void cancelClosesTheRoute() {
@@ -342,7 +639,9 @@ private slots:
     void noQmlWarnings() {
         // The one picture made to fail is expected to say so.
         QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
-        warnings.removeIf([](const QString &line) { return line.contains(QLatin1String("missing.png")); });
+        warnings.removeIf([](const QString &line) {
+            return line.contains(QLatin1String("missing.png")) || line.contains(QLatin1String("not-base64"));
+        });
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

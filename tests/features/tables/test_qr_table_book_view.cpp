@@ -35,6 +35,9 @@ ApplicationWindow {
     color: "#F3F4F6"
     onWidthChanged: Units.setWindowSize(width, height)
     onHeightChanged: Units.setWindowSize(width, height)
+    // As the program's root: the screens take the language's direction.
+    contentItem.LayoutMirroring.enabled: Translator.rightToLeft
+    contentItem.LayoutMirroring.childrenInherit: true
     DialogHost {}
 }
 )";
@@ -226,6 +229,7 @@ private slots:
             {"available", Reply::json(checkReply(0))},
             {"pending", Reply::json(checkReply(2))},
             {"booked", Reply::json(checkReply(1))},
+            {"active", Reply::json(checkReply(3, "has_active_order", true))},
             {"not-found", Reply::json(Json{{"message", "Unknown code"}}, 404)},
         };
         for (const auto &state : states) {
@@ -235,6 +239,30 @@ private slots:
             QVERIFY(m_screen.settle());
             QVERIFY(m_screen.shoot(QStringLiteral("qr-table-book-%1-%2").arg(state.name, tag)));
         }
+
+        // A check on its way.
+        office().script("GET", checkPrefix + "T12", Reply::json(checkReply(0)).held());
+        form()->processScannedValue(QStringLiteral("T12"));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("qrLoadingCard")));
+        QTRY_VERIFY(office().heldCount() >= 1);
+        QVERIFY(m_screen.shoot("qr-table-book-checking-" + tag));
+        office().script("GET", checkPrefix + "T12", Reply::json(checkReply(0)));
+        office().releaseAll();
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("qrBook")));
+
+        // A booking on its way, then refused: the refusal above the table's fresh details.
+        office().script("POST", "/pos/api/mobile/book-table",
+                        Reply::json(Json{{"status", "error"}, {"message", "Table busy"}}).held());
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("qrBook"))));
+        QTRY_VERIFY(form()->isBooking());
+        QTRY_VERIFY(office().heldCount() >= 1);
+        QVERIFY(m_screen.shoot("qr-table-book-booking-" + tag));
+        office().releaseAll();
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("qrErrorCard")));
+        QTRY_VERIFY(!form()->isLoading());
+        QVERIFY(m_screen.shown(QStringLiteral("qrDetails")));
+        QCOMPARE(m_screen.textOf(QStringLiteral("qrErrorText")), QString("Table busy"));
+        QVERIFY(m_screen.shoot("qr-table-book-refused-" + tag));
         kit::Dialogs::instance().reset();
         QTRY_VERIFY(!m_screen.shown(QStringLiteral("qrTableBookView")));
     }

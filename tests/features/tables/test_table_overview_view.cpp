@@ -13,6 +13,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace table_list_fixture;
@@ -35,6 +36,9 @@ ApplicationWindow {
     Loader {
         objectName: "overviewLoader"
         anchors.fill: parent
+        // As the program's root: the screens take the language's direction.
+        LayoutMirroring.enabled: Translator.rightToLeft
+        LayoutMirroring.childrenInherit: true
         active: false
         source: "qrc:/Valdrin/Tables/views/TableOverviewView.qml"
     }
@@ -106,6 +110,20 @@ class TestTableOverviewView : public QObject {
     QString openPage() const {
         const auto &open = kit::Dialogs::instance().open();
         return open.empty() ? QString() : open.back().page.fileName();
+    }
+
+    static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); }
+
+    // A finger's pull from the top of `grid` down by 300 pixels.
+    void pullDown(QQuickItem *grid) const {
+        QQuickWindow *window = m_screen.window();
+        const QPoint start = grid->mapToScene(QPointF(grid->width() / 2, 40)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 20; ++step) {
+            QTest::mouseMove(window, start + QPoint(0, step * 15));
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 300));
     }
 
     int chipCount(const char *value) const {
@@ -193,6 +211,9 @@ private slots:
         QTest::newRow("phone 860") << QSize(860, 500) << 6 << 0.96;
         QTest::newRow("phone 660") << QSize(660, 500) << 3 << 1.05;
         QTest::newRow("phone 560") << QSize(560, 500) << 2 << 1.02;
+        QTest::newRow("phone 820") << QSize(820, 500) << 6 << 0.96;
+        QTest::newRow("phone 640") << QSize(640, 500) << 3 << 1.05;
+        QTest::newRow("phone 599") << QSize(599, 500) << 2 << 1.02;
     }
 
     void theGridFitsItsColumnsToTheWidth() {
@@ -234,6 +255,71 @@ private slots:
         QVERIFY2(found, qPrintable(name));
         QCOMPARE(cardButtons(found), shown);
         QCOMPARE(m_screen.item(QStringLiteral("tableCardBadge"), found)->property("text").toString(), badge);
+    }
+
+    // Every card of the floor keeps its whole name and its chips above its actions, in each form.
+    void eachCardFitsItsCell_data() { QuickScreen::addFormsAndLanguages(); }
+    void eachCardFitsItsCell() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QVERIFY(m_screen.setForm(size, language));
+        showOverview(floor());
+        QVERIFY(m_screen.settle());
+        for (QQuickItem *found : m_screen.visibleItems(QStringLiteral("tableCard"))) {
+            QQuickItem *name = m_screen.item(QStringLiteral("tableCardName"), found);
+            QVERIFY2(!name->property("truncated").toBool(), qPrintable(name->property("text").toString()));
+            const QRectF chips = sceneRect(m_screen.item(QStringLiteral("tableCardChips"), found));
+            const QRectF actions = sceneRect(m_screen.item(QStringLiteral("tableCardActions"), found));
+            qreal chipsBottom = chips.top();
+            for (QQuickItem *chip : m_screen.item(QStringLiteral("tableCardChips"), found)->childItems())
+                if (chip->isVisible())
+                    chipsBottom = qMax(chipsBottom, sceneRect(chip).bottom());
+            QVERIFY2(chipsBottom <= actions.top(), qPrintable(name->property("text").toString()));
+        }
+    }
+
+    void aWaitingOrderCastsAnAmberShadow() {
+        showOverview(floor());
+        const QColor pending =
+            m_screen.item(QStringLiteral("tableCardShadow"), card(QStringLiteral("tablet")))
+                ->property("color")
+                .value<QColor>();
+        QCOMPARE(pending.rgb(), QColor(0xF5, 0x9E, 0x0B).rgb());
+        QVERIFY(qAbs(pending.alphaF() - 0.16) < 0.01);
+        const QColor quiet =
+            m_screen.item(QStringLiteral("tableCardShadow"), card(QStringLiteral("Table 5")))
+                ->property("color")
+                .value<QColor>();
+        QCOMPARE(quiet.rgb(), QColor(Qt::black).rgb());
+        QVERIFY(qAbs(quiet.alphaF() - 0.04) < 0.01);
+        // A table holding an order is framed in blue at 35%.
+        const QColor framed = card(QStringLiteral("Table 9"))
+                                  ->property("border")
+                                  .value<QObject *>()
+                                  ->property("color")
+                                  .value<QColor>();
+        QCOMPARE(framed.rgb(), QColor(0x3B, 0x82, 0xF6).rgb());
+        QVERIFY(qAbs(framed.alphaF() - 0.35) < 0.01);
+    }
+
+    void aPullReloadsAndKeepsItsIndicatorUntilTheLoadEnds() {
+        showOverview(floor());
+        QTRY_VERIFY(!m_list->isLoading());
+        const qsizetype before = office().requests(viewTablePath).size();
+        office().script("GET", viewTablePath, Reply::json(viewTable(floor())).held());
+        QVERIFY(!m_screen.shown(QStringLiteral("tablePullRefresh")));
+        pullDown(m_screen.item(QStringLiteral("tableGrid")));
+        QTRY_VERIFY(office().heldCount() >= 1);
+        QVERIFY(m_list->isLoading());
+        QVERIFY(office().requests(viewTablePath).size() > before);
+        QVERIFY(m_screen.settle());
+        QTest::qWait(500);
+        QVERIFY(m_screen.shown(QStringLiteral("tablePullRefresh")));
+        QVERIFY(!m_screen.shown(QStringLiteral("tableSpinner")));
+        QCOMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 6);
+        office().releaseAll();
+        QTRY_VERIFY(!m_list->isLoading());
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("tablePullRefresh")));
     }
 
     void anArabicNameTakesTheArabicWord() {
@@ -341,6 +427,25 @@ private slots:
         QCOMPARE(kit::Dialogs::instance().openCount(), 1);
     }
 
+    // A billing table offers Cancel Order; Checkout closes the sheet before the hand-over runs.
+    void checkoutClosesTheSheetFirst() {
+        office().script(
+            "GET", loadCartPath,
+            Reply::json(
+                Json{{"status", 200},
+                     {"data",
+                      Json{{"total", 1.5},
+                           {"items", Json::array({Json{{"name", "Tea"}, {"qty", 1}, {"total", 1.5}}})}}}}));
+        showOverview(floor());
+        QVERIFY(m_screen.click(
+            m_screen.item(QStringLiteral("tableCardViewBill"), card(QStringLiteral("Table 12")))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetLineName")));
+        QVERIFY(m_screen.shown(QStringLiteral("sheetCancel")));
+        QVERIFY(!m_screen.shown(QStringLiteral("sheetAccept")));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetCheckout"))));
+        QCOMPARE(kit::Dialogs::instance().openCount(), 0);
+    }
+
     void cancellingClosesTheSheetOnlyWhenItSucceeds() {
         office().script("GET", loadCartPath, Reply::json(Json{{"status", 200}, {"data", Json::object()}}));
         showOverview(floor());
@@ -384,6 +489,32 @@ private slots:
         showOverview(floor(), {3, 8});
         QVERIFY(m_screen.settle());
         QVERIFY(m_screen.shoot("tables-overview-" + tag));
+        m_list->changeFilter(QStringLiteral("pending"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 1);
+        QVERIFY(m_screen.shoot("tables-overview-pending-" + tag));
+        m_list->changeFilter(QStringLiteral("all"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 6);
+
+        office().script("GET", viewTablePath, Reply::json(viewTable(floor(), {3, 8})).held());
+        pullDown(m_screen.item(QStringLiteral("tableGrid")));
+        QTRY_VERIFY(office().heldCount() >= 1);
+        QTest::qWait(400);
+        QVERIFY(m_screen.shown(QStringLiteral("tablePullRefresh")));
+        QVERIFY(m_screen.shoot("tables-overview-refreshing-" + tag));
+        office().releaseAll();
+        QTRY_VERIFY(!m_list->isLoading());
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("tablePullRefresh")));
+
+        m_list->tableList()->replace({});
+        m_list->refresh();
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("tableSpinner")));
+        QVERIFY(m_screen.shoot("tables-overview-loading-" + tag));
+        QTRY_VERIFY(office().heldCount() >= 1);
+        office().releaseAll();
+        QTRY_VERIFY(!m_list->isLoading());
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 6);
+        office().script("GET", viewTablePath, Reply::json(viewTable(floor(), {3, 8})));
+
         m_list->changeFilter(QStringLiteral("billing"));
         m_list->updateSearch(QStringLiteral("zzz"));
         QTRY_VERIFY(m_screen.shown(QStringLiteral("tableEmpty")));
@@ -392,11 +523,39 @@ private slots:
         m_list->changeFilter(QStringLiteral("all"));
         m_list->updateSearch(QString());
         QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("tableCard")).size(), 6);
+        // A QR order waiting on its table: Accept and the delete icon.
+        QVERIFY(
+            m_screen.click(m_screen.item(QStringLiteral("tableCardName"), card(QStringLiteral("tablet")))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetAccept")));
+        QVERIFY(m_screen.shoot("table-order-sheet-pending-" + tag));
+        kit::Dialogs::instance().reset();
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("sheetTitle")));
+
         QVERIFY(
             m_screen.click(m_screen.item(QStringLiteral("tableCardName"), card(QStringLiteral("Table 9")))));
         QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetLineName")));
         QVERIFY(m_screen.settle());
         QVERIFY(m_screen.shoot("table-order-sheet-" + tag));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetCancel"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("sheetConfirmNo")));
+        QVERIFY(m_screen.shoot("table-order-sheet-confirm-" + tag));
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("sheetConfirmNo"))));
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("sheetConfirmNo")));
+        kit::Dialogs::instance().reset();
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("sheetTitle")));
+
+        office().script("GET", loadCartPath,
+                        Reply::json(Json{{"status", 200}, {"data", Json::object()}}).held());
+        QVERIFY(m_screen.click(
+            m_screen.item(QStringLiteral("tableCardName"),
+                          card(language.startsWith(QLatin1String("ar")) ? QStringLiteral("طاولة 7")
+                                                                        : QStringLiteral("Table 7")))));
+        QTRY_VERIFY(office().heldCount() >= 1);
+        QTest::qWait(200);
+        QVERIFY(m_screen.shoot("table-order-sheet-loading-" + tag));
+        office().releaseAll();
+        QTRY_VERIFY(!TablesScreensCart()->isLoadingCart());
+        QVERIFY(m_screen.shoot("table-order-sheet-empty-" + tag));
         kit::Dialogs::instance().reset();
     }
 

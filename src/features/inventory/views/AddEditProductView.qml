@@ -70,6 +70,8 @@ Page {
     }
 
     component FieldLabel: Label {
+        // Set, so that the page's mirroring puts the English label at the right in Arabic.
+        horizontalAlignment: Text.AlignLeft
         font.pixelSize: Ui.sp(12)
         font.bold: true
         color: "#334155"
@@ -241,6 +243,8 @@ Page {
                                 FormField {
                                     objectName: "productNameArField"
                                     placeholderText: "أدخل اسم المنتج"
+                                    // Arabic text stands at the right in both interface languages.
+                                    LayoutMirroring.enabled: false
                                     horizontalAlignment: TextInput.AlignRight
                                     holder: screen.controller ? screen.controller.titleArController : null
                                 }
@@ -265,9 +269,11 @@ Page {
                             onTranslateRequested: screen.controller.translateProductDescNow()
                         }
                         TextArea {
+                            objectName: "productDescriptionArField"
                             Layout.fillWidth: true
                             Layout.preferredHeight: Ui.h(80)
                             placeholderText: "أدخل وصفاً تفصيلياً..."
+                            LayoutMirroring.enabled: false
                             horizontalAlignment: TextEdit.AlignRight
                             wrapMode: TextEdit.Wrap
                             text: screen.controller ? screen.controller.descriptionArController.text : ""
@@ -287,6 +293,7 @@ Page {
                             priceOnly: true
                         }
                         Rectangle {
+                            objectName: "offerPanel"
                             Layout.fillWidth: true
                             implicitHeight: offerColumn.implicitHeight + Ui.h(24)
                             radius: Ui.r(10)
@@ -302,9 +309,18 @@ Page {
                                     Layout.fillWidth: true
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        FieldLabel { text: "Special Offer / Discount" }
+                                        // Wrapped, so that on a phone the panel and its offer field keep
+                                        // to the card's width.
+                                        FieldLabel {
+                                            text: "Special Offer / Discount"
+                                            Layout.fillWidth: true
+                                            wrapMode: Text.Wrap
+                                        }
                                         Label {
                                             text: "Enable promotional pricing for this item."
+                                            Layout.fillWidth: true
+                                            wrapMode: Text.Wrap
+                                            horizontalAlignment: Text.AlignLeft
                                             font.pixelSize: Ui.sp(11)
                                             color: "#64748B"
                                         }
@@ -402,13 +418,17 @@ Page {
                             anchors.margins: Ui.w(16)
                             spacing: Ui.h(10)
                             Flow {
+                                id: addonsHeader
                                 Layout.fillWidth: true
                                 spacing: Ui.w(8)
                                 ColumnLayout {
                                     width: Math.min(implicitWidth, parent.width)
                                     Label { text: "Addons / Sub Products"; font.bold: true; font.pixelSize: Ui.sp(15) }
                                     Label {
+                                        objectName: "addonsCardNote"
                                         text: "Define customizable options, extras, and sub-items for this product."
+                                        Layout.maximumWidth: addonsHeader.width
+                                        horizontalAlignment: Text.AlignLeft
                                         font.pixelSize: Ui.sp(11)
                                         color: "#64748B"
                                         wrapMode: Text.Wrap

@@ -92,7 +92,9 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Ui.h(44)
                 placeholderText: "Search categories..."
-                leftPadding: Ui.w(40)
+                // The icon's side follows the page's direction; the padding does not by itself.
+                leftPadding: LayoutMirroring.enabled ? Ui.w(12) : Ui.w(40)
+                rightPadding: LayoutMirroring.enabled ? Ui.w(40) : Ui.w(12)
                 // The stored search is shown again, so the field says what filters the grid.
                 text: screen.controller ? screen.controller.categorySearchQuery : ""
                 onTextEdited: screen.controller.categorySearchQuery = text.trim()

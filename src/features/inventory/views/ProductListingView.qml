@@ -93,15 +93,30 @@ Page {
         anchors.centerIn: parent
         modal: true
         width: Math.min(Ui.w(420), screen.width - Ui.w(32))
-        title: "Delete Product"
+        // The overlay stands outside the page's mirroring: each part takes the page's direction, and
+        // the texts' set alignment puts the English text at the right in Arabic.
+        header: Label {
+            objectName: "deleteProductTitle"
+            LayoutMirroring.enabled: Translator.rightToLeft
+            horizontalAlignment: Text.AlignLeft
+            text: "Delete Product"
+            font.bold: true
+            font.pixelSize: Ui.sp(16)
+            padding: Ui.w(16)
+            bottomPadding: 0
+        }
         contentItem: Label {
             objectName: "deleteProductMessage"
+            LayoutMirroring.enabled: Translator.rightToLeft
+            horizontalAlignment: Text.AlignLeft
             text: screen.controller && deleteDialog.productId !== undefined
                   ? screen.controller.deleteQuestion(deleteDialog.productId) : ""
             wrapMode: Text.Wrap
             font.pixelSize: Ui.sp(14)
         }
         footer: DialogButtonBox {
+            LayoutMirroring.enabled: Translator.rightToLeft
+            LayoutMirroring.childrenInherit: true
             Button {
                 objectName: "deleteProductCancel"
                 text: "Cancel"

@@ -113,17 +113,19 @@ Rectangle {
         }
         RowLayout {
             Layout.fillWidth: true
+            // A phone's tile is narrow: the count and the chip draw tighter to keep the whole count.
+            spacing: card.wide ? Ui.w(6) : Ui.w(4)
             Label {
                 objectName: "categoryProductCount"
                 Layout.fillWidth: true
                 text: card.productCount + " Products"
-                font.pixelSize: Ui.sp(13)
+                font.pixelSize: card.wide ? Ui.sp(13) : Ui.sp(12)
                 color: "#4B5563"
                 elide: Text.ElideRight
             }
             Rectangle {
                 objectName: "categoryStatusChip"
-                implicitWidth: statusText.implicitWidth + Ui.w(16)
+                implicitWidth: statusText.implicitWidth + (card.wide ? Ui.w(16) : Ui.w(10))
                 implicitHeight: statusText.implicitHeight + Ui.h(2)
                 radius: height / 2
                 color: card.isActive ? "#DCFCE7" : "#FEE2E2"
@@ -133,7 +135,7 @@ Rectangle {
                     objectName: "categoryStatusText"
                     anchors.centerIn: parent
                     text: card.isActive ? "Active" : "Inactive"
-                    font.pixelSize: Ui.sp(12)
+                    font.pixelSize: card.wide ? Ui.sp(12) : Ui.sp(11)
                     font.weight: Font.DemiBold
                     color: card.isActive ? "#166534" : "#991B1B"
                 }

@@ -27,6 +27,9 @@ Popup {
     background: Rectangle { radius: Ui.r(14); color: "white" }
 
     ColumnLayout {
+        // The overlay stands outside the page's mirroring; the picker takes the page's direction.
+        LayoutMirroring.enabled: Translator.rightToLeft
+        LayoutMirroring.childrenInherit: true
         anchors.fill: parent
         spacing: Ui.h(10)
         RowLayout {
@@ -34,6 +37,7 @@ Popup {
             Label {
                 objectName: "addonPickerTitle"
                 text: "Select Existing Addon"
+                horizontalAlignment: Text.AlignLeft
                 font.bold: true
                 font.pixelSize: Ui.sp(16)
                 Layout.fillWidth: true
@@ -49,14 +53,23 @@ Popup {
             objectName: "addonPickerSearch"
             Layout.fillWidth: true
             placeholderText: "Search addons..."
-            leftPadding: Ui.w(36)
+            leftPadding: LayoutMirroring.enabled ? Ui.w(10) : Ui.w(36)
+            rightPadding: LayoutMirroring.enabled ? Ui.w(36) : Ui.w(10)
             onTextEdited: picker.search = text.trim().toLowerCase()
-            AppIcon { anchors.verticalCenter: parent.verticalCenter; x: Ui.w(10); name: "search"; size: Ui.r(16); color: "#94A3B8" }
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.leftMargin: Ui.w(10)
+                name: "search"
+                size: Ui.r(16)
+                color: "#94A3B8"
+            }
         }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             BusyIndicator {
+                objectName: "addonPickerLoading"
                 anchors.centerIn: parent
                 visible: picker.controller ? picker.controller.isLoadingAddons : false
                 running: visible
@@ -83,8 +96,22 @@ Popup {
                     contentItem: RowLayout {
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: entry.modelData.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
-                            Label { text: entry.modelData.subtitle; color: "#64748B"; font.pixelSize: Ui.sp(11) }
+                            Label {
+                                text: entry.modelData.name
+                                horizontalAlignment: Text.AlignLeft
+                                font.bold: true
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            // Read in the page's direction, whichever script the Arabic name puts first.
+                            Label {
+                                text: (Translator.rightToLeft ? "\u200F" : "\u200E") + entry.modelData.subtitle
+                                horizontalAlignment: Text.AlignLeft
+                                color: "#64748B"
+                                font.pixelSize: Ui.sp(11)
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
+                            }
                         }
                         Label { text: entry.modelData.amount; font.bold: true; color: "#2563EB" }
                     }

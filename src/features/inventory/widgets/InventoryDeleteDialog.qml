@@ -32,6 +32,8 @@ Rectangle {
             objectName: "deleteDialogTitle"
             width: parent.width
             text: dialog.kind === "addon" ? "Delete Addon" : "Delete Category"
+            // Set, so that the page's mirroring puts the English text at the right in Arabic.
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: Ui.sp(18)
             font.bold: true
             color: "#111827"
@@ -41,6 +43,7 @@ Rectangle {
             objectName: "deleteDialogMessage"
             width: parent.width
             text: "Are you sure you want to delete \"" + dialog.itemName + "\"?"
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: Ui.sp(14)
             color: "#4B5563"
             wrapMode: Text.Wrap

@@ -24,6 +24,8 @@ Rectangle {
     border.color: "#E2E8F0"
 
     component SubLabel: Label {
+        // Set, so that the page's mirroring puts the English label at the right in Arabic.
+        horizontalAlignment: Text.AlignLeft
         font.pixelSize: Ui.sp(11)
         font.weight: Font.DemiBold
         color: "#64748B"
@@ -90,7 +92,7 @@ Rectangle {
             Layout.preferredWidth: 3
             Layout.columnSpan: addonRow.band === ProductScreens.OneLine ? 1 : (addonRow.stacked ? 3 : 3)
             RowLayout {
-                SubLabel { text: "Arabic Name"; Layout.fillWidth: true }
+                SubLabel { objectName: "addonArabicNameLabel"; text: "Arabic Name"; Layout.fillWidth: true }
                 BusyIndicator {
                     visible: !addonRow.stacked && addonRow.item && addonRow.item.isTranslating
                     running: visible
@@ -108,6 +110,8 @@ Rectangle {
             RowField {
                 objectName: "addonNameArField"
                 placeholderText: "Addon Arabic name"
+                // Arabic text stands at the right in both interface languages.
+                LayoutMirroring.enabled: false
                 horizontalAlignment: TextInput.AlignRight
                 text: addonRow.item ? addonRow.item.nameArController.text : ""
                 onTextEdited: addonRow.item.nameArController.text = text

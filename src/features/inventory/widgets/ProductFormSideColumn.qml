@@ -13,6 +13,11 @@ ColumnLayout {
 
     readonly property InventoryController controller: InventoryScreens.controller()
     readonly property string imagePath: controller ? controller.productImagePath : ""
+    readonly property string previewSource: imagePath !== "" && controller
+                                            ? ProductScreens.previewSource(imagePath, controller.websiteBaseUrl()) : ""
+    // Web addresses go through the network image cache; picked files and data addresses are this
+    // machine's own bytes and are shown as they are.
+    readonly property bool networkPreview: previewSource.startsWith("http://") || previewSource.startsWith("https://")
 
     component SideCard: Rectangle {
         id: sideCard
@@ -50,9 +55,27 @@ ColumnLayout {
                 objectName: "picturePreview"
                 anchors.fill: parent
                 anchors.margins: 1
-                visible: side.imagePath !== ""
-                imageUrl: side.imagePath !== "" && side.controller
-                          ? ProductScreens.previewSource(side.imagePath, side.controller.websiteBaseUrl()) : ""
+                visible: side.imagePath !== "" && side.networkPreview
+                imageUrl: side.networkPreview ? side.previewSource : ""
+            }
+            Image {
+                id: ownPicture
+                objectName: "ownPicturePreview"
+                anchors.fill: parent
+                anchors.margins: 1
+                visible: side.imagePath !== "" && !side.networkPreview && status !== Image.Error
+                source: side.imagePath !== "" && !side.networkPreview ? side.previewSource : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+            }
+            Image {
+                objectName: "ownPictureFailed"
+                anchors.fill: parent
+                anchors.margins: 1
+                visible: side.imagePath !== "" && !side.networkPreview
+                         && (ownPicture.status === Image.Error || side.previewSource === "")
+                source: visible ? "qrc:/Valdrin/Core/assets/images/no_image.jpeg" : ""
+                fillMode: Image.PreserveAspectCrop
             }
             ColumnLayout {
                 anchors.centerIn: parent

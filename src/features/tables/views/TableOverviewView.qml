@@ -83,7 +83,11 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 width: overview.wide ? Ui.w(260) : parent.width - refreshButton.width - qrButton.width - Ui.w(20)
                 placeholderText: "Search table or staff..."
-                leftPadding: Ui.w(34)
+                // The icon's side follows the page's direction; the padding does not by itself.
+                // Set, so that the page's mirroring puts the hint at the right in Arabic.
+                horizontalAlignment: TextInput.AlignLeft
+                leftPadding: LayoutMirroring.enabled ? Ui.w(10) : Ui.w(34)
+                rightPadding: LayoutMirroring.enabled ? Ui.w(34) : Ui.w(10)
                 onTextChanged: overview.tables.updateSearch(text)
                 AppIcon { anchors.left: parent.left; anchors.leftMargin: Ui.w(10); anchors.verticalCenter: parent.verticalCenter; name: "search"; size: Ui.w(16); color: "#94A3B8" }
             }
@@ -219,10 +223,35 @@ Page {
         anchors.bottom: parent.bottom
         anchors.margins: Ui.w(12)
 
-        readonly property bool sixColumns: overview.wide || width >= 800
-        readonly property int columns: sixColumns ? 6 : width >= 600 ? 3 : 2
-        readonly property real aspect: sixColumns ? (width >= 1250 ? 1.15 : width >= 1000 ? 1.05 : 0.96)
-                                                  : width >= 600 ? 1.05 : 1.02
+        // The area's whole width, its padding included, decides the grid.
+        readonly property real available: width + anchors.leftMargin + anchors.rightMargin
+        readonly property bool sixColumns: overview.wide || available >= 800
+        readonly property int columns: sixColumns ? 6 : available >= 600 ? 3 : 2
+        readonly property real aspect: sixColumns ? (available >= 1250 ? 1.15 : available >= 1000 ? 1.05 : 0.96)
+                                                  : available >= 600 ? 1.05 : 1.02
+        // Set by a pull on the grid; its indicator stays until the load it started has ended.
+        property bool pullRefreshing: false
+        readonly property real pullDistance: Ui.h(70)
+
+        Connections {
+            target: overview.tables
+            function onIsLoadingChanged() {
+                if (!overview.tables.isLoading)
+                    tableArea.pullRefreshing = false
+            }
+        }
+
+        BusyIndicator {
+            objectName: "tablePullRefresh"
+            z: 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Ui.h(8)
+            width: Ui.w(36)
+            height: width
+            visible: grid.visible && (tableArea.pullRefreshing
+                                      || (grid.dragging && grid.contentY < -grid.topMargin - tableArea.pullDistance / 2))
+            running: visible
+        }
 
         BusyIndicator {
             objectName: "tableSpinner"
@@ -261,8 +290,16 @@ Page {
             boundsBehavior: Flickable.DragOverBounds
             cellWidth: width / tableArea.columns
             cellHeight: cellWidth / tableArea.aspect
+            // Room for the pull's indicator above the first cards while its load runs.
+            topMargin: tableArea.pullRefreshing ? Ui.h(52) : 0
             model: overview.tables ? overview.tables.shown : null
-            onDragEnded: if (contentY < -Ui.h(70)) overview.tables.refresh()
+            onDragEnded: {
+                if (tableArea.pullRefreshing || contentY >= -topMargin - tableArea.pullDistance)
+                    return
+                tableArea.pullRefreshing = true
+                overview.tables.refresh()
+                tableArea.pullRefreshing = overview.tables.isLoading
+            }
             delegate: Item {
                 required property int tableId
                 required property int tableFlage

@@ -27,42 +27,61 @@ Rectangle {
     readonly property color tint: TableStatePalette.tint(flag)
     readonly property string trimmedStaff: staffName.trim()
     readonly property string trimmedOrder: orderId.trim()
+    // A phone's two columns leave narrow cards: their parts draw smaller so that the whole name and
+    // two lines of chips fit above the actions.
+    readonly property bool compact: width < Ui.w(190)
+    readonly property real headerHeight: compact ? Ui.h(30) : Ui.h(36)
+    readonly property real actionHeight: compact ? Ui.h(32) : Ui.h(36)
+    readonly property real chipHeight: compact ? Ui.h(20) : Ui.h(24)
 
     radius: Ui.r(16)
     color: "white"
     border.width: pending ? 1.6 : 1
     border.color: pending ? "#F59E0B" : hasOrder ? TableStatePalette.faded("#3B82F6", 0.35) : "#E2E8F0"
 
+    // The shadow under the frame: amber and wider for a waiting QR order, faint otherwise.
+    Rectangle {
+        objectName: "tableCardShadow"
+        z: -1
+        anchors.fill: parent
+        anchors.topMargin: card.pending ? Ui.h(4) : Ui.h(2)
+        anchors.bottomMargin: card.pending ? -Ui.h(6) : -Ui.h(3)
+        anchors.leftMargin: card.pending ? -Ui.w(3) : -Ui.w(1)
+        anchors.rightMargin: anchors.leftMargin
+        radius: card.radius + Ui.r(2)
+        color: card.pending ? TableStatePalette.faded("#F59E0B", 0.16) : Qt.rgba(0, 0, 0, 0.04)
+    }
+
     MouseArea { anchors.fill: parent; onClicked: card.tapped() }
 
     Column {
         anchors.fill: parent
         anchors.margins: Ui.w(12)
-        spacing: Ui.h(8)
+        spacing: card.compact ? Ui.h(5) : Ui.h(8)
 
         Item {
             width: parent.width
-            height: Ui.h(36)
+            height: card.headerHeight
             Rectangle {
                 id: tile
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                width: Ui.w(34); height: width
+                width: card.compact ? Ui.w(26) : Ui.w(34); height: width
                 radius: Ui.r(10)
                 color: card.tint
                 border.color: TableStatePalette.faded(card.accent, 0.25)
-                AppIcon { anchors.centerIn: parent; name: "table"; size: Ui.w(18); color: card.accent }
+                AppIcon { anchors.centerIn: parent; name: "table"; size: card.compact ? Ui.w(15) : Ui.w(18); color: card.accent }
             }
             Label {
                 id: nameLabel
                 objectName: "tableCardName"
                 anchors.left: tile.right
-                anchors.leftMargin: Ui.w(8)
+                anchors.leftMargin: card.compact ? Ui.w(5) : Ui.w(8)
                 anchors.right: badge.left
                 anchors.rightMargin: Ui.w(6)
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.label
-                font.pixelSize: Ui.sp(15)
+                font.pixelSize: card.compact ? Ui.sp(13) : Ui.sp(15)
                 font.bold: true
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
@@ -77,8 +96,9 @@ Rectangle {
                 // The table's name comes first: the badge takes what the whole name leaves, down to its dot.
                 readonly property real naturalWidth: Ui.w(6) + Ui.w(4) + badgeMetrics.advanceWidth + Ui.w(16)
                 width: Math.max(Ui.w(28),
-                                Math.min(naturalWidth, parent.width - tile.width - Ui.w(14) - nameLabel.implicitWidth))
-                height: Ui.h(24)
+                                Math.min(naturalWidth, parent.width - tile.width - nameLabel.anchors.leftMargin
+                                                       - nameLabel.anchors.rightMargin - nameLabel.implicitWidth))
+                height: card.compact ? Ui.h(20) : Ui.h(24)
                 radius: height / 2
                 color: card.tint
                 border.color: TableStatePalette.faded(card.accent, 0.25)
@@ -102,15 +122,16 @@ Rectangle {
         }
 
         Flow {
+            objectName: "tableCardChips"
             width: parent.width
-            spacing: Ui.w(6)
+            spacing: card.compact ? Ui.w(4) : Ui.w(6)
             component InfoChip: Rectangle {
                 id: chip
                 property string icon
                 property string text
                 property color tone
                 width: Math.min(chipRow.implicitWidth + Ui.w(12), card.width - Ui.w(24))
-                height: Ui.h(24)
+                height: card.chipHeight
                 radius: Ui.r(8)
                 color: TableStatePalette.faded(tone, 0.08)
                 Row {
@@ -140,7 +161,7 @@ Rectangle {
         property color textTone: tone
         property bool filled: false
         property string iconName
-        height: Ui.h(36)
+        height: card.actionHeight
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
@@ -157,11 +178,12 @@ Rectangle {
     }
 
     Item {
+        objectName: "tableCardActions"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Ui.w(12)
-        height: Ui.h(36)
+        height: card.actionHeight
 
         CardButton {
             objectName: "tableCardAccept"
@@ -189,7 +211,7 @@ Rectangle {
             objectName: "tableCardSmallAdd"
             visible: !card.pending && card.hasOrder
             anchors.right: parent.right
-            width: Ui.h(36); height: width
+            width: card.actionHeight; height: width
             ToolTip.text: qsTrId("add_items")
             ToolTip.visible: hovered
             contentItem: Item { AppIcon { anchors.centerIn: parent; name: "cartPlus"; size: Ui.w(16); color: "#2563EB" } }

@@ -32,5 +32,9 @@ QtObject {
         }
         return "all_tables"
     }
-    function faded(color, alpha) { return Qt.rgba(color.r, color.g, color.b, alpha) }
+    // `color` may be a colour or its text: Qt.lighter by 1 reads either as a colour.
+    function faded(color, alpha) {
+        const read = Qt.lighter(color, 1.0)
+        return Qt.rgba(read.r, read.g, read.b, alpha)
+    }
 }

@@ -116,6 +116,18 @@ private slots:
         QCOMPARE(m_app.screen.textOf("categoryStatusText", cakes), QStringLiteral("Inactive"));
         QVERIFY(!m_app.screen.item("categoryNameAr", cakes)->isVisible());
         QCOMPARE(m_app.screen.textOf("categoryProductCount", cakes), QStringLiteral("0 Products"));
+        for (QQuickItem *count : m_app.screen.visibleItems(QStringLiteral("categoryProductCount")))
+            QVERIFY2(!count->property("truncated").toBool(), qPrintable(count->property("text").toString()));
+        // The typed text keeps clear of the search icon, on whichever side the language puts it.
+        QQuickItem *search = item("categorySearchField");
+        QQuickItem *icon = nullptr;
+        for (QQuickItem *child : search->childItems())
+            if (child->property("name").toString() == QLatin1String("search"))
+                icon = child;
+        QVERIFY(icon);
+        const qreal textStart = search->property("leftPadding").toReal();
+        const qreal textEnd = search->width() - search->property("rightPadding").toReal();
+        QVERIFY(icon->x() + icon->width() <= textStart || icon->x() >= textEnd);
         // An empty picture address still asks the website (where a missing picture gives the
         // no-image one); no address at all shows the icon.
         QQuickItem *juices = cardNamed(QStringLiteral("Juices"));
@@ -194,6 +206,10 @@ private slots:
         QCOMPARE(m_app.screen.textOf("deleteDialogTitle"), QStringLiteral("Delete Category"));
         QCOMPARE(m_app.screen.textOf("deleteDialogMessage"),
                  QStringLiteral("Are you sure you want to delete \"Juices\"?"));
+        // The English texts follow the page's direction: at the right in Arabic.
+        const int expected = language.startsWith(QLatin1String("ar")) ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char *name : {"deleteDialogTitle", "deleteDialogMessage"})
+            QCOMPARE(item(name)->property("effectiveHorizontalAlignment").toInt(), expected);
         shoot(QStringLiteral("category-delete-dialog-") + QLatin1String(QTest::currentDataTag()));
         click(item("deleteDialogConfirm"));
         QTRY_COMPARE(office().heldCount(), 1);
