@@ -4,6 +4,7 @@
 #include "core/services/connectivity_service.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/bindings/inventory_binding.h"
+#include "features/order/bindings/order_binding.h"
 #include "kit/registry.h"
 
 void HomeBinding::dependencies() {
@@ -14,9 +15,12 @@ void HomeBinding::dependencies() {
         registry.put(new BarcodeScannerService, true);
     if (!registry.isRegistered<HomeController>())
         registry.lazyPut<HomeController>([] { return new HomeController; });
+    OrderBinding::dependencies();
     // The dashboard's inventory tabs and the inventory routes share one instance.
     InventoryBinding::dependencies();
     registry.implement<DashboardContext, HomeController>();
     // The cart engine reads the store's plan and reloads the shown name after a language switch.
     registry.implement<DashboardStoreInfo, HomeController>();
+    // Sign-in tells the dashboard how many stores the account has.
+    registry.implement<StoreCountListener, HomeController>();
 }

@@ -7,10 +7,12 @@
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "support/app_screen.h"
+#include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
 #include "support/memory_token_vault.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -38,6 +40,13 @@ inline ProductModel product(qint64 id, const QString &title, double price) {
 inline OrderController *openOrderScreen(testing_support::AppScreen &screen, FakeConnectivitySource &network,
                                         std::unique_ptr<FakeOrderRepository> repository) {
     testing_support::installMemoryTokenVaultOnce();
+    // The dashboard's start-up asks the back office for the rights and the branches; an answer,
+    // whatever it is, keeps the screens online. It lives as long as the application.
+    static const bool answering = [] {
+        testing_support::startFakeBackOffice().release()->setParent(QCoreApplication::instance());
+        return true;
+    }();
+    Q_UNUSED(answering);
     ConnectivitySource::setCurrent(&network);
     kit::Registry::instance().put(new PermissionService, true);
     auto *order = new OrderController(std::move(repository));
