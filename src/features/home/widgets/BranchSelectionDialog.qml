@@ -134,6 +134,8 @@ Rectangle {
                     objectName: "branchAddress"
                     width: parent.width - pin.width - parent.spacing
                     text: card.address
+                    // Explicit, so the page's mirroring puts a Latin address beside its pin in Arabic.
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: Ui.sp(13 * card.scale)
                     color: "#6B7280"
                     elide: Text.ElideRight
