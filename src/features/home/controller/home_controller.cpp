@@ -1,6 +1,7 @@
 #include "features/home/controller/home_controller.h"
 
 #include "core/platform/error_text.h"
+#include "core/services/garment_cart_access.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/permission_service.h"
 #include "core/services/table_list_reloader.h"
@@ -9,6 +10,7 @@
 #include "features/home/home_log.h"
 #include "features/home/models/event_model.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/order/controller/order_controller.h"
 #include "features/report/models/report_head_reader.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
@@ -86,6 +88,21 @@ QCoro::Task<void> HomeController::loadStoreValues() {
     }
 }
 
+// Both catalogues of the order tab come back to every category.
+void HomeController::showAllCategories() {
+    auto &registry = kit::Registry::instance();
+    if (registry.isRegistered<OrderController>()) {
+        if (OrderController *order = registry.find<OrderController>()) {
+            order->setSelectedCategoryId(0);
+            kit::spawn(order->loadProducts(), QStringLiteral("Error loading products from local DB:"));
+        }
+    }
+    if (GarmentCartAccess *garments = registry.findImplementation<GarmentCartAccess>()) {
+        garments->setSelectedCategoryId(0);
+        kit::spawn(garments->loadProducts(), QStringLiteral("GarmentController.loadProducts error:"));
+    }
+}
+
 void HomeController::changeTabIndex(int index) {
     if (index < orderTab || index > tablesTab) {
         qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "yet; it stays on" << m_tabIndex;
@@ -107,6 +124,10 @@ void HomeController::changeTabIndex(int index) {
     }
     if (index >= productListTab && index <= addonsTab) {
         reloadInventoryTab(index);
+        return;
+    }
+    if (index == orderTab) {
+        showAllCategories();
         return;
     }
     if (index == tablesTab) {

@@ -89,6 +89,7 @@ signals:
     void dashboardContextChanged();
 
 private:
+    void showAllCategories();
     // The inventory tabs' reloads; nothing when the dashboard has no inventory controller.
     void reloadInventoryTab(int index);
     int m_tabIndex = orderTab;

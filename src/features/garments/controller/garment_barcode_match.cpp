@@ -1,0 +1,48 @@
+#include "features/garments/controller/garment_barcode_match.h"
+
+#include <QRegularExpression>
+
+namespace garment_barcode_match {
+
+QString cleanCode(const std::optional<QString> &code) {
+    static const QRegularExpression symbology(QStringLiteral("^\\][A-Za-z0-9]{2}"));
+    QString cleaned = code.value_or(QString()).trimmed().toLower();
+    return cleaned.remove(symbology);
+}
+
+bool matches(const std::optional<QString> &candidate, const QString &code) {
+    const QString own = cleanCode(candidate);
+    const QString scanned = cleanCode(code);
+    if (own.isEmpty() || scanned.isEmpty())
+        return false;
+    if (own == scanned)
+        return true;
+    static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
+    const QString ownDigits = QString(own).remove(leadingZeros);
+    return !ownDigits.isEmpty() && ownDigits == QString(scanned).remove(leadingZeros);
+}
+
+std::optional<Found> matchItem(const GarmentProductModel &product, const QString &code) {
+    for (const GarmentVariationModel &variation : product.variations) {
+        if (matches(variation.barcode, code) || matches(variation.sku, code))
+            return Found{product, variation};
+    }
+    if (!matches(product.barcodeItem, code) && !matches(product.skuNo, code))
+        return std::nullopt;
+    Found found{product, std::nullopt};
+    if (product.isVariationProduct() && !product.variations.isEmpty()) {
+        const QList<GarmentVariationModel> inStock = product.inStockVariations();
+        found.variation = inStock.isEmpty() ? product.variations.first() : inStock.first();
+    }
+    return found;
+}
+
+std::optional<Found> firstMatch(const QList<GarmentProductModel> &products, const QString &code) {
+    for (const GarmentProductModel &product : products) {
+        if (std::optional<Found> found = matchItem(product, code))
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace garment_barcode_match
