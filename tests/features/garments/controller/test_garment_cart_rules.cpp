@@ -21,10 +21,11 @@ GarmentSyncOp op(qint64 key, Action action, qint64 quantity) {
 QString describe(const GarmentSyncQueue &queue) {
     QStringList parts;
     for (const GarmentSyncOp &waiting : queue.waiting()) {
-        const QString kind = waiting.action == Action::upsert ? QStringLiteral("U")
+        const QString kind = waiting.action == Action::upsert   ? QStringLiteral("U")
                              : waiting.action == Action::setQty ? QStringLiteral("Q")
                                                                 : QStringLiteral("R");
-        parts.append(kind + (waiting.action == Action::remove ? QString() : QString::number(waiting.quantity)));
+        parts.append(kind +
+                     (waiting.action == Action::remove ? QString() : QString::number(waiting.quantity)));
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -137,9 +138,10 @@ private slots:
         bySku.variationSku = QStringLiteral("  navy-m ");
         QTest::newRow("sku") << bySku << qint64(3);
         ProductModel bySelection = orderLine(40, 73);
-        bySelection.selectedVariation = variation(0, QString(),
-                                                  {attribute(4, QStringLiteral("Size"), 15, QStringLiteral("M")),
-                                                   attribute(3, QStringLiteral("Colour"), 10, QStringLiteral("Red"))});
+        bySelection.selectedVariation =
+            variation(0, QString(),
+                      {attribute(4, QStringLiteral("Size"), 15, QStringLiteral("M")),
+                       attribute(3, QStringLiteral("Colour"), 10, QStringLiteral("Red"))});
         QTest::newRow("chosen variation") << bySelection << qint64(2);
         ProductModel bySummary = orderLine(40, 73);
         bySummary.variationAttributesSummary = QStringLiteral("Colours: Navy · Sizes: XL");
@@ -151,7 +153,8 @@ private slots:
         QFETCH(ProductModel, line);
         const QHash<qint64, GarmentProductModel> catalogue = {{40, shirt()}};
         const QList<GarmentCartItem> mirror = {{shirt(), shirt().variations[2], 1, 74}};
-        const QList<GarmentCartItem> rebuilt = garment_cart_rules::rebuildFromOrder({line}, catalogue, mirror);
+        const QList<GarmentCartItem> rebuilt =
+            garment_cart_rules::rebuildFromOrder({line}, catalogue, mirror);
         QCOMPARE(rebuilt.size(), 1);
         QTEST(rebuilt[0].variation->variationId, "variation");
         QCOMPARE(rebuilt[0].quantity, 2);
@@ -191,20 +194,28 @@ private slots:
     }
     void attributeSummaries() {
         QFETCH(QString, summary);
-        QTEST(garment_cart_rules::matchAttributeSummary(summary, shirt().variations[0].attributes), "matches");
+        QTEST(garment_cart_rules::matchAttributeSummary(summary, shirt().variations[0].attributes),
+              "matches");
     }
 
     void codesMatch_data() {
         QTest::addColumn<QString>("candidate");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("symbology and zeros") << "077" << " ]a00077" << true;
-        QTest::newRow("case and blanks") << "sku-9A" << " SKU-9a " << true;
-        QTest::newRow("zeros only, same") << "00" << "00" << true;
-        QTest::newRow("zeros only, fewer") << "00" << "0" << false;
-        QTest::newRow("zeros only, more") << "00" << "000" << false;
-        QTest::newRow("empty candidate") << "" << "0" << false;
-        QTest::newRow("identifier of one character") << "a12" << "]a12" << false;
+        QTest::newRow("symbology and zeros") << "077"
+                                             << " ]a00077" << true;
+        QTest::newRow("case and blanks") << "sku-9A"
+                                         << " SKU-9a " << true;
+        QTest::newRow("zeros only, same") << "00"
+                                          << "00" << true;
+        QTest::newRow("zeros only, fewer") << "00"
+                                           << "0" << false;
+        QTest::newRow("zeros only, more") << "00"
+                                          << "000" << false;
+        QTest::newRow("empty candidate") << ""
+                                         << "0" << false;
+        QTest::newRow("identifier of one character") << "a12"
+                                                     << "]a12" << false;
     }
     void codesMatch() {
         QFETCH(QString, candidate);
