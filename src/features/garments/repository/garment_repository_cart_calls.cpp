@@ -145,10 +145,10 @@ GarmentRepositoryImpl::_sendCartEdit(QString cartItemId, QString orderId, std::o
     co_return outcome;
 }
 
-QCoro::Task<void> GarmentRepositoryImpl::_queueRow(SqlRow row, QString what) {
+QCoro::Task<void> GarmentRepositoryImpl::_queueRow(DatabaseHelper &database, SqlRow row, QString what) {
     bool written = false;
     try {
-        co_await m_database.insertOfflineCartAction(row);
+        co_await database.insertOfflineCartAction(row);
         written = true;
     } catch (const std::exception &error) {
         qCWarning(lcGarments).noquote()
@@ -156,10 +156,12 @@ QCoro::Task<void> GarmentRepositoryImpl::_queueRow(SqlRow row, QString what) {
     }
     // Once more; a second failure reaches the caller.
     if (!written)
-        co_await m_database.insertOfflineCartAction(row);
+        co_await database.insertOfflineCartAction(row);
 }
 
 QCoro::Task<std::optional<QString>> GarmentRepositoryImpl::addToCart(GarmentAddRequest add, bool isSync) {
+    // The queue row is written even when the repository goes while the call runs.
+    DatabaseHelper &database = m_database;
     CallOutcome outcome;
     std::exception_ptr thrown;
     try {
@@ -171,7 +173,7 @@ QCoro::Task<std::optional<QString>> GarmentRepositoryImpl::addToCart(GarmentAddR
         qCWarning(lcGarments).noquote() << "GarmentRepo.addToCart error: " + errorText(thrown);
         if (isSync)
             std::rethrow_exception(thrown);
-        co_await _queueRow(addRow(add), QStringLiteral("addToCart"));
+        co_await _queueRow(database, addRow(add), QStringLiteral("addToCart"));
         co_return add.orderId;
     }
     if (outcome.answer == ApiAnswer::done)
@@ -180,12 +182,14 @@ QCoro::Task<std::optional<QString>> GarmentRepositoryImpl::addToCart(GarmentAddR
         co_return std::nullopt;
     qCWarning(lcGarments).noquote() << "GarmentRepo.addToCart failed: " + outcome.message;
     if (queuedWhenLive(outcome.answer, outcome.sessionRefused))
-        co_await _queueRow(addRow(add), QStringLiteral("addToCart"));
+        co_await _queueRow(database, addRow(add), QStringLiteral("addToCart"));
     co_return add.orderId;
 }
 
 QCoro::Task<bool> GarmentRepositoryImpl::updateCartQty(QString cartItemId, QString orderId, QString quantity,
                                                        bool isSync) {
+    // The queue row is written even when the repository goes while the call runs.
+    DatabaseHelper &database = m_database;
     CallOutcome outcome;
     std::exception_ptr thrown;
     try {
@@ -204,12 +208,14 @@ QCoro::Task<bool> GarmentRepositoryImpl::updateCartQty(QString cartItemId, QStri
     }
     if (thrown || queuedWhenLive(outcome.answer, outcome.sessionRefused))
         co_await _queueRow(
-            editRow("update", cartItemId, orderId, json_fields::parseWhole(quantity).value_or(0)),
+            database, editRow("update", cartItemId, orderId, json_fields::parseWhole(quantity).value_or(0)),
             QStringLiteral("updateCartQty"));
     co_return false;
 }
 
 QCoro::Task<bool> GarmentRepositoryImpl::removeCartItem(QString cartItemId, QString orderId, bool isSync) {
+    // The queue row is written even when the repository goes while the call runs.
+    DatabaseHelper &database = m_database;
     CallOutcome outcome;
     std::exception_ptr thrown;
     try {
@@ -227,7 +233,8 @@ QCoro::Task<bool> GarmentRepositoryImpl::removeCartItem(QString cartItemId, QStr
         co_return false;
     }
     if (thrown || queuedWhenLive(outcome.answer, outcome.sessionRefused))
-        co_await _queueRow(editRow("remove", cartItemId, orderId, 0), QStringLiteral("removeCartItem"));
+        co_await _queueRow(database, editRow("remove", cartItemId, orderId, 0),
+                           QStringLiteral("removeCartItem"));
     co_return false;
 }
 

@@ -81,7 +81,7 @@ private:
     QCoro::Task<CallOutcome> _sendCartEdit(QString cartItemId, QString orderId,
                                            std::optional<QString> quantity);
     QCoro::Task<ReplayStep> _replayRow(QueuedRow row, QString *currentOrderId);
-    QCoro::Task<void> _queueRow(SqlRow row, QString what);
+    static QCoro::Task<void> _queueRow(DatabaseHelper &database, SqlRow row, QString what);
     QCoro::Task<QList<GarmentProductModel>> _localSearch(QString text);
     QCoro::Task<void> _cacheProducts(QList<GarmentProductModel> products);
     QCoro::Task<void> _cacheCategories(QList<CategoryModel> categories);
