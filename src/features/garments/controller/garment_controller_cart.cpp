@@ -360,6 +360,10 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     co_await order->fetchAndSyncCart(false, false);
     if (!alive)
         co_return;
+    // A reload the engine skipped (its own sync under way) leaves its order id behind the session's.
+    const QString storedOrderId = co_await SharedPref::getCurrentOrderId();
+    if (!alive)
+        co_return;
     order = orderController();
     if (!order || version != m_cartVersion || _hasPendingCartSync())
         co_return;
@@ -368,7 +372,7 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     m_discount = order->discountAmount();
     m_deliveryCharge = order->deliveryCharge();
     m_cartCount = order->cartCount();
-    setCurrentOrderId(order->currentOrderId());
+    setCurrentOrderId(order->currentOrderId().isEmpty() ? storedOrderId : order->currentOrderId());
     m_queue.clearBindings();
     m_cartLines = garment_cart_rules::rebuildFromOrder(order->cartItems()->items(), m_catalogue, m_cartLines);
     emit cartChanged();
