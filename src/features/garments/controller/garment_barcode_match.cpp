@@ -1,25 +1,15 @@
 #include "features/garments/controller/garment_barcode_match.h"
 
-#include <QRegularExpression>
+#include "features/order/models/scanned_code.h"
 
 namespace garment_barcode_match {
 
 QString cleanCode(const std::optional<QString> &code) {
-    static const QRegularExpression symbology(QStringLiteral("^\\][A-Za-z0-9]{2}"));
-    QString cleaned = code.value_or(QString()).trimmed().toLower();
-    return cleaned.remove(symbology);
+    return scanned_code::comparable(code.value_or(QString()));
 }
 
 bool matches(const std::optional<QString> &candidate, const QString &code) {
-    const QString own = cleanCode(candidate);
-    const QString scanned = cleanCode(code);
-    if (own.isEmpty() || scanned.isEmpty())
-        return false;
-    if (own == scanned)
-        return true;
-    static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
-    const QString ownDigits = QString(own).remove(leadingZeros);
-    return !ownDigits.isEmpty() && ownDigits == QString(scanned).remove(leadingZeros);
+    return scanned_code::matches(candidate, cleanCode(code));
 }
 
 std::optional<Found> matchItem(const GarmentProductModel &product, const QString &code) {

@@ -188,8 +188,18 @@ QCoro::Task<std::optional<QString>> GarmentRepositoryImpl::addToCart(GarmentAddR
 
 QCoro::Task<bool> GarmentRepositoryImpl::updateCartQty(QString cartItemId, QString orderId, QString quantity,
                                                        bool isSync) {
+    return _cartEdit(std::move(cartItemId), std::move(orderId), std::move(quantity), isSync);
+}
+
+QCoro::Task<bool> GarmentRepositoryImpl::removeCartItem(QString cartItemId, QString orderId, bool isSync) {
+    return _cartEdit(std::move(cartItemId), std::move(orderId), std::nullopt, isSync);
+}
+
+QCoro::Task<bool> GarmentRepositoryImpl::_cartEdit(QString cartItemId, QString orderId,
+                                                   std::optional<QString> quantity, bool isSync) {
     // The queue row is written even when the repository goes while the call runs.
     DatabaseHelper &database = m_database;
+    const QString what = quantity ? QStringLiteral("updateCartQty") : QStringLiteral("removeCartItem");
     CallOutcome outcome;
     std::exception_ptr thrown;
     try {
@@ -198,7 +208,7 @@ QCoro::Task<bool> GarmentRepositoryImpl::updateCartQty(QString cartItemId, QStri
         thrown = std::current_exception();
     }
     if (thrown) {
-        qCWarning(lcGarments).noquote() << "GarmentRepo.updateCartQty error: " + errorText(thrown);
+        qCWarning(lcGarments).noquote() << "GarmentRepo." + what + " error: " + errorText(thrown);
         if (isSync)
             std::rethrow_exception(thrown);
     } else if (outcome.answer == ApiAnswer::done) {
@@ -206,35 +216,11 @@ QCoro::Task<bool> GarmentRepositoryImpl::updateCartQty(QString cartItemId, QStri
     } else if (isSync) {
         co_return false;
     }
-    if (thrown || queuedWhenLive(outcome.answer, outcome.sessionRefused))
-        co_await _queueRow(
-            database, editRow("update", cartItemId, orderId, json_fields::parseWhole(quantity).value_or(0)),
-            QStringLiteral("updateCartQty"));
-    co_return false;
-}
-
-QCoro::Task<bool> GarmentRepositoryImpl::removeCartItem(QString cartItemId, QString orderId, bool isSync) {
-    // The queue row is written even when the repository goes while the call runs.
-    DatabaseHelper &database = m_database;
-    CallOutcome outcome;
-    std::exception_ptr thrown;
-    try {
-        outcome = co_await _sendCartEdit(cartItemId, orderId, std::nullopt);
-    } catch (...) {
-        thrown = std::current_exception();
+    if (thrown || queuedWhenLive(outcome.answer, outcome.sessionRefused)) {
+        const qint64 units = quantity ? json_fields::parseWhole(*quantity).value_or(0) : 0;
+        co_await _queueRow(database, editRow(quantity ? "update" : "remove", cartItemId, orderId, units),
+                           what);
     }
-    if (thrown) {
-        qCWarning(lcGarments).noquote() << "GarmentRepo.removeCartItem error: " + errorText(thrown);
-        if (isSync)
-            std::rethrow_exception(thrown);
-    } else if (outcome.answer == ApiAnswer::done) {
-        co_return true;
-    } else if (isSync) {
-        co_return false;
-    }
-    if (thrown || queuedWhenLive(outcome.answer, outcome.sessionRefused))
-        co_await _queueRow(database, editRow("remove", cartItemId, orderId, 0),
-                           QStringLiteral("removeCartItem"));
     co_return false;
 }
 

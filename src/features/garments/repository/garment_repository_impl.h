@@ -78,6 +78,9 @@ private:
     static ReplayStep stepOf(ApiAnswer answer);
 
     QCoro::Task<CallOutcome> _sendAdd(GarmentAddRequest add);
+    // A quantity update, or without a quantity a removal, live or replayed.
+    QCoro::Task<bool> _cartEdit(QString cartItemId, QString orderId, std::optional<QString> quantity,
+                                bool isSync);
     QCoro::Task<CallOutcome> _sendCartEdit(QString cartItemId, QString orderId,
                                            std::optional<QString> quantity);
     QCoro::Task<ReplayStep> _replayRow(QueuedRow row, QString *currentOrderId);

@@ -79,8 +79,9 @@ QCoro::Task<void> OrderController::ensureCartSynced() {
     co_await m_cartSync->ensureSynced();
     if (!alive)
         co_return;
-    // The garment mirror sends scanned units to the same back-office cart through its own queue.
-    if (GarmentCartAccess *garments = kit::Registry::instance().findImplementation<GarmentCartAccess>())
+    // The garment mirror sends scanned units to the same back-office cart through its own queue; a
+    // garment catalogue not made yet has none to wait for.
+    if (GarmentCartAccess *garments = kit::Registry::instance().existingImplementation<GarmentCartAccess>())
         co_await garments->ensureCartSynced();
 }
 
