@@ -12,12 +12,17 @@ bool matches(const std::optional<QString> &candidate, const QString &code) {
     return scanned_code::matches(candidate, cleanCode(code));
 }
 
-std::optional<Found> matchItem(const GarmentProductModel &product, const QString &code) {
+namespace {
+
+// `cleaned` has been through cleanCode() already: the code is cleaned once for the whole walk.
+std::optional<Found> matchCleaned(const GarmentProductModel &product, const QString &cleaned) {
     for (const GarmentVariationModel &variation : product.variations) {
-        if (matches(variation.barcode, code) || matches(variation.sku, code))
+        if (scanned_code::matches(variation.barcode, cleaned) ||
+            scanned_code::matches(variation.sku, cleaned))
             return Found{product, variation};
     }
-    if (!matches(product.barcodeItem, code) && !matches(product.skuNo, code))
+    if (!scanned_code::matches(product.barcodeItem, cleaned) &&
+        !scanned_code::matches(product.skuNo, cleaned))
         return std::nullopt;
     Found found{product, std::nullopt};
     if (product.isVariationProduct() && !product.variations.isEmpty()) {
@@ -27,9 +32,16 @@ std::optional<Found> matchItem(const GarmentProductModel &product, const QString
     return found;
 }
 
+} // namespace
+
+std::optional<Found> matchItem(const GarmentProductModel &product, const QString &code) {
+    return matchCleaned(product, cleanCode(code));
+}
+
 std::optional<Found> firstMatch(const QList<GarmentProductModel> &products, const QString &code) {
+    const QString cleaned = cleanCode(code);
     for (const GarmentProductModel &product : products) {
-        if (std::optional<Found> found = matchItem(product, code))
+        if (std::optional<Found> found = matchCleaned(product, cleaned))
             return found;
     }
     return std::nullopt;

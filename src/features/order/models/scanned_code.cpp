@@ -18,6 +18,9 @@ QString withoutLeadingZeros(const QString &text) {
 QString comparable(const QString &text) {
     static const QRegularExpression symbology(QStringLiteral("^\\][A-Za-z0-9]{2}"));
     QString normalised = text.trimmed().toLower();
+    // Most codes carry no identifier: the expression runs only for one that may.
+    if (!normalised.startsWith(QLatin1Char(']')))
+        return normalised;
     normalised.remove(symbology);
     return normalised.trimmed();
 }
