@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "core/utils/app_routes.h"
+#include "features/garments/bindings/garment_binding.h"
 #include "features/history/bindings/history_binding.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/inventory/bindings/inventory_binding.h"
@@ -25,7 +26,7 @@ std::vector<kit::Route> AppPages::routes() {
         {AppRoutes::dashboard,
          page("Home/views/HomeView.qml"),
          {&HomeBinding::dependencies, &HistoryBinding::dependencies, &ReportBinding::dependencies,
-          &TableBinding::dependencies}},
+          &TableBinding::dependencies, &GarmentBinding::dependencies}},
         {AppRoutes::tables, page("Tables/views/TableOverviewView.qml"), {&TableBinding::dependencies}},
         // The phone details page shares the dashboard's history controller.
         {AppRoutes::mobileOrderDetails,

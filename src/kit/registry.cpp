@@ -176,6 +176,15 @@ void *Registry::findImplementationOf(std::type_index seam) {
     return object ? latest.cast(object) : nullptr;
 }
 
+void *Registry::existingImplementationOf(std::type_index seam) {
+    const auto found = m_implementations.find(seam);
+    if (found == m_implementations.end() || found->second.empty())
+        return nullptr;
+    const Implementation &latest = found->second.back();
+    QObject *object = instanceOf(latest.type);
+    return object ? latest.cast(object) : nullptr;
+}
+
 std::vector<void *> Registry::findImplementationsOf(std::type_index seam) {
     std::vector<void *> objects;
     const auto found = m_implementations.find(seam);

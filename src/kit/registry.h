@@ -76,6 +76,11 @@ public:
     }
     // The implementation of `I` declared last (created if lazy), or null when its type is not registered.
     template <class I> I *findImplementation() { return static_cast<I *>(findImplementationOf(typeid(I))); }
+    // The implementation of `I` declared last when its instance exists now; null otherwise, a lazy one
+    // not created yet included.
+    template <class I> I *existingImplementation() {
+        return static_cast<I *>(existingImplementationOf(typeid(I)));
+    }
     // Every registered implementation of `I` (created if lazy), in the order they were declared.
     template <class I> std::vector<I *> findImplementations() {
         std::vector<I *> found;
@@ -130,6 +135,7 @@ private:
     QObject *findObject(std::type_index type);
     void declareImplementation(std::type_index seam, Implementation implementation);
     void *findImplementationOf(std::type_index seam);
+    void *existingImplementationOf(std::type_index seam);
     std::vector<void *> findImplementationsOf(std::type_index seam);
     bool hasImplementationOf(std::type_index seam) const;
     QObject *instanceOf(std::type_index type) const;

@@ -74,6 +74,24 @@ private slots:
         QCOMPARE(registry.findImplementation<Greeter>(), nullptr);
     }
 
+    // Asking for an existing implementation never makes a lazy one.
+    void anExistingImplementationIsNotMade() {
+        auto &registry = Registry::instance();
+        registry.implement<Greeter, Gamma>();
+        int made = 0;
+        registry.lazyPut<Gamma>([&made] {
+            ++made;
+            return new Gamma;
+        });
+        QCOMPARE(registry.existingImplementation<Greeter>(), nullptr);
+        QCOMPARE(made, 0);
+        Greeter *greeter = registry.findImplementation<Greeter>();
+        QCOMPARE(registry.existingImplementation<Greeter>(), greeter);
+        QCOMPARE(made, 1);
+        registry.remove<Gamma>(true);
+        QCOMPARE(registry.existingImplementation<Greeter>(), nullptr);
+    }
+
     // Two types answer as one interface: a single look-up gets the one declared last, the list
     // every registered one in the order of declaration, and a declaration repeated moves to the end.
     void severalImplementationsOfOneInterface() {

@@ -70,7 +70,8 @@ forbidden=(
     'src/features/report/bad.cpp|#include "features/order/controller/order.h"'
     'src/features/report/views/Bad.qml|import Valdrin.History 1.0'
     'src/features/order/views/Bad.qml|import "../../history/views" as History'
-    'src/features/garments/bad.cpp|#include "../order/controller/order.h"'
+    'src/features/garments/models/garment_variation_model.cpp|#include "../../order/controller/order.h"'
+    'src/features/garments/controller/bad.cpp|#include "features/home/controller/home.h"'
 )
 
 failed=0

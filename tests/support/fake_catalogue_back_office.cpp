@@ -105,6 +105,52 @@ void FakeCatalogueBackOffice::setProducts(qint64 from, qint64 to, bool full) {
         products.push_back(full ? fullProduct(id) : product(id));
 }
 
+FakeCatalogueBackOffice::Json FakeCatalogueBackOffice::garmentProduct(qint64 id, int variations) {
+    Json garment = product(id);
+    garment["product_type"] = "variation";
+    garment["product_item_type"] = "variation";
+    garment["sku_no"] = "SKU-" + std::to_string(id);
+    garment["barcode_item"] = std::to_string(id);
+    Json list = Json::array();
+    Json colours = Json::array();
+    Json sizes = Json::array();
+    for (int k = 1; k <= variations; ++k) {
+        const std::string value = std::to_string(k);
+        colours.push_back(Json{{"id", k}, {"name", "Colour " + value}, {"label", "Colour " + value}});
+        sizes.push_back(Json{{"id", 100 + k}, {"name", "Size " + value}, {"label", "Size " + value}});
+        list.push_back(Json{
+            {"variation_id", id * 100 + k},
+            {"sku", "SKU-" + std::to_string(id) + "-" + value},
+            {"barcode", std::to_string(id) + "0" + value},
+            {"price", "2.500"},
+            {"offer_price", 0},
+            {"quantity", 5},
+            {"stock_status", "in_stock"},
+            {"attributes", Json::array({Json{{"attribute_id", 1},
+                                             {"attribute_name", "Colour"},
+                                             {"attribute_value_id", k},
+                                             {"attribute_value", "Colour " + value}},
+                                        Json{{"attribute_id", 2},
+                                             {"attribute_name", "Size"},
+                                             {"attribute_value_id", 100 + k},
+                                             {"attribute_value", "Size " + value}}})},
+        });
+    }
+    garment["variations"] = Json{
+        {"variations", list},
+        {"product_attributes",
+         Json::array({Json{{"attribute_id", 1}, {"attribute_name", "Colour"}, {"values", colours}},
+                      Json{{"attribute_id", 2}, {"attribute_name", "Size"}, {"values", sizes}}})},
+    };
+    return garment;
+}
+
+void FakeCatalogueBackOffice::setGarments(qint64 from, qint64 to, int variations) {
+    products.clear();
+    for (qint64 id = from; id <= to; ++id)
+        products.push_back(garmentProduct(id, variations));
+}
+
 QStringList FakeCatalogueBackOffice::searches() const {
     QStringList texts;
     for (const auto &request : m_office.requests(productsPath))
@@ -139,17 +185,18 @@ FakeBackOffice::Reply FakeCatalogueBackOffice::answer(const FakeBackOffice::Requ
     if (failingPages.contains(page))
         return FakeBackOffice::Reply::status(500);
     Json items = Json::array();
-    const size_t first = size_t(page - 1) * perPage;
-    for (size_t i = first; i < products.size() && i < first + perPage; ++i)
+    const size_t size = size_t(std::max(1, pageSize));
+    const size_t first = size_t(page - 1) * size;
+    for (size_t i = first; i < products.size() && i < first + size; ++i)
         items.push_back(products[i]);
-    const bool more = first + perPage < products.size();
+    const bool more = first + size < products.size();
     const Json next =
         more ? Json(m_office.url(productsPath + QStringLiteral("?page=%1").arg(page + 1)).toStdString())
              : Json();
     return FakeBackOffice::Reply::json(Json{{"status", 200},
                                             {"products", items},
                                             {"pagination", Json{{"current_page", page},
-                                                                {"per_page", perPage},
+                                                                {"per_page", size},
                                                                 {"total", products.size()},
                                                                 {"next_page_url", next}}}});
 }

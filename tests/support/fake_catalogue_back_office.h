@@ -25,6 +25,8 @@ public:
     std::vector<Json> products;
     // Pages answered with a 500 instead.
     QSet<int> failingPages;
+    // Products a page holds.
+    int pageSize = perPage;
 
     // A product as the back office sends it.
     static Json product(qint64 id, const QString &title = {});
@@ -33,6 +35,11 @@ public:
     static Json fullProduct(qint64 id);
     // Products `from` to `to`, both included; `full` makes them fullProduct.
     void setProducts(qint64 from, qint64 to, bool full = false);
+    // A garment as the back office sends it: a variation product whose "variations" object holds
+    // `variations` variations (id id*100+k, SKU "SKU-<id>-<k>", barcode "<id>0<k>", 5 in stock,
+    // colour value k and size value k) and the attribute list.
+    static Json garmentProduct(qint64 id, int variations = 2);
+    void setGarments(qint64 from, qint64 to, int variations = 2);
 
     // The search texts received, decoded, in order.
     QStringList searches() const;

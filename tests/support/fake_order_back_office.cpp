@@ -279,6 +279,11 @@ Json FakeOrderBackOffice::load(const Json &query) const {
             }
             if (!cartLine.specialRequest.isEmpty())
                 item["special_request"] = cartLine.specialRequest.toStdString();
+            // A variation line names its variation, as the back office lists a garment's rows.
+            if (cartLine.variationId && *cartLine.variationId > 0)
+                item["variation_id"] = *cartLine.variationId;
+            if (cartLine.sku && !cartLine.sku->isEmpty())
+                item["variation_sku"] = cartLine.sku->toStdString();
             if (const auto product = m_catalogue.find(cartLine.productId); product != m_catalogue.end()) {
                 const Json &known = product->second;
                 for (const char *key : {"title", "title_ar", "image"})

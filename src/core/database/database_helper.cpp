@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <set>
+
 namespace {
 
 using json_fields::Json;
@@ -404,6 +406,52 @@ QCoro::Task<void> DatabaseHelper::insertProducts(SqlRows products) {
     SqlDatabase *db = co_await database();
     auto request = db->run([products = std::move(products)](SqlConnection &connection) {
         connection.replaceableTransaction([&] { insertProductRows(connection, products); });
+    });
+    co_await std::move(request);
+}
+
+namespace {
+
+bool keptFromCatalogue(const std::string &column) {
+    static const std::set<std::string> kept = {
+        "addons",       "addon_available", "min",          "max", "num_sold",
+        "all_quantity", "description_en",  "barcode_image"};
+    return kept.count(column) != 0;
+}
+
+// "INSERT ... ON CONFLICT(id) DO UPDATE SET" every column of the row but the id and the kept ones.
+std::string garmentUpsertText(const SqlRow &row) {
+    std::string sql = SqlStatement::insertText("products", row, SqlConflict::None);
+    std::string updates;
+    for (const auto &field : row.items()) {
+        if (field.key() == "id" || keptFromCatalogue(field.key()))
+            continue;
+        const std::string &name = SqlStatement::identifier(field.key());
+        updates += (updates.empty() ? "" : ", ") + name + " = excluded." + name;
+    }
+    return sql + " ON CONFLICT(id) DO UPDATE SET " + updates;
+}
+
+} // namespace
+
+QCoro::Task<void> DatabaseHelper::upsertGarmentProducts(SqlRows products) {
+    SqlDatabase *db = co_await database();
+    auto request = db->run([products = std::move(products)](SqlConnection &connection) {
+        connection.replaceableTransaction([&] {
+            for (const SqlRow &product : products) {
+                SqlArgs values;
+                values.reserve(product.size());
+                for (const auto &field : product.items())
+                    values.push_back(field.value());
+                try {
+                    connection.execute(garmentUpsertText(product), values);
+                } catch (const DatabaseException &error) {
+                    const QString id = json_fields::textForm(product.value("id", SqlValue()));
+                    qCWarning(lcDatabase).noquote()
+                        << "⚠️ Product " + id + " not cached: " + errorText(error);
+                }
+            }
+        });
     });
     co_await std::move(request);
 }

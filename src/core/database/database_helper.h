@@ -37,6 +37,10 @@ public:
     QCoro::Task<void> close();
 
     QCoro::Task<void> insertProducts(SqlRows products);
+    // Writes the garment catalogue's columns of each row: a new product is inserted whole, while a
+    // cached one keeps the columns only the cart engine's catalogue fills (its add-ons, limits, sales
+    // counts, English description and barcode picture).
+    QCoro::Task<void> upsertGarmentProducts(SqlRows products);
     QCoro::Task<int> deleteAllProducts();
     // Deletes every product whose id is not among `keep`; gives the number deleted.
     QCoro::Task<int> deleteProductsNotIn(QList<qint64> keep);

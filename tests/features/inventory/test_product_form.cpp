@@ -72,6 +72,10 @@ public:
         reloads.append(paths);
         co_return;
     }
+    QCoro::Task<void> loadCategories() override { co_return; }
+    void setSelectedCategoryId(int) override {}
+    void takeCategories(std::vector<nlohmann::ordered_json>) override {}
+    QCoro::Task<void> ensureCartSynced() override { co_return; }
     QList<QStringList> reloads;
 
 private:

@@ -291,8 +291,10 @@ void HomeController::reloadOrderTab() {
         order->setSelectedCategoryId(0);
         kit::spawn(order->loadProducts(true), QStringLiteral("Error loading products from local DB: "));
     }
-    if (auto *garments = registry.findImplementation<GarmentCartAccess>())
+    if (auto *garments = registry.findImplementation<GarmentCartAccess>()) {
+        garments->setSelectedCategoryId(0);
         kit::spawn(garments->loadProducts(), QStringLiteral("GarmentController.loadProducts error: "));
+    }
 }
 
 void HomeController::reloadHistoryTab(int index) {

@@ -173,6 +173,8 @@ public:
     QCoro::Task<void> _performSearch();
     Q_INVOKABLE void selectCategory(int categoryId);
     QCoro::Task<void> forceRefreshProducts();
+    // The garment catalogue takes the categories just loaded and reloads its products.
+    QCoro::Task<void> refreshGarmentCatalogue();
     Q_INVOKABLE void switchLanguage();
     QCoro::Task<void> logout() override;
     QCoro::Task<void> openCameraBarcodeScanner();

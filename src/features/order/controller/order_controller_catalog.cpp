@@ -4,6 +4,7 @@
 #include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/dashboard_store_info.h"
+#include "core/services/garment_cart_access.h"
 #include "core/services/local_image_service.h"
 #include "core/services/session_service.h"
 #include "core/utils/app_routes.h"
@@ -318,6 +319,9 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
         co_await std::move(categoriesLoad);
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");
+        co_await refreshGarmentCatalogue();
+        if (!alive)
+            throw std::runtime_error("the order screen closed during the refresh");
         setSelectedCategoryId(0);
         syncCatalogueImages(std::move(download.imageAddresses));
         dialogs.close(dialog);
@@ -328,6 +332,18 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
         showNotice(QStringLiteral("error"), QStringLiteral("failed_to_refresh_products"), errorRed);
         qCWarning(lcOrder).noquote() << "Error forcing product refresh: " + errorText(error);
     }
+}
+
+QCoro::Task<void> OrderController::refreshGarmentCatalogue() {
+    GarmentCartAccess *garments = kit::Registry::instance().findImplementation<GarmentCartAccess>();
+    if (!garments)
+        co_return;
+    std::vector<nlohmann::ordered_json> rows;
+    rows.reserve(size_t(m_categories.size()));
+    for (const CategoryModel &category : std::as_const(m_categories))
+        rows.push_back(category.toJson());
+    garments->takeCategories(std::move(rows));
+    co_await garments->loadProducts();
 }
 
 void OrderController::switchLanguage() {

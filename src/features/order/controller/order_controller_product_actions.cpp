@@ -2,13 +2,12 @@
 
 #include "core/platform/error_text.h"
 #include "core/services/dashboard_store_info.h"
+#include "features/order/models/scanned_code.h"
 #include "features/order/order_log.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -17,37 +16,10 @@ namespace {
 
 constexpr int noticeDurationMs = 2000;
 
-// A code as compared: trimmed, lower case, without a leading symbology identifier such as "]C1".
-QString comparable(const QString &text) {
-    static const QRegularExpression symbology(QStringLiteral("^\\][A-Za-z0-9]{2}"));
-    QString normalised = text.trimmed().toLower();
-    normalised.remove(symbology);
-    return normalised.trimmed();
-}
-
-QString withoutLeadingZeros(const QString &text) {
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char('0'))
-        ++start;
-    return text.mid(start);
-}
-
-// `normalisedCode` has been through comparable() already.
-bool codeMatches(const std::optional<QString> &field, const QString &normalisedCode) {
-    if (!field)
-        return false;
-    const QString value = comparable(*field);
-    if (value.isEmpty() || normalisedCode.isEmpty())
-        return false;
-    if (value == normalisedCode)
-        return true;
-    const QString bareValue = withoutLeadingZeros(value);
-    return !bareValue.isEmpty() && bareValue == withoutLeadingZeros(normalisedCode);
-}
-
 bool productCodeMatches(const ProductModel &product, const QString &normalisedCode) {
-    return codeMatches(product.barcode_item, normalisedCode) || codeMatches(product.sku_no, normalisedCode) ||
-           codeMatches(product.item_code, normalisedCode);
+    return scanned_code::matches(product.barcode_item, normalisedCode) ||
+           scanned_code::matches(product.sku_no, normalisedCode) ||
+           scanned_code::matches(product.item_code, normalisedCode);
 }
 
 struct BarcodeMatch {
@@ -64,7 +36,8 @@ std::optional<GarmentVariationModel> defaultVariationOf(const ProductModel &prod
 
 std::optional<BarcodeMatch> matchProduct(const ProductModel &product, const QString &normalisedCode) {
     for (const GarmentVariationModel &variation : product.variations)
-        if (codeMatches(variation.barcode, normalisedCode) || codeMatches(variation.sku, normalisedCode))
+        if (scanned_code::matches(variation.barcode, normalisedCode) ||
+            scanned_code::matches(variation.sku, normalisedCode))
             return BarcodeMatch{product, variation};
     if (productCodeMatches(product, normalisedCode))
         return BarcodeMatch{product, defaultVariationOf(product)};
@@ -156,7 +129,7 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
     if (code.isEmpty())
         co_return false;
     qCInfo(lcOrder).noquote() << "🔍 Processing scanned barcode: \"" + code + "\"";
-    const QString normalised = comparable(code);
+    const QString normalised = scanned_code::comparable(code);
 
     std::optional<BarcodeMatch> found = matchAmong(m_products->items(), normalised);
     if (!found)

@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
+#include "core/services/garment_cart_access.h"
 #include "core/services/order_history_refresher.h"
 #include "features/order/order_log.h"
 #include "kit/registry.h"
@@ -74,7 +75,14 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
 }
 
 QCoro::Task<void> OrderController::ensureCartSynced() {
+    const kit::Liveness alive(this);
     co_await m_cartSync->ensureSynced();
+    if (!alive)
+        co_return;
+    // The garment mirror sends scanned units to the same back-office cart through its own queue; a
+    // garment catalogue not made yet has none to wait for.
+    if (GarmentCartAccess *garments = kit::Registry::instance().existingImplementation<GarmentCartAccess>())
+        co_await garments->ensureCartSynced();
 }
 
 QCoro::Task<void> OrderController::onConnectionRestored() {

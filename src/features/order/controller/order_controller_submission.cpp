@@ -4,6 +4,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
+#include "core/services/garment_cart_access.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/table_cart_access.h"
 #include "core/utils/app_routes.h"
@@ -450,6 +451,14 @@ QCoro::Task<void> OrderController::refreshProductsAfterOrder() {
         co_await loadCategories();
         if (!alive)
             co_return;
+        if (GarmentCartAccess *garments = kit::Registry::instance().findImplementation<GarmentCartAccess>()) {
+            co_await garments->loadProducts();
+            if (!alive)
+                co_return;
+            co_await garments->loadCategories();
+            if (!alive)
+                co_return;
+        }
         qCInfo(lcOrder).noquote()
             << QStringLiteral("✅ [Post-Order Sync] Products catalog successfully refreshed (%1 items).")
                    .arg(collected.size());

@@ -1,0 +1,3 @@
+#include "features/garments/garments_log.h"
+
+Q_LOGGING_CATEGORY(lcGarments, "valdrin.garments")

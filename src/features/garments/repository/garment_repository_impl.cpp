@@ -1,0 +1,267 @@
+#include "features/garments/repository/garment_repository_impl.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_url.h"
+#include "core/database/database_helper.h"
+#include "core/platform/error_text.h"
+#include "core/services/local_image_service.h"
+#include "core/utils/preferences/shared_pref.h"
+#include "features/garments/garments_log.h"
+#include "kit/task.h"
+
+using json_fields::Json;
+
+namespace {
+
+const QString productsPath = QStringLiteral("/pos/api/mobile/fetch-products");
+const QString categoriesPath = QStringLiteral("/pos/api/mobile/categoryAjax");
+
+Json decodedBody(const QString &body) {
+    std::optional<Json> decoded = json_fields::parse(body);
+    if (!decoded)
+        throw json_fields::ReadError("the reply is not JSON");
+    return std::move(*decoded);
+}
+
+QList<GarmentProductModel> productsOf(const Json &list) {
+    if (!list.is_array())
+        throw json_fields::ReadError("\"products\" is not a list");
+    QList<GarmentProductModel> products;
+    products.reserve(qsizetype(list.size()));
+    for (const Json &element : list)
+        products.append(GarmentProductModel::fromJson(element));
+    return products;
+}
+
+// Another page follows: "pagination" names a next page. A "pagination" of null is a malformed body.
+bool namesNextPage(const Json &body) {
+    if (!body.contains("pagination"))
+        return false;
+    const Json &pagination = body.at("pagination");
+    if (!pagination.is_object())
+        throw json_fields::ReadError("\"pagination\" is not an object");
+    return !json_fields::member(pagination, "next_page_url").is_null();
+}
+
+void appendNonEmpty(QStringList &addresses, const std::optional<QString> &address) {
+    if (address && !address->isEmpty())
+        addresses.append(*address);
+}
+
+SqlRows rowsOf(const QList<GarmentProductModel> &products) {
+    SqlRows rows;
+    rows.reserve(size_t(products.size()));
+    for (const GarmentProductModel &product : products)
+        rows.push_back(product.toMap());
+    return rows;
+}
+
+SqlRows rowsOf(const QList<CategoryModel> &categories) {
+    SqlRows rows;
+    rows.reserve(size_t(categories.size()));
+    for (const CategoryModel &category : categories)
+        rows.push_back(category.toJson());
+    return rows;
+}
+
+QList<GarmentProductModel> productsOfRows(const SqlRows &rows) {
+    QList<GarmentProductModel> products;
+    products.reserve(qsizetype(rows.size()));
+    for (const SqlRow &row : rows)
+        products.append(GarmentProductModel::fromMap(row));
+    return products;
+}
+
+void logFailure(const char *where, const std::exception &error) {
+    qCWarning(lcGarments).noquote() << QLatin1String(where) + errorText(error);
+}
+
+} // namespace
+
+GarmentRepositoryImpl::GarmentRepositoryImpl(DatabaseHelper &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database) {}
+
+QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int page) {
+    const kit::Liveness alive(this);
+    const QString url = ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
+    std::optional<QList<GarmentProductModel>> fetched;
+    bool more = false;
+    try {
+        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(success->body);
+            if (body.is_object() && body.contains("products")) {
+                fetched = productsOf(body.at("products"));
+                more = namesNextPage(body);
+            }
+        }
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.fetchProducts error: ", error);
+        fetched.reset();
+    }
+    if (!alive)
+        co_return {};
+    m_hasMore = fetched && more;
+    m_usedCacheFallback = !fetched;
+    if (!fetched)
+        co_return co_await getCachedProducts(std::nullopt);
+    co_await _cacheProducts(*fetched);
+    co_return *fetched;
+}
+
+QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
+    const kit::Liveness alive(this);
+    try {
+        QList<GarmentProductModel> collected;
+        for (int page = 1;; ++page) {
+            QList<GarmentProductModel> products = co_await fetchProducts(page);
+            if (!alive)
+                co_return;
+            if (m_usedCacheFallback) {
+                qCWarning(lcGarments).noquote()
+                    << "GarmentRepo.syncAllProducts: cache fallback, aborting sync.";
+                co_return;
+            }
+            if (products.isEmpty())
+                break;
+            collected.append(std::move(products));
+            if (!m_hasMore)
+                break;
+        }
+        if (collected.isEmpty()) {
+            co_await m_database.deleteAllProducts();
+            co_return;
+        }
+        QList<qint64> ids;
+        ids.reserve(collected.size());
+        for (const GarmentProductModel &product : std::as_const(collected))
+            ids.append(product.id);
+        co_await m_database.deleteProductsNotIn(std::move(ids));
+        const QString baseUrl = co_await SharedPref::getBaseWebsiteUrl();
+        if (!alive)
+            co_return;
+        _prefetchImages(std::move(collected), baseUrl);
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.syncAllProducts error: ", error);
+    }
+}
+
+void GarmentRepositoryImpl::_prefetchImages(QList<GarmentProductModel> products, QString baseUrl) {
+    QStringList addresses;
+    for (const GarmentProductModel &product : std::as_const(products)) {
+        appendNonEmpty(addresses, product.image);
+        appendNonEmpty(addresses, product.thumb);
+        for (const GalleryImageModel &picture : product.gallery)
+            appendNonEmpty(addresses, picture.image_path);
+        for (const GarmentVariationModel &variation : product.variations)
+            appendNonEmpty(addresses, variation.image);
+    }
+    if (!addresses.isEmpty())
+        LocalImageService::to()->syncProductImages(addresses, baseUrl);
+}
+
+QCoro::Task<QList<GarmentProductModel>>
+GarmentRepositoryImpl::getCachedProducts(std::optional<qint64> categoryId) {
+    try {
+        const std::optional<qint64> filter = categoryId && *categoryId > 0 ? categoryId : std::nullopt;
+        const SqlRows rows = co_await m_database.getAllProducts(filter);
+        co_return productsOfRows(rows);
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.getCachedProducts error: ", error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<CategoryModel>> GarmentRepositoryImpl::fetchCategories() {
+    const kit::Liveness alive(this);
+    std::optional<QList<CategoryModel>> fetched;
+    try {
+        const ApiResult result = co_await ApiClient::request(APIType::get, ApiUrl::of(categoriesPath));
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(success->body);
+            if (body.is_object() && body.contains("categories")) {
+                const Json &list = body.at("categories");
+                if (!list.is_array())
+                    throw json_fields::ReadError("\"categories\" is not a list");
+                QList<CategoryModel> categories;
+                for (const Json &element : list)
+                    categories.append(
+                        CategoryModel::fromJson(json_fields::requireObject(element, "a category")));
+                fetched = std::move(categories);
+            }
+        }
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.fetchCategories error: ", error);
+        fetched.reset();
+    }
+    if (!alive)
+        co_return {};
+    if (!fetched)
+        co_return co_await getCachedCategories();
+    co_await _cacheCategories(*fetched);
+    co_return *fetched;
+}
+
+QCoro::Task<void> GarmentRepositoryImpl::_cacheCategories(QList<CategoryModel> categories) {
+    try {
+        co_await m_database.replaceCategories(rowsOf(categories));
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo._cacheCategories error: ", error);
+    }
+}
+
+QCoro::Task<QList<CategoryModel>> GarmentRepositoryImpl::getCachedCategories() {
+    try {
+        const SqlRows rows = co_await m_database.getAllCategories();
+        QList<CategoryModel> categories;
+        for (const SqlRow &row : rows)
+            categories.append(CategoryModel::fromMap(row));
+        co_return categories;
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.getCachedCategories error: ", error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::searchProducts(QString text) {
+    const kit::Liveness alive(this);
+    const QString url = ApiUrl::of(productsPath, {{QStringLiteral("search"), text}});
+    std::optional<QList<GarmentProductModel>> found;
+    try {
+        const ApiResult result = co_await ApiClient::request(APIType::get, url);
+        if (const ApiSuccess *success = result.success()) {
+            const Json body = decodedBody(success->body);
+            if (body.is_object() && body.contains("products"))
+                found = productsOf(body.at("products"));
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcGarments).noquote()
+            << "GarmentRepo.searchProducts error: " + errorText(error) + ". Falling back to local.";
+        found.reset();
+    }
+    if (!alive)
+        co_return {};
+    if (!found)
+        co_return co_await _localSearch(text);
+    co_await _cacheProducts(*found);
+    co_return *found;
+}
+
+QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::_localSearch(QString text) {
+    try {
+        const SqlRows rows = co_await m_database.searchProducts(text);
+        co_return productsOfRows(rows);
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo._localSearch error: ", error);
+    }
+    co_return {};
+}
+
+QCoro::Task<void> GarmentRepositoryImpl::_cacheProducts(QList<GarmentProductModel> products) {
+    try {
+        co_await m_database.upsertGarmentProducts(rowsOf(products));
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo._cacheProducts error: ", error);
+    }
+}
