@@ -2,6 +2,7 @@
 
 #include "core/services/barcode_scanner_service.h"
 #include "core/services/connectivity_service.h"
+#include "features/home/controller/dashboard_drawer_source.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "kit/registry.h"
@@ -19,4 +20,8 @@ void HomeBinding::dependencies() {
     registry.implement<DashboardContext, HomeController>();
     // The cart engine reads the store's plan and reloads the shown name after a language switch.
     registry.implement<DashboardStoreInfo, HomeController>();
+    // Both navigation drawers read the dashboard and the user through this one.
+    if (!registry.isRegistered<DashboardDrawerSource>())
+        registry.lazyPut<DashboardDrawerSource>([] { return new DashboardDrawerSource; });
+    registry.implement<NavigationDrawerSource, DashboardDrawerSource>();
 }

@@ -207,5 +207,5 @@ void HomeController::showEventSelection() {
 }
 
 void HomeController::showNavigationDrawer() {
-    qCInfo(lcHome).noquote() << "The navigation drawer is not part of this dashboard yet";
+    emit navigationDrawerRequested();
 }

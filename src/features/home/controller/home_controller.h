@@ -59,7 +59,7 @@ public:
 
     QList<EventEntry> eventEntries() const override;
     QMetaObject::Connection observe(QObject *receiver, std::function<void()> onChange) override;
-    // The pickers and the drawer come with the dashboard's own screens; until then they only log.
+    // The pickers come with the dashboard's own screens; until then they only log.
     void showBranchSelection() override;
     void showEventSelection() override;
     void showNavigationDrawer() override;
@@ -87,6 +87,8 @@ signals:
     void posNameChanged();
     // Any of the branch name, the active event or the events changed.
     void dashboardContextChanged();
+    // A section screen's menu button asks for the drawer of the form shown.
+    void navigationDrawerRequested();
 
 private:
     // The inventory tabs' reloads; nothing when the dashboard has no inventory controller.

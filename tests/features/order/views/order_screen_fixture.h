@@ -7,6 +7,7 @@
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "support/app_screen.h"
+#include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
 #include "support/memory_token_vault.h"
@@ -32,12 +33,21 @@ inline ProductModel product(qint64 id, const QString &title, double price) {
     return made;
 }
 
+// The back office the dashboard's other sections load from while the order screens are tested: it
+// answers every call (404), so their loads neither leave the machine nor mark it unreachable. It
+// lives until the process ends, past the application its server needs to close.
+inline void startSectionsBackOffice() {
+    static FakeBackOffice *const office = testing_support::startFakeBackOffice().release();
+    Q_UNUSED(office);
+}
+
 // The order controller over `repository`, registered with the rights service once its own start-up
 // load has ended, and the program's window on the dashboard, `network` telling the connectivity;
 // null when either did not come up.
 inline OrderController *openOrderScreen(testing_support::AppScreen &screen, FakeConnectivitySource &network,
                                         std::unique_ptr<FakeOrderRepository> repository) {
     testing_support::installMemoryTokenVaultOnce();
+    startSectionsBackOffice();
     ConnectivitySource::setCurrent(&network);
     kit::Registry::instance().put(new PermissionService, true);
     auto *order = new OrderController(std::move(repository));
