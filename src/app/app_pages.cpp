@@ -5,7 +5,6 @@
 #include "features/home/bindings/home_binding.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "features/login/bindings/login_binding.h"
-#include "features/order/bindings/order_binding.h"
 #include "features/report/bindings/report_binding.h"
 #include "features/tables/bindings/table_binding.h"
 
@@ -25,8 +24,8 @@ std::vector<kit::Route> AppPages::routes() {
          {&LoginBinding::dependencies}},
         {AppRoutes::dashboard,
          page("Home/views/HomeView.qml"),
-         {&HomeBinding::dependencies, &OrderBinding::dependencies, &HistoryBinding::dependencies,
-          &ReportBinding::dependencies, &TableBinding::dependencies}},
+         {&HomeBinding::dependencies, &HistoryBinding::dependencies, &ReportBinding::dependencies,
+          &TableBinding::dependencies}},
         {AppRoutes::tables, page("Tables/views/TableOverviewView.qml"), {&TableBinding::dependencies}},
         // The phone details page shares the dashboard's history controller.
         {AppRoutes::mobileOrderDetails,

@@ -10,6 +10,7 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "support/app_screen.h"
+#include "support/await_task.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_back_office.h"
@@ -362,12 +363,19 @@ private slots:
     void theOrderScreenFollowsTheDashboard() {
         auto *home = kit::Registry::instance().find<HomeController>();
         QVERIFY(home);
-        const QString branch = home->activeBranchName();
-        home->setEvents(
-            {EventModel{QStringLiteral("9"), QStringLiteral("Winter Fair"), QStringLiteral("معرض الشتاء")}
-                 .toMap()});
+        BranchModel shown;
+        shown.id = home->activeBranchId().toLongLong();
+        shown.storeName = home->activeBranchName();
+        BranchModel north;
+        north.id = 31;
+        north.storeName = QStringLiteral("North Branch");
+        EventModel fair;
+        fair.id = QStringLiteral("9");
+        fair.name = QStringLiteral("Winter Fair");
+        fair.nameAr = QStringLiteral("معرض الشتاء");
+        home->setEvents({fair});
         home->setActiveEventId(QStringLiteral("9"));
-        home->setActiveBranchName(QStringLiteral("North Branch"));
+        testing_support::awaitTask(home->setActiveBranch(north));
         QTRY_COMPARE(m_screen.textOf("branchName"), QStringLiteral("North Branch"));
         QTRY_VERIFY(m_screen.shown("eventChip"));
         QVERIFY(m_screen.visibleTexts(item("eventChip")).contains(QStringLiteral("Winter Fair")));
@@ -380,7 +388,7 @@ private slots:
         QTRY_VERIFY(m_screen.shown("draftsTab"));
         home->changeTabIndex(0);
         home->setActiveEventId(QString());
-        home->setActiveBranchName(branch);
+        testing_support::awaitTask(home->setActiveBranch(shown));
         QTRY_VERIFY(m_screen.shown("tabletOrderView"));
         QTRY_VERIFY(!m_screen.shown("eventChip"));
     }

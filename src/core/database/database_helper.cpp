@@ -375,6 +375,17 @@ QCoro::Task<bool> DatabaseHelper::hasPendingOfflineWork() {
     co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
 }
 
+QCoro::Task<bool> DatabaseHelper::hasUnsentSales() {
+    SqlDatabase *db = co_await database();
+    std::string sql = "SELECT EXISTS (SELECT 1 FROM cart_offline) OR EXISTS "
+                      "(SELECT 1 FROM offline_orders WHERE status IN (?, ?)) AS waiting";
+    SqlArgs arguments = one(std::string("pending"));
+    arguments.push_back(std::string("syncing"));
+    auto request = db->rawQuery(std::move(sql), std::move(arguments));
+    const SqlRows rows = co_await std::move(request);
+    co_return !rows.empty() && columnWhole(rows.front(), "waiting", 0) != 0;
+}
+
 namespace {
 
 // A row the table refuses is skipped and logged, so one bad product never costs the rest of its page.

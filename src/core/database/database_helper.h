@@ -31,6 +31,8 @@ public:
     QCoro::Task<void> clearAllTables();
     // Whether a cart action, a pending order or a cart to delete still waits for the back office.
     QCoro::Task<bool> hasPendingOfflineWork();
+    // Whether a cart action or an order still pending or being sent waits for the back office.
+    QCoro::Task<bool> hasUnsentSales();
     // Closes the file and forgets the handle, so the next use opens it again (tests).
     QCoro::Task<void> close();
 

@@ -96,6 +96,7 @@ constexpr QStringView kKeyOrder[] = {
     u"order_accepted_successfully", u"table_freed_successfully", u"item_added_to_table",
     u"press_back_again_to_exit", u"switch_branch", u"select_branch", u"active_branch", u"current_branch",
     u"branch_switched_success", u"no_branches_found", u"all_branches",
+    u"done", u"unsent_sales_pending",
 };
 // clang-format on
 
@@ -306,6 +307,7 @@ constexpr Entry kEnglishExceptions[] = {
     {u"press_back_again_to_exit", u"Press back again to exit"},
     {u"branch_switched_success", u"Branch switched successfully"},
     {u"no_branches_found", u"No branches available"},
+    {u"unsent_sales_pending", u"Offline sales are waiting to be sent. Connect and try again."},
 };
 
 // A key missing here shows its English text; the currency texts come from kCurrencyForms.
@@ -706,6 +708,8 @@ constexpr Entry kArabic[] = {
     {u"branch_switched_success", u"تم تبديل الفرع بنجاح"},
     {u"no_branches_found", u"لا توجد فروع متاحة"},
     {u"all_branches", u"جميع الفروع"},
+    {u"done", u"تم"},
+    {u"unsent_sales_pending", u"مبيعات محفوظة دون اتصال بانتظار الإرسال. اتصل بالشبكة وحاول مرة أخرى."},
 };
 
 struct CurrencyForm {

@@ -29,4 +29,6 @@ public:
     virtual QMetaObject::Connection observeDrawerState(QObject *receiver, std::function<void()> onChange) = 0;
     // Shows the section of `tab` as its drawer entry does: the product form opens empty.
     virtual void openDrawerSection(int tab) = 0;
+    // The event picker as a dialog (the wide drawer) or a bottom sheet (the phone drawer).
+    virtual void openEventSelection(bool asDialog) = 0;
 };

@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 402;
-    QTest::newRow("arabic") << kArabic << 400;
+    QTest::newRow("english") << kEnglish << 404;
+    QTest::newRow("arabic") << kArabic << 402;
 }
 
 void TestAppTranslations::localeSizes() {
@@ -59,7 +59,7 @@ void TestAppTranslations::keyOrderCoversEnglishOnce() {
     QCOMPARE(orderSet.size(), order.size());
     QCOMPARE(orderSet, QSet<QString>(english.keyBegin(), english.keyEnd()));
     QCOMPARE(order.first(), QStringLiteral("login"));
-    QCOMPARE(order.last(), QStringLiteral("all_branches"));
+    QCOMPARE(order.last(), QStringLiteral("unsent_sales_pending"));
 }
 
 void TestAppTranslations::texts_data() {

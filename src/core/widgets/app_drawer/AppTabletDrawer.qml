@@ -97,7 +97,7 @@ Drawer {
                     label: qsTrId("switch_account")
                     onClicked: {
                         drawer.close()
-                        entries.switchEvents()
+                        entries.switchEvents(true)
                     }
                 }
                 Entry {

@@ -82,9 +82,9 @@ void AppDrawerModel::switchBranch() {
         qCInfo(lcWidgets).noquote() << "No dashboard is registered; the drawer has no branch picker to open.";
 }
 
-void AppDrawerModel::switchEvents() {
-    if (auto *context = dashboard())
-        context->showEventSelection();
+void AppDrawerModel::switchEvents(bool asDialog) {
+    if (auto *source = drawerSource())
+        source->openEventSelection(asDialog);
     else
         qCInfo(lcWidgets).noquote() << "No dashboard is registered; the drawer has no event picker to open.";
 }

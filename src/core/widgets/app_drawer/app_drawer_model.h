@@ -40,7 +40,8 @@ public:
     // A section entry's tap: the dashboard's tab, refused with its notice when the user may not see it.
     Q_INVOKABLE void openSection(int tab);
     Q_INVOKABLE void switchBranch();
-    Q_INVOKABLE void switchEvents();
+    // The event picker as a dialog (the wide drawer) or a bottom sheet (the phone drawer).
+    Q_INVOKABLE void switchEvents(bool asDialog);
 
 signals:
     void changed();

@@ -5,6 +5,7 @@
 #include "features/home/controller/dashboard_drawer_source.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/bindings/inventory_binding.h"
+#include "features/order/bindings/order_binding.h"
 #include "kit/registry.h"
 
 void HomeBinding::dependencies() {
@@ -15,6 +16,7 @@ void HomeBinding::dependencies() {
         registry.put(new BarcodeScannerService, true);
     if (!registry.isRegistered<HomeController>())
         registry.lazyPut<HomeController>([] { return new HomeController; });
+    OrderBinding::dependencies();
     // The dashboard's inventory tabs and the inventory routes share one instance.
     InventoryBinding::dependencies();
     registry.implement<DashboardContext, HomeController>();
@@ -24,4 +26,6 @@ void HomeBinding::dependencies() {
     if (!registry.isRegistered<DashboardDrawerSource>())
         registry.lazyPut<DashboardDrawerSource>([] { return new DashboardDrawerSource; });
     registry.implement<NavigationDrawerSource, DashboardDrawerSource>();
+    // Sign-in tells the dashboard how many stores the account has.
+    registry.implement<StoreCountListener, HomeController>();
 }

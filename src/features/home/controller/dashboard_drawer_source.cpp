@@ -18,8 +18,8 @@ DashboardDrawerSource::DashboardDrawerSource(QObject *parent)
     : QObject(parent)
     , m_home(kit::Registry::instance().find<HomeController>()) {
     for (auto changed : {&HomeController::tabIndexChanged, &HomeController::eventsChanged,
-                         &HomeController::planCategoryChanged, &HomeController::activeBranchNameChanged,
-                         &HomeController::posNameChanged})
+                         &HomeController::planCategoryChanged, &HomeController::activeBranchChanged,
+                         &HomeController::posNameChanged, &HomeController::storeCountChanged})
         connect(m_home, changed, this, &DashboardDrawerSource::drawerStateChanged);
     if (OrderController *order = orderController()) {
         connect(order, &OrderController::userNameChanged, this, &DashboardDrawerSource::drawerStateChanged);
@@ -32,10 +32,11 @@ NavigationDrawerSource::State DashboardDrawerSource::drawerState() const {
     if (!m_home)
         return state;
     state.selectedTab = m_home->tabIndex();
-    state.hasEvents = !m_home->events().isEmpty();
-    state.garmentMode = m_home->planCategory().contains(QLatin1String("garment"), Qt::CaseInsensitive);
+    state.hasEvents = !m_home->eventList().isEmpty();
+    state.garmentMode = m_home->isGarmentMode();
     state.activeBranchName = m_home->activeBranchName();
     state.posName = m_home->posName();
+    state.storeCount = m_home->storeCount();
     if (const OrderController *order = orderController()) {
         state.userName = order->userName();
         state.userRole = order->userRole();
@@ -46,6 +47,11 @@ NavigationDrawerSource::State DashboardDrawerSource::drawerState() const {
 QMetaObject::Connection DashboardDrawerSource::observeDrawerState(QObject *receiver,
                                                                   std::function<void()> onChange) {
     return connect(this, &DashboardDrawerSource::drawerStateChanged, receiver, std::move(onChange));
+}
+
+void DashboardDrawerSource::openEventSelection(bool asDialog) {
+    if (m_home)
+        m_home->showEventSelectionAs(asDialog);
 }
 
 void DashboardDrawerSource::openDrawerSection(int tab) {

@@ -17,6 +17,7 @@ public:
     State drawerState() const override;
     QMetaObject::Connection observeDrawerState(QObject *receiver, std::function<void()> onChange) override;
     void openDrawerSection(int tab) override;
+    void openEventSelection(bool asDialog) override;
 
 signals:
     void drawerStateChanged();

@@ -5,14 +5,6 @@
 using json_fields::optionalText;
 using json_fields::text;
 
-namespace {
-
-BranchModel::Json textOrNull(const std::optional<QString> &value) {
-    return value ? BranchModel::Json(value->toStdString()) : BranchModel::Json();
-}
-
-} // namespace
-
 BranchModel BranchModel::fromJson(const Json &map) {
     BranchModel branch;
     const Json &id = json_fields::member(map, "id");
@@ -52,9 +44,16 @@ BranchModel::Json BranchModel::toJson() const {
         {"is_active", isActive.toStdString()},
         {"is_delete", isDelete.toStdString()},
         {"created_date", createdDate.toStdString()},
-        {"deleted_at", textOrNull(deletedAt)},
-        {"created_at", textOrNull(createdAt)},
-        {"updated_at", textOrNull(updatedAt)},
-        {"modified_date", textOrNull(modifiedDate)},
+        {"deleted_at", json_fields::orNull(deletedAt)},
+        {"created_at", json_fields::orNull(createdAt)},
+        {"updated_at", json_fields::orNull(updatedAt)},
+        {"modified_date", json_fields::orNull(modifiedDate)},
     };
+}
+
+QVariantMap BranchModel::toMap() const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("storeName"), storeName},
+            {QStringLiteral("arabicName"), arabicName},
+            {QStringLiteral("address"), address}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,8 @@ struct BranchModel {
     // Raises json_fields::ReadError when "id" holds anything but a number (or null).
     static BranchModel fromJson(const Json &map);
     Json toJson() const;
+    // What the branch picker shows: "id", "storeName", "arabicName" and "address".
+    QVariantMap toMap() const;
 
     // Branches are the same branch when their ids are.
     bool operator==(const BranchModel &other) const { return id == other.id; }

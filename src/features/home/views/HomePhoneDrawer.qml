@@ -126,7 +126,7 @@ Drawer {
                     label: qsTrId("switch_account")
                     onClicked: {
                         drawer.close()
-                        entries.switchEvents()
+                        entries.switchEvents(false)
                     }
                 }
                 ActionTile {

@@ -326,6 +326,16 @@ Page {
     HomePhoneDrawer {
         id: phoneDrawer
         order: frame.order
+        // The back key closes an open drawer first.
+        onOpened: if (frame.controller) frame.controller.phoneDrawerOpen = true
+        onClosed: if (frame.controller) frame.controller.phoneDrawerOpen = false
+    }
+
+    Connections {
+        target: frame.controller
+        function onPhoneDrawerCloseRequested() {
+            phoneDrawer.close()
+        }
     }
 
     ColumnLayout {

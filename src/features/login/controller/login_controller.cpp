@@ -486,7 +486,7 @@ QCoro::Task<bool> LoginController::chooseBranch(QString slug, bool singleSignOn,
                                       : QStringLiteral("🌿 Fetching user branches for store: %1..."))
                                      .arg(slug);
     try {
-        const QList<BranchModel> branches = co_await LoginRepository::fetchUserBranches();
+        const QList<BranchModel> branches = co_await HomeRepository::fetchUserBranches();
         if (!session.isCurrent())
             co_return false;
         if (branches.isEmpty()) {

@@ -415,31 +415,6 @@ int LoginRepository::extractAdminAccess(const Json &reply, const QString &userna
     return 0;
 }
 
-QCoro::Task<QList<BranchModel>> LoginRepository::fetchUserBranches() {
-    QList<BranchModel> branches;
-    try {
-        const ApiResult result = co_await ApiClient::request(
-            APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/user-branches")));
-        const auto *success = result.success();
-        if (!success)
-            co_return branches;
-        const Json reply = objectOf(success->body);
-        const Json &status = member(reply, "status");
-        const Json &data = member(reply, "data");
-        if (!status.is_number() || status.get<double>() != 200.0 || !data.is_array())
-            co_return branches;
-        for (const Json &entry : data) {
-            if (!entry.is_object())
-                throw std::invalid_argument("a branch entry is not a map: " + entry.dump());
-            branches.append(BranchModel::fromJson(entry));
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcLogin).noquote() << QStringLiteral("❌ fetchUserBranches Error: ") + errorText(error);
-        branches.clear();
-    }
-    co_return branches;
-}
-
 QCoro::Task<void> LoginRepository::logout() {
     try {
         co_await ApiClient::request(APIType::post, ApiUrl::of(QStringLiteral("/pos/api/mobile/logout")));

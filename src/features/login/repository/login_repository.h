@@ -41,8 +41,6 @@ public:
     // 1 when the reply gives the signed-in user admin access, else 0.
     static int extractAdminAccess(const Json &reply, const QString &username);
 
-    // GET "/pos/api/mobile/user-branches"; never fails, an empty list when anything goes wrong.
-    static QCoro::Task<QList<BranchModel>> fetchUserBranches();
     // POST "/pos/api/mobile/logout"; never fails.
     static QCoro::Task<void> logout();
 

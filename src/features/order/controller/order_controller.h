@@ -176,8 +176,8 @@ public:
     Q_INVOKABLE void switchLanguage();
     QCoro::Task<void> logout() override;
     QCoro::Task<void> openCameraBarcodeScanner();
-    // A branch or account switch: the cart, its totals and both offline queues go, then the start-up
-    // load runs again.
+    // A branch or account switch: the cart, its totals and its queued calls go, then the start-up load
+    // runs again. Orders kept offline stay queued.
     QCoro::Task<void> flushAndRefreshData();
 
     // --- variation and add-on lines

@@ -379,10 +379,8 @@ QCoro::Task<void> OrderController::flushAndRefreshData() {
         setSplitPayments({});
         setDiscountValue(0);
         _restoreCartQuantities();
-        // Nothing of the previous branch or account is replayed into the new one.
-        DatabaseHelper &database = DatabaseHelper::instance();
-        co_await database.clearOfflineCart();
-        co_await database.clearOfflineOrders();
+        // The dropped cart's queued calls go with it; kept sales stay queued until they are sent.
+        co_await DatabaseHelper::instance().clearOfflineCart();
         if (!alive)
             co_return;
         co_await loadInitialData();

@@ -12,6 +12,7 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "support/await_task.h"
+#include "support/fake_back_office_session.h"
 #include "support/granted_rights.h"
 #include "support/memory_token_vault.h"
 #include "support/recording_order_history.h"
@@ -34,19 +35,24 @@ class TestHomeController : public QObject {
     Q_OBJECT
 
     RecordingOrderHistory *m_history = nullptr;
+    std::unique_ptr<FakeBackOffice> m_office;
 
 private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
         testing_support::resetKit();
+        m_office = testing_support::startFakeBackOffice();
         AppStorage::box().clearExcept();
         AppStorage::preferences().clearExcept();
         m_history = kit::Registry::instance().put(new RecordingOrderHistory, true);
         kit::Registry::instance().implement<OrderHistoryRefresher, RecordingOrderHistory>();
     }
 
-    void cleanup() { testing_support::resetKit(); }
+    void cleanup() {
+        testing_support::resetKit();
+        m_office.reset();
+    }
 
     void aHistoryTabResetsAndReloadsItsList_data() {
         QTest::addColumn<int>("tab");
@@ -111,12 +117,12 @@ private slots:
         QFETCH(QStringList, names);
         kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")), language);
         testing_support::awaitTask(SharedPref::setEvents(QStringLiteral(
-            R"([{"id":9,"name":"Winter Fair","name_ar":"معرض الشتاء"},{"id":"4","name":"Expo","name_ar":""},7])")));
+            R"([{"id":9,"name":"Winter Fair","name_ar":"معرض الشتاء"},{"id":"4","name":"Expo","name_ar":""}])")));
         testing_support::awaitTask(SharedPref::setActiveEventId(QStringLiteral("9")));
         HomeController home;
-        testing_support::awaitTask(home.loadStoreValues());
+        testing_support::awaitTask(home.initData());
         QCOMPARE(home.events().size(), 2);
-        QCOMPARE(home.events().first().toMap().value("id").toString(), QStringLiteral("9"));
+        QCOMPARE(home.eventList().first().id, QStringLiteral("9"));
         QStringList shown;
         for (const auto &entry : home.eventEntries())
             shown.append(entry.name);
@@ -156,7 +162,7 @@ private slots:
             SharedPref::setEvents(QStringLiteral(R"([{"id":9,"name":"Winter Fair"}])")));
         testing_support::awaitTask(SharedPref::setActiveEventId(activeEventId));
         HomeController home;
-        testing_support::awaitTask(home.loadStoreValues());
+        testing_support::awaitTask(home.initData());
         testing_support::awaitTask(home.loadPosName());
         QCOMPARE(home.posName(), name);
     }

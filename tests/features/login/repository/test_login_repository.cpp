@@ -353,26 +353,6 @@ private slots:
         QCOMPARE(LoginRepository::extractAdminAccess(Json::parse(reply.toStdString()), username), flag);
     }
 
-    void branches_data() {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("count");
-        QTest::newRow("two") << R"({"status": 200, "data": [{"id": 1, "store_name": "A"}, {"id": 2.0}]})"
-                             << 2;
-        QTest::newRow("status as text") << R"({"status": "200", "data": [{"id": 1}]})" << 0;
-        QTest::newRow("data not a list") << R"({"status": 200, "data": {}})" << 0;
-        QTest::newRow("an id that is text") << R"({"status": 200, "data": [{"id": 1}, {"id": "2"}]})" << 0;
-        QTest::newRow("an entry that is not a map") << R"({"status": 200, "data": [{"id": 1}, 5]})" << 0;
-        QTest::newRow("not a map") << R"([1, 2])" << 0;
-    }
-
-    void branches() {
-        QFETCH(QString, reply);
-        QFETCH(int, count);
-        m_office->script("GET", "/pos/api/mobile/user-branches",
-                         Reply::text(reply.toUtf8(), "application/json"));
-        QCOMPARE(awaitTask(LoginRepository::fetchUserBranches()).size(), count);
-    }
-
     void signOutNeverFails() {
         m_office->script("POST", "/pos/api/mobile/logout", Reply::dropped());
         awaitTask(LoginRepository::logout());

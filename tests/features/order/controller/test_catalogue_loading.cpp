@@ -323,12 +323,16 @@ private slots:
         QCOMPARE(AppStorage::preferences().boolean("IsLoggedIn"), std::optional<bool>(false));
     }
 
-    void aBranchSwitchDropsTheCartAndLoadsAgain() {
+    void aBranchSwitchDropsTheCartButKeepsTheSalesAndLoadsAgain() {
         m_catalogue->setProducts(1, 2);
-        sqliteTool(QStringLiteral("INSERT INTO cart_offline (action_type, product_id, quantity, created_at) "
-                                  "VALUES ('add', 1, 1, '2026-01-01T10:00:00Z');"
-                                  "INSERT INTO offline_orders (action_type, cart_snapshot, created_at) "
-                                  "VALUES ('place_order', '[]', '2026-01-01T10:00:00Z');"));
+        // The tables exist once the handle is open.
+        awaitTask(DatabaseHelper::instance().database());
+        const QString inserted = sqliteTool(
+            QStringLiteral("INSERT INTO cart_offline (action_type, product_id, quantity, created_at) "
+                           "VALUES ('add', 1, 1, '2026-01-01T10:00:00Z');"
+                           "INSERT INTO offline_orders (action_type, cart_snapshot, created_at) "
+                           "VALUES ('place_order', '[]', '2026-01-01T10:00:00Z');"));
+        QCOMPARE(inserted, QString());
         AppStorage::preferences().setValue("current_order_id", "77");
         engine().setCurrentOrderId("77");
         ProductModel line = ProductModel::fromJson(FakeCatalogueBackOffice::product(1));
@@ -354,7 +358,8 @@ private slots:
         QCOMPARE(engine().currentOrderId(), QString());
         QVERIFY(!AppStorage::preferences().contains("current_order_id"));
         QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM cart_offline;")), QString("0"));
-        QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM offline_orders;")), QString("0"));
+        // A sale kept offline is never dropped with the cart.
+        QCOMPARE(sqliteTool(QStringLiteral("SELECT count(*) FROM offline_orders;")), QString("1"));
         // The start-up load ran again.
         QCOMPARE(m_office->requests(QStringLiteral("/pos/api/mobile/get_staff_tables")).size(), 1);
         QVERIFY(!engine().isLoading());
