@@ -38,9 +38,11 @@ AppDrawerModel::~AppDrawerModel() {
 
 void AppDrawerModel::refresh() {
     const NavigationDrawerSource *source = drawerSource();
-    const NavigationDrawerSource::State state = source ? source->drawerState() : NavigationDrawerSource::State{};
+    const NavigationDrawerSource::State state =
+        source ? source->drawerState() : NavigationDrawerSource::State{};
     const PermissionService *permissions = PermissionService::to();
-    const DrawerEntries::Rights rights = permissions ? DrawerEntries::Rights::of(*permissions) : DrawerEntries::Rights{};
+    const DrawerEntries::Rights rights =
+        permissions ? DrawerEntries::Rights::of(*permissions) : DrawerEntries::Rights{};
     const auto &translator = kit::Translator::instance();
 
     m_avatarLetter = DrawerEntries::avatarLetter(state.userName);

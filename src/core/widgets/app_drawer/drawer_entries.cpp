@@ -26,13 +26,16 @@ constexpr SectionRow sectionRows[] = {
     {7, "add_product", "addBox", "addBoxFilled", "addBox", Shown::AdminAddProduct, 0},
     {8, "category_listing", "category", "categoryFilled", "category", Shown::AdminCategory, 0},
     {10, "addons", "puzzle", "puzzleFilled", "puzzle", Shown::AdminProduct, 0},
-    {4, "event_reports", "barChart", "barChartFilled", "barChart", Shown::EventReports, PermissionService::EventReport},
-    {3, "archived", "archive", "archiveFilled", "archive", Shown::Module, PermissionService::ArchivedOrderHistory},
+    {4, "event_reports", "barChart", "barChartFilled", "barChart", Shown::EventReports,
+     PermissionService::EventReport},
+    {3, "archived", "archive", "archiveFilled", "archive", Shown::Module,
+     PermissionService::ArchivedOrderHistory},
     {5, "draft_orders", "clipboard", "clipboardFilled", "clipboard", Shown::Drafts, 0},
     {11, "tables", "table", "tableFilled", "table", Shown::Tables, PermissionService::Table},
 };
 
-bool isShown(const SectionRow &row, const NavigationDrawerSource::State &state, const DrawerEntries::Rights &rights) {
+bool isShown(const SectionRow &row, const NavigationDrawerSource::State &state,
+             const DrawerEntries::Rights &rights) {
     switch (row.shown) {
     case Shown::Module:
         return rights.hasModule(row.module);
@@ -45,7 +48,8 @@ bool isShown(const SectionRow &row, const NavigationDrawerSource::State &state, 
     case Shown::EventReports:
         return state.hasEvents && rights.hasModule(row.module);
     case Shown::Drafts:
-        return rights.hasModule(PermissionService::PosOrder) || rights.hasModule(PermissionService::OrderHistory);
+        return rights.hasModule(PermissionService::PosOrder) ||
+               rights.hasModule(PermissionService::OrderHistory);
     case Shown::Tables:
         return rights.hasModule(row.module) && !state.garmentMode;
     }

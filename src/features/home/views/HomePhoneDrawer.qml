@@ -109,8 +109,10 @@ Drawer {
                         label: modelData.label
                         isSelected: modelData.selected
                         onClicked: {
+                            // The entry goes with the rebuilt list once the tab changes.
+                            const shown = drawer
                             entries.openSection(modelData.tab)
-                            drawer.close()
+                            shown.close()
                         }
                     }
                 }

@@ -56,7 +56,7 @@ Page {
     // The back key never pops the dashboard: the controller closes what is open, returns to the first
     // tab or leaves on a second press.
     Shortcut {
-        sequences: [Qt.Key_Back, "Alt+Left"]
+        sequences: ["Back", "Alt+Left"]
         context: Qt.ApplicationShortcut
         // Not while another route covers the dashboard.
         enabled: frame.visible

@@ -43,6 +43,7 @@ Page {
         objectName: "wideSection"
         anchors.fill: parent
         active: home.wide
+        visible: active
         sourceComponent: home.wide ? home.sectionComponent(home.tabIndex) : null
     }
 
@@ -54,6 +55,7 @@ Page {
         id: phoneForm
         anchors.fill: parent
         active: !home.wide
+        visible: active
         sourceComponent: phoneFrame
     }
 
