@@ -64,6 +64,7 @@ Drawer {
         DrawerHeader {
             id: header
             width: parent.width
+            z: 1
             model: entries
         }
         Flickable {
@@ -111,31 +112,39 @@ Drawer {
                 }
             }
         }
-        Column {
+        // Opaque and above the list: the software renderer does not clip the list inside a drawer.
+        Rectangle {
             id: pinned
             anchors.bottom: parent.bottom
             width: parent.width
-            bottomPadding: Ui.h(16)
-            Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
-            Entry {
-                objectName: "drawerSwitchStore"
-                visible: entries.showsSwitchStore
-                iconName: "storeDirectory"
-                label: qsTrId("switch_store")
-                onClicked: {
-                    drawer.close()
-                    AppUtils.showSwitchStoreDialog()
+            height: pinnedColumn.height
+            z: 1
+            color: "white"
+            Column {
+                id: pinnedColumn
+                width: parent.width
+                bottomPadding: Ui.h(16)
+                Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
+                Entry {
+                    objectName: "drawerSwitchStore"
+                    visible: entries.showsSwitchStore
+                    iconName: "storeDirectory"
+                    label: qsTrId("switch_store")
+                    onClicked: {
+                        drawer.close()
+                        AppUtils.showSwitchStoreDialog()
+                    }
                 }
-            }
-            Rectangle { visible: entries.showsSwitchStore; width: parent.width; height: 1; color: "#E5E7EB" }
-            Entry {
-                objectName: "drawerLogout"
-                iconName: "logout"
-                label: qsTrId("logout")
-                tint: "#DC2626"
-                onClicked: {
-                    drawer.close()
-                    AppUtils.showLogoutDialog()
+                Rectangle { visible: entries.showsSwitchStore; width: parent.width; height: 1; color: "#E5E7EB" }
+                Entry {
+                    objectName: "drawerLogout"
+                    iconName: "logout"
+                    label: qsTrId("logout")
+                    tint: "#DC2626"
+                    onClicked: {
+                        drawer.close()
+                        AppUtils.showLogoutDialog()
+                    }
                 }
             }
         }

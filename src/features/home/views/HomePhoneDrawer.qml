@@ -87,6 +87,7 @@ Drawer {
         DrawerHeader {
             id: header
             width: parent.width
+            z: 1
             model: entries
         }
         Flickable {
@@ -170,32 +171,40 @@ Drawer {
                 }
             }
         }
-        Column {
+        // Opaque and above the list: the software renderer does not clip the list inside a drawer.
+        Rectangle {
             id: pinnedButtons
             anchors.bottom: parent.bottom
             width: parent.width
-            topPadding: Ui.h(8)
-            bottomPadding: Ui.h(16)
-            spacing: Ui.h(8)
-            PinnedButton {
-                objectName: "drawerSwitchStore"
-                visible: entries.showsSwitchStore
-                iconName: "storeDirectory"
-                tone: "#2563EB"
-                text: qsTrId("switch_store")
-                onClicked: {
-                    drawer.close()
-                    AppUtils.showSwitchStoreDialog()
+            height: pinnedButtonsColumn.height
+            z: 1
+            color: "white"
+            Column {
+                id: pinnedButtonsColumn
+                width: parent.width
+                topPadding: Ui.h(8)
+                bottomPadding: Ui.h(16)
+                spacing: Ui.h(8)
+                PinnedButton {
+                    objectName: "drawerSwitchStore"
+                    visible: entries.showsSwitchStore
+                    iconName: "storeDirectory"
+                    tone: "#2563EB"
+                    text: qsTrId("switch_store")
+                    onClicked: {
+                        drawer.close()
+                        AppUtils.showSwitchStoreDialog()
+                    }
                 }
-            }
-            PinnedButton {
-                objectName: "drawerLogout"
-                iconName: "logout"
-                tone: "#DC2626"
-                text: qsTrId("logout")
-                onClicked: {
-                    drawer.close()
-                    AppUtils.showLogoutDialog()
+                PinnedButton {
+                    objectName: "drawerLogout"
+                    iconName: "logout"
+                    tone: "#DC2626"
+                    text: qsTrId("logout")
+                    onClicked: {
+                        drawer.close()
+                        AppUtils.showLogoutDialog()
+                    }
                 }
             }
         }
