@@ -86,6 +86,8 @@ Item {
         "card": "M2 5 H22 V19 H2 Z M2 10 H22 M6 15 H10",
         "archive": "M3 4 H21 V8 H3 Z M5 8 V20 H19 V8 M10 12 H14",
         "calendar": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7",
+        "place": "M12 21 C8 16.5 5 12.5 5 9 A7 7 0 0 1 19 9 C19 12.5 16 16.5 12 21 Z "
+                 + "M14.5 9 A2.5 2.5 0 1 1 9.5 9 A2.5 2.5 0 1 1 14.5 9 Z",
         "dateRange": "M4 5 H20 V21 H4 Z M4 9 H20 M8 3 V7 M16 3 V7 M8 13 H16 M8 17 H12",
         "filterList": "M4 7 H20 M7 12 H17 M10 17 H14",
         "tune": "M4 6 H13 M17 6 H20 M15 4 V8 M4 12 H7 M11 12 H20 M9 10 V14 M4 18 H15 M19 18 H20 M17 16 V20",

@@ -18,7 +18,8 @@ Rectangle {
     readonly property real scale: isTablet ? 1.0 : 0.9
 
     implicitWidth: isTablet ? Ui.w(580) : Window.width
-    implicitHeight: Math.min(content.implicitHeight + Ui.h(isTablet ? 48 : 32), Ui.h(isTablet ? 650 : 600))
+    readonly property real maximumHeight: Math.min(Ui.h(isTablet ? 650 : 600), Window.height * 0.9)
+    implicitHeight: content.implicitHeight + content.anchors.topMargin + content.anchors.bottomMargin
     radius: Ui.r(20)
     color: "white"
 
@@ -103,6 +104,7 @@ Rectangle {
                 width: parent.width
                 spacing: Ui.w(6)
                 Label {
+                    id: nameLabel
                     objectName: "branchName"
                     width: card.showsArabic ? Math.min(implicitWidth, parent.width * 0.6) : Math.min(implicitWidth, parent.width)
                     text: card.storeName
@@ -115,7 +117,7 @@ Rectangle {
                 Label {
                     objectName: "branchArabicName"
                     visible: card.showsArabic
-                    width: Math.min(implicitWidth, parent.width * 0.4 - Ui.w(6))
+                    width: Math.min(implicitWidth, parent.width - nameLabel.width - parent.spacing)
                     text: "(" + card.arabicName + ")"
                     font.pixelSize: Ui.sp(14 * card.scale)
                     color: "#6B7280"
@@ -127,7 +129,7 @@ Rectangle {
                 visible: card.address.length > 0
                 width: parent.width
                 spacing: Ui.w(4)
-                AppIcon { id: pin; name: "store"; size: Ui.w(14); color: "#9CA3AF"; anchors.verticalCenter: parent.verticalCenter }
+                AppIcon { id: pin; name: "place"; size: Ui.w(14); color: "#9CA3AF"; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     objectName: "branchAddress"
                     width: parent.width - pin.width - parent.spacing
@@ -193,6 +195,7 @@ Rectangle {
         spacing: Ui.h(16)
 
         Rectangle {
+            id: handle
             visible: !picker.isTablet
             anchors.horizontalCenter: parent.horizontalCenter
             width: Ui.w(40)
@@ -257,23 +260,28 @@ Rectangle {
 
         Item {
             id: listArea
+            readonly property bool loading: picker.controller ? picker.controller.isLoadingBranches : false
+            readonly property real contentHeight: loading ? Ui.h(120)
+                                                 : branchRepeater.count > 0 ? cards.implicitHeight
+                                                 : emptyState.implicitHeight + Ui.h(32)
+            readonly property real room: picker.maximumHeight - content.anchors.topMargin - content.anchors.bottomMargin
+                                         - header.height - content.spacing
+                                         - (picker.isTablet ? footer.height + content.spacing : handle.height + content.spacing)
             width: parent.width
-            height: Math.max(0, picker.height - Ui.h(picker.isTablet ? 48 : 32) - header.height - content.spacing
-                             - (picker.isTablet ? footer.height + content.spacing : handleSpace))
-            readonly property real handleSpace: Ui.h(4) + content.spacing
+            height: Math.max(0, Math.min(contentHeight, room))
 
             BusyIndicator {
                 objectName: "branchPickerSpinner"
                 anchors.centerIn: parent
                 visible: running
-                running: picker.controller ? picker.controller.isLoadingBranches : false
+                running: listArea.loading
             }
 
             Flickable {
                 id: branchList
                 objectName: "branchList"
                 anchors.fill: parent
-                visible: picker.controller && !picker.controller.isLoadingBranches && branchRepeater.count > 0
+                visible: !listArea.loading && branchRepeater.count > 0
                 clip: true
                 contentHeight: cards.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
@@ -299,11 +307,12 @@ Rectangle {
             }
 
             Column {
+                id: emptyState
                 objectName: "branchPickerEmpty"
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: Ui.h(8)
-                visible: picker.controller && !picker.controller.isLoadingBranches && branchRepeater.count === 0
+                visible: !listArea.loading && branchRepeater.count === 0
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "store"; size: Ui.w(48); color: "#9CA3AF" }
                 Label {
                     width: parent.width

@@ -21,7 +21,8 @@ Rectangle {
     readonly property color gold: "#D4A017"
 
     implicitWidth: isTablet ? Ui.w(600) : Window.width
-    implicitHeight: Math.min(content.implicitHeight + Ui.h(isTablet ? 48 : 32), Window.height * 0.85)
+    readonly property real maximumHeight: Window.height * 0.85
+    implicitHeight: content.implicitHeight + content.anchors.topMargin + content.anchors.bottomMargin
     radius: Ui.r(20)
     color: "white"
 
@@ -67,7 +68,9 @@ Rectangle {
         // "shop", "current" or "expired".
         property string look: "current"
         default property alias content: inner.data
-        implicitHeight: inner.childrenRect.height + Ui.h(24)
+        // The height of what the card holds.
+        property real bodyHeight: Ui.h(40)
+        implicitHeight: bodyHeight + Ui.h(24)
         radius: Ui.r(14)
         border.width: selected ? 1.5 : 1
         color: look === "shop" ? (selected ? "#E8F5E9" : "white")
@@ -84,7 +87,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.margins: Ui.w(12)
             anchors.verticalCenter: parent.verticalCenter
-            height: childrenRect.height
+            height: frame.bodyHeight
         }
     }
 
@@ -95,6 +98,7 @@ Rectangle {
         readonly property string dates: event.displayDateRange || ""
         objectName: "eventCard_" + event.id
         look: expired ? "expired" : "current"
+        bodyHeight: Math.max(Ui.h(40), eventText.implicitHeight)
         selected: picker.controller !== null && picker.controller.activeEventId === event.id
         AppIcon {
             id: eventIcon
@@ -105,6 +109,7 @@ Rectangle {
             color: eventCard.expired ? picker.red : picker.green
         }
         Column {
+            id: eventText
             anchors.left: eventIcon.right
             anchors.leftMargin: Ui.w(12)
             anchors.right: eventSelect.left
@@ -164,6 +169,7 @@ Rectangle {
         spacing: Ui.h(16)
 
         Rectangle {
+            id: handle
             visible: !picker.isTablet
             anchors.horizontalCenter: parent.horizontalCenter
             width: Ui.w(40)
@@ -202,11 +208,10 @@ Rectangle {
             id: eventList
             objectName: "eventList"
             width: parent.width
-            height: Math.max(0, Math.min(contentHeight, picker.height - Ui.h(picker.isTablet ? 48 : 32)
-                                         - header.height - content.spacing
+            height: Math.max(0, Math.min(contentHeight, picker.maximumHeight - content.anchors.topMargin
+                                         - content.anchors.bottomMargin - header.height - content.spacing
                                          - (picker.isTablet ? footer.height + content.spacing
-                                                            : Ui.h(4) + content.spacing)))
-            implicitHeight: contentHeight
+                                                            : handle.height + content.spacing)))
             clip: true
             contentHeight: items.implicitHeight
             boundsBehavior: Flickable.StopAtBounds

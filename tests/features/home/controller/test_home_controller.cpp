@@ -3,20 +3,24 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/records/role_tab_permission.h"
 #include "core/services/permission_service.h"
+#include "core/services/store_count_listener.h"
 #include "core/services/table_list_reloader.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/bindings/home_binding.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "kit/dialogs.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
+#include "kit/units.h"
 #include "support/await_task.h"
 #include "support/fake_back_office_session.h"
 #include "support/granted_rights.h"
 #include "support/memory_token_vault.h"
 #include "support/recording_order_history.h"
 #include "support/test_support.h"
+#include "support/virtual_clock.h"
 
 #include <QtTest>
 
@@ -43,6 +47,7 @@ private slots:
     void init() {
         testing_support::resetKit();
         m_office = testing_support::startFakeBackOffice();
+        kit::Dialogs::instance().reset();
         AppStorage::box().clearExcept();
         AppStorage::preferences().clearExcept();
         m_history = kit::Registry::instance().put(new RecordingOrderHistory, true);
@@ -220,6 +225,198 @@ private slots:
         home.changeTabIndex(HomeController::tablesTab);
         QCOMPARE(tables->reloads, 2);
         QVERIFY(m_history->calls.isEmpty());
+    }
+
+    // A user who may see the history but not the order screen starts on the history, without its
+    // reload; one who may see neither stays on the order tab.
+    void theStartTabIsTheFirstAllowedOne_data() {
+        QTest::addColumn<QList<int>>("granted");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("36 without 35") << QList<int>{36} << 1;
+        QTest::newRow("nothing granted") << QList<int>{} << 0;
+        QTest::newRow("35") << QList<int>{35, 36} << 0;
+    }
+    void theStartTabIsTheFirstAllowedOne() {
+        QFETCH(QList<int>, granted);
+        QFETCH(int, tab);
+        testing_support::grantOnly(granted);
+        HomeController home;
+        testing_support::awaitTask(home.initData());
+        QCOMPARE(home.tabIndex(), tab);
+        QVERIFY(m_history->calls.isEmpty());
+        QVERIFY(kit::Notices::instance().shown().empty());
+    }
+
+    void aCategoryFormWithoutTheAddRightIsRefused() {
+        testing_support::grantModuleRights(68, false, true, false);
+        HomeBinding::dependencies();
+        auto *inventory = kit::Registry::instance().find<InventoryController>();
+        HomeController home;
+        home.changeTabIndex(8);
+        QCOMPARE(home.tabIndex(), 8);
+        inventory->categoryNameController()->setText(QStringLiteral("Half typed"));
+        home.changeTabIndex(9);
+        QCOMPARE(home.tabIndex(), 8);
+        QCOMPARE(inventory->categoryNameController()->text(), QStringLiteral("Half typed"));
+        const kit::Notice &notice = kit::Notices::instance().shown().back();
+        QCOMPARE(notice.title, QStringLiteral("Access Denied"));
+        QCOMPARE(notice.background, QColor(0xD3, 0x2F, 0x2F));
+        QCOMPARE(notice.textColor, QColor(Qt::white));
+    }
+
+    void theBackKeyClosesTheDrawerFirst() {
+        HomeController home;
+        home.changeTabIndex(5);
+        home.setPhoneDrawerOpen(true);
+        kit::Dialogs::instance().openDialog(QUrl(QStringLiteral("qrc:/nothing.qml")));
+        QSignalSpy closing(&home, &HomeController::phoneDrawerCloseRequested);
+        home.handleMobileBackPress();
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(kit::Dialogs::instance().openCount(), 1);
+        QCOMPARE(home.tabIndex(), 5);
+    }
+
+    void theBackKeyClosesADialogThenASheet() {
+        HomeController home;
+        home.changeTabIndex(5);
+        auto &dialogs = kit::Dialogs::instance();
+        const int sheet = dialogs.openBottomSheet(QUrl(QStringLiteral("qrc:/sheet.qml")));
+        dialogs.openDialog(QUrl(QStringLiteral("qrc:/dialog.qml")));
+        home.handleMobileBackPress();
+        QCOMPARE(dialogs.openCount(), 1);
+        QCOMPARE(dialogs.open().front().id, sheet);
+        home.handleMobileBackPress();
+        QCOMPARE(dialogs.openCount(), 0);
+        QCOMPARE(home.tabIndex(), 5);
+        home.handleMobileBackPress();
+        QCOMPARE(home.tabIndex(), 0);
+    }
+
+    // On the order tab the first press arms a window of 2 s; a press at its end leaves, a press
+    // after it arms it again.
+    void aSecondBackPressWithinTheWindowExits_data() {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("exits");
+        QTest::newRow("2.000 s later") << 2000 << true;
+        QTest::newRow("2.001 s later") << 2001 << false;
+    }
+    void aSecondBackPressWithinTheWindowExits() {
+        QFETCH(int, afterMs);
+        QFETCH(bool, exits);
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
+        VirtualClock clock;
+        HomeController home;
+        int exited = 0;
+        home.setExitHandler([&exited] { ++exited; });
+        home.handleMobileBackPress();
+        QCOMPARE(exited, 0);
+        QCOMPARE(kit::Notices::instance().shown().back().message, QStringLiteral("Press back again to exit"));
+        const std::size_t notices = kit::Notices::instance().shown().size();
+        clock.advance(std::chrono::milliseconds(afterMs));
+        home.handleMobileBackPress();
+        QCOMPARE(exited, exits ? 1 : 0);
+        QCOMPARE(kit::Notices::instance().shown().size(), exits ? notices : notices + 1);
+        if (!exits) {
+            QCOMPARE(home.lastBackPressTime(), std::optional<qint64>(clock.nowMs()));
+            // The window starts again from the second press.
+            clock.advance(std::chrono::milliseconds(1500));
+            home.handleMobileBackPress();
+            QCOMPARE(exited, 1);
+        }
+    }
+
+    void aDeniedOrderTabKeepsTheTabAndClearsTheWindow() {
+        testing_support::grantOnly({41});
+        VirtualClock clock;
+        HomeController home;
+        int exited = 0;
+        home.setExitHandler([&exited] { ++exited; });
+        home.handleMobileBackPress();
+        QVERIFY(home.lastBackPressTime());
+        home.changeTabIndex(3);
+        home.handleMobileBackPress();
+        QCOMPARE(home.tabIndex(), 3);
+        QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Access Denied"));
+        QVERIFY(!home.lastBackPressTime());
+        QCOMPARE(exited, 0);
+    }
+
+    // The event chip and the drawer open the event picker only for a user who may switch events.
+    void theEventPickerNeedsTheRightToSwitch_data() {
+        QTest::addColumn<QList<int>>("granted");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("with 65") << QList<int>{35, 65} << true;
+        QTest::newRow("without 65") << QList<int>{35} << false;
+    }
+    void theEventPickerNeedsTheRightToSwitch() {
+        QFETCH(QList<int>, granted);
+        QFETCH(bool, opens);
+        testing_support::grantOnly(granted);
+        HomeController home;
+        QCOMPARE(home.canSwitchEvents(), opens);
+        home.showEventSelection();
+        home.showEventSelectionAs(false);
+        const auto &open = kit::Dialogs::instance().open();
+        QCOMPARE(open.size(), opens ? std::size_t(2) : std::size_t(0));
+        if (opens) {
+            QCOMPARE(open[0].kind, kit::Units::instance().tablet() ? kit::Dialogs::Kind::Dialog
+                                                                   : kit::Dialogs::Kind::BottomSheet);
+            QCOMPARE(open[1].kind, kit::Dialogs::Kind::BottomSheet);
+            QCOMPARE(open[1].properties.value("isTablet"), QVariant(false));
+            QVERIFY(open[1].page.toString().endsWith(QStringLiteral("EventSelectionDialog.qml")));
+        }
+    }
+
+    void theStoreCountComesFromSignIn() {
+        HomeBinding::dependencies();
+        auto *listener = kit::Registry::instance().findImplementation<StoreCountListener>();
+        QVERIFY(listener);
+        listener->setStoreCount(2);
+        auto *home = kit::Registry::instance().find<HomeController>();
+        QCOMPARE(home->storeCount(), 2);
+        QVERIFY(home->hasMultipleStores());
+        listener->setStoreCount(1);
+        QVERIFY(!home->hasMultipleStores());
+    }
+
+    void garmentModeFollowsThePlan_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<bool>("garments");
+        QTest::newRow("Garments Shop") << "Garments Shop"
+                                       << "Garments Shop" << true;
+        QTest::newRow("empty keeps restaurant") << ""
+                                                << "restaurant" << false;
+        QTest::newRow("cafe") << "cafe"
+                              << "cafe" << false;
+    }
+    void garmentModeFollowsThePlan() {
+        QFETCH(QString, stored);
+        QFETCH(QString, plan);
+        QFETCH(bool, garments);
+        testing_support::awaitTask(SharedPref::setPosPlanCategory(stored));
+        HomeController home;
+        testing_support::awaitTask(home.initData());
+        QCOMPARE(home.planCategory(), plan);
+        QCOMPARE(home.isGarmentMode(), garments);
+    }
+
+    // A bad stored event list leaves the events as they were.
+    void aBadEventListIsIgnored_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("an element that is no map") << R"([{"id":9,"name":"Fair"},7])";
+        QTest::newRow("a name that is a number") << R"([{"id":9,"name":5}])";
+        QTest::newRow("not a list") << R"({"id":9})";
+    }
+    void aBadEventListIsIgnored() {
+        QFETCH(QString, stored);
+        testing_support::awaitTask(SharedPref::setEvents(stored));
+        HomeController home;
+        testing_support::LogCapture log;
+        testing_support::awaitTask(home.initData());
+        QVERIFY(home.eventList().isEmpty());
+        QVERIFY(log.contains(QStringLiteral("❌ Load Local Events Error: ")));
     }
 
     void anUnhostedTabChangesNothing() {
