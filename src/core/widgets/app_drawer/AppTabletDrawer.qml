@@ -58,92 +58,102 @@ Drawer {
         }
     }
 
-    contentItem: Item {
-        LayoutMirroring.enabled: Translator.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        DrawerHeader {
-            id: header
-            width: parent.width
-            z: 1
-            model: entries
-        }
-        Flickable {
-            anchors.top: header.bottom
-            anchors.bottom: pinned.top
-            width: parent.width
-            clip: true
-            contentHeight: list.height
-            Column {
-                id: list
+    // Built anew at each opening: Qt 6.4's software scene graph can crash redrawing an icon that comes
+    // back with a drawer closed before.
+    contentItem: Loader {
+        active: drawer.visible
+        sourceComponent: content
+    }
+
+    Component {
+        id: content
+        Item {
+            LayoutMirroring.enabled: Translator.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            DrawerHeader {
+                id: header
                 width: parent.width
-                topPadding: Ui.h(8)
-                Repeater {
-                    model: entries.sections
-                    delegate: Entry {
-                        required property var modelData
-                        objectName: "drawerEntry_" + modelData.tab
-                        iconName: modelData.wideIcon
-                        label: modelData.label
-                        selected: modelData.selected
+                z: 1
+                model: entries
+            }
+            Flickable {
+                anchors.top: header.bottom
+                anchors.bottom: pinned.top
+                width: parent.width
+                clip: true
+                contentHeight: list.height
+                Column {
+                    id: list
+                    width: parent.width
+                    topPadding: Ui.h(8)
+                    Repeater {
+                        model: entries.sections
+                        delegate: Entry {
+                            required property var modelData
+                            objectName: "drawerEntry_" + modelData.tab
+                            iconName: modelData.wideIcon
+                            label: modelData.label
+                            selected: modelData.selected
+                            onClicked: {
+                                drawer.close()
+                                entries.openSection(modelData.tab)
+                            }
+                        }
+                    }
+                    Entry {
+                        objectName: "drawerSwitchEvents"
+                        visible: entries.showsSwitchEvents
+                        iconName: "switchAccount"
+                        label: qsTrId("switch_account")
                         onClicked: {
                             drawer.close()
-                            entries.openSection(modelData.tab)
+                            entries.switchEvents(true)
+                        }
+                    }
+                    Entry {
+                        objectName: "drawerSwitchBranch"
+                        iconName: "store"
+                        label: entries.switchBranchLabel
+                        onClicked: {
+                            drawer.close()
+                            entries.switchBranch()
                         }
                     }
                 }
-                Entry {
-                    objectName: "drawerSwitchEvents"
-                    visible: entries.showsSwitchEvents
-                    iconName: "switchAccount"
-                    label: qsTrId("switch_account")
-                    onClicked: {
-                        drawer.close()
-                        entries.switchEvents(true)
-                    }
-                }
-                Entry {
-                    objectName: "drawerSwitchBranch"
-                    iconName: "store"
-                    label: entries.switchBranchLabel
-                    onClicked: {
-                        drawer.close()
-                        entries.switchBranch()
-                    }
-                }
             }
-        }
-        // Opaque and above the list: the software renderer does not clip the list inside a drawer.
-        Rectangle {
-            id: pinned
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: pinnedColumn.height
-            z: 1
-            color: "white"
-            Column {
-                id: pinnedColumn
+            // Opaque and above the list: the software renderer does not clip the list inside a drawer.
+            Rectangle {
+                id: pinned
+                anchors.bottom: parent.bottom
                 width: parent.width
-                bottomPadding: Ui.h(16)
-                Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
-                Entry {
-                    objectName: "drawerSwitchStore"
-                    visible: entries.showsSwitchStore
-                    iconName: "storeDirectory"
-                    label: qsTrId("switch_store")
-                    onClicked: {
-                        drawer.close()
-                        AppUtils.showSwitchStoreDialog()
+                height: pinnedColumn.height
+                z: 1
+                color: "white"
+                Column {
+                    id: pinnedColumn
+                    width: parent.width
+                    bottomPadding: Ui.h(16)
+                    Rectangle { width: parent.width; height: 1; color: "#E5E7EB" }
+                    Entry {
+                        objectName: "drawerSwitchStore"
+                        visible: entries.showsSwitchStore
+                        iconName: "storeDirectory"
+                        label: qsTrId("switch_store")
+                        onClicked: {
+                            drawer.close()
+                            AppUtils.showSwitchStoreDialog()
+                        }
                     }
-                }
-                Rectangle { visible: entries.showsSwitchStore; width: parent.width; height: 1; color: "#E5E7EB" }
-                Entry {
-                    objectName: "drawerLogout"
-                    iconName: "logout"
-                    label: qsTrId("logout")
-                    tint: "#DC2626"
-                    onClicked: {
-                        drawer.close()
-                        AppUtils.showLogoutDialog()
+                    Rectangle { visible: entries.showsSwitchStore; width: parent.width; height: 1; color: "#E5E7EB" }
+                    Entry {
+                        objectName: "drawerLogout"
+                        iconName: "logout"
+                        label: qsTrId("logout")
+                        tint: "#DC2626"
+                        onClicked: {
+                            drawer.close()
+                            AppUtils.showLogoutDialog()
+                        }
                     }
                 }
             }

@@ -81,129 +81,139 @@ Drawer {
         }
     }
 
-    contentItem: Item {
-        LayoutMirroring.enabled: Translator.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        DrawerHeader {
-            id: header
-            width: parent.width
-            z: 1
-            model: entries
-        }
-        Flickable {
-            objectName: "homePhoneDrawerList"
-            anchors.top: header.bottom
-            anchors.topMargin: Ui.h(8)
-            anchors.bottom: pinnedButtons.top
-            width: parent.width
-            clip: true
-            contentHeight: list.height
-            Column {
-                id: list
+    // Built anew at each opening: Qt 6.4's software scene graph can crash redrawing an icon that comes
+    // back with a drawer closed before.
+    contentItem: Loader {
+        active: drawer.visible
+        sourceComponent: content
+    }
+
+    Component {
+        id: content
+        Item {
+            LayoutMirroring.enabled: Translator.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            DrawerHeader {
+                id: header
                 width: parent.width
-                Repeater {
-                    model: entries.sections
-                    delegate: NavTile {
-                        required property var modelData
-                        objectName: "drawerEntry_" + modelData.tab
-                        iconName: modelData.selected ? modelData.activeIcon : modelData.icon
-                        label: modelData.label
-                        isSelected: modelData.selected
+                z: 1
+                model: entries
+            }
+            Flickable {
+                objectName: "homePhoneDrawerList"
+                anchors.top: header.bottom
+                anchors.topMargin: Ui.h(8)
+                anchors.bottom: pinnedButtons.top
+                width: parent.width
+                clip: true
+                contentHeight: list.height
+                Column {
+                    id: list
+                    width: parent.width
+                    Repeater {
+                        model: entries.sections
+                        delegate: NavTile {
+                            required property var modelData
+                            objectName: "drawerEntry_" + modelData.tab
+                            iconName: modelData.selected ? modelData.activeIcon : modelData.icon
+                            label: modelData.label
+                            isSelected: modelData.selected
+                            onClicked: {
+                                // The entry goes with the rebuilt list once the tab changes.
+                                const shown = drawer
+                                entries.openSection(modelData.tab)
+                                shown.close()
+                            }
+                        }
+                    }
+                    Item {
+                        width: parent.width
+                        height: Ui.h(13)
+                        Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: "#E5E7EB" }
+                    }
+                    ActionTile {
+                        objectName: "drawerSwitchEvents"
+                        visible: entries.showsSwitchEvents
+                        iconName: "switchAccount"
+                        label: qsTrId("switch_account")
                         onClicked: {
-                            // The entry goes with the rebuilt list once the tab changes.
-                            const shown = drawer
-                            entries.openSection(modelData.tab)
-                            shown.close()
+                            drawer.close()
+                            entries.switchEvents(false)
+                        }
+                    }
+                    ActionTile {
+                        objectName: "drawerSwitchBranch"
+                        iconName: "store"
+                        label: entries.switchBranchLabel
+                        onClicked: {
+                            drawer.close()
+                            entries.switchBranch()
+                        }
+                    }
+                    ActionTile {
+                        objectName: "drawerRefreshProducts"
+                        iconName: "refresh"
+                        label: qsTrId("refresh_products")
+                        onClicked: {
+                            drawer.close()
+                            OrderScreens.refreshProducts()
+                        }
+                    }
+                    ActionTile {
+                        objectName: "drawerSettings"
+                        iconName: "settings"
+                        label: qsTrId("settings")
+                        onClicked: {
+                            drawer.close()
+                            Dialogs.openBottomSheet("qrc:/Valdrin/Core/widgets/SettingsBottomSheet.qml")
+                        }
+                    }
+                    ActionTile {
+                        objectName: "drawerLanguage"
+                        iconName: "globe"
+                        label: entries.languageLabel
+                        onClicked: {
+                            drawer.close()
+                            if (drawer.order)
+                                drawer.order.switchLanguage()
                         }
                     }
                 }
-                Item {
-                    width: parent.width
-                    height: Ui.h(13)
-                    Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: "#E5E7EB" }
-                }
-                ActionTile {
-                    objectName: "drawerSwitchEvents"
-                    visible: entries.showsSwitchEvents
-                    iconName: "switchAccount"
-                    label: qsTrId("switch_account")
-                    onClicked: {
-                        drawer.close()
-                        entries.switchEvents(false)
-                    }
-                }
-                ActionTile {
-                    objectName: "drawerSwitchBranch"
-                    iconName: "store"
-                    label: entries.switchBranchLabel
-                    onClicked: {
-                        drawer.close()
-                        entries.switchBranch()
-                    }
-                }
-                ActionTile {
-                    objectName: "drawerRefreshProducts"
-                    iconName: "refresh"
-                    label: qsTrId("refresh_products")
-                    onClicked: {
-                        drawer.close()
-                        OrderScreens.refreshProducts()
-                    }
-                }
-                ActionTile {
-                    objectName: "drawerSettings"
-                    iconName: "settings"
-                    label: qsTrId("settings")
-                    onClicked: {
-                        drawer.close()
-                        Dialogs.openBottomSheet("qrc:/Valdrin/Core/widgets/SettingsBottomSheet.qml")
-                    }
-                }
-                ActionTile {
-                    objectName: "drawerLanguage"
-                    iconName: "globe"
-                    label: entries.languageLabel
-                    onClicked: {
-                        drawer.close()
-                        if (drawer.order)
-                            drawer.order.switchLanguage()
-                    }
-                }
             }
-        }
-        // Opaque and above the list: the software renderer does not clip the list inside a drawer.
-        Rectangle {
-            id: pinnedButtons
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: pinnedButtonsColumn.height
-            z: 1
-            color: "white"
-            Column {
-                id: pinnedButtonsColumn
+            // Opaque and above the list: the software renderer does not clip the list inside a drawer.
+            Rectangle {
+                id: pinnedButtons
+                anchors.bottom: parent.bottom
                 width: parent.width
-                topPadding: Ui.h(8)
-                bottomPadding: Ui.h(16)
-                spacing: Ui.h(8)
-                PinnedButton {
-                    objectName: "drawerSwitchStore"
-                    visible: entries.showsSwitchStore
-                    iconName: "storeDirectory"
-                    tone: "#2563EB"
-                    text: qsTrId("switch_store")
-                    onClicked: {
-                        drawer.close()
-                        AppUtils.showSwitchStoreDialog()
+                height: pinnedButtonsColumn.height
+                z: 1
+                color: "white"
+                Column {
+                    id: pinnedButtonsColumn
+                    width: parent.width
+                    topPadding: Ui.h(8)
+                    bottomPadding: Ui.h(16)
+                    spacing: Ui.h(8)
+                    PinnedButton {
+                        objectName: "drawerSwitchStore"
+                        visible: entries.showsSwitchStore
+                        iconName: "storeDirectory"
+                        tone: "#2563EB"
+                        text: qsTrId("switch_store")
+                        onClicked: {
+                            drawer.close()
+                            AppUtils.showSwitchStoreDialog()
+                        }
                     }
-                }
-                PinnedButton {
-                    objectName: "drawerLogout"
-                    iconName: "logout"
-                    tone: "#DC2626"
-                    text: qsTrId("logout")
-                    onClicked: {
-                        drawer.close()
-                        AppUtils.showLogoutDialog()
+                    PinnedButton {
+                        objectName: "drawerLogout"
+                        iconName: "logout"
+                        tone: "#DC2626"
+                        text: qsTrId("logout")
+                        onClicked: {
+                            drawer.close()
+                            AppUtils.showLogoutDialog()
+                        }
                     }
                 }
             }

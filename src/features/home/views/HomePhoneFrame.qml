@@ -147,6 +147,9 @@ Page {
     Component {
         id: orderActions
         Row {
+            id: chips
+            // A component's content reaches the controller itself.
+            readonly property HomeController home: HomeScreens.controller()
             spacing: Ui.w(6)
             ItemDelegate {
                 objectName: "branchChip"
@@ -163,19 +166,19 @@ Page {
                         visible: text !== ""
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, Ui.w(85))
-                        text: frame.controller ? frame.controller.activeBranchName : ""
+                        text: chips.home ? chips.home.activeBranchName : ""
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pixelSize: Ui.sp(12)
                         color: "#1F2937"
                     }
                 }
-                onClicked: frame.controller.showBranchSelection()
+                onClicked: chips.home.showBranchSelection()
             }
             ItemDelegate {
                 id: eventChip
                 objectName: "eventChip"
-                readonly property bool eventMode: frame.controller !== null && frame.controller.activeEventId !== ""
+                readonly property bool eventMode: chips.home !== null && chips.home.activeEventId !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 implicitHeight: Ui.h(32)
                 leftPadding: Ui.w(8)
@@ -206,7 +209,7 @@ Page {
                         color: "#059669"
                     }
                 }
-                onClicked: frame.controller.showEventSelection()
+                onClicked: chips.home.showEventSelection()
             }
         }
     }
@@ -214,6 +217,8 @@ Page {
     Component {
         id: productListActions
         Row {
+            id: listActions
+            readonly property PermissionService rights: CoreServices.permissions()
             spacing: Ui.w(6)
             RefreshButton {
                 objectName: "phoneRefresh"
@@ -224,7 +229,7 @@ Page {
             AccentButton {
                 objectName: "phoneAdd"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: frame.permissions === null || frame.permissions.canAddProduct
+                visible: listActions.rights === null || listActions.rights.canAddProduct
                 text: "Add"
                 iconName: "plus"
                 onClicked: {

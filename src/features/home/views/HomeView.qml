@@ -114,7 +114,7 @@ Page {
     Component {
         id: phoneFrame
         HomePhoneFrame {
-            controller: home.controller
+            controller: HomeScreens.controller()
             order: home.order
             sections: [phoneOrderSection, historySection, salesReportSection, archivedSection,
                 eventReportSection, draftsSection, productListSection, productFormSection,
