@@ -3,12 +3,13 @@
 // reports are listed only for a store with events, so they are left out), and the
 // phone frame's first frame with its twelve sections, each beside an empty frame of the same window.
 // Every back-office call goes to the fake back office on 127.0.0.1.
-#include "core/utils/app_routes.h"
 #include "core/services/permission_service.h"
+#include "core/utils/app_routes.h"
 #include "features/home/controller/home_controller.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "order_screen_window.h"
+#include "support/granted_rights.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -64,23 +65,6 @@ Json orderHistory() {
     return reply;
 }
 
-// An administrator with every right the drawer asks for, so it lists the inventory sections too.
-Json administratorRights() {
-    Json permissions = Json::array();
-    for (int module : {35, 36, 41, 47, 56, 65, 67, 68, 69})
-        permissions.push_back(Json{{"role_id", 2},
-                                   {"role_name", "Manager"},
-                                   {"module_id", module},
-                                   {"can_view", 1},
-                                   {"can_add", 1},
-                                   {"can_edit", 1},
-                                   {"can_delete", 1}});
-    return Json{
-        {"user", Json{{"id", 7}, {"username", "mona"}, {"admin_panel", "1"}}},
-        {"role_tabs_permissions",
-         Json::array({Json{{"role_id", 2}, {"role_name", "Manager"}, {"permissions", permissions}}})}};
-}
-
 struct Dashboard : OrderScreenWindow {
     HomeController *home = nullptr;
 
@@ -88,7 +72,7 @@ struct Dashboard : OrderScreenWindow {
         office->script("POST", "/pos/api/mobile/orderhistory-list",
                        FakeBackOffice::Reply::json(orderHistory()));
         office->script("GET", "/pos/api/mobile/mypermission",
-                       FakeBackOffice::Reply::json(administratorRights()));
+                       FakeBackOffice::Reply::json(testing_support::administratorRightsReply()));
         order->products()->setItems(catalogue());
         kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
         QTRY_VERIFY(screen.shown(QStringLiteral("homeView")));

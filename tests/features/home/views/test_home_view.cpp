@@ -16,6 +16,7 @@
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_repository.h"
+#include "support/granted_rights.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
 
@@ -26,28 +27,6 @@
 
 using testing_support::QuickScreen;
 using namespace table_list_fixture;
-
-namespace {
-
-// An administrator's rights on every module the drawers list, as the back office sends them.
-Json administratorRights() {
-    Json permissions = Json::array();
-    for (int module : {35, 36, 41, 47, 56, 65, 67, 68, 69})
-        permissions.push_back(Json{{"role_id", 2},
-                                   {"role_name", "Manager"},
-                                   {"module_id", module},
-                                   {"can_view", 1},
-                                   {"can_add", 1},
-                                   {"can_edit", 1},
-                                   {"can_delete", 1}});
-    return Json{
-        {"message", "Permissions fetched"},
-        {"user", Json{{"id", 7}, {"username", "mona"}, {"admin_panel", "1"}}},
-        {"role_tabs_permissions",
-         Json::array({Json{{"role_id", 2}, {"role_name", "Manager"}, {"permissions", permissions}}})}};
-}
-
-} // namespace
 
 // The dashboard in the program's own window: its two forms, both drawers, the phone frame's top bar,
 // offline bar and kept sections, the back key, and the tables tab hosted through its seam.
@@ -116,7 +95,7 @@ private slots:
             "GET", viewTablePath,
             FakeBackOffice::Reply::json(viewTable(Json::array({table(1, 3), table(2, 4, 3)}), {3, 4})));
         m_office->script("GET", "/pos/api/mobile/mypermission",
-                         FakeBackOffice::Reply::json(administratorRights()));
+                         FakeBackOffice::Reply::json(testing_support::administratorRightsReply()));
         m_office->script("GET", "/pos/api/mobile/user-branches",
                          FakeBackOffice::Reply::json(
                              Json{{"status", 200},
