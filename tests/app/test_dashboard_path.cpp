@@ -116,8 +116,8 @@ private slots:
                 tabs << tab;
         QMetaObject::invokeMethod(drawer(drawerName), "close");
         QTRY_VERIFY(!drawer(drawerName)->property("visible").toBool());
-        // The demo cashier's rights and store list these sections.
-        QCOMPARE(tabs, (QList<int>{0, 1, 2, 3, 5, 6, 7, 8, 10, 11}));
+        // The demo cashier's rights and store (with its events) list every section but the category form.
+        QCOMPARE(tabs, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}));
 
         for (int tab : tabs) {
             // A section's own menu button opens the wide drawer; the phone frame has its own.

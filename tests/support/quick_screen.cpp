@@ -58,6 +58,22 @@ void QuickScreen::close() {
     m_engine.reset();
 }
 
+const QByteArray &QuickScreen::dialogWindowQml() {
+    static const QByteArray qml = R"(
+import QtQuick
+import QtQuick.Controls
+import Valdrin.Kit
+ApplicationWindow {
+    visible: true
+    color: "#F3F4F6"
+    onWidthChanged: Units.setWindowSize(width, height)
+    onHeightChanged: Units.setWindowSize(width, height)
+    DialogHost {}
+}
+)";
+    return qml;
+}
+
 QString QuickScreen::screenshotDir() {
     QString dir = qEnvironmentVariable("VALDRIN_SCREENSHOT_DIR");
     if (dir.isEmpty())

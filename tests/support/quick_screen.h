@@ -34,6 +34,9 @@ public:
     bool showEngineWindow();
     // A plain window of that size made from `qml`, shown and active; the design units follow its size.
     bool openWindow(const QByteArray &qml, QSize size);
+    // The QML of an empty window whose design units follow its size and which shows what
+    // kit::Dialogs opens.
+    static const QByteArray &dialogWindowQml();
     // Ends the engine and its windows.
     void close();
 

@@ -26,19 +26,6 @@ namespace {
 
 const QString checkPrefix = QStringLiteral("/pos/api/mobile/check-table-by-qr/");
 
-const QByteArray windowQml = R"(
-import QtQuick
-import QtQuick.Controls
-import Valdrin.Kit
-ApplicationWindow {
-    visible: true
-    color: "#F3F4F6"
-    onWidthChanged: Units.setWindowSize(width, height)
-    onHeightChanged: Units.setWindowSize(width, height)
-    DialogHost {}
-}
-)";
-
 Json checkReply(qint64 flag, const char *extraKey = nullptr, const Json &extra = Json()) {
     Json table{{"table_number", "12"}, {"table_flage", flag},  {"branch_name", "Marina"},
                {"capacity", 4},        {"staff_name", "Huda"}, {"orderId", "88"}};
@@ -97,7 +84,7 @@ private slots:
         m_log = std::make_unique<testing_support::LogCapture>();
         m_helper.prepare(&m_screen.engine(), QDate(2026, 3, 10));
         m_alert = std::make_unique<CountingAlertSink>();
-        QVERIFY(m_screen.openWindow(windowQml, QSize(1280, 800)));
+        QVERIFY(m_screen.openWindow(QuickScreen::dialogWindowQml(), QSize(1280, 800)));
     }
 
     void init() {

@@ -34,19 +34,6 @@ QString acceptPath(const QString &key) {
     return QStringLiteral("/pos/api/mobile/orderaccept/") + key;
 }
 
-const QByteArray windowQml = R"(
-import QtQuick
-import QtQuick.Controls
-import Valdrin.Kit
-ApplicationWindow {
-    visible: true
-    color: "#F3F4F6"
-    onWidthChanged: Units.setWindowSize(width, height)
-    onHeightChanged: Units.setWindowSize(width, height)
-    DialogHost {}
-}
-)";
-
 RestaurantTableModel patio() {
     RestaurantTableModel table;
     table.id = 14;
@@ -117,7 +104,7 @@ private slots:
         m_log = std::make_unique<testing_support::LogCapture>();
         m_helper.prepare(&m_screen.engine(), QDate(2026, 3, 10));
         m_alert = std::make_unique<CountingAlertSink>();
-        QVERIFY(m_screen.openWindow(windowQml, QSize(1280, 800)));
+        QVERIFY(m_screen.openWindow(QuickScreen::dialogWindowQml(), QSize(1280, 800)));
     }
 
     void init() {

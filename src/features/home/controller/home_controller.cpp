@@ -57,6 +57,21 @@ QString branchListText(const QList<BranchModel> &branches) {
     return QString::fromStdString(list.dump());
 }
 
+// The records of a stored JSON list; raises when the text is no list or an element no record.
+template <typename Model> QList<Model> storedList(const QString &stored, const char *what) {
+    const auto list = json_fields::parse(stored);
+    if (!list || !list->is_array())
+        throw std::invalid_argument(std::string("the stored ") + what + " are not a JSON list");
+    QList<Model> models;
+    for (const json_fields::Json &entry : *list) {
+        if (!entry.is_object())
+            throw std::invalid_argument(std::string("an element of the stored ") + what +
+                                        " is not a map: " + entry.dump());
+        models.append(Model::fromJson(entry));
+    }
+    return models;
+}
+
 // Closes the newest open popup of `kind`; false when none is open.
 bool closeNewest(kit::Dialogs::Kind kind) {
     auto &dialogs = kit::Dialogs::instance();
@@ -165,16 +180,7 @@ QCoro::Task<void> HomeController::loadLocalEvents() {
         const QString stored = co_await SharedPref::getEvents();
         if (!alive || stored.isEmpty())
             co_return;
-        const auto list = json_fields::parse(stored);
-        if (!list || !list->is_array())
-            throw std::invalid_argument("the stored events are not a JSON list");
-        QList<EventModel> events;
-        for (const json_fields::Json &entry : *list) {
-            if (!entry.is_object())
-                throw std::invalid_argument("an event is not a map: " + entry.dump());
-            events.append(EventModel::fromJson(entry));
-        }
-        setEvents(events);
+        setEvents(storedList<EventModel>(stored, "events"));
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
@@ -192,15 +198,7 @@ QCoro::Task<void> HomeController::loadLocalBranches() {
             co_await fetchBranchesTask();
             co_return;
         }
-        const auto list = json_fields::parse(stored);
-        if (!list || !list->is_array())
-            throw std::invalid_argument("the stored branches are not a JSON list");
-        QList<BranchModel> branches;
-        for (const json_fields::Json &entry : *list) {
-            if (!entry.is_object())
-                throw std::invalid_argument("a branch is not a map: " + entry.dump());
-            branches.append(BranchModel::fromJson(entry));
-        }
+        const QList<BranchModel> branches = storedList<BranchModel>(stored, "branches");
         setBranches(branches);
         if (!branches.isEmpty() && !isListed(m_activeBranchId))
             co_await setActiveBranch(branches.first());

@@ -45,10 +45,10 @@ Rectangle {
     component BranchCard: Rectangle {
         id: card
         property var branch: ({})
-        property bool active: false
         property real scale: 1
         property color accent: "#2563EB"
-        signal tapped()
+        readonly property HomeController home: HomeScreens.controller()
+        readonly property bool active: home !== null && home.activeBranchId === String(branch.id)
 
         objectName: "branchCard_" + branch.id
         readonly property string arabicName: branch.arabicName || ""
@@ -174,7 +174,7 @@ Rectangle {
                 }
             }
         }
-        TapHandler { onTapped: card.tapped() }
+        TapHandler { onTapped: card.home.switchBranch(card.branch.id) }
     }
 
     // A sheet's bottom corners sit on the window's edge.
@@ -298,9 +298,6 @@ Rectangle {
                             branch: modelData
                             scale: picker.scale
                             accent: picker.accent
-                            active: picker.controller !== null
-                                    && picker.controller.activeBranchId === String(modelData.id)
-                            onTapped: picker.controller.switchBranch(modelData.id)
                         }
                     }
                 }

@@ -30,12 +30,15 @@ Rectangle {
         id: selectButton
         property bool selected: false
         property bool expired: false
+        property color gold: "#D4A017"
+        property color green: "#4CAF50"
+        property color red: "#F44336"
         signal chosen()
         objectName: "selectButton"
         width: selectRow.implicitWidth + Ui.w(24)
         height: Ui.h(32)
         radius: height / 2
-        color: !selected ? picker.gold : (expired ? picker.red : picker.green)
+        color: !selected ? gold : (expired ? red : green)
         Behavior on color { ColorAnimation { duration: 200 } }
         Row {
             id: selectRow
@@ -67,6 +70,7 @@ Rectangle {
         property bool selected: false
         // "shop", "current" or "expired".
         property string look: "current"
+        property color green: "#4CAF50"
         default property alias content: inner.data
         // The height of what the card holds.
         property real bodyHeight: Ui.h(40)
@@ -76,9 +80,9 @@ Rectangle {
         color: look === "shop" ? (selected ? "#E8F5E9" : "white")
              : look === "expired" ? (selected ? "#FFCDD2" : "#FFEBEE")
              : (selected ? "#C8E6C9" : "#F1F8E9")
-        border.color: look === "shop" ? (selected ? picker.green : "#E5E7EB")
+        border.color: look === "shop" ? (selected ? green : "#E5E7EB")
                     : look === "expired" ? (selected ? "#E57373" : "#FFCDD2")
-                    : (selected ? picker.green : "#C5E1A5")
+                    : (selected ? green : "#C5E1A5")
         Behavior on color { ColorAnimation { duration: 200 } }
         Behavior on border.color { ColorAnimation { duration: 200 } }
         Item {
@@ -94,19 +98,22 @@ Rectangle {
     component EventCard: CardFrame {
         id: eventCard
         property var event: ({})
+        property int dialogId: -1
+        property color red: "#F44336"
+        readonly property HomeController home: HomeScreens.controller()
         readonly property bool expired: event.is_expired === true
         readonly property string dates: event.displayDateRange || ""
         objectName: "eventCard_" + event.id
         look: expired ? "expired" : "current"
         bodyHeight: Math.max(Ui.h(40), eventText.implicitHeight)
-        selected: picker.controller !== null && picker.controller.activeEventId === event.id
+        selected: home !== null && home.activeEventId === event.id
         AppIcon {
             id: eventIcon
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             name: "calendar"
             size: Ui.w(26)
-            color: eventCard.expired ? picker.red : picker.green
+            color: eventCard.expired ? eventCard.red : eventCard.green
         }
         Column {
             id: eventText
@@ -131,7 +138,7 @@ Rectangle {
                 width: parent.width
                 text: qsTrId("from") + " " + eventCard.dates
                 font.pixelSize: Ui.sp(13)
-                color: eventCard.expired ? picker.red : picker.green
+                color: eventCard.expired ? eventCard.red : eventCard.green
                 wrapMode: Text.Wrap
             }
         }
@@ -141,7 +148,12 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             selected: eventCard.selected
             expired: eventCard.expired
-            onChosen: picker.choose("event", eventCard.event.id)
+            onChosen: {
+                // The picker closes first; the switch's notices come after it.
+                const home = eventCard.home
+                Dialogs.close(eventCard.dialogId)
+                home.switchAccount("event", eventCard.event.id)
+            }
         }
     }
 
@@ -263,6 +275,7 @@ Rectangle {
                         required property var modelData
                         width: items.width
                         event: modelData
+                        dialogId: picker.dialogId
                     }
                 }
 
@@ -306,6 +319,7 @@ Rectangle {
                         required property var modelData
                         width: items.width
                         event: modelData
+                        dialogId: picker.dialogId
                     }
                 }
             }

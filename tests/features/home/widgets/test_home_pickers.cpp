@@ -24,19 +24,6 @@ namespace {
 const QString branchesPath = QStringLiteral("/pos/api/mobile/user-branches");
 const QString switchPath = QStringLiteral("/pos/api/mobile/switch-account");
 
-const QByteArray windowQml = R"(
-import QtQuick
-import QtQuick.Controls
-import Valdrin.Kit
-ApplicationWindow {
-    visible: true
-    color: "#F3F4F6"
-    onWidthChanged: Units.setWindowSize(width, height)
-    onHeightChanged: Units.setWindowSize(width, height)
-    DialogHost {}
-}
-)";
-
 const QString threeBranches = QStringLiteral(
     R"([{"id":3,"store_name":"North","arabic_name":"الشمال","address":"Gulf Road 1"},)"
     R"({"id":4,"store_name":"South","arabic_name":"South","address":""},)"
@@ -82,7 +69,7 @@ private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         m_helper.prepare(&m_screen.engine(), QDate(2026, 12, 10));
-        QVERIFY(m_screen.openWindow(windowQml, QSize(1280, 800)));
+        QVERIFY(m_screen.openWindow(QuickScreen::dialogWindowQml(), QSize(1280, 800)));
     }
 
     void init() {

@@ -12,6 +12,7 @@
 #include "support/fake_order_repository.h"
 #include "support/memory_token_vault.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -33,21 +34,19 @@ inline ProductModel product(qint64 id, const QString &title, double price) {
     return made;
 }
 
-// The back office the dashboard's other sections load from while the order screens are tested: it
-// answers every call (404), so their loads neither leave the machine nor mark it unreachable. It
-// lives until the process ends, past the application its server needs to close.
-inline void startSectionsBackOffice() {
-    static FakeBackOffice *const office = testing_support::startFakeBackOffice().release();
-    Q_UNUSED(office);
-}
-
 // The order controller over `repository`, registered with the rights service once its own start-up
 // load has ended, and the program's window on the dashboard, `network` telling the connectivity;
 // null when either did not come up.
 inline OrderController *openOrderScreen(testing_support::AppScreen &screen, FakeConnectivitySource &network,
                                         std::unique_ptr<FakeOrderRepository> repository) {
     testing_support::installMemoryTokenVaultOnce();
-    startSectionsBackOffice();
+    // The dashboard's start-up asks the back office for the rights and the branches; an answer,
+    // whatever it is, keeps the screens online. It lives as long as the application.
+    static const bool answering = [] {
+        testing_support::startFakeBackOffice().release()->setParent(QCoreApplication::instance());
+        return true;
+    }();
+    Q_UNUSED(answering);
     ConnectivitySource::setCurrent(&network);
     kit::Registry::instance().put(new PermissionService, true);
     auto *order = new OrderController(std::move(repository));
