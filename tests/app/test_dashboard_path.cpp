@@ -138,6 +138,36 @@ private slots:
         QTRY_COMPARE(home()->tabIndex(), 0);
     }
 
+    // The wide drawer's branch and event entries open the pickers; a choice switches on the back office.
+    void switchBranchAndEventThroughTheDrawer() {
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+        m_office->clearRequests();
+        home()->showNavigationDrawer();
+        QTRY_VERIFY(drawer("appTabletDrawer")->property("opened").toBool());
+        QVERIFY(item("drawerSwitchBranch"));
+        bringIntoView(item("drawerSwitchBranch"));
+        click("drawerSwitchBranch");
+        QTRY_VERIFY(m_screen.shown("branchCard_2"));
+        click("branchCard_2");
+        QTRY_COMPARE(home()->activeBranchName(), QStringLiteral("Mall kiosk"));
+        QTRY_VERIFY(!m_screen.shown("branchSelectionDialog"));
+
+        home()->showNavigationDrawer();
+        QTRY_VERIFY(drawer("appTabletDrawer")->property("opened").toBool());
+        QVERIFY(item("drawerSwitchEvents"));
+        bringIntoView(item("drawerSwitchEvents"));
+        click("drawerSwitchEvents");
+        QTRY_VERIFY(m_screen.shown("eventCard_31"));
+        QQuickItem *select = m_screen.item(QStringLiteral("selectButton"), item("eventCard_31"));
+        QVERIFY(select);
+        QVERIFY(m_screen.click(select));
+        QTRY_COMPARE(home()->activeEventId(), QStringLiteral("31"));
+        const auto switches = m_office->requests(QStringLiteral("/pos/api/mobile/switch-account"));
+        QVERIFY(!switches.isEmpty());
+        QCOMPARE(switches.last().json()->value("type", Json()), Json("event"));
+        QCOMPARE(switches.last().json()->value("id", Json()), Json("31"));
+    }
+
     void noQmlWarnings() {
         const QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
