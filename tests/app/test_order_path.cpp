@@ -11,17 +11,15 @@
 #include "kit/translator.h"
 #include "support/app_screen.h"
 #include "support/await_task.h"
+#include "support/demo_store_loopback.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_back_office.h"
-#include "support/test_pictures.h"
 #include "support/test_support.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QtTest>
 
 using testing_support::QuickScreen;
@@ -155,39 +153,12 @@ class TestOrderPath : public QObject {
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
-    // The demo store's website and pictures, from the fake too: nothing but loopback is dialled.
-    void serveTheStoreFromLoopback() {
-        const QString dir = QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store/");
-        const QList<QPair<QString, QString>> sessionReplies{
-            {QStringLiteral("/api/v1/login"), QStringLiteral("login.json")},
-            {QStringLiteral("/api/v1/me"), QStringLiteral("me.json")},
-            {QStringLiteral("/pos/api/mobile/login-by-master"), QStringLiteral("store_login.json")},
-            {QStringLiteral("/pos/api/mobile/sso-login"), QStringLiteral("store_login.json")}};
-        for (const auto &[path, file] : sessionReplies) {
-            QFile body(dir + file);
-            QVERIFY(body.open(QIODevice::ReadOnly));
-            const QByteArray text =
-                body.readAll().replace("https://demo-cafe.example.test", m_office->baseUrl().toUtf8());
-            m_office->script("POST", path, FakeBackOffice::Reply::text(text, "application/json"));
-        }
-        const QByteArray png = testing_support::pngBytes({4, 4}, QColor("#93C5FD"));
-        const QRegularExpression picture(QStringLiteral("\"(uploads/[^\"]+)\""));
-        for (const QFileInfo &file : QDir(dir).entryInfoList({QStringLiteral("*.json")})) {
-            QFile json(file.filePath());
-            QVERIFY(json.open(QIODevice::ReadOnly));
-            auto found = picture.globalMatch(QString::fromUtf8(json.readAll()));
-            while (found.hasNext())
-                m_office->script("GET", QLatin1Char('/') + found.next().captured(1),
-                                 FakeBackOffice::Reply::text(png, "image/png"));
-        }
-    }
-
 private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         m_office = testing_support::startFakeBackOffice();
         QVERIFY(m_office->loadFixtures(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store")));
-        serveTheStoreFromLoopback();
+        QVERIFY(testing_support::serveDemoStoreFromLoopback(*m_office));
         m_orders = std::make_unique<FakeOrderBackOffice>(*m_office);
         QFile catalogue(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store/products_page1.json"));
         QVERIFY(catalogue.open(QIODevice::ReadOnly));
@@ -379,7 +350,8 @@ private slots:
 
         click(item("draftOrdersLink"));
         QTRY_COMPARE(home->tabIndex(), 5);
-        QTRY_VERIFY(m_screen.shown("draftsTab"));
+        QTRY_VERIFY(m_screen.shown("tabletHistoryView"));
+        QVERIFY(item("tabletHistoryView")->property("isDraft").toBool());
         home->changeTabIndex(0);
         home->setActiveEventId(QString());
         testing_support::awaitTask(home->setActiveBranch(shown));

@@ -13,6 +13,26 @@
 
 namespace testing_support {
 
+// The back office's rights reply for an administrator with every right on the modules the dashboard's
+// drawers list.
+inline nlohmann::ordered_json administratorRightsReply() {
+    using Json = nlohmann::ordered_json;
+    Json permissions = Json::array();
+    for (int module : {35, 36, 41, 47, 56, 65, 67, 68, 69})
+        permissions.push_back(Json{{"role_id", 2},
+                                   {"role_name", "Manager"},
+                                   {"module_id", module},
+                                   {"can_view", 1},
+                                   {"can_add", 1},
+                                   {"can_edit", 1},
+                                   {"can_delete", 1}});
+    return Json{
+        {"message", "Permissions fetched"},
+        {"user", Json{{"id", 7}, {"username", "mona"}, {"admin_panel", "1"}}},
+        {"role_tabs_permissions",
+         Json::array({Json{{"role_id", 2}, {"role_name", "Manager"}, {"permissions", permissions}}})}};
+}
+
 // A permission service, registered, holding the view right of `modules` only.
 inline void grantOnly(const QList<int> &modules) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();

@@ -11,6 +11,9 @@ Item {
     property real size: 24
     property real strokeWidth: 2
     property bool struckThrough: false
+    // "<icon>Filled" draws the icon with its inside tinted, the selected form of a drawer entry.
+    readonly property bool filled: name.endsWith("Filled")
+    readonly property string shape: filled ? name.slice(0, -6) : name
 
     readonly property var paths: ({
         "person": "M16 8 A4 4 0 1 1 8 8 A4 4 0 1 1 16 8 Z M4 21 C4 16.5 7.6 14 12 14 C16.4 14 20 16.5 20 21",
@@ -102,6 +105,13 @@ Item {
         "translate": "M3 5 H13 M8 3 V5 M5 5 C6 10 9 13 12 14 M11 5 C10 10 7 13 4 15 M13 21 L17 11 L21 21 M14.5 17 H19.5",
         "save": "M5 3 H16 L21 8 V21 H5 Z M8 3 V8 H15 V3 M8 21 V14 H16 V21",
         "expandLess": "M6 15 L12 9 L18 15",
+        "analytics": "M4 4 H20 V20 H4 Z M8 16 V12 M12 16 V8 M16 16 V11",
+        "barChart": "M5 20 V11 H9 V20 Z M10 20 V5 H14 V20 Z M15 20 V14 H19 V20 Z M3 20 H21",
+        "inventory": "M3 4 H21 V8 H3 Z M4 8 V20 H20 V8 M9 12 H15",
+        "addBox": "M4 4 H20 V20 H4 Z M12 8 V16 M8 12 H16",
+        "switchAccount": "M13 7 A3 3 0 1 1 7 7 A3 3 0 1 1 13 7 Z M3 18 C3 14.5 5.5 13 10 13 M15 13 H21 M18 10 L21 13 "
+                         + "L18 16 M21 19 H15 M18 16 L15 19 L18 22",
+        "storeDirectory": "M3 9 L5 4 H19 L21 9 Z M5 9 V20 H19 V9 M8 13 H16 M8 16 H16",
         "expandMore": "M6 9 L12 15 L18 9"
     })
     readonly property var directional: ["arrowForward", "arrowBack", "chevronForward", "logout"]
@@ -116,15 +126,15 @@ Item {
         scale: icon.size / 24
         transform: Scale {
             origin.x: 12
-            xScale: Translator.rightToLeft && icon.directional.indexOf(icon.name) >= 0 ? -1 : 1
+            xScale: Translator.rightToLeft && icon.directional.indexOf(icon.shape) >= 0 ? -1 : 1
         }
         ShapePath {
             strokeColor: icon.color
             strokeWidth: icon.strokeWidth
-            fillColor: "transparent"
+            fillColor: icon.filled ? Qt.rgba(icon.color.r, icon.color.g, icon.color.b, 0.3) : "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.paths[icon.name] || "" }
+            PathSvg { path: icon.paths[icon.shape] || "" }
         }
         ShapePath {
             strokeColor: icon.struckThrough ? icon.color : "transparent"

@@ -2,6 +2,7 @@
 
 #include "core/services/barcode_scanner_service.h"
 #include "core/services/connectivity_service.h"
+#include "features/home/controller/dashboard_drawer_source.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "features/order/bindings/order_binding.h"
@@ -21,6 +22,10 @@ void HomeBinding::dependencies() {
     registry.implement<DashboardContext, HomeController>();
     // The cart engine reads the store's plan and reloads the shown name after a language switch.
     registry.implement<DashboardStoreInfo, HomeController>();
+    // Both navigation drawers read the dashboard and the user through this one.
+    if (!registry.isRegistered<DashboardDrawerSource>())
+        registry.lazyPut<DashboardDrawerSource>([] { return new DashboardDrawerSource; });
+    registry.implement<NavigationDrawerSource, DashboardDrawerSource>();
     // Sign-in tells the dashboard how many stores the account has.
     registry.implement<StoreCountListener, HomeController>();
 }

@@ -81,6 +81,7 @@ Rectangle {
             color: OrderTheme.accent
             anchors.verticalCenter: parent.verticalCenter
             AppIcon { anchors.centerIn: parent; name: "menu"; color: "white"; size: parent.width * 0.55 }
+            MouseArea { anchors.fill: parent; onClicked: if (bar.dashboard) bar.dashboard.showNavigationDrawer() }
         }
 
         Rectangle {
@@ -148,6 +149,7 @@ Rectangle {
                     font.bold: true
                 }
             }
+            MouseArea { anchors.fill: parent; onClicked: bar.dashboard.showEventSelection() }
         }
 
         Rectangle {
@@ -171,6 +173,7 @@ Rectangle {
                 }
                 AppIcon { name: "chevronDown"; size: Ui.w(16); color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
             }
+            MouseArea { anchors.fill: parent; onClicked: if (bar.dashboard) bar.dashboard.showBranchSelection() }
         }
     }
 
