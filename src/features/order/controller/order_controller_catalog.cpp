@@ -92,7 +92,7 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
             m_products->updateItems(std::move(loaded));
             setHasMore(false);
             _restoreCartQuantities();
-            co_await cacheCatalogProducts(m_products->items());
+            catalogCache.noteShown();
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error loading products from local DB: " + errorText(error);
@@ -145,6 +145,15 @@ QCoro::Task<void> OrderController::cacheCatalogProducts(QList<ProductModel> prod
     // An entry stored meanwhile (a cart line's product) must not be lost to the swap.
     if (!catalogCache.adopt(std::move(base), std::move(merged)))
         catalogCache.merge(products);
+}
+
+QCoro::Task<void> OrderController::_mergeLeftProducts(QList<ProductModel> rows) {
+    const kit::Liveness alive(this);
+    co_await cacheCatalogProducts(rows);
+    if (!alive)
+        co_return;
+    catalogCache.dropLeft(rows);
+    catalogCache.noteShown();
 }
 
 QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalogue(bool throwOnFallback,
@@ -260,7 +269,7 @@ QCoro::Task<void> OrderController::_performSearch() {
         if (alive && m_searchQuery == query) {
             m_products->updateItems(std::move(found));
             _restoreCartQuantities();
-            co_await cacheCatalogProducts(m_products->items());
+            catalogCache.noteShown();
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error searching products: " + errorText(error);
@@ -300,12 +309,10 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
             m_products->updateItems(std::move(products));
             _restoreCartQuantities();
             addonProductIds = download.addonIds;
+            catalogCache.noteShown();
             // Shared with the grid from here on, after its cards got their quantities: a change to
             // the grid while the pool still reads this list would copy the whole list.
             products = m_products->items();
-            co_await cacheCatalogProducts(products);
-            if (!alive)
-                throw std::runtime_error("the order screen closed during the refresh");
         }
         QFuture<SqlRows> making = rowsOnThreadPool(products);
         SqlRows rows = co_await making;

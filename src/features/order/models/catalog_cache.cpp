@@ -2,9 +2,86 @@
 
 #include "features/order/models/release_on_thread_pool.h"
 
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
+
+const ProductModel *CatalogCache::find(qint64 id) const {
+    const auto held = m_entries.constFind(id);
+    if (held != m_entries.cend())
+        return &*held;
+    if (id < 1)
+        return nullptr;
+    // A row that left the grid and waits for its merge: the one the merge will keep.
+    const ProductModel *left = nullptr;
+    for (const QList<ProductModel> &rows : m_left) {
+        for (const ProductModel &row : rows) {
+            if (row.id == id && !(left && isRich(*left) && !isRich(row)))
+                left = &row;
+        }
+    }
+    const ProductModel *shown = shownRow(id);
+    if (left && (!shown || (isRich(*left) && !isRich(*shown))))
+        return left;
+    return shown;
+}
+
+ProductModel CatalogCache::value(qint64 id) const {
+    const ProductModel *found = find(id);
+    return found ? *found : ProductModel();
+}
+
+qsizetype CatalogCache::size() const {
+    QSet<qint64> elsewhere;
+    const auto count = [&](const QList<ProductModel> &rows) {
+        for (const ProductModel &row : rows) {
+            if (row.id >= 1 && !m_entries.contains(row.id))
+                elsewhere.insert(row.id);
+        }
+    };
+    for (const QList<ProductModel> &rows : m_left)
+        count(rows);
+    if (m_shown.rows)
+        count(m_shown.rows());
+    return m_entries.size() + elsewhere.size();
+}
+
+void CatalogCache::holdLeft(QList<ProductModel> rows) {
+    if (!rows.isEmpty())
+        m_left.append(std::move(rows));
+}
+
+void CatalogCache::dropLeft(const QList<ProductModel> &rows) {
+    for (qsizetype i = 0; i < m_left.size(); ++i) {
+        if (!m_left.at(i).isSharedWith(rows))
+            continue;
+        QList<ProductModel> dropped = m_left.takeAt(i);
+        if (dropped.size() >= offThreadMerge)
+            ::releaseOnThreadPool(std::move(dropped));
+        return;
+    }
+}
+
+void CatalogCache::noteShown() {
+    if (!m_shown.row || m_entries.isEmpty())
+        return;
+    QList<ProductModel> replaced;
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        const ProductModel *row = m_shown.row(entry.key());
+        if (!row || (isRich(*entry) && !isRich(*row))) {
+            ++entry;
+            continue;
+        }
+        replaced.append(std::move(*entry));
+        entry = m_entries.erase(entry);
+    }
+    if (replaced.isEmpty())
+        return;
+    ++m_generation;
+    if (replaced.size() >= offThreadMerge)
+        ::releaseOnThreadPool(std::move(replaced));
+}
 
 void CatalogCache::insert(qint64 id, const ProductModel &product) {
     m_entries.insert(id, product);
@@ -13,6 +90,7 @@ void CatalogCache::insert(qint64 id, const ProductModel &product) {
 
 void CatalogCache::clear() {
     m_entries.clear();
+    m_left.clear();
     ++m_generation;
 }
 
@@ -27,9 +105,7 @@ void CatalogCache::mergeInto(Entries &entries, const QList<ProductModel> &produc
         if (product.id < 1)
             continue;
         const auto held = entries.constFind(product.id);
-        const bool heldIsRich =
-            held != entries.cend() && (!held->variations.isEmpty() || !held->addons.isEmpty());
-        if (heldIsRich && product.variations.isEmpty() && product.addons.isEmpty())
+        if (held != entries.cend() && isRich(*held) && !isRich(product))
             continue;
         entries.insert(product.id, product);
     }

@@ -301,6 +301,43 @@ private slots:
         QCOMPARE(engine().catalogCache.value(42).title, QStringLiteral("Product 42"));
     }
 
+    // The grid's rows are the cache's own; a product the grid stops showing is still found, with
+    // its add-ons, and the grid showing it again frees the copy.
+    void aProductLeavingTheGridStaysFound_data() {
+        QTest::addColumn<int>("catalogueSize");
+        QTest::newRow("short list") << 6;
+        QTest::newRow("list merged on the pool") << int(CatalogCache::offThreadMerge) + 10;
+    }
+
+    void aProductLeavingTheGridStaysFound() {
+        QFETCH(int, catalogueSize);
+        SqlRows rows;
+        for (qint64 id = 1; id <= catalogueSize; ++id)
+            rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::fullProduct(id)).toMap());
+        awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+        awaitTask(engine().loadProducts(true));
+        QCOMPARE(engine().products()->size(), catalogueSize);
+        QCOMPARE(engine().catalogCache.snapshot().entries.size(), 0);
+        QCOMPARE(engine().catalogCache.size(), catalogueSize);
+
+        m_network->setOnline(false);
+        engine().searchProducts("Product 1");
+        settleSearch();
+        QVERIFY(engine().products()->indexOfId(3) < 0);
+        // Found while its list is merged, and after.
+        QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);
+        QTRY_COMPARE(engine().catalogCache.snapshot().entries.size(),
+                     catalogueSize - engine().products()->size());
+        QCOMPARE(engine().findCatalogProduct(3, ProductModel()).addons.size(), 3);
+        QCOMPARE(engine().catalogCache.size(), catalogueSize);
+
+        engine().searchProducts("");
+        m_clock->advance(OrderController::searchDebounce);
+        QTRY_COMPARE(engine().products()->size(), catalogueSize);
+        QTRY_COMPARE(engine().catalogCache.snapshot().entries.size(), 0);
+        QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);
+    }
+
     void logoutEndsOnTheSignInScreenWhenTheBackOfficeFails() {
         auto &navigator = kit::Navigator::instance();
         navigator.setRoutes({{AppRoutes::loginView, QUrl(QStringLiteral("qrc:/login.qml")), {}},

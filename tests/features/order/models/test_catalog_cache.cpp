@@ -26,6 +26,17 @@ void mergeAsLong(CatalogCache &cache, const QList<ProductModel> &products, bool 
     QVERIFY(cache.adopt(std::move(base), merging.result()));
 }
 
+// The grid as the cache sees it: `rows` must outlive the cache.
+CatalogCache::Shown shownBy(const QList<ProductModel> &rows) {
+    return {[&rows](qint64 id) -> const ProductModel * {
+                for (const ProductModel &row : rows)
+                    if (row.id == id)
+                        return &row;
+                return nullptr;
+            },
+            [&rows]() -> const QList<ProductModel> & { return rows; }};
+}
+
 } // namespace
 
 class TestCatalogCache : public QObject {
@@ -65,6 +76,65 @@ private slots:
         QCOMPARE(cache.value(5).title, kept);
         QVERIFY(!cache.contains(0));
         QCOMPARE(cache.size(), 1);
+    }
+
+    void theShownRowsCountWithoutACopy() {
+        const QList<ProductModel> shown{product(1, "shown", false, false), product(2, "shown", true, false)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        QCOMPARE(cache.value(2).title, QStringLiteral("shown"));
+        QVERIFY(!cache.contains(3));
+        QCOMPARE(cache.size(), 2);
+        QCOMPARE(cache.snapshot().entries.size(), 0);
+        // A copy stored here wins until the grid shows a new list.
+        cache.insert(1, product(1, "stored", false, false));
+        QCOMPARE(cache.value(1).title, QStringLiteral("stored"));
+        QCOMPARE(cache.size(), 2);
+    }
+
+    void aNewListReplacesTheCopiesItDoesNotLeaveRicher_data() {
+        QTest::addColumn<bool>("storedRich");
+        QTest::addColumn<bool>("shownRich");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("plain over plain") << false << false << "shown";
+        QTest::newRow("rich over plain") << true << false << "stored";
+        QTest::newRow("rich over rich") << true << true << "shown";
+        QTest::newRow("plain over rich") << false << true << "shown";
+    }
+
+    void aNewListReplacesTheCopiesItDoesNotLeaveRicher() {
+        QFETCH(bool, storedRich);
+        QFETCH(bool, shownRich);
+        QFETCH(QString, kept);
+        const QList<ProductModel> shown{product(1, "shown", false, shownRich)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        cache.insert(1, product(1, "stored", storedRich, false));
+        cache.insert(2, product(2, "not shown", false, false));
+        cache.noteShown();
+        QCOMPARE(cache.value(1).title, kept);
+        QCOMPARE(cache.snapshot().entries.size(), kept == "stored" ? 2 : 1);
+        QCOMPARE(cache.value(2).title, QStringLiteral("not shown"));
+    }
+
+    void rowsThatLeftAreFoundUntilTheirMergeEnds() {
+        const QList<ProductModel> shown{product(1, "shown", false, false)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        const QList<ProductModel> left{product(1, "left rich", true, false),
+                                       product(1, "left plain", false, false),
+                                       product(2, "left", false, false)};
+        cache.holdLeft(left);
+        // As the merge will keep them: the rich copy over the plain ones, the shown row over a plain one.
+        QCOMPARE(cache.value(1).title, QStringLiteral("left rich"));
+        QCOMPARE(cache.value(2).title, QStringLiteral("left"));
+        QCOMPARE(cache.size(), 2);
+        cache.merge(left);
+        cache.dropLeft(left);
+        cache.noteShown();
+        QCOMPARE(cache.value(1).title, QStringLiteral("left rich"));
+        QCOMPARE(cache.value(2).title, QStringLiteral("left"));
+        QCOMPARE(cache.snapshot().entries.size(), 2);
     }
 
     void anEntryStoredDuringAPoolMergeStopsTheSwap() {
