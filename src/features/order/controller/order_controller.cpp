@@ -29,10 +29,7 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
                                return row >= 0 ? &m_products->at(row) : nullptr;
                            },
                            [this]() -> const QList<ProductModel> & { return m_products->items(); }});
-    m_products->setLeftRowsSink([this](QList<ProductModel> rows) {
-        catalogCache.holdLeft(rows);
-        kit::spawn(_mergeLeftProducts(std::move(rows)), QStringLiteral("Error caching products:"));
-    });
+    m_products->setLeftRowsSink([this](QList<ProductModel> rows) { catalogCache.holdLeft(std::move(rows)); });
     connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);

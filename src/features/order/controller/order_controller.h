@@ -169,9 +169,6 @@ public:
     QCoro::Task<void> syncAllProductsFromApi();
     // A long list is merged off the UI thread; the cache holds it when this ends.
     QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
-    // Merges rows the grid let go of (held by the cache meanwhile) into the cache, then frees the
-    // copies the grid's rows replace.
-    QCoro::Task<void> _mergeLeftProducts(QList<ProductModel> rows);
     Q_INVOKABLE void searchProducts(QString text) override;
     QCoro::Task<void> _performSearch();
     Q_INVOKABLE void selectCategory(int categoryId);

@@ -147,15 +147,6 @@ QCoro::Task<void> OrderController::cacheCatalogProducts(QList<ProductModel> prod
         catalogCache.merge(products);
 }
 
-QCoro::Task<void> OrderController::_mergeLeftProducts(QList<ProductModel> rows) {
-    const kit::Liveness alive(this);
-    co_await cacheCatalogProducts(rows);
-    if (!alive)
-        co_return;
-    catalogCache.dropLeft(rows);
-    catalogCache.noteShown();
-}
-
 QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalogue(bool throwOnFallback,
                                                                                    bool keepProducts) {
     const kit::Liveness alive(this);

@@ -140,6 +140,12 @@ void ProductListModel::noteCartQuantity(int row) {
 }
 
 void ProductListModel::updateItems(QList<ProductModel> items) {
+    // Fewer new rows than half the list keep fewer than half of its rows: a reset, found without
+    // comparing them.
+    if (items.size() * 2 < m_items.size()) {
+        setItems(std::move(items));
+        return;
+    }
     QHash<qint64, int> newRowOfId;
     newRowOfId.reserve(items.size());
     for (int row = 0; row < items.size(); ++row)

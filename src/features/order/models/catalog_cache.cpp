@@ -13,7 +13,7 @@ const ProductModel *CatalogCache::find(qint64 id) const {
         return &*held;
     if (id < 1)
         return nullptr;
-    // A row that left the grid and waits for its merge: the one the merge will keep.
+    // The rows that left the grid, as a merge of them in the order they left would keep them.
     const ProductModel *left = nullptr;
     for (const QList<ProductModel> &rows : m_left) {
         for (const ProductModel &row : rows) {
@@ -47,40 +47,57 @@ qsizetype CatalogCache::size() const {
     return m_entries.size() + elsewhere.size();
 }
 
+qsizetype CatalogCache::copiesHeld() const {
+    qsizetype held = m_entries.size();
+    for (const QList<ProductModel> &rows : m_left)
+        held += rows.size();
+    return held;
+}
+
 void CatalogCache::holdLeft(QList<ProductModel> rows) {
-    if (!rows.isEmpty())
+    if (rows.size() < offThreadMerge)
+        merge(rows);
+    else
         m_left.append(std::move(rows));
 }
 
-void CatalogCache::dropLeft(const QList<ProductModel> &rows) {
-    for (qsizetype i = 0; i < m_left.size(); ++i) {
-        if (!m_left.at(i).isSharedWith(rows))
-            continue;
-        QList<ProductModel> dropped = m_left.takeAt(i);
-        if (dropped.size() >= offThreadMerge)
-            ::releaseOnThreadPool(std::move(dropped));
-        return;
-    }
+bool CatalogCache::replacedByShown(const ProductModel &held) const {
+    const ProductModel *row = shownRow(held.id);
+    return row && !(isRich(held) && !isRich(*row));
 }
 
 void CatalogCache::noteShown() {
-    if (!m_shown.row || m_entries.isEmpty())
+    if (!m_shown.row)
         return;
-    QList<ProductModel> replaced;
-    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
-        const ProductModel *row = m_shown.row(entry.key());
-        if (!row || (isRich(*entry) && !isRich(*row))) {
-            ++entry;
-            continue;
+    qsizetype replaced = 0;
+    for (const ProductModel &entry : std::as_const(m_entries))
+        replaced += replacedByShown(entry) ? 1 : 0;
+    if (replaced * 2 > m_entries.size()) {
+        // Most go: the few kept are copied, and the rest is freed on the pool.
+        Entries kept;
+        for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {
+            if (!replacedByShown(*entry))
+                kept.insert(entry.key(), *entry);
         }
-        replaced.append(std::move(*entry));
-        entry = m_entries.erase(entry);
+        std::swap(m_entries, kept);
+        releaseOnThreadPool(std::move(kept));
+    } else if (replaced > 0) {
+        m_entries.removeIf([this](const Entries::iterator &entry) { return replacedByShown(*entry); });
     }
-    if (replaced.isEmpty())
-        return;
-    ++m_generation;
-    if (replaced.size() >= offThreadMerge)
-        ::releaseOnThreadPool(std::move(replaced));
+    if (replaced > 0)
+        ++m_generation;
+    // A list with more rows than the grid and the copies here hold has some left: not looked through.
+    const qsizetype shown = m_shown.rows ? m_shown.rows().size() : 0;
+    m_left.removeIf([&](const QList<ProductModel> &rows) {
+        if (rows.size() > shown + m_entries.size())
+            return false;
+        for (const ProductModel &row : rows) {
+            if (row.id >= 1 && !m_entries.contains(row.id) && !replacedByShown(row))
+                return false;
+        }
+        ::releaseOnThreadPool(rows);
+        return true;
+    });
 }
 
 void CatalogCache::insert(qint64 id, const ProductModel &product) {

@@ -10,11 +10,11 @@
 
 // The richest catalogue copy seen of each product, by id: a copy with variations or add-ons is not
 // replaced by one that has neither. The grid's rows count as seen without a copy here: they are looked
-// up where the grid holds them, and only the rows that leave it are copied in. A copy stored here wins
-// over the grid's row until the grid shows a new list, which replaces every copy it does not leave
-// richer. Copying a whole catalogue takes far longer than a frame, so a long list is merged on the
-// thread pool and swapped in (`snapshot`, `mergedOnThreadPool`, `adopt`); an entry written here
-// meanwhile makes the swap refuse, and the caller merges again.
+// up where the grid holds them, and the rows that leave it are kept. A copy stored here wins over the
+// grid's row until the grid shows a new list, which replaces every copy it does not leave richer. Copying a
+// whole catalogue takes far longer than a frame, so a long list is merged on the thread pool and swapped in
+// (`snapshot`, `mergedOnThreadPool`, `adopt`); an entry written here meanwhile makes the swap refuse, and the
+// caller merges again.
 class CatalogCache {
 public:
     using Entries = QHash<qint64, ProductModel>;
@@ -50,13 +50,14 @@ public:
     // Products with an id below 1 are left out.
     void merge(const QList<ProductModel> &products);
 
-    // Rows the grid let go of, found as they are until their merge is done and `dropLeft` lets go
-    // of them.
+    // Rows the grid let go of: a short list is merged, a long one kept as it is (no copy) until
+    // the grid shows all it holds again.
     void holdLeft(QList<ProductModel> rows);
-    void dropLeft(const QList<ProductModel> &rows);
     // The grid shows a new list: the copies its rows replace (all but a rich one over a plain row)
-    // are freed.
+    // are freed, and so are the kept lists it shows whole.
     void noteShown();
+    // Products held here rather than by the grid.
+    qsizetype copiesHeld() const;
 
     // The entries as they are now; sharing them costs nothing until one side changes.
     Snapshot snapshot() const { return {m_entries, m_generation}; }
@@ -70,6 +71,7 @@ public:
 private:
     static void mergeInto(Entries &entries, const QList<ProductModel> &products);
     const ProductModel *shownRow(qint64 id) const { return m_shown.row ? m_shown.row(id) : nullptr; }
+    bool replacedByShown(const ProductModel &held) const;
 
     Entries m_entries;
     quint64 m_generation = 0;

@@ -305,36 +305,38 @@ private slots:
     // its add-ons, and the grid showing it again frees the copy.
     void aProductLeavingTheGridStaysFound_data() {
         QTest::addColumn<int>("catalogueSize");
-        QTest::newRow("short list") << 6;
-        QTest::newRow("list merged on the pool") << int(CatalogCache::offThreadMerge) + 10;
+        // A short list that left is copied in, a long one kept whole.
+        QTest::addColumn<int>("copiesWhileSearched");
+        QTest::newRow("short list") << 6 << 5;
+        const int longList = int(CatalogCache::offThreadMerge) + 10;
+        QTest::newRow("long list") << longList << longList;
     }
 
     void aProductLeavingTheGridStaysFound() {
         QFETCH(int, catalogueSize);
+        QFETCH(int, copiesWhileSearched);
         SqlRows rows;
         for (qint64 id = 1; id <= catalogueSize; ++id)
             rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::fullProduct(id)).toMap());
         awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
         awaitTask(engine().loadProducts(true));
         QCOMPARE(engine().products()->size(), catalogueSize);
-        QCOMPARE(engine().catalogCache.snapshot().entries.size(), 0);
+        QCOMPARE(engine().catalogCache.copiesHeld(), 0);
         QCOMPARE(engine().catalogCache.size(), catalogueSize);
 
         m_network->setOnline(false);
         engine().searchProducts("Product 1");
         settleSearch();
         QVERIFY(engine().products()->indexOfId(3) < 0);
-        // Found while its list is merged, and after.
         QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);
-        QTRY_COMPARE(engine().catalogCache.snapshot().entries.size(),
-                     catalogueSize - engine().products()->size());
         QCOMPARE(engine().findCatalogProduct(3, ProductModel()).addons.size(), 3);
         QCOMPARE(engine().catalogCache.size(), catalogueSize);
+        QCOMPARE(engine().catalogCache.copiesHeld(), copiesWhileSearched);
 
         engine().searchProducts("");
         m_clock->advance(OrderController::searchDebounce);
         QTRY_COMPARE(engine().products()->size(), catalogueSize);
-        QTRY_COMPARE(engine().catalogCache.snapshot().entries.size(), 0);
+        QCOMPARE(engine().catalogCache.copiesHeld(), 0);
         QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);
     }
 

@@ -117,24 +117,37 @@ private slots:
         QCOMPARE(cache.value(2).title, QStringLiteral("not shown"));
     }
 
-    void rowsThatLeftAreFoundUntilTheirMergeEnds() {
-        const QList<ProductModel> shown{product(1, "shown", false, false)};
+    void aLongListThatLeftIsKeptUntilTheGridShowsItAgain() {
+        QList<ProductModel> left;
+        for (qint64 id = 1; id <= CatalogCache::offThreadMerge; ++id)
+            left.append(product(id, "left", id == 1, false));
+        left.append(product(2, "left again", false, false));
+        QList<ProductModel> shown{product(1, "shown", false, false)};
         CatalogCache cache;
         cache.setShown(shownBy(shown));
-        const QList<ProductModel> left{product(1, "left rich", true, false),
-                                       product(1, "left plain", false, false),
-                                       product(2, "left", false, false)};
         cache.holdLeft(left);
-        // As the merge will keep them: the rich copy over the plain ones, the shown row over a plain one.
-        QCOMPARE(cache.value(1).title, QStringLiteral("left rich"));
-        QCOMPARE(cache.value(2).title, QStringLiteral("left"));
-        QCOMPARE(cache.size(), 2);
-        cache.merge(left);
-        cache.dropLeft(left);
+        // As a merge of them would keep them: the rich copy over the plain row, the later copy.
+        QCOMPARE(cache.value(1).title, QStringLiteral("left"));
+        QCOMPARE(cache.value(2).title, QStringLiteral("left again"));
+        QCOMPARE(cache.size(), CatalogCache::offThreadMerge);
+        cache.noteShown();
+        QCOMPARE(cache.copiesHeld(), left.size());
+
+        shown = left;
+        cache.noteShown();
+        QCOMPARE(cache.copiesHeld(), 0);
+        QVERIFY(cache.contains(CatalogCache::offThreadMerge));
+    }
+
+    void aShortListThatLeftIsMerged() {
+        QList<ProductModel> shown{product(1, "shown", false, false)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        cache.holdLeft({product(1, "left rich", true, false), product(2, "left", false, false)});
         cache.noteShown();
         QCOMPARE(cache.value(1).title, QStringLiteral("left rich"));
         QCOMPARE(cache.value(2).title, QStringLiteral("left"));
-        QCOMPARE(cache.snapshot().entries.size(), 2);
+        QCOMPARE(cache.copiesHeld(), 2);
     }
 
     void anEntryStoredDuringAPoolMergeStopsTheSwap() {
