@@ -1,14 +1,14 @@
 // The start-up catalogue download end to end: 20,000 products shaped as the back office sends them
 // (about 40 fields, add-ons, pictures), served by the fake back office on its own thread (as a remote
 // server would be) in pages of 20, fetched, read, written to the local table, pruned and shown in the
-// grid's list model. Reported beside the sum of its floors in the same run: the same 1,000 round
-// trips with a bare Qt client, plus a bare nlohmann parse and sqlite3 insert of the same pages with
-// the program's SQLite settings (WAL, synchronous NORMAL, one transaction a page); goal ratio 1.3 and
-// 2 s. CPU counts every thread of the client (the process less the fake's thread). longest_block_ms:
-// the longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the
-// peak resident memory of a client process (VmHWM) 2 s after the download, beside the same process
-// before it (goal 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of
-// 20,000 rows to the grid's list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows.
+// grid's list model. Reported beside the sum of its floors, measured before each download: the same
+// 1,000 round trips with a bare Qt client, plus a bare nlohmann parse and sqlite3 insert of the same
+// pages with the program's SQLite settings (WAL, synchronous NORMAL, one transaction a page); goal ratio 1.3
+// and 2 s. CPU counts every thread of the client (the process less the fake's thread). longest_block_ms: the
+// longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the peak
+// resident memory of a client process (VmHWM) 2 s after the download, beside the same process before it (goal
+// 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of 20,000 rows to the grid's
+// list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows.
 #include "core/database/database_helper.h"
 #include "core/platform/database/db_platform_service.h"
 #include "core/platform/secure/token_vault.h"
@@ -241,12 +241,18 @@ void quietLogs() {
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_CatalogueDownload(benchmark::State &state) {
     backOffice();
     quietLogs();
-    const RoundTrips trips = bareRoundTrips();
-    const double parseAndInsert = bareParseAndInsertMs(trips.bodies);
-    const double floors = trips.wallMs + parseAndInsert;
+    // The floors are measured before each download, so a shared machine's load weighs on both alike.
+    std::vector<double> tripWalls;
+    std::vector<double> parseInsertWalls;
+    std::vector<double> ratios;
     double longestBlock = 0;
     std::vector<double> walls;
     double cpu = 0;
@@ -254,6 +260,11 @@ void BM_CatalogueDownload(benchmark::State &state) {
     double longestDownloadBlock = 0;
     double longestWallGap = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const RoundTrips trips = bareRoundTrips();
+        tripWalls.push_back(trips.wallMs);
+        parseInsertWalls.push_back(bareParseAndInsertMs(trips.bodies));
+        state.ResumeTiming();
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
         auto engine = std::make_unique<OrderController>();
@@ -269,20 +280,21 @@ void BM_CatalogueDownload(benchmark::State &state) {
         cpu += meter.clientCpuMs();
         state.SetIterationTime(wall / 1000);
         walls.push_back(wall);
+        ratios.push_back(wall / (tripWalls.back() + parseInsertWalls.back()));
         longestBlock = std::max({longestBlock, longestDownloadBlock, watch->longestMs()});
         longestWallGap = std::max(longestWallGap, watch->longestWallMs());
         if (engine->products()->size() != productCount)
             state.SkipWithError("the grid does not show the whole catalogue");
     }
-    std::sort(walls.begin(), walls.end());
-    const double median = walls.empty() ? 0 : walls[walls.size() / 2];
-    state.counters["end_to_end_ms"] = median;
+    const double endToEnd = median(walls);
+    state.counters["end_to_end_ms"] = endToEnd;
     state.counters["client_cpu_ms"] = cpu / double(walls.size());
     state.counters["of_which_download_ms"] = download / double(walls.size());
-    state.counters["floor_round_trips_ms"] = trips.wallMs;
-    state.counters["floor_parse_insert_ms"] = parseAndInsert;
-    state.counters["ratio_to_floors"] = median / floors;
-    state.counters["ratio_to_2s"] = median / 2000;
+    state.counters["floor_round_trips_ms"] = median(tripWalls);
+    state.counters["floor_parse_insert_ms"] = median(parseInsertWalls);
+    // The median of each download over the floors measured just before it.
+    state.counters["ratio_to_floors"] = median(ratios);
+    state.counters["ratio_to_2s"] = endToEnd / 2000;
     state.counters["longest_block_ms"] = longestBlock;
     state.counters["of_which_in_download_ms"] = longestDownloadBlock;
     state.counters["longest_wall_gap_ms"] = longestWallGap;

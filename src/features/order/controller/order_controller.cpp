@@ -23,6 +23,13 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_products(new ProductListModel(this))
     , m_mostSellingProducts(new ProductListModel(this))
     , m_cartItems(new ProductListModel(this)) {
+    // The grid's rows are the cache's own copies of them; only the rows it lets go of are copied in.
+    catalogCache.setShown({[this](qint64 id) -> const ProductModel * {
+                               const int row = m_products->indexOfId(id);
+                               return row >= 0 ? &m_products->at(row) : nullptr;
+                           },
+                           [this]() -> const QList<ProductModel> & { return m_products->items(); }});
+    m_products->setLeftRowsSink([this](QList<ProductModel> rows) { catalogCache.holdLeft(std::move(rows)); });
     connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);

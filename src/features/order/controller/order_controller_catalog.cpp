@@ -93,7 +93,7 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
             m_products->updateItems(std::move(loaded));
             setHasMore(false);
             _restoreCartQuantities();
-            co_await cacheCatalogProducts(m_products->items());
+            catalogCache.noteShown();
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error loading products from local DB: " + errorText(error);
@@ -261,7 +261,7 @@ QCoro::Task<void> OrderController::_performSearch() {
         if (alive && m_searchQuery == query) {
             m_products->updateItems(std::move(found));
             _restoreCartQuantities();
-            co_await cacheCatalogProducts(m_products->items());
+            catalogCache.noteShown();
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error searching products: " + errorText(error);
@@ -301,12 +301,10 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
             m_products->updateItems(std::move(products));
             _restoreCartQuantities();
             addonProductIds = download.addonIds;
+            catalogCache.noteShown();
             // Shared with the grid from here on, after its cards got their quantities: a change to
             // the grid while the pool still reads this list would copy the whole list.
             products = m_products->items();
-            co_await cacheCatalogProducts(products);
-            if (!alive)
-                throw std::runtime_error("the order screen closed during the refresh");
         }
         QFuture<SqlRows> making = rowsOnThreadPool(products);
         SqlRows rows = co_await making;

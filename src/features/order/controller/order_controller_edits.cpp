@@ -96,14 +96,14 @@ ProductModel OrderController::findCatalogProduct(qint64 productId, const Product
             return *selling;
         }
     }
-    const auto cached = catalogCache.constFind(productId);
-    if (cached != catalogCache.cend() && isRich(*cached))
+    const ProductModel *cached = catalogCache.find(productId);
+    if (cached && isRich(*cached))
         return *cached;
     if (grid)
         return *grid;
     if (selling)
         return *selling;
-    if (cached != catalogCache.cend())
+    if (cached)
         return *cached;
     return fallback;
 }

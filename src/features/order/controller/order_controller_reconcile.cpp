@@ -34,9 +34,9 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
     if (epoch != sync.epoch() || sync.hasUnsentLines() || (!force && stale()))
         co_return;
     for (const ProductModel &line : cart->cartItems) {
-        const auto cached = catalogCache.constFind(line.id);
-        const bool thin = cached != catalogCache.cend() && cached->variations.isEmpty() && !cached->quantity;
-        if (cached != catalogCache.cend() && !thin)
+        const ProductModel *cached = catalogCache.find(line.id);
+        const bool thin = cached && cached->variations.isEmpty() && !cached->quantity;
+        if (cached && !thin)
             continue;
         try {
             const std::optional<ProductModel> stored = co_await m_orderRepository->getProductById(line.id);

@@ -1,5 +1,6 @@
 #include "features/order/controller/product_list_model.h"
 
+#include "features/order/models/catalog_cache.h"
 #include "features/order/models/release_on_thread_pool.h"
 
 #include <utility>
@@ -69,9 +70,17 @@ void ProductListModel::setItems(QList<ProductModel> items) {
     reindex();
     endResetModel();
     emit countChanged();
+    handOver(std::move(replaced));
+}
+
+void ProductListModel::handOver(QList<ProductModel> rows) {
+    if (rows.isEmpty())
+        return;
+    if (m_leftRows)
+        m_leftRows(std::move(rows));
     // Freeing a whole catalogue takes longer than a frame: the pool does it.
-    if (replaced.size() >= releaseOffThread)
-        releaseOnThreadPool(std::move(replaced));
+    else if (rows.size() >= releaseOffThread)
+        releaseOnThreadPool(std::move(rows));
 }
 
 void ProductListModel::append(ProductModel item) {
@@ -87,6 +96,9 @@ void ProductListModel::append(ProductModel item) {
 
 void ProductListModel::replaceAt(int row, ProductModel item) {
     const bool sameId = m_items.at(row).id == item.id;
+    QList<ProductModel> left;
+    if (!sameId || (CatalogCache::isRich(m_items.at(row)) && !CatalogCache::isRich(item)))
+        left.append(m_items.at(row));
     m_items[row] = std::move(item);
     if (sameId)
         noteCartQuantity(row);
@@ -94,14 +106,16 @@ void ProductListModel::replaceAt(int row, ProductModel item) {
         reindex();
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed);
+    handOver(std::move(left));
 }
 
 void ProductListModel::removeAt(int row) {
     beginRemoveRows({}, row, row);
-    m_items.removeAt(row);
+    QList<ProductModel> left{m_items.takeAt(row)};
     reindex();
     endRemoveRows();
     emit countChanged();
+    handOver(std::move(left));
 }
 
 void ProductListModel::refreshRow(int row) {
@@ -126,6 +140,12 @@ void ProductListModel::noteCartQuantity(int row) {
 }
 
 void ProductListModel::updateItems(QList<ProductModel> items) {
+    // Fewer new rows than half the list keep fewer than half of its rows: a reset, found without
+    // comparing them.
+    if (items.size() * 2 < m_items.size()) {
+        setItems(std::move(items));
+        return;
+    }
     QHash<qint64, int> newRowOfId;
     newRowOfId.reserve(items.size());
     for (int row = 0; row < items.size(); ++row)
@@ -174,8 +194,11 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     }
 
     const int oldCount = int(m_items.size());
+    QList<ProductModel> left;
     for (const auto &[first, last] : std::as_const(removals)) {
         beginRemoveRows({}, first, last);
+        for (int removed = first; removed <= last; ++removed)
+            left.append(m_items.at(removed));
         m_items.remove(first, last - first + 1);
         endRemoveRows();
     }
@@ -184,6 +207,8 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     while (row < items.size()) {
         if (row < m_items.size() && m_items.at(row).id == items.at(row).id) {
             if (!(m_items.at(row) == items.at(row))) {
+                if (CatalogCache::isRich(m_items.at(row)) && !CatalogCache::isRich(items.at(row)))
+                    left.append(m_items.at(row));
                 m_items[row] = items.at(row);
                 changedRows.append(row);
             }
@@ -209,4 +234,5 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     }
     if (oldCount != m_items.size())
         emit countChanged();
+    handOver(std::move(left));
 }

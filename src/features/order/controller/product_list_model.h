@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
 // Products or cart lines for the screens. Every change is made row by row and announced for that row
 // only, so a list of thousands of cards redraws one card when one quantity changes. The first row of
 // each product id and the rows holding a cart quantity are indexed, so an edit never scans the list.
@@ -57,6 +59,10 @@ public:
     // Announces the row as changed without changing it, so views showing an edited value show the
     // row's own again.
     void refreshRow(int row);
+    // Hands over the rows the list lets go of, once it shows what replaces them: a replaced list
+    // whole, removed rows, and a row with variations or add-ons replaced by one of the same product
+    // without them. Without it a replaced list is freed.
+    void setLeftRowsSink(std::function<void(QList<ProductModel>)> sink) { m_leftRows = std::move(sink); }
 
 signals:
     void countChanged();
@@ -69,8 +75,10 @@ private:
 
     void reindex();
     void noteCartQuantity(int row);
+    void handOver(QList<ProductModel> rows);
 
     QList<ProductModel> m_items;
     QHash<qint64, int> m_firstRowOfId;
     QSet<int> m_rowsWithCartQuantity;
+    std::function<void(QList<ProductModel>)> m_leftRows;
 };

@@ -301,6 +301,45 @@ private slots:
         QCOMPARE(engine().catalogCache.value(42).title, QStringLiteral("Product 42"));
     }
 
+    // The grid's rows are the cache's own; a product the grid stops showing is still found, with
+    // its add-ons, and the grid showing it again frees the copy.
+    void aProductLeavingTheGridStaysFound_data() {
+        QTest::addColumn<int>("catalogueSize");
+        // A short list that left is copied in, a long one kept whole.
+        QTest::addColumn<int>("copiesWhileSearched");
+        QTest::newRow("short list") << 6 << 5;
+        const int longList = int(CatalogCache::offThreadMerge) + 10;
+        QTest::newRow("long list") << longList << longList;
+    }
+
+    void aProductLeavingTheGridStaysFound() {
+        QFETCH(int, catalogueSize);
+        QFETCH(int, copiesWhileSearched);
+        SqlRows rows;
+        for (qint64 id = 1; id <= catalogueSize; ++id)
+            rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::fullProduct(id)).toMap());
+        awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+        awaitTask(engine().loadProducts(true));
+        QCOMPARE(engine().products()->size(), catalogueSize);
+        QCOMPARE(engine().catalogCache.copiesHeld(), 0);
+        QCOMPARE(engine().catalogCache.size(), catalogueSize);
+
+        m_network->setOnline(false);
+        engine().searchProducts("Product 1");
+        settleSearch();
+        QVERIFY(engine().products()->indexOfId(3) < 0);
+        QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);
+        QCOMPARE(engine().findCatalogProduct(3, ProductModel()).addons.size(), 3);
+        QCOMPARE(engine().catalogCache.size(), catalogueSize);
+        QCOMPARE(engine().catalogCache.copiesHeld(), copiesWhileSearched);
+
+        engine().searchProducts("");
+        m_clock->advance(OrderController::searchDebounce);
+        QTRY_COMPARE(engine().products()->size(), catalogueSize);
+        QCOMPARE(engine().catalogCache.copiesHeld(), 0);
+        QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);
+    }
+
     void logoutEndsOnTheSignInScreenWhenTheBackOfficeFails() {
         auto &navigator = kit::Navigator::instance();
         navigator.setRoutes({{AppRoutes::loginView, QUrl(QStringLiteral("qrc:/login.qml")), {}},

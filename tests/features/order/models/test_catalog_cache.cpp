@@ -26,6 +26,17 @@ void mergeAsLong(CatalogCache &cache, const QList<ProductModel> &products, bool 
     QVERIFY(cache.adopt(std::move(base), merging.result()));
 }
 
+// The grid as the cache sees it: `rows` must outlive the cache.
+CatalogCache::Shown shownBy(const QList<ProductModel> &rows) {
+    return {[&rows](qint64 id) -> const ProductModel * {
+                for (const ProductModel &row : rows)
+                    if (row.id == id)
+                        return &row;
+                return nullptr;
+            },
+            [&rows]() -> const QList<ProductModel> & { return rows; }};
+}
+
 } // namespace
 
 class TestCatalogCache : public QObject {
@@ -65,6 +76,78 @@ private slots:
         QCOMPARE(cache.value(5).title, kept);
         QVERIFY(!cache.contains(0));
         QCOMPARE(cache.size(), 1);
+    }
+
+    void theShownRowsCountWithoutACopy() {
+        const QList<ProductModel> shown{product(1, "shown", false, false), product(2, "shown", true, false)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        QCOMPARE(cache.value(2).title, QStringLiteral("shown"));
+        QVERIFY(!cache.contains(3));
+        QCOMPARE(cache.size(), 2);
+        QCOMPARE(cache.snapshot().entries.size(), 0);
+        // A copy stored here wins until the grid shows a new list.
+        cache.insert(1, product(1, "stored", false, false));
+        QCOMPARE(cache.value(1).title, QStringLiteral("stored"));
+        QCOMPARE(cache.size(), 2);
+    }
+
+    void aNewListReplacesTheCopiesItDoesNotLeaveRicher_data() {
+        QTest::addColumn<bool>("storedRich");
+        QTest::addColumn<bool>("shownRich");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("plain over plain") << false << false << "shown";
+        QTest::newRow("rich over plain") << true << false << "stored";
+        QTest::newRow("rich over rich") << true << true << "shown";
+        QTest::newRow("plain over rich") << false << true << "shown";
+    }
+
+    void aNewListReplacesTheCopiesItDoesNotLeaveRicher() {
+        QFETCH(bool, storedRich);
+        QFETCH(bool, shownRich);
+        QFETCH(QString, kept);
+        const QList<ProductModel> shown{product(1, "shown", false, shownRich)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        cache.insert(1, product(1, "stored", storedRich, false));
+        cache.insert(2, product(2, "not shown", false, false));
+        cache.noteShown();
+        QCOMPARE(cache.value(1).title, kept);
+        QCOMPARE(cache.snapshot().entries.size(), kept == "stored" ? 2 : 1);
+        QCOMPARE(cache.value(2).title, QStringLiteral("not shown"));
+    }
+
+    void aLongListThatLeftIsKeptUntilTheGridShowsItAgain() {
+        QList<ProductModel> left;
+        for (qint64 id = 1; id <= CatalogCache::offThreadMerge; ++id)
+            left.append(product(id, "left", id == 1, false));
+        left.append(product(2, "left again", false, false));
+        QList<ProductModel> shown{product(1, "shown", false, false)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        cache.holdLeft(left);
+        // As a merge of them would keep them: the rich copy over the plain row, the later copy.
+        QCOMPARE(cache.value(1).title, QStringLiteral("left"));
+        QCOMPARE(cache.value(2).title, QStringLiteral("left again"));
+        QCOMPARE(cache.size(), CatalogCache::offThreadMerge);
+        cache.noteShown();
+        QCOMPARE(cache.copiesHeld(), left.size());
+
+        shown = left;
+        cache.noteShown();
+        QCOMPARE(cache.copiesHeld(), 0);
+        QVERIFY(cache.contains(CatalogCache::offThreadMerge));
+    }
+
+    void aShortListThatLeftIsMerged() {
+        QList<ProductModel> shown{product(1, "shown", false, false)};
+        CatalogCache cache;
+        cache.setShown(shownBy(shown));
+        cache.holdLeft({product(1, "left rich", true, false), product(2, "left", false, false)});
+        cache.noteShown();
+        QCOMPARE(cache.value(1).title, QStringLiteral("left rich"));
+        QCOMPARE(cache.value(2).title, QStringLiteral("left"));
+        QCOMPARE(cache.copiesHeld(), 2);
     }
 
     void anEntryStoredDuringAPoolMergeStopsTheSwap() {
