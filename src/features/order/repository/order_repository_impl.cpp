@@ -193,50 +193,6 @@ QList<ProductModel> takeProducts(ReadRows &read) {
     return std::move(read.products);
 }
 
-// A search's matches become their records on the thread pool, a few rows to a task started as soon
-// as the database worker has read them, so reading and converting overlap and the conversions run
-// side by side; the records come back in the rows' order.
-class ChunkedRead {
-public:
-    static constexpr size_t rowsPerTask = 16;
-
-    void add(SqlRow row) {
-        m_rows.push_back(std::move(row));
-        if (m_rows.size() == rowsPerTask)
-            startTask();
-    }
-    // After the last row: the tasks, in the rows' order.
-    std::vector<QFuture<ReadRows>> tasks() {
-        if (!m_rows.empty())
-            startTask();
-        return std::move(m_tasks);
-    }
-
-private:
-    void startTask() {
-        m_tasks.push_back(QtConcurrent::run([rows = std::exchange(m_rows, {})] {
-            ReadRows read;
-            read.products.reserve(qsizetype(rows.size()));
-            for (const SqlRow &row : rows) {
-                try {
-                    read.products.append(ProductModel::fromMap(row));
-                } catch (const std::exception &error) {
-                    read.error = errorText(error);
-                    break;
-                }
-            }
-            return read;
-        }));
-    }
-
-    SqlRows m_rows;
-    std::vector<QFuture<ReadRows>> m_tasks;
-};
-
-std::function<void(SqlRow)> readInChunks(std::shared_ptr<ChunkedRead> read) {
-    return [read = std::move(read)](SqlRow row) { read->add(std::move(row)); };
-}
-
 QString optionFlag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -437,15 +393,10 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString tex
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QString text) {
     DatabaseHelper &database = m_database;
     try {
-        auto read = std::make_shared<ChunkedRead>();
-        auto reading = database.readSearchedProducts(std::move(text), readInChunks(read));
+        auto read = std::make_shared<ReadRows>();
+        auto reading = database.readSearchedProducts(std::move(text), readInto(read));
         co_await std::move(reading);
-        QList<ProductModel> found;
-        for (QFuture<ReadRows> &task : read->tasks()) {
-            ReadRows chunk = co_await task;
-            found.append(takeProducts(chunk));
-        }
-        co_return found;
+        co_return takeProducts(*read);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error searching products locally: " + errorText(error);
     }
