@@ -8,6 +8,7 @@
 // CPU counts every thread of the client (the process less the fake's thread). longest_block_ms: the
 // longest the UI thread went without turning its event loop, in its own CPU time (goal 16 ms);
 // longest_wall_gap_ms the same in wall time, which a loaded machine stretches.
+#include "block_watch.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/services/connectivity_service.h"
@@ -45,12 +46,6 @@ constexpr int productCount = 20000;
 constexpr int categoryCount = 300;
 constexpr int addonCount = 500;
 const char *const endpoints[] = {"productAjax", "categoryAjax", "addons"};
-
-double cpuMs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 Json categoryOf(int id) {
     return Json{{"id", id},
@@ -140,37 +135,6 @@ struct Meter {
     double clientCpuMs() const {
         return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - (backOffice().serverCpuMs() - serverStart);
     }
-};
-
-// The longest stretch the event loop of this thread went without running a 1 ms timer: as CPU time
-// of this thread (the work that held it; a shared machine may also take the core away) and as wall time.
-class BlockWatch {
-public:
-    BlockWatch() {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-            const qint64 wall = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_longestWall = std::max(m_longestWall, wall - m_lastWall);
-            m_last = now;
-            m_lastWall = wall;
-        });
-        m_clock.start();
-        m_last = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest; }
-    double longestWallMs() const { return double(m_longestWall) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    double m_longest = 0;
-    qint64 m_lastWall = 0;
-    qint64 m_longestWall = 0;
 };
 
 struct RoundTrips {
