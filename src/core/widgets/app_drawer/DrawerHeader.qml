@@ -17,7 +17,9 @@ Rectangle {
         width: parent.width - Ui.w(40)
         spacing: Ui.h(4)
 
+        // Anchored and aligned explicitly, so the page's mirroring puts them at the start edge in Arabic.
         Rectangle {
+            anchors.left: parent.left
             width: Ui.w(56)
             height: Ui.w(56)
             radius: width / 2
@@ -37,6 +39,7 @@ Rectangle {
             width: parent.width
             text: header.model.userName
             color: "white"
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: Ui.sp(17)
             font.bold: true
             elide: Text.ElideRight
@@ -45,6 +48,7 @@ Rectangle {
             width: parent.width
             text: header.model.userRole
             color: Qt.rgba(1, 1, 1, 0.8)
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: Ui.sp(12)
             elide: Text.ElideRight
         }
@@ -53,11 +57,13 @@ Rectangle {
             width: parent.width
             text: header.model.posName
             color: "white"
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: Ui.sp(14)
             elide: Text.ElideRight
         }
         Rectangle {
             objectName: "drawerBranchPill"
+            anchors.left: parent.left
             visible: header.model.activeBranchName !== ""
             height: Ui.h(26)
             width: Math.min(pill.implicitWidth + Ui.w(20), column.width)
