@@ -278,6 +278,26 @@ private slots:
         }
     }
 
+    // The filter row starts at the page's start edge: "All Tables" is in view in either direction.
+    void theFirstFilterChipIsInView_data() { QuickScreen::addFormsAndLanguages(); }
+    void theFirstFilterChipIsInView() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QVERIFY(m_screen.setForm(size, language));
+        showOverview(floor());
+        QVERIFY(m_screen.settle());
+        const QRectF bar = sceneRect(m_screen.item(QStringLiteral("tableFilterBar")));
+        const QRectF first = sceneRect(m_screen.item(QStringLiteral("tableFilter_all")));
+        QVERIFY2(first.left() >= bar.left() - 0.5 && first.right() <= bar.right() + 0.5,
+                 qPrintable(QStringLiteral("chip %1..%2, bar %3..%4")
+                                .arg(first.left())
+                                .arg(first.right())
+                                .arg(bar.left())
+                                .arg(bar.right())));
+        const bool rightToLeft = language.startsWith(QLatin1String("ar"));
+        QVERIFY(rightToLeft ? bar.right() - first.right() < 1 : first.left() - bar.left() < 1);
+    }
+
     void aWaitingOrderCastsAnAmberShadow() {
         showOverview(floor());
         const QColor pending =

@@ -134,7 +134,8 @@ Page {
         }
     }
 
-    Flickable {
+    // A list, not a row in a flickable, so that in Arabic it starts at the right edge.
+    ListView {
         id: filterBar
         objectName: "tableFilterBar"
         anchors.top: parent.top
@@ -142,76 +143,71 @@ Page {
         anchors.right: parent.right
         anchors.margins: Ui.w(12)
         height: Ui.h(40)
-        contentWidth: chips.width
-        flickableDirection: Flickable.HorizontalFlick
+        orientation: ListView.Horizontal
+        spacing: Ui.w(8)
         clip: true
-        Row {
-            id: chips
-            spacing: Ui.w(8)
-            Repeater {
-                model: [
-                    { value: "all", key: "all_tables", tone: "#3B82F6" },
-                    { value: "free", key: "free_tables", tone: "#10B981" },
-                    { value: "pending", key: "pending_orders", tone: "#F59E0B" },
-                    { value: "occupied", key: "occupied_tables", tone: "#3B82F6" },
-                    { value: "billing", key: "billing_tables", tone: "#8B5CF6" }
-                ]
-                delegate: Rectangle {
-                    id: chip
-                    objectName: "tableFilter_" + modelData.value
-                    readonly property TableController list: TablesScreens.list()
-                    readonly property bool selected: list !== null && list.statusFilter === modelData.value
-                    readonly property bool pulsing: modelData.value === "pending" && list !== null && list.pendingCount > 0
-                    readonly property int count: !list ? 0
-                                                 : modelData.value === "all" ? list.totalCount
-                                                 : modelData.value === "free" ? list.freeCount
-                                                 : modelData.value === "pending" ? list.pendingCount
-                                                 : modelData.value === "occupied" ? list.occupiedCount : list.billingCount
-                    readonly property color tone: modelData.tone
-                    height: Ui.h(36)
-                    width: chipRow.implicitWidth + Ui.w(24)
+        boundsBehavior: Flickable.StopAtBounds
+        model: [
+            { value: "all", key: "all_tables", tone: "#3B82F6" },
+            { value: "free", key: "free_tables", tone: "#10B981" },
+            { value: "pending", key: "pending_orders", tone: "#F59E0B" },
+            { value: "occupied", key: "occupied_tables", tone: "#3B82F6" },
+            { value: "billing", key: "billing_tables", tone: "#8B5CF6" }
+        ]
+        delegate: Rectangle {
+            id: chip
+            objectName: "tableFilter_" + modelData.value
+            readonly property TableController list: TablesScreens.list()
+            readonly property bool selected: list !== null && list.statusFilter === modelData.value
+            readonly property bool pulsing: modelData.value === "pending" && list !== null && list.pendingCount > 0
+            readonly property int count: !list ? 0
+                                         : modelData.value === "all" ? list.totalCount
+                                         : modelData.value === "free" ? list.freeCount
+                                         : modelData.value === "pending" ? list.pendingCount
+                                         : modelData.value === "occupied" ? list.occupiedCount : list.billingCount
+            readonly property color tone: modelData.tone
+            height: Ui.h(36)
+            width: chipRow.implicitWidth + Ui.w(24)
+            radius: height / 2
+            color: selected ? tone : TableStatePalette.faded(tone, 0.08)
+            border.width: selected ? 1 : pulsing ? 1.5 : 0
+            border.color: selected ? tone : "#F59E0B"
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: Ui.w(6)
+                AppIcon {
+                    objectName: "tableFilterBell"
+                    visible: chip.pulsing
+                    name: "bell"; size: Ui.w(15)
+                    color: chip.selected ? "white" : chip.tone
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    text: qsTrId(modelData.key)
+                    font.pixelSize: Ui.sp(13)
+                    font.bold: chip.selected
+                    color: chip.selected ? "white" : chip.tone
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Rectangle {
+                    width: Math.max(Ui.w(22), countLabel.implicitWidth + Ui.w(10))
+                    height: Ui.h(20)
                     radius: height / 2
-                    color: selected ? tone : TableStatePalette.faded(tone, 0.08)
-                    border.width: selected ? 1 : pulsing ? 1.5 : 0
-                    border.color: selected ? tone : "#F59E0B"
-                    Row {
-                        id: chipRow
+                    color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : TableStatePalette.faded(chip.tone, 0.15)
+                    anchors.verticalCenter: parent.verticalCenter
+                    Label {
+                        id: countLabel
+                        objectName: "tableFilterCount"
                         anchors.centerIn: parent
-                        spacing: Ui.w(6)
-                        AppIcon {
-                            objectName: "tableFilterBell"
-                            visible: chip.pulsing
-                            name: "bell"; size: Ui.w(15)
-                            color: chip.selected ? "white" : chip.tone
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Label {
-                            text: qsTrId(modelData.key)
-                            font.pixelSize: Ui.sp(13)
-                            font.bold: chip.selected
-                            color: chip.selected ? "white" : chip.tone
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Rectangle {
-                            width: Math.max(Ui.w(22), countLabel.implicitWidth + Ui.w(10))
-                            height: Ui.h(20)
-                            radius: height / 2
-                            color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : TableStatePalette.faded(chip.tone, 0.15)
-                            anchors.verticalCenter: parent.verticalCenter
-                            Label {
-                                id: countLabel
-                                objectName: "tableFilterCount"
-                                anchors.centerIn: parent
-                                text: chip.count
-                                font.pixelSize: Ui.sp(11)
-                                font.bold: true
-                                color: chip.selected ? "white" : chip.tone
-                            }
-                        }
+                        text: chip.count
+                        font.pixelSize: Ui.sp(11)
+                        font.bold: true
+                        color: chip.selected ? "white" : chip.tone
                     }
-                    MouseArea { anchors.fill: parent; onClicked: chip.list.changeFilter(modelData.value) }
                 }
             }
+            MouseArea { anchors.fill: parent; onClicked: chip.list.changeFilter(modelData.value) }
         }
     }
 
