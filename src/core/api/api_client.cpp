@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -170,6 +171,21 @@ private:
     qint64 m_read = 0;
 };
 
+// From this length a reply, a catalogue page of thousands of records, is masked on the thread pool:
+// masking parses the whole body, which would hold the UI thread for frames.
+constexpr qsizetype longReplyLength = 64 * 1024;
+
+void logResponse(int statusCode, const QString &text) {
+    const auto writeLine = [statusCode, text] {
+        qCInfo(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(statusCode) +
+                                       LogMask::bodyText(text);
+    };
+    if (text.size() < longReplyLength)
+        writeLine();
+    else
+        QThreadPool::globalInstance()->start(writeLine);
+}
+
 } // namespace
 
 struct ApiClient::Reply {
@@ -255,8 +271,7 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error};
         }
         const QString text = decodeBody(reply.body, reply.contentType);
-        qCInfo(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(reply.statusCode) +
-                                       LogMask::bodyText(text);
+        logResponse(reply.statusCode, text);
         if (reply.statusCode >= 200 && reply.statusCode <= 299)
             co_return ApiSuccess{reply.statusCode, text};
         co_return ApiFailure{reply.statusCode, text};

@@ -476,6 +476,22 @@ private slots:
                                    "SSO-BODY-SECRET", "SSO-HEADER-SECRET", "HTML-SECRET", "FORM-SECRET"})
             QVERIFY2(!all.contains(QLatin1String(secret)), secret);
     }
+
+    // A reply long enough to be masked off the UI thread is still logged whole and masked.
+    void aLongReplyIsLoggedMasked() {
+        testing_support::LogCapture log;
+        Json products = Json::array();
+        for (int i = 0; i < 2000; ++i)
+            products.push_back(Json{{"id", i}, {"name", "Product with a long enough name"}});
+        m_office->script("GET", "/pos/api/mobile/fetch-products",
+                         Reply::json({{"access_token", "LONG-REPLY-SECRET"}, {"products", products}}));
+        QVERIFY(send(APIType::get, m_office->url("/pos/api/mobile/fetch-products")).isSuccess());
+        QTRY_VERIFY(log.contains(QStringLiteral("⬅️ RESPONSE (200) → ")));
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("\"access_token\":\"***\"")));
+        QVERIFY(all.contains(QStringLiteral("{\"id\":1999,")));
+        QVERIFY(!all.contains(QStringLiteral("LONG-REPLY-SECRET")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestApiClient)

@@ -6,6 +6,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/local_image_service.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "core/utils/read_on_thread_pool.h"
 #include "features/garments/garments_log.h"
 #include "kit/task.h"
 
@@ -56,6 +57,33 @@ SqlRows rowsOf(const QList<GarmentProductModel> &products) {
     return rows;
 }
 
+// A catalogue reply read into its products and their table rows.
+struct GarmentPage {
+    // Without a "products" list the reply is no page: the cache answers instead.
+    bool hasProducts = false;
+    bool hasNextPage = false;
+    QList<GarmentProductModel> products;
+    SqlRows rows;
+};
+
+// `withPagination` false, a search reply: its "pagination" is not read.
+GarmentPage readPage(const QString &body, bool withPagination) {
+    GarmentPage page;
+    const Json decoded = decodedBody(body);
+    if (!decoded.is_object() || !decoded.contains("products"))
+        return page;
+    page.hasProducts = true;
+    page.products = productsOf(decoded.at("products"));
+    page.hasNextPage = withPagination && namesNextPage(decoded);
+    page.rows = rowsOf(page.products);
+    return page;
+}
+
+QCoro::Task<GarmentPage> readPageOffThread(QString body, bool withPagination) {
+    return readOnThreadPool(
+        [body = std::move(body), withPagination] { return readPage(body, withPagination); });
+}
+
 SqlRows rowsOf(const QList<CategoryModel> &categories) {
     SqlRows rows;
     rows.reserve(size_t(categories.size()));
@@ -85,16 +113,14 @@ GarmentRepositoryImpl::GarmentRepositoryImpl(DatabaseHelper &database, QObject *
 QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int page) {
     const kit::Liveness alive(this);
     const QString url = ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
-    std::optional<QList<GarmentProductModel>> fetched;
-    bool more = false;
+    std::optional<GarmentPage> fetched;
     try {
         const ApiResult result = co_await ApiClient::request(APIType::get, url);
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodedBody(success->body);
-            if (body.is_object() && body.contains("products")) {
-                fetched = productsOf(body.at("products"));
-                more = namesNextPage(body);
-            }
+            auto reading = readPageOffThread(success->body, true);
+            GarmentPage page = co_await std::move(reading);
+            if (page.hasProducts)
+                fetched = std::move(page);
         }
     } catch (const std::exception &error) {
         logFailure("GarmentRepo.fetchProducts error: ", error);
@@ -102,12 +128,12 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int
     }
     if (!alive)
         co_return {};
-    m_hasMore = fetched && more;
+    m_hasMore = fetched && fetched->hasNextPage;
     m_usedCacheFallback = !fetched;
     if (!fetched)
         co_return co_await getCachedProducts(std::nullopt);
-    co_await _cacheProducts(*fetched);
-    co_return *fetched;
+    co_await _cacheProducts(std::move(fetched->rows));
+    co_return std::move(fetched->products);
 }
 
 QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
@@ -227,13 +253,14 @@ QCoro::Task<QList<CategoryModel>> GarmentRepositoryImpl::getCachedCategories() {
 QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::searchProducts(QString text) {
     const kit::Liveness alive(this);
     const QString url = ApiUrl::of(productsPath, {{QStringLiteral("search"), text}});
-    std::optional<QList<GarmentProductModel>> found;
+    std::optional<GarmentPage> found;
     try {
         const ApiResult result = co_await ApiClient::request(APIType::get, url);
         if (const ApiSuccess *success = result.success()) {
-            const Json body = decodedBody(success->body);
-            if (body.is_object() && body.contains("products"))
-                found = productsOf(body.at("products"));
+            auto reading = readPageOffThread(success->body, false);
+            GarmentPage page = co_await std::move(reading);
+            if (page.hasProducts)
+                found = std::move(page);
         }
     } catch (const std::exception &error) {
         qCWarning(lcGarments).noquote()
@@ -244,8 +271,8 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::searchProducts(QS
         co_return {};
     if (!found)
         co_return co_await _localSearch(text);
-    co_await _cacheProducts(*found);
-    co_return *found;
+    co_await _cacheProducts(std::move(found->rows));
+    co_return std::move(found->products);
 }
 
 QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::_localSearch(QString text) {
@@ -258,9 +285,10 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::_localSearch(QStr
     co_return {};
 }
 
-QCoro::Task<void> GarmentRepositoryImpl::_cacheProducts(QList<GarmentProductModel> products) {
+QCoro::Task<void> GarmentRepositoryImpl::_cacheProducts(SqlRows rows) {
     try {
-        co_await m_database.upsertGarmentProducts(rowsOf(products));
+        auto writing = m_database.upsertGarmentProducts(std::move(rows));
+        co_await std::move(writing);
     } catch (const std::exception &error) {
         logFailure("GarmentRepo._cacheProducts error: ", error);
     }

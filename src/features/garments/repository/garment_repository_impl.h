@@ -86,7 +86,7 @@ private:
     QCoro::Task<ReplayStep> _replayRow(QueuedRow row, QString *currentOrderId);
     static QCoro::Task<void> _queueRow(DatabaseHelper &database, SqlRow row, QString what);
     QCoro::Task<QList<GarmentProductModel>> _localSearch(QString text);
-    QCoro::Task<void> _cacheProducts(QList<GarmentProductModel> products);
+    QCoro::Task<void> _cacheProducts(SqlRows rows);
     QCoro::Task<void> _cacheCategories(QList<CategoryModel> categories);
     void _prefetchImages(QList<GarmentProductModel> products, QString baseUrl);
 

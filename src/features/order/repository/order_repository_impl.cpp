@@ -6,12 +6,11 @@
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "core/utils/read_on_thread_pool.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/registry.h"
 #include "kit/task.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -49,42 +48,24 @@ struct ParsedProducts {
     bool hasNextPage = false;
     QList<ProductModel> products;
     SqlRows rows;
-    // Why the reply could not be read; empty when it could.
-    QString error;
 };
 
-// Reading a page of products costs more than a frame, so it runs on the thread pool; the reading
-// error comes back as text and is raised again on the caller's thread.
 ParsedProducts parseProducts(const QString &body) {
     ParsedProducts page;
-    try {
-        const Json decoded = decodeBody(body);
-        if (!hasProducts(decoded))
-            return page;
-        page.hasProducts = true;
-        page.products = readProducts(decoded);
-        page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
-        page.rows.reserve(size_t(page.products.size()));
-        for (const ProductModel &product : std::as_const(page.products))
-            page.rows.push_back(product.toMap());
-    } catch (const std::exception &error) {
-        page = ParsedProducts{};
-        page.error = errorText(error);
-    }
+    const Json decoded = decodeBody(body);
+    if (!hasProducts(decoded))
+        return page;
+    page.hasProducts = true;
+    page.products = readProducts(decoded);
+    page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
+    page.rows.reserve(size_t(page.products.size()));
+    for (const ProductModel &product : std::as_const(page.products))
+        page.rows.push_back(product.toMap());
     return page;
 }
 
-QFuture<ParsedProducts> parseOnThreadPool(QString body) {
-    return QtConcurrent::run([body = std::move(body)] { return parseProducts(body); });
-}
-
 QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
-    // The future is named before it is awaited (the GCC 12 rule, docs/ARCHITECTURE.md).
-    QFuture<ParsedProducts> parsing = parseOnThreadPool(std::move(body));
-    ParsedProducts parsed = co_await parsing;
-    if (!parsed.error.isEmpty())
-        throw ReadError(parsed.error.toStdString());
-    co_return parsed;
+    return readOnThreadPool([body = std::move(body)] { return parseProducts(body); });
 }
 
 // What a product reply says of itself, found by one pass over its text that builds nothing: whether
