@@ -176,6 +176,8 @@ private:
 constexpr qsizetype longReplyLength = 64 * 1024;
 
 void logResponse(int statusCode, const QString &text) {
+    if (!lcApi().isInfoEnabled())
+        return;
     const auto writeLine = [statusCode, text] {
         qCInfo(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(statusCode) +
                                        LogMask::bodyText(text);
