@@ -93,6 +93,9 @@ private slots:
         m_list = registry.find<TableController>();
         m_cart = registry.find<TableCartController>();
         QTRY_VERIFY(!m_list->isLoading());
+        // The engine's start-up reloads the cart of the order an earlier case stored; a late reload
+        // would count as the hand-over's.
+        QTRY_VERIFY(!m_engine->isLoading());
         m_office->clearRequests();
     }
 
