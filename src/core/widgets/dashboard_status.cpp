@@ -26,6 +26,7 @@ void DashboardStatus::refresh() {
     QString branch;
     QString eventId;
     QString eventName;
+    QString knownName;
     if (dashboard) {
         branch = dashboard->activeBranchName();
         eventId = dashboard->activeEventId();
@@ -33,15 +34,18 @@ void DashboardStatus::refresh() {
         for (const auto &event : dashboard->eventEntries()) {
             if (event.id == eventId) {
                 eventName = event.name;
+                knownName = event.name;
                 break;
             }
         }
     }
-    if (branch == m_activeBranchName && eventId == m_activeEventId && eventName == m_activeEventName)
+    if (branch == m_activeBranchName && eventId == m_activeEventId && eventName == m_activeEventName &&
+        knownName == m_knownEventName)
         return;
     m_activeBranchName = branch;
     m_activeEventId = eventId;
     m_activeEventName = eventName;
+    m_knownEventName = knownName;
     emit changed();
 }
 

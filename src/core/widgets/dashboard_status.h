@@ -17,6 +17,7 @@ class DashboardStatus : public QObject {
     Q_PROPERTY(QString activeBranchName READ activeBranchName NOTIFY changed)
     Q_PROPERTY(QString activeEventId READ activeEventId NOTIFY changed)
     Q_PROPERTY(QString activeEventName READ activeEventName NOTIFY changed)
+    Q_PROPERTY(QString knownEventName READ knownEventName NOTIFY changed)
 public:
     explicit DashboardStatus(QObject *parent = nullptr);
     ~DashboardStatus() override;
@@ -25,6 +26,8 @@ public:
     QString activeEventId() const { return m_activeEventId; }
     // The active event's name, or "Event" when the store's events do not hold it.
     QString activeEventName() const { return m_activeEventName; }
+    // The active event's name, empty when the store's events do not hold it.
+    QString knownEventName() const { return m_knownEventName; }
 
     Q_INVOKABLE void showBranchSelection();
     Q_INVOKABLE void showEventSelection();
@@ -42,5 +45,6 @@ private:
     QString m_activeBranchName;
     QString m_activeEventId;
     QString m_activeEventName;
+    QString m_knownEventName;
     QMetaObject::Connection m_subscription;
 };

@@ -202,7 +202,7 @@ Page {
                         visible: eventChip.eventMode && text !== ""
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, Ui.w(85))
-                        text: dashboardStatus.activeEventName
+                        text: dashboardStatus.knownEventName
                         elide: Text.ElideRight
                         font.pixelSize: Ui.sp(12)
                         font.bold: true

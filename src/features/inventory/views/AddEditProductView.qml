@@ -126,6 +126,7 @@ Page {
             color: "#2563EB"
         }
         ToolButton {
+            objectName: "translateLink"
             visible: !parent.translating
             implicitHeight: Ui.r(24)
             contentItem: RowLayout {
@@ -252,6 +253,7 @@ Page {
                         }
                         FieldLabel { text: "Description (English) *" }
                         TextArea {
+                            objectName: "productDescriptionField"
                             Layout.fillWidth: true
                             Layout.preferredHeight: Ui.h(80)
                             placeholderText: "Enter detailed description..."

@@ -194,6 +194,26 @@ private slots:
         QTRY_COMPARE(m_screen.textOf("phoneTitle"), title);
     }
 
+    // The phone's event chip is green for any active event, but names only one the store's events hold.
+    void thePhoneEventChipNamesOnlyAKnownEvent() {
+        setForm({360, 690});
+        QTRY_VERIFY(m_screen.shown("phoneFrame"));
+        EventModel fair;
+        fair.id = QStringLiteral("31");
+        fair.name = QStringLiteral("Summer Fair");
+        m_home->setEvents({fair});
+        m_home->setActiveEventId(QStringLiteral("77"));
+        QTRY_VERIFY(item("eventChip")->property("eventMode").toBool());
+        QVERIFY(m_screen.settle());
+        QVERIFY(!m_screen.shown("eventChipName"));
+        m_home->setActiveEventId(QStringLiteral("31"));
+        QTRY_VERIFY(m_screen.shown("eventChipName"));
+        QCOMPARE(m_screen.textOf("eventChipName"), QStringLiteral("Summer Fair"));
+        m_home->setActiveEventId(QString());
+        m_home->setEvents({});
+        QTRY_VERIFY(!item("eventChip")->property("eventMode").toBool());
+    }
+
     void thePhoneDrawerSwitchesTheTabAndTheBackKeyClosesIt() {
         setForm({360, 690});
         click("phoneMenuButton");
