@@ -6,6 +6,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
 #include "core/utils/answer_within.h"
+#include "core/utils/read_on_thread_pool.h"
 #include "features/inventory/inventory_log.h"
 #include "features/inventory/repository/inventory_replies.h"
 
@@ -89,34 +90,11 @@ ProductRead readProductReply(const QString &body, ProductKeys order) {
     }
 }
 
-QFuture<ProductRead> startReadingReply(QString body, ProductKeys order) {
-    return QtConcurrent::run([body = std::move(body), order] { return readProductReply(body, order); });
-}
-
 QCoro::Task<ProductRead> readProductsOffThread(QString body, ProductKeys order) {
-    // Taken out of the future rather than copied: a copy of thousands of rows would hold this thread.
-    auto reading = SqlDatabase::awaited(startReadingReply(std::move(body), order));
-    ProductRead read = co_await std::move(reading);
-    if (!read.error.isEmpty())
-        throw ReadError(read.error.toStdString());
-    co_return read;
-}
-
-struct RowsRead {
-    QList<ProductModel> products;
-    QString error;
-};
-
-QFuture<RowsRead> startReadingRows(SqlRows rows) {
-    return QtConcurrent::run([rows = std::move(rows)] {
-        RowsRead read;
-        try {
-            read.products.reserve(qsizetype(rows.size()));
-            for (const SqlRow &row : rows)
-                read.products.append(ProductModel::fromMap(row));
-        } catch (const std::exception &error) {
-            read.error = errorText(error);
-        }
+    return readOnThreadPool([body = std::move(body), order] {
+        ProductRead read = readProductReply(body, order);
+        if (!read.error.isEmpty())
+            throw ReadError(read.error.toStdString());
         return read;
     });
 }
@@ -124,11 +102,14 @@ QFuture<RowsRead> startReadingRows(SqlRows rows) {
 QCoro::Task<QList<ProductModel>> localProducts(DatabaseHelper &database) {
     auto loading = database.getAllProducts();
     SqlRows rows = co_await std::move(loading);
-    auto reading = SqlDatabase::awaited(startReadingRows(std::move(rows)));
-    RowsRead read = co_await std::move(reading);
-    if (!read.error.isEmpty())
-        throw ReadError(read.error.toStdString());
-    co_return read.products;
+    auto reading = readOnThreadPool([rows = std::move(rows)] {
+        QList<ProductModel> products;
+        products.reserve(qsizetype(rows.size()));
+        for (const SqlRow &row : rows)
+            products.append(ProductModel::fromMap(row));
+        return products;
+    });
+    co_return co_await std::move(reading);
 }
 
 // Writes the products' rows; a failure is logged and changes nothing of the load.
