@@ -4,6 +4,7 @@
 #include "core/database/product_search_index.h"
 #include "core/platform/database/database_exception.h"
 #include "core/platform/database/db_platform_service.h"
+#include "core/platform/database/sql_columns.h"
 #include "core/platform/error_text.h"
 
 #include <QDateTime>
@@ -506,11 +507,11 @@ SqlQuery productsQuery(std::optional<qint64> categoryId, std::optional<qint64> l
 
 QCoro::Task<void> DatabaseHelper::readAllProducts(std::optional<qint64> categoryId,
                                                   std::optional<qint64> limit, std::optional<qint64> offset,
-                                                  std::function<void(SqlRow)> take) {
+                                                  std::function<void(const SqlColumns &)> take) {
     SqlDatabase *db = co_await database();
     auto request = db->run(
         [statement = SqlStatement::select("products", productsQuery(categoryId, limit, offset)),
-         take = std::move(take)](SqlConnection &connection) { connection.forEachRow(statement, take); });
+         take = std::move(take)](SqlConnection &connection) { connection.forEachColumns(statement, take); });
     co_await std::move(request);
 }
 
@@ -525,12 +526,13 @@ QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> catego
 QCoro::Task<SqlRows> DatabaseHelper::searchProducts(QString text) {
     auto rows = std::make_shared<SqlRows>();
     auto reading =
-        readSearchedProducts(std::move(text), [rows](SqlRow row) { rows->push_back(std::move(row)); });
+        readSearchedProducts(std::move(text), [rows](const SqlColumns &row) { rows->push_back(row.row()); });
     co_await std::move(reading);
     co_return std::move(*rows);
 }
 
-QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text, std::function<void(SqlRow)> take) {
+QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text,
+                                                       std::function<void(const SqlColumns &)> take) {
     SqlDatabase *db = co_await database();
     SqlQuery query;
     query.where = "title LIKE ? OR title_ar LIKE ?";
@@ -543,13 +545,13 @@ QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text, std::functi
         const std::optional<std::vector<std::int64_t>> ids =
             connection.kept<ProductSearchIndex>().idsHolding(connection, text);
         if (!ids)
-            return connection.forEachRow(like, take);
+            return connection.forEachColumns(like, take);
         if (ids->empty())
             return;
         const SqlStatement matching{
             "SELECT * FROM products WHERE id IN (SELECT value FROM json_each(?)) ORDER BY created_date DESC",
             {Json(*ids).dump()}};
-        connection.forEachRow(matching, take);
+        connection.forEachColumns(matching, take);
     });
     co_await std::move(request);
 }

@@ -49,14 +49,15 @@ public:
     // The rows getAllProducts gives, each handed to `take` on the database worker as soon as it is
     // read, so a whole catalogue is never held as rows.
     QCoro::Task<void> readAllProducts(std::optional<qint64> categoryId, std::optional<qint64> limit,
-                                      std::optional<qint64> offset, std::function<void(SqlRow)> take);
+                                      std::optional<qint64> offset,
+                                      std::function<void(const SqlColumns &)> take);
     QCoro::Task<SqlRows> getAllProducts(std::optional<qint64> categoryId = std::nullopt,
                                         std::optional<qint64> limit = std::nullopt,
                                         std::optional<qint64> offset = std::nullopt);
     // The products whose English or Arabic title holds `text` (LIKE '%text%'), newest first.
     QCoro::Task<SqlRows> searchProducts(QString text);
     // The rows searchProducts gives, each handed to `take` on the database worker as it is read.
-    QCoro::Task<void> readSearchedProducts(QString text, std::function<void(SqlRow)> take);
+    QCoro::Task<void> readSearchedProducts(QString text, std::function<void(const SqlColumns &)> take);
     QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);
     QCoro::Task<int> updateProductQuantity(qint64 id, qint64 stock);
     QCoro::Task<int> deleteProduct(qint64 id);

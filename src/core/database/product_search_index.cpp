@@ -1,6 +1,7 @@
 #include "core/database/product_search_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -55,9 +56,11 @@ std::optional<std::vector<std::int64_t>> ProductSearchIndex::idsHolding(SqlConne
     std::vector<std::int64_t> found;
     size_t from = 0;
     while (from < titles.size()) {
-        const size_t at = titles.find(needle, from);
-        if (at == std::string_view::npos)
+        // glibc's memmem skips ahead far faster than a scan for the first byte.
+        const void *hit = memmem(titles.data() + from, titles.size() - from, needle.data(), needle.size());
+        if (!hit)
             break;
+        const size_t at = size_t(static_cast<const char *>(hit) - titles.data());
         const size_t product =
             size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
         found.push_back(m_ids[product]);

@@ -75,12 +75,7 @@ std::optional<qint64> truncatedDouble(double value) {
 } // namespace
 
 std::optional<Json> parse(const QByteArray &text) {
-    if (refusedAsTooDeep(text.constData(), text.constData() + text.size()))
-        return std::nullopt;
-    Json parsed = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    return parseBytes(std::string_view(text.constData(), size_t(text.size())));
 }
 
 std::optional<Json> parse(const QString &text) {
@@ -88,9 +83,18 @@ std::optional<Json> parse(const QString &text) {
 }
 
 std::optional<Json> parse(const std::string &text) {
-    if (refusedAsTooDeep(text.data(), text.data() + text.size()))
+    return parseBytes(text);
+}
+
+std::optional<Json> parseBytes(std::string_view utf8) {
+    // Most list columns of a cached row are empty; their text needs no parser.
+    if (utf8 == "[]")
+        return Json::array();
+    const char *begin = utf8.data();
+    const char *end = begin + utf8.size();
+    if (refusedAsTooDeep(begin, end))
         return std::nullopt;
-    Json parsed = Json::parse(text, nullptr, false);
+    Json parsed = Json::parse(begin, end, nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 // Lenient readers of back-office JSON, shared by every record: numbers come as numbers or as their
 // text, texts come from any value, and none of them throws. The few strict readers, for the shapes a
@@ -30,6 +31,7 @@ inline constexpr int maxDepth = 256;
 std::optional<Json> parse(const QByteArray &text);
 std::optional<Json> parse(const QString &text);
 std::optional<Json> parse(const std::string &text);
+std::optional<Json> parseBytes(std::string_view utf8);
 // Parses a reply body; raises on text that is not JSON, and ReadError (logged) on text nested deeper than
 // maxDepth.
 Json parseReply(const std::string &text);

@@ -1,6 +1,7 @@
 #include "core/platform/database/sql_connection.h"
 
 #include "core/platform/database/database_exception.h"
+#include "core/platform/database/sql_columns.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -22,22 +22,6 @@ struct StatementReset {
         sqlite3_clear_bindings(statement);
     }
 };
-
-SqlValue columnValue(sqlite3_stmt *statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return SqlValue(std::int64_t(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return SqlValue(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return SqlValue(std::string(text, size_t(sqlite3_column_bytes(statement, column))));
-    }
-    default:
-        return SqlValue();
-    }
-}
 
 // Whether two rows name the same columns in the same order, so one insert text serves both.
 bool sameColumns(const SqlRow &a, const SqlRow &b) {
@@ -235,33 +219,24 @@ SqlRows SqlConnection::query(const std::string &sql, const SqlArgs &arguments) {
 }
 
 void SqlConnection::forEachRow(const SqlStatement &query, const std::function<void(SqlRow)> &take) {
+    forEachColumns(query, [&take](const SqlColumns &columns) { take(columns.row()); });
+}
+
+void SqlConnection::forEachColumns(const SqlStatement &query,
+                                   const std::function<void(const SqlColumns &)> &take) {
     const std::string &sql = query.sql;
     sqlite3_stmt *statement = prepared(sql);
     StatementReset reset{statement};
     bind(statement, query.arguments, sql);
-    const int columns = sqlite3_column_count(statement);
+    const int count = sqlite3_column_count(statement);
     std::vector<std::string> names;
-    names.reserve(size_t(columns));
-    for (int c = 0; c < columns; ++c)
+    names.reserve(size_t(count));
+    for (int c = 0; c < count; ++c)
         names.emplace_back(sqlite3_column_name(statement, c));
-    // A name given twice (a join's "id") keeps its first column, as a map insert would; without
-    // repeats each row is filled in one pass, which matters for a search giving thousands of rows.
-    std::vector<std::string> sorted = names;
-    std::sort(sorted.begin(), sorted.end());
-    const bool repeatedNames = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+    const SqlColumns columns(statement, names);
     int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        SqlRow row = SqlRow::object();
-        auto &fields = row.get_ref<SqlRow::object_t &>();
-        fields.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-            if (repeatedNames)
-                fields.emplace(names[size_t(c)], columnValue(statement, c));
-            else
-                fields.emplace_back(names[size_t(c)], columnValue(statement, c));
-        }
-        take(std::move(row));
-    }
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW)
+        take(columns);
     if (status != SQLITE_DONE)
         fail(status, sql);
 }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 class DatabaseException;
+class SqlColumns;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -42,6 +43,8 @@ public:
     SqlRows query(const std::string &sql, const SqlArgs &arguments = {});
     // The rows of a query, each handed to `take` as soon as it is read instead of all kept.
     void forEachRow(const SqlStatement &statement, const std::function<void(SqlRow)> &take);
+    // The same rows read in place, for a reader that builds its own records from them.
+    void forEachColumns(const SqlStatement &statement, const std::function<void(const SqlColumns &)> &take);
     std::int64_t lastInsertId() const;
 
     // Runs `body` inside one transaction: committed when it returns, rolled back when it throws.

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::unique_ptr<TokenVault> &current() {
+std::unique_ptr<TokenVault> &installedVault() {
     static std::unique_ptr<TokenVault> vault;
     return vault;
 }
@@ -13,12 +13,12 @@ std::unique_ptr<TokenVault> &current() {
 } // namespace
 
 TokenVault &TokenVault::instance() {
-    auto &vault = current();
+    auto &vault = installedVault();
     if (!vault)
         vault = std::make_unique<SealedTokenVault>(&TokenKeySource::platformKey);
     return *vault;
 }
 
 void TokenVault::install(std::unique_ptr<TokenVault> vault) {
-    current() = std::move(vault);
+    installedVault() = std::move(vault);
 }

@@ -1,6 +1,7 @@
 #include "features/order/models/product_model.h"
 
 #include "core/platform/app_settings.h"
+#include "core/platform/database/sql_columns.h"
 #include "core/services/currency_service.h"
 #include "features/order/models/attribute_model_builder.h"
 #include "kit/translator.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 using namespace json_fields;
 
@@ -60,15 +62,25 @@ Json variationsValue(const Json &source) {
     return value;
 }
 
-// Strict readers of a products row: the column must hold the kind the table declares. A row holds
-// its columns in table order and is read in nearly that order, so each lookup starts after the last
-// one found; a search of thousands of rows would otherwise spend most of its time finding keys.
-class RowColumns {
+// One column of a products row, read from a row object or straight from the statement. An absent
+// column reads as null.
+struct Cell {
+    enum class Kind { null, integer, real, text, other };
+    Kind kind = Kind::null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string_view text;
+};
+
+// A row holds its columns in table order and is read in nearly that order, so each lookup starts
+// after the last one found; a search of thousands of rows would otherwise spend most of its time
+// finding keys.
+class JsonRowCells {
 public:
-    explicit RowColumns(const Json &row)
+    explicit JsonRowCells(const Json &row)
         : m_row(row) {}
 
-    const Json &operator[](std::string_view key) {
+    const Json &json(std::string_view key) {
         static const Json absent;
         if (!m_row.is_object())
             return absent;
@@ -84,46 +96,136 @@ public:
         return absent;
     }
 
+    Cell cell(std::string_view key) {
+        const Json &value = json(key);
+        Cell cell;
+        if (value.is_number_integer()) {
+            cell.kind = Cell::Kind::integer;
+            cell.integer = value.get<qint64>();
+            cell.real = value.get<double>();
+        } else if (value.is_number()) {
+            cell.kind = Cell::Kind::real;
+            cell.real = value.get<double>();
+        } else if (value.is_string()) {
+            cell.kind = Cell::Kind::text;
+            cell.text = value.get_ref<const std::string &>();
+        } else if (!value.is_null()) {
+            cell.kind = Cell::Kind::other;
+        }
+        return cell;
+    }
+
+    // What the variation readers look at: the row itself.
+    const Json &variationSource() const { return m_row; }
+
 private:
     const Json &m_row;
     size_t m_next = 0;
 };
 
-qint64 rowInteger(RowColumns &row, const char *key) {
-    const Json &value = row[key];
-    if (!value.is_number_integer())
+class StatementCells {
+public:
+    explicit StatementCells(const SqlColumns &columns)
+        : m_columns(columns) {}
+
+    Cell cell(std::string_view key) {
+        Cell cell;
+        const int at = find(key);
+        if (at < 0)
+            return cell;
+        switch (m_columns.kind(at)) {
+        case SqlColumns::Kind::integer:
+            cell.kind = Cell::Kind::integer;
+            cell.integer = m_columns.integer(at);
+            cell.real = double(cell.integer);
+            break;
+        case SqlColumns::Kind::real:
+            cell.kind = Cell::Kind::real;
+            cell.real = m_columns.real(at);
+            break;
+        case SqlColumns::Kind::text:
+            cell.kind = Cell::Kind::text;
+            cell.text = m_columns.text(at);
+            break;
+        case SqlColumns::Kind::null:
+            break;
+        }
+        return cell;
+    }
+
+    Json json(std::string_view key) {
+        const int at = find(key);
+        return at < 0 ? Json() : Json(m_columns.value(at));
+    }
+
+    // The variation readers look only at these columns; a row whose lists are empty gives them
+    // nothing to read.
+    Json variationSource() {
+        const Cell attributes = cell("product_attributes");
+        const Cell variations = cell("variations_json");
+        if (emptyList(attributes) && emptyList(variations))
+            return Json::object();
+        Json source = Json::object();
+        for (const char *key : {"product_qty_type", "product_attributes", "variations_json"})
+            source[key] = json(key);
+        return source;
+    }
+
+private:
+    static bool emptyList(const Cell &cell) {
+        return cell.kind == Cell::Kind::null || (cell.kind == Cell::Kind::text && cell.text == "[]");
+    }
+
+    int find(std::string_view key) {
+        const int count = m_columns.count();
+        for (int step = 0; step < count; ++step) {
+            const int at = (m_next + step) % count;
+            if (m_columns.name(at) == key) {
+                m_next = at + 1;
+                return at;
+            }
+        }
+        return -1;
+    }
+
+    const SqlColumns &m_columns;
+    int m_next = 0;
+};
+
+// Strict readers of a products row: the column must hold the kind the table declares.
+qint64 integerOf(const Cell &cell, const char *key) {
+    if (cell.kind != Cell::Kind::integer)
         throw ReadError(std::string("column ") + key + " is not an integer");
-    return value.get<qint64>();
+    return cell.integer;
 }
 
-double rowDecimal(RowColumns &row, const char *key) {
-    const Json &value = row[key];
-    if (!value.is_number())
+double decimalOf(const Cell &cell, const char *key) {
+    if (cell.kind != Cell::Kind::integer && cell.kind != Cell::Kind::real)
         throw ReadError(std::string("column ") + key + " is not a number");
-    return value.get<double>();
+    return cell.real;
 }
 
-QString textOf(const Json &value, const char *key) {
-    if (!value.is_string())
+std::string_view textBytes(const Cell &cell, const char *key) {
+    if (cell.kind != Cell::Kind::text)
         throw ReadError(std::string("column ") + key + " is not text");
-    return toQString(value.get_ref<const std::string &>());
+    return cell.text;
 }
 
-QString rowText(RowColumns &row, const char *key) {
-    return textOf(row[key], key);
+QString textOf(const Cell &cell, const char *key) {
+    const std::string_view bytes = textBytes(cell, key);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-std::optional<QString> rowOptionalText(RowColumns &row, const char *key) {
-    const Json &value = row[key];
-    if (value.is_null())
+std::optional<QString> optionalTextOf(const Cell &cell, const char *key) {
+    if (cell.kind == Cell::Kind::null)
         return std::nullopt;
-    return textOf(value, key);
+    return textOf(cell, key);
 }
 
-std::optional<qint64> rowOptionalInteger(RowColumns &row, const char *key) {
-    if (row[key].is_null())
+std::optional<qint64> optionalIntegerOf(const Cell &cell, const char *key) {
+    if (cell.kind == Cell::Kind::null)
         return std::nullopt;
-    return rowInteger(row, key);
+    return integerOf(cell, key);
 }
 
 Json addonList(const QList<AddonModel> &addons) {
@@ -190,6 +292,64 @@ void share(std::optional<QString> &text) {
         share(*text);
 }
 
+// The same sharing for a products row, done before the text is converted: a repeated text costs a
+// look-up of its bytes instead of a conversion and a hash of the converted text.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+};
+
+QString sharedText(std::string_view utf8) {
+    constexpr size_t longest = 32;
+    constexpr size_t kept = 4096;
+    thread_local std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> seen;
+    const auto converted = [utf8] { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
+    if (utf8.empty() || utf8.size() > longest)
+        return converted();
+    const auto found = seen.find(utf8);
+    if (found != seen.end())
+        return found->second;
+    QString text = converted();
+    if (seen.size() < kept)
+        seen.emplace(std::string(utf8), text);
+    return text;
+}
+
+void shareBrandTexts(BrandModel &brand) {
+    share(brand.brand_name);
+    share(brand.brand_name_ar);
+    share(brand.brand_image);
+    share(brand.brand_description);
+}
+
+QString sharedTextOf(const Cell &cell, const char *key) {
+    return sharedText(textBytes(cell, key));
+}
+
+std::optional<QString> optionalSharedTextOf(const Cell &cell, const char *key) {
+    if (cell.kind == Cell::Kind::null)
+        return std::nullopt;
+    return sharedTextOf(cell, key);
+}
+
+// Most rows of a catalogue carry one of a few brands: a text read just before is not parsed again.
+template <typename Row> std::optional<BrandModel> rowBrand(Row &row) {
+    thread_local std::string lastText;
+    thread_local std::optional<BrandModel> lastBrand;
+    const Cell cell = row.cell("brand_json");
+    const bool text = cell.kind == Cell::Kind::text;
+    if (text && !lastText.empty() && cell.text == lastText)
+        return lastBrand;
+    std::optional<BrandModel> brand = BrandModel::fromJsonNullable(row.json("brand_json"));
+    if (brand)
+        shareBrandTexts(*brand);
+    if (text) {
+        lastText = cell.text;
+        lastBrand = brand;
+    }
+    return brand;
+}
+
 void shareCommonTexts(ProductModel &model) {
     for (QString *text : {&model.is_offer, &model.is_active, &model.is_delete})
         share(*text);
@@ -198,13 +358,12 @@ void shareCommonTexts(ProductModel &model) {
           &model.product_pos_type, &model.quantity, &model.min_quantity, &model.all_quantity,
           &model.product_qty_type, &model.product_item_type, &model.display_price})
         share(*text);
-    if (model.brand) {
-        share(model.brand->brand_name);
-        share(model.brand->brand_name_ar);
-        share(model.brand->brand_image);
-        share(model.brand->brand_description);
-    }
+    if (model.brand)
+        shareBrandTexts(*model.brand);
 }
+
+// The attributes of a product object or row, completed from its variations read already.
+QList<AttributeModel> attributesOf(const Json &source, const QList<GarmentVariationModel> &variations);
 
 } // namespace
 
@@ -247,8 +406,8 @@ ProductModel ProductModel::fromJson(const Json &json) {
     model.addons = readAddons(listMember(json, "addons"));
     model.product_qty_type = optionalText(json, "product_qty_type");
     model.product_item_type = optionalText(json, "product_item_type");
-    model.attributes = extractAttributes(json);
     model.variations = extractVariations(json);
+    model.attributes = attributesOf(json, model.variations);
     for (const Json &element : listMember(json, "gallery"))
         model.gallery.append(GalleryImageModel::fromJson(element));
     model.brand = BrandModel::fromJsonNullable(member(json, "brand"));
@@ -257,58 +416,76 @@ ProductModel ProductModel::fromJson(const Json &json) {
     return model;
 }
 
-ProductModel ProductModel::fromMap(const Json &source) {
-    RowColumns row(source);
+namespace {
+
+// In the table's column order, so each column is found where the last one ended.
+template <typename Row> ProductModel readRow(Row &row) {
     ProductModel model;
-    // In the table's column order, so each column is found where the last one ended.
-    model.id = rowInteger(row, "id");
-    model.item_code = rowOptionalText(row, "item_code");
-    model.sku_no = rowOptionalText(row, "sku_no");
-    model.title = rowText(row, "title");
-    model.title_ar = rowText(row, "title_ar");
-    model.price = rowDecimal(row, "price");
-    model.is_offer = rowText(row, "is_offer");
-    model.offer_price = rowDecimal(row, "offer_price");
-    model.min = rowInteger(row, "min");
-    model.max = rowInteger(row, "max");
-    model.image = rowOptionalText(row, "image");
-    model.thumb = rowOptionalText(row, "thumb");
-    model.category_id = rowInteger(row, "category_id");
-    model.main_recipe_id = rowInteger(row, "main_recipe_id");
-    model.description = rowOptionalText(row, "description");
-    model.description_ar = rowOptionalText(row, "description_ar");
-    model.seo = rowOptionalText(row, "seo");
-    model.is_active = rowText(row, "is_active");
-    model.is_delete = rowText(row, "is_delete");
-    model.created_date = rowOptionalText(row, "created_date");
-    model.modified_date = rowOptionalText(row, "modified_date");
-    model.barcode_type = rowOptionalText(row, "barcode_type");
-    model.barcode_image = rowOptionalText(row, "barcode_image");
-    model.barcode_item = rowOptionalText(row, "barcode_item");
-    model.product_pos_type = rowOptionalText(row, "product_pos_type");
-    model.quantity = rowOptionalText(row, "quantity");
-    model.min_quantity = rowOptionalText(row, "min_quantity");
-    model.product_qty_type = rowOptionalText(row, "product_qty_type");
-    model.all_quantity = rowOptionalText(row, "all_quantity");
-    model.num_sold = rowOptionalInteger(row, "num_sold");
-    model.description_en = rowOptionalText(row, "description_en");
-    model.product_type = rowOptionalText(row, "product_type");
-    const Json &addonAvailable = row["addon_available"];
-    model.addon_available = addonAvailable.is_number() && addonAvailable.get<double>() == 1;
-    if (auto addons = rowOptionalText(row, "addons")) {
-        const Json list = decodeText(Json(toStd(*addons)));
-        if (!list.is_array())
+    model.id = integerOf(row.cell("id"), "id");
+    model.item_code = optionalTextOf(row.cell("item_code"), "item_code");
+    model.sku_no = optionalTextOf(row.cell("sku_no"), "sku_no");
+    model.title = textOf(row.cell("title"), "title");
+    model.title_ar = textOf(row.cell("title_ar"), "title_ar");
+    model.price = decimalOf(row.cell("price"), "price");
+    model.is_offer = sharedTextOf(row.cell("is_offer"), "is_offer");
+    model.offer_price = decimalOf(row.cell("offer_price"), "offer_price");
+    model.min = integerOf(row.cell("min"), "min");
+    model.max = integerOf(row.cell("max"), "max");
+    model.image = optionalTextOf(row.cell("image"), "image");
+    model.thumb = optionalTextOf(row.cell("thumb"), "thumb");
+    model.category_id = integerOf(row.cell("category_id"), "category_id");
+    model.main_recipe_id = integerOf(row.cell("main_recipe_id"), "main_recipe_id");
+    model.description = optionalTextOf(row.cell("description"), "description");
+    model.description_ar = optionalTextOf(row.cell("description_ar"), "description_ar");
+    model.seo = optionalTextOf(row.cell("seo"), "seo");
+    model.is_active = sharedTextOf(row.cell("is_active"), "is_active");
+    model.is_delete = sharedTextOf(row.cell("is_delete"), "is_delete");
+    model.created_date = optionalSharedTextOf(row.cell("created_date"), "created_date");
+    model.modified_date = optionalSharedTextOf(row.cell("modified_date"), "modified_date");
+    model.barcode_type = optionalSharedTextOf(row.cell("barcode_type"), "barcode_type");
+    model.barcode_image = optionalTextOf(row.cell("barcode_image"), "barcode_image");
+    model.barcode_item = optionalTextOf(row.cell("barcode_item"), "barcode_item");
+    model.product_pos_type = optionalSharedTextOf(row.cell("product_pos_type"), "product_pos_type");
+    model.quantity = optionalSharedTextOf(row.cell("quantity"), "quantity");
+    model.min_quantity = optionalSharedTextOf(row.cell("min_quantity"), "min_quantity");
+    model.product_qty_type = optionalSharedTextOf(row.cell("product_qty_type"), "product_qty_type");
+    model.all_quantity = optionalSharedTextOf(row.cell("all_quantity"), "all_quantity");
+    model.num_sold = optionalIntegerOf(row.cell("num_sold"), "num_sold");
+    model.description_en = optionalTextOf(row.cell("description_en"), "description_en");
+    model.product_type = optionalSharedTextOf(row.cell("product_type"), "product_type");
+    const Cell addonAvailable = row.cell("addon_available");
+    model.addon_available =
+        (addonAvailable.kind == Cell::Kind::integer || addonAvailable.kind == Cell::Kind::real) &&
+        addonAvailable.real == 1;
+    const Cell addons = row.cell("addons");
+    if (addons.kind != Cell::Kind::null) {
+        const std::optional<Json> list = parseBytes(textBytes(addons, "addons"));
+        if (!list)
+            throw ReadError("text is not JSON");
+        if (!list->is_array())
             throw ReadError("column addons is not a JSON list");
-        model.addons = readAddons(list);
+        model.addons = readAddons(*list);
     }
-    model.product_item_type = rowOptionalText(row, "product_item_type");
-    model.attributes = extractAttributes(source);
-    model.variations = extractVariations(source);
-    model.gallery = GalleryImageModel::listFromJson(row["gallery_json"]);
-    model.brand = BrandModel::fromJsonNullable(row["brand_json"]);
-    model.display_price = rowOptionalText(row, "display_price");
-    shareCommonTexts(model);
+    model.product_item_type = optionalSharedTextOf(row.cell("product_item_type"), "product_item_type");
+    const auto &variationSource = row.variationSource();
+    model.variations = ProductModel::extractVariations(variationSource);
+    model.attributes = attributesOf(variationSource, model.variations);
+    model.gallery = GalleryImageModel::listFromJson(row.json("gallery_json"));
+    model.brand = rowBrand(row);
+    model.display_price = optionalSharedTextOf(row.cell("display_price"), "display_price");
     return model;
+}
+
+} // namespace
+
+ProductModel ProductModel::fromMap(const Json &source) {
+    JsonRowCells row(source);
+    return readRow(row);
+}
+
+ProductModel ProductModel::fromColumns(const SqlColumns &columns) {
+    StatementCells row(columns);
+    return readRow(row);
 }
 
 namespace {
@@ -433,6 +610,12 @@ QList<GarmentVariationModel> ProductModel::extractVariations(const Json &source)
 }
 
 QList<AttributeModel> ProductModel::extractAttributes(const Json &source) {
+    return attributesOf(source, extractVariations(source));
+}
+
+namespace {
+
+QList<AttributeModel> attributesOf(const Json &source, const QList<GarmentVariationModel> &variations) {
     QList<AttributeModel> attributes;
     if (present(source, "variations")) {
         const Json value = variationsValue(source);
@@ -441,11 +624,12 @@ QList<AttributeModel> ProductModel::extractAttributes(const Json &source) {
     }
     if (attributes.isEmpty() && present(source, "product_attributes"))
         attributes = AttributeModel::listFromJson(member(source, "product_attributes"));
-    const QList<GarmentVariationModel> variations = extractVariations(source);
     if (variations.isEmpty())
         return attributes;
-    return mergeMissingAttributes(attributes, variations);
+    return ProductModel::mergeMissingAttributes(attributes, variations);
 }
+
+} // namespace
 
 QList<AttributeModel> ProductModel::mergeMissingAttributes(const QList<AttributeModel> &attributes,
                                                            const QList<GarmentVariationModel> &variations) {

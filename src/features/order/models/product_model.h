@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class SqlColumns;
+
 // A catalogue product, and also a cart line: the cart-line fields after `display_price` stay at their
 // defaults for a product read from the back office or the products table.
 class ProductModel {
@@ -92,6 +94,8 @@ public:
     static ProductModel fromJson(const json_fields::Json &json);
     // A products row; raises json_fields::ReadError when a column holds another kind than declared.
     static ProductModel fromMap(const json_fields::Json &row);
+    // The same row read in place from the statement that stands on it.
+    static ProductModel fromColumns(const SqlColumns &columns);
     // The 41 columns of the products table.
     json_fields::Json toMap() const;
     json_fields::Json toJson() const;

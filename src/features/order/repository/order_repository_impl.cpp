@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
+#include "core/platform/database/sql_columns.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"
@@ -156,12 +157,12 @@ struct ReadRows {
 
 // Each row becomes its record on the database worker as it is read: a list of products is never
 // held twice, and no other thread is waited for.
-std::function<void(SqlRow)> readInto(std::shared_ptr<ReadRows> read) {
-    return [read = std::move(read)](SqlRow row) {
+std::function<void(const SqlColumns &)> readInto(std::shared_ptr<ReadRows> read) {
+    return [read = std::move(read)](const SqlColumns &row) {
         if (!read->error.isEmpty())
             return;
         try {
-            read->products.append(ProductModel::fromMap(row));
+            read->products.append(ProductModel::fromColumns(row));
         } catch (const std::exception &error) {
             read->error = errorText(error);
         }

@@ -1,3 +1,6 @@
+#include "core/platform/database/database_exception.h"
+#include "core/platform/database/sql_columns.h"
+#include "core/platform/database/sql_connection.h"
 #include "features/order/models/product_model.h"
 #include "kit/translator.h"
 
@@ -21,6 +24,42 @@ QStringList keysOf(const Json &object) {
     for (auto it = object.begin(); it != object.end(); ++it)
         keys.append(QString::fromStdString(it.key()));
     return keys;
+}
+
+// Each row written to an SQLite table whose columns keep the kind of what they are given, then read
+// straight from the statement as the catalogue's reads do; a row that does not read gives its error.
+struct StatementRead {
+    std::optional<ProductModel> product;
+    QString error;
+};
+
+QList<StatementRead> readThroughStatement(const QList<Json> &rows) {
+    auto connection = SqlConnection::open(QStringLiteral(":memory:"));
+    connection->execute("CREATE TABLE products (" +
+                        keysOf(rows.first()).join(QStringLiteral(", ")).toStdString() + ")");
+    connection->insertEach("products", SqlRows(rows.begin(), rows.end()), SqlConflict::None,
+                           [](const SqlRow &, const DatabaseException &error) { QFAIL(error.what()); });
+    QList<StatementRead> reads;
+    connection->forEachColumns(SqlStatement{"SELECT * FROM products ORDER BY rowid", {}},
+                               [&reads](const SqlColumns &columns) {
+                                   StatementRead read;
+                                   try {
+                                       read.product = ProductModel::fromColumns(columns);
+                                   } catch (const json_fields::ReadError &error) {
+                                       read.error = QString::fromUtf8(error.what());
+                                   }
+                                   reads.append(read);
+                               });
+    return reads;
+}
+
+QString errorOfMap(const Json &row) {
+    try {
+        ProductModel::fromMap(row);
+    } catch (const json_fields::ReadError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
 }
 
 const char *fullProduct =
@@ -441,6 +480,72 @@ private slots:
         Json row = product(R"({"id": 3})").toMap();
         row["brand_json"] = "not json";
         QVERIFY(!ProductModel::fromMap(row).brand);
+    }
+
+    void statementReadsAsTheRowForm_data() {
+        QTest::addColumn<QString>("object");
+        QTest::newRow("whole product") << QString::fromUtf8(fullProduct);
+        QTest::newRow("plain product") << R"({"id": 3, "title": "Tea"})";
+        QTest::newRow("variations only in the list")
+            << R"({"id": 8, "title": "Cap", "product_qty_type": "yes", "variations": [{"variation_id": 2, )"
+               R"("sku": "C-B", "price": 1, "quantity": 0, "attributes": [{"attribute_id": 3, )"
+               R"("attribute_name": "Colour", "attribute_value_id": 30, "attribute_value": "Blue"}]}]})";
+        QTest::newRow("attributes without variations")
+            << R"({"id": 9, "title": "Mug", "product_attributes": [{"attribute_id": 1, "attribute_name": "Size", )"
+               R"("values": [{"id": 10, "name": "S", "label": "S"}]}]})";
+    }
+    void statementReadsAsTheRowForm() {
+        QFETCH(QString, object);
+        const Json row = product(object).toMap();
+        const QList<StatementRead> reads = readThroughStatement({row});
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads[0].error, QString());
+        const ProductModel fromRow = ProductModel::fromMap(row);
+        const ProductModel &fromStatement = *reads[0].product;
+        QCOMPARE(QString::fromStdString(fromStatement.toMap().dump()), QString::fromStdString(row.dump()));
+        QCOMPARE(fromStatement.variations, fromRow.variations);
+        QCOMPARE(fromStatement.attributes, fromRow.attributes);
+        QCOMPARE(fromStatement.addons, fromRow.addons);
+        QCOMPARE(fromStatement.gallery, fromRow.gallery);
+        QCOMPARE(fromStatement.brand, fromRow.brand);
+        QCOMPARE(fromStatement.addon_available, fromRow.addon_available);
+    }
+
+    void statementRowsOfAnotherKindRaiseAsTheRowForm_data() { rowsOfAnotherKindRaise_data(); }
+    void statementRowsOfAnotherKindRaiseAsTheRowForm() {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        Json row = product(R"({"id": 3, "title": "Tea"})").toMap();
+        row[column.toStdString()] = json(value);
+        const QList<StatementRead> reads = readThroughStatement({row});
+        QVERIFY(!reads[0].product);
+        QVERIFY(!reads[0].error.isEmpty());
+        QCOMPARE(reads[0].error, errorOfMap(row));
+    }
+
+    void eachRowKeepsItsOwnBrand() {
+        // A brand read just before is reused only for the very same text.
+        const QStringList brands = {R"({"brand_id": 5, "brand_name": "Acme"})",
+                                    R"({"brand_id": 5, "brand_name": "Acme"})",
+                                    QString(),
+                                    R"({"brand_id": 6, "brand_name": "Zen"})",
+                                    "not json",
+                                    R"({"brand_id": 5, "brand_name": "Acme"})"};
+        QList<Json> rows;
+        for (qsizetype i = 0; i < brands.size(); ++i) {
+            Json row = product(QStringLiteral(R"({"id": %1, "title": "Tea"})").arg(i + 1)).toMap();
+            row["brand_json"] = brands[i].isNull() ? Json() : Json(brands[i].toStdString());
+            rows.append(row);
+        }
+        const QList<StatementRead> reads = readThroughStatement(rows);
+        QCOMPARE(reads.size(), brands.size());
+        const QList<qint64> expected = {5, 5, 0, 6, 0, 5};
+        for (qsizetype i = 0; i < reads.size(); ++i) {
+            QVERIFY2(reads[i].product, qPrintable(reads[i].error));
+            const std::optional<BrandModel> &brand = reads[i].product->brand;
+            QCOMPARE(brand ? brand->brand_id : 0, expected[i]);
+            QCOMPARE(brand, ProductModel::fromMap(rows[i]).brand);
+        }
     }
 
     void jsonFormLosesTheRowOnlyFields() {
