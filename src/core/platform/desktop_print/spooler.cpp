@@ -86,37 +86,93 @@ void submitJob(const QString &queue, const QString &title, Format format, const 
 #else
 #include <cups/cups.h>
 
+#include <QLibrary>
+
 namespace spooler {
 
+namespace {
+
+// CUPS is opened the first time a printer is listed or a job is sent: linking it would load it, and
+// the TLS, Kerberos and Avahi libraries it brings, before the first screen of every start.
+struct Cups {
+    decltype(&cupsGetDests2) getDests = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&cupsCreateJob) createJob = nullptr;
+    decltype(&cupsStartDocument) startDocument = nullptr;
+    decltype(&cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&cupsFinishDocument) finishDocument = nullptr;
+    decltype(&cupsCancelJob2) cancelJob = nullptr;
+    QString missing;
+};
+
+template <typename Function>
+void resolve(QLibrary &library, Function &function, const char *name, QString &missing) {
+    function = reinterpret_cast<Function>(library.resolve(name));
+    if (!function && missing.isEmpty())
+        missing = QStringLiteral("CUPS has no %1").arg(QLatin1String(name));
+}
+
+Cups openCups() {
+    Cups cups;
+    static QLibrary library(QStringLiteral("cups"), 2);
+    if (!library.load()) {
+        cups.missing = QStringLiteral("CUPS is not installed: ") + library.errorString();
+        return cups;
+    }
+    resolve(library, cups.getDests, "cupsGetDests2", cups.missing);
+    resolve(library, cups.freeDests, "cupsFreeDests", cups.missing);
+    resolve(library, cups.lastError, "cupsLastError", cups.missing);
+    resolve(library, cups.lastErrorString, "cupsLastErrorString", cups.missing);
+    resolve(library, cups.createJob, "cupsCreateJob", cups.missing);
+    resolve(library, cups.startDocument, "cupsStartDocument", cups.missing);
+    resolve(library, cups.writeRequestData, "cupsWriteRequestData", cups.missing);
+    resolve(library, cups.finishDocument, "cupsFinishDocument", cups.missing);
+    resolve(library, cups.cancelJob, "cupsCancelJob2", cups.missing);
+    return cups;
+}
+
+const Cups &cups() {
+    static const Cups opened = openCups();
+    if (!opened.missing.isEmpty())
+        throw std::runtime_error(opened.missing.toStdString());
+    return opened;
+}
+
+} // namespace
+
 QList<PrintQueueInfo> listQueues() {
+    const Cups &api = cups();
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw std::runtime_error(cupsLastErrorString());
+    const int count = api.getDests(CUPS_HTTP_DEFAULT, &dests);
+    if (count == 0 && api.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw std::runtime_error(api.lastErrorString());
     QList<PrintQueueInfo> queues;
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
         queues.append({QString::fromUtf8(dests[i].name), dests[i].is_default != 0});
     }
-    cupsFreeDests(count, dests);
+    api.freeDests(count, dests);
     return queues;
 }
 
 void submitJob(const QString &queue, const QString &title, Format format, const QByteArray &bytes) {
+    const Cups &api = cups();
     const QByteArray name = queue.toUtf8();
     const QByteArray jobTitle = title.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
+    const int job = api.createJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
     if (job == 0)
-        throw std::runtime_error(cupsLastErrorString());
+        throw std::runtime_error(api.lastErrorString());
     const char *mime = format == Format::Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), mime, 1) !=
+    if (api.startDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), mime, 1) !=
             HTTP_STATUS_CONTINUE ||
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<size_t>(bytes.size())) !=
+        api.writeRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<size_t>(bytes.size())) !=
             HTTP_STATUS_CONTINUE ||
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK) {
-        const std::string reason = cupsLastErrorString();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        api.finishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK) {
+        const std::string reason = api.lastErrorString();
+        api.cancelJob(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         throw std::runtime_error(reason);
     }
 }

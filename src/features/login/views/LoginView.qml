@@ -46,13 +46,15 @@ Page {
                     objectName: "loginLogo"
                     anchors.fill: parent
                     source: "qrc:/Valdrin/Login/assets/images/valdrin_logo_vertical.png"
+                    // Decoded beside the first frame instead of before it.
+                    asynchronous: true
                     fillMode: Image.PreserveAspectFit
                     visible: status === Image.Ready
                 }
                 AppIcon {
                     id: fallbackLogo
                     anchors.centerIn: parent
-                    visible: logo.status !== Image.Ready
+                    visible: logo.status === Image.Error
                     name: "store"
                     color: "#2563EB"
                     size: parent.height
@@ -198,14 +200,18 @@ Page {
                                         anchors.verticalCenter: parent.verticalCenter
                                     }
                                 }
-                                BusyIndicator {
+                                // Spinners are built only while they spin, so the first frame does not wait for them.
+                                Loader {
                                     objectName: "signInSpinner"
                                     anchors.centerIn: parent
                                     visible: view.signingIn
-                                    running: visible
-                                    width: Ui.h(28)
-                                    height: Ui.h(28)
-                                    palette.dark: "white"
+                                    active: visible
+                                    sourceComponent: BusyIndicator {
+                                        running: true
+                                        width: Ui.h(28)
+                                        height: Ui.h(28)
+                                        palette.dark: "white"
+                                    }
                                 }
                             }
                         }
@@ -217,10 +223,13 @@ Page {
                         visible: view.ssoLoading
                         width: parent.width
                         spacing: Ui.h(16)
-                        BusyIndicator {
+                        Loader {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            running: parent.visible
-                            palette.dark: "#2563EB"
+                            active: waitingPanel.visible
+                            sourceComponent: BusyIndicator {
+                                running: true
+                                palette.dark: "#2563EB"
+                            }
                         }
                         Label {
                             width: parent.width
