@@ -126,6 +126,10 @@ QCoro::Task<QList<ProductModel>> FakeOrderRepository::searchCachedProducts(QStri
     return answer<QList<ProductModel>>(QStringLiteral("searchCachedProducts"), {{"text", text}}, {});
 }
 
+QCoro::Task<void> FakeOrderRepository::prepareCachedSearch() {
+    return answerVoid(QStringLiteral("prepareCachedSearch"));
+}
+
 QCoro::Task<QList<ProductModel>> FakeOrderRepository::fetchMostSellingProducts() {
     return answer<QList<ProductModel>>(QStringLiteral("fetchMostSellingProducts"), {}, {});
 }

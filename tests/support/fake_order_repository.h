@@ -58,6 +58,7 @@ public:
     QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) override;
     QCoro::Task<QList<ProductModel>> searchProducts(QString text) override;
     QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) override;
+    QCoro::Task<void> prepareCachedSearch() override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
     QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                        std::optional<qint64> page) override;

@@ -556,6 +556,13 @@ QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text,
     co_await std::move(request);
 }
 
+QCoro::Task<void> DatabaseHelper::prepareProductSearch() {
+    SqlDatabase *db = co_await database();
+    auto request =
+        db->run([](SqlConnection &connection) { connection.kept<ProductSearchIndex>().refresh(connection); });
+    co_await std::move(request);
+}
+
 QCoro::Task<std::optional<SqlRow>> DatabaseHelper::getProductById(qint64 id) {
     SqlDatabase *db = co_await database();
     SqlQuery query;

@@ -58,6 +58,8 @@ public:
     QCoro::Task<SqlRows> searchProducts(QString text);
     // The rows searchProducts gives, each handed to `take` on the database worker as it is read.
     QCoro::Task<void> readSearchedProducts(QString text, std::function<void(const SqlColumns &)> take);
+    // Readies what a products search reads, so the search that follows starts at once.
+    QCoro::Task<void> prepareProductSearch();
     QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);
     QCoro::Task<int> updateProductQuantity(qint64 id, qint64 stock);
     QCoro::Task<int> deleteProduct(qint64 id);

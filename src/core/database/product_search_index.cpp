@@ -21,6 +21,14 @@ constexpr size_t longestPattern = 40000;
 
 } // namespace
 
+void ProductSearchIndex::refresh(SqlConnection &connection) {
+    const SqlConnection::TableStamp now = connection.stamp("products");
+    if (m_builtAt == now)
+        return;
+    rebuild(connection);
+    m_builtAt = now;
+}
+
 void ProductSearchIndex::rebuild(SqlConnection &connection) {
     m_ids.clear();
     m_titles.clear();
@@ -45,11 +53,7 @@ std::optional<std::vector<std::int64_t>> ProductSearchIndex::idsHolding(SqlConne
     if (text.empty() || text.size() > longestPattern ||
         text.find_first_of(std::string_view("%_\0", 3)) != std::string::npos)
         return std::nullopt;
-    const SqlConnection::TableStamp now = connection.stamp("products");
-    if (m_builtAt != now) {
-        rebuild(connection);
-        m_builtAt = now;
-    }
+    refresh(connection);
     std::string needle;
     appendFolded(needle, text);
     const std::string_view titles(m_titles);

@@ -18,6 +18,8 @@ public:
     // or one holding what LIKE reads as a wildcard or an end ("%", "_", a NUL): LIKE itself answers
     // those.
     std::optional<std::vector<std::int64_t>> idsHolding(SqlConnection &connection, const std::string &text);
+    // Reads the titles again when the table changed since they were read.
+    void refresh(SqlConnection &connection);
 
 private:
     void rebuild(SqlConnection &connection);

@@ -161,21 +161,32 @@ private slots:
     void theSearchSeesEveryChangeToTheProducts_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<std::vector<qint64>>("expected");
-        QTest::newRow("a product added") << "added" << std::vector<qint64>{4, 1};
-        QTest::newRow("a product renamed") << "renamed" << std::vector<qint64>{};
-        QTest::newRow("a product renamed by another program")
-            << "renamed elsewhere" << std::vector<qint64>{1, 2};
-        QTest::newRow("the catalogue replaced") << "replaced" << std::vector<qint64>{5};
-        QTest::newRow("the catalogue emptied and refilled elsewhere") << "emptied" << std::vector<qint64>{2};
+        QTest::addColumn<bool>("readied");
+        // Readied: the search is prepared, as a keystroke does, just before the change and again after it.
+        for (const bool readied : {false, true}) {
+            const auto row = [readied](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QString::fromUtf8(name) + (readied ? " (readied)" : "")));
+            };
+            row("a product added") << "added" << std::vector<qint64>{4, 1} << readied;
+            row("a product renamed") << "renamed" << std::vector<qint64>{} << readied;
+            row("a product renamed by another program")
+                << "renamed elsewhere" << std::vector<qint64>{1, 2} << readied;
+            row("the catalogue replaced") << "replaced" << std::vector<qint64>{5} << readied;
+            row("the catalogue emptied and refilled elsewhere")
+                << "emptied" << std::vector<qint64>{2} << readied;
+        }
     }
 
     void theSearchSeesEveryChangeToTheProducts() {
         QFETCH(QString, change);
         QFETCH(std::vector<qint64>, expected);
+        QFETCH(bool, readied);
         awaitTask(
             db().insertProducts({product(1, 1, "Tea", "2026-02-01"), product(2, 2, "Latte", "2026-01-01"),
                                  product(3, 2, "Mocha", "2026-03-01", "قهوة موكا")}));
         QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), std::vector<qint64>{1});
+        if (readied)
+            awaitTask(db().prepareProductSearch());
         if (change == QLatin1String("added")) {
             awaitTask(db().insertProducts({product(4, 1, "Iced tea", "2026-04-01")}));
         } else if (change == QLatin1String("renamed")) {
@@ -192,6 +203,8 @@ private slots:
                            "VALUES (2, 'Tea', '', 1, 'no', 0, 0, 0, 1, 0, 'yes', 'no', 0);"),
                 QString());
         }
+        if (readied)
+            awaitTask(db().prepareProductSearch());
         QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), expected);
     }
 

@@ -230,6 +230,9 @@ void OrderController::setSearchQuery(const QString &text) {
         return;
     m_searchQuery = text;
     emit searchQueryChanged();
+    if (!text.isEmpty())
+        kit::spawn(m_orderRepository->prepareCachedSearch(),
+                   QStringLiteral("Error preparing the local search:"));
     auto &scheduler = kit::Scheduler::current();
     scheduler.cancel(m_searchTimer);
     m_searchTimer = scheduler.schedule(searchDebounce, this, [this] {

@@ -39,6 +39,8 @@ public:
     virtual QCoro::Task<QList<ProductModel>> searchProducts(QString text) = 0;
     // The local table's products whose title or Arabic title holds the text; empty when it cannot be read.
     virtual QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) = 0;
+    // Readies the local search while the search pause runs.
+    virtual QCoro::Task<void> prepareCachedSearch() = 0;
     virtual QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() = 0;
     // Local pages of 20, newest first; every row without a page. A category of 0 or less is every category.
     virtual QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,

@@ -385,6 +385,15 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QStri
     co_return {};
 }
 
+QCoro::Task<void> OrderRepositoryImpl::prepareCachedSearch() {
+    DatabaseHelper &database = m_database;
+    try {
+        co_await database.prepareProductSearch();
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error preparing the local search: " + errorText(error);
+    }
+}
+
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchMostSellingProducts() {
     try {
         const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/slider-most-selling"));
