@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-
 namespace {
 
 // Enough for every statement text of the program; past it the cache starts over.
