@@ -1,6 +1,8 @@
 // Launch to first frame, signed out: the program beside a bare Qt Quick window, started in turn in
 // the same run under the offscreen platform, each until it prints its first swapped frame. The goal
-// is the program within 1.4 times the bare window ("ratio", medians of the pairs).
+// is the program within 1.4 times the bare window ("ratio", medians of the runs). A second baseline,
+// a Qt Quick Controls window with one page and one line of text, shows what any Controls screen
+// costs before it draws anything of its own ("controls_ratio", and the program over it).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -68,20 +70,24 @@ void BM_LaunchToFirstFrame(benchmark::State &state) {
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     const QString app = QStringLiteral(VALDRIN_APP_PROGRAM);
     const QString bare = QStringLiteral(VALDRIN_BARE_WINDOW_PROGRAM);
+    const QString controls = QStringLiteral(VALDRIN_BARE_CONTROLS_PROGRAM);
     // A till that has run before: its files exist, so the runs measure a launch, not a first install.
-    if (launchToFirstFrame(app, environment).wallMs < 0 || launchToFirstFrame(bare, environment).wallMs < 0) {
+    if (launchToFirstFrame(app, environment).wallMs < 0 || launchToFirstFrame(bare, environment).wallMs < 0 ||
+        launchToFirstFrame(controls, environment).wallMs < 0) {
         state.SkipWithError("a program drew no first frame");
         return;
     }
-    std::vector<double> appTimes, bareTimes, appCpu, bareCpu;
+    std::vector<double> appTimes, bareTimes, controlsTimes, appCpu, bareCpu;
     for (auto _ : state) {
         const Launch bareLaunch = launchToFirstFrame(bare, environment);
+        const Launch controlsLaunch = launchToFirstFrame(controls, environment);
         const Launch appLaunch = launchToFirstFrame(app, environment);
-        if (appLaunch.wallMs < 0 || bareLaunch.wallMs < 0) {
+        if (appLaunch.wallMs < 0 || bareLaunch.wallMs < 0 || controlsLaunch.wallMs < 0) {
             state.SkipWithError("a program drew no first frame");
             return;
         }
         bareTimes.push_back(bareLaunch.wallMs);
+        controlsTimes.push_back(controlsLaunch.wallMs);
         appTimes.push_back(appLaunch.wallMs);
         bareCpu.push_back(bareLaunch.cpuMs);
         appCpu.push_back(appLaunch.cpuMs);
@@ -89,8 +95,12 @@ void BM_LaunchToFirstFrame(benchmark::State &state) {
     }
     const double appMedian = median(appTimes);
     const double bareMedian = median(bareTimes);
+    const double controlsMedian = median(controlsTimes);
     state.counters["app_ms"] = appMedian;
     state.counters["bare_ms"] = bareMedian;
+    state.counters["controls_ms"] = controlsMedian;
+    state.counters["controls_ratio"] = controlsMedian / bareMedian;
+    state.counters["ratio_to_controls"] = appMedian / controlsMedian;
     state.counters["app_cpu_ms"] = median(appCpu);
     state.counters["bare_cpu_ms"] = median(bareCpu);
     state.counters["ratio"] = appMedian / bareMedian;
