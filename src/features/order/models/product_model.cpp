@@ -299,7 +299,7 @@ struct BytesHash {
     size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
 };
 
-QString sharedText(std::string_view utf8) {
+QString sharedFromUtf8(std::string_view utf8) {
     constexpr size_t longest = 32;
     constexpr size_t kept = 4096;
     thread_local std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> seen;
@@ -323,7 +323,7 @@ void shareBrandTexts(BrandModel &brand) {
 }
 
 QString sharedTextOf(const Cell &cell, const char *key) {
-    return sharedText(textBytes(cell, key));
+    return sharedFromUtf8(textBytes(cell, key));
 }
 
 std::optional<QString> optionalSharedTextOf(const Cell &cell, const char *key) {
