@@ -29,6 +29,13 @@
 // office, network and downloads folder, and the cart engine as history sees it.
 namespace history_testing {
 
+// The back office's history calls.
+inline const QString listPath = QStringLiteral("/pos/api/mobile/orderhistory-list");
+inline const QString exportPath = QStringLiteral("/pos/api/mobile/orderhistory-export");
+inline const QString detailsPath = QStringLiteral("/pos/api/mobile/getorderdetails");
+inline const QString deletePath = QStringLiteral("/pos/api/mobile/deleteorder");
+inline const QString refundPath = QStringLiteral("/pos/api/mobile/refundorder");
+
 // The date range's clock in every test.
 inline const QDateTime tenthOfMarch(QDate(2026, 3, 10), QTime(9, 30, 0));
 

@@ -44,18 +44,18 @@
 
 using Reply = FakeBackOffice::Reply;
 using Json = FakeBackOffice::Json;
+using history_testing::deletePath;
+using history_testing::detailsPath;
+using history_testing::exportPath;
 using history_testing::FakeCart;
+using history_testing::listPath;
+using history_testing::refundPath;
 using history_testing::tenthOfMarch;
 using history_testing::uniqueIds;
 using testing_support::awaitTask;
 
 namespace {
 
-const QString listPath = QStringLiteral("/pos/api/mobile/orderhistory-list");
-const QString exportPath = QStringLiteral("/pos/api/mobile/orderhistory-export");
-const QString detailsPath = QStringLiteral("/pos/api/mobile/getorderdetails");
-const QString deletePath = QStringLiteral("/pos/api/mobile/deleteorder");
-const QString refundPath = QStringLiteral("/pos/api/mobile/refundorder");
 const QString printInvoicePath = QStringLiteral("/pos/api/mobile/printinvoice");
 const QString receiptPath = QStringLiteral("/pos/api/mobile/order-receipt-pdf/A-1");
 
