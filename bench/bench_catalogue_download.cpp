@@ -9,6 +9,8 @@
 // resident memory of a client process (VmHWM) 2 s after the download, beside the same process before it (goal
 // 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of 20,000 rows to the grid's
 // list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows.
+#include "bare_round_trips.h"
+#include "bare_sqlite.h"
 #include "block_watch.h"
 #include "core/database/database_helper.h"
 #include "core/platform/database/db_platform_service.h"
@@ -17,7 +19,9 @@
 #include "features/order/controller/order_controller.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
+#include "medians.h"
 #include "private_home.h"
+#include "remote_back_office.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/fake_connectivity_source.h"
@@ -33,7 +37,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -53,68 +56,13 @@ using Json = FakeBackOffice::Json;
 constexpr int productCount = 20000;
 const char *const memoryChildFlag = "--catalogue-memory-child";
 
-// The fake back office on a thread of its own, so its serving does not count as the client's work.
-struct RemoteBackOffice {
-    QThread thread;
-    std::unique_ptr<FakeBackOffice> office;
-    std::unique_ptr<FakeCatalogueBackOffice> catalogue;
-
-    RemoteBackOffice() {
-        thread.start();
-        onThread([this] {
-            office = std::make_unique<FakeBackOffice>();
-            catalogue = std::make_unique<FakeCatalogueBackOffice>(*office);
-            catalogue->setProducts(1, productCount, true);
-        });
-        // Everything the client reaches, pictures included, is the fake.
-        qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
-        qputenv("VALDRIN_WEBSITE_URL", office->baseUrl().toUtf8());
-    }
-    ~RemoteBackOffice() {
-        onThread([this] {
-            catalogue.reset();
-            office.reset();
-        });
-        thread.quit();
-        thread.wait();
-    }
-    template <typename F> void onThread(F work) {
-        QObject context;
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(&context, std::move(work), Qt::BlockingQueuedConnection);
-    }
-    // CPU time the serving thread has used so far.
-    double serverCpuMs() {
-        double used = 0;
-        onThread([&used] { used = cpuMs(CLOCK_THREAD_CPUTIME_ID); });
-        return used;
-    }
-    QString pageUrl(int page) const {
-        return office->url(QStringLiteral("/pos/api/mobile/fetch-products?page=%1").arg(page));
-    }
-};
-
 RemoteBackOffice &backOffice() {
-    static RemoteBackOffice remote;
+    static RemoteBackOffice remote([](RemoteBackOffice &served) {
+        served.catalogue = std::make_unique<FakeCatalogueBackOffice>(*served.office);
+        served.catalogue->setProducts(1, productCount, true);
+    });
     return remote;
 }
-
-// Wall time and the CPU of every client thread (the process less the fake's serving thread).
-struct Meter {
-    QElapsedTimer wall;
-    double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    double serverStart = backOffice().serverCpuMs();
-    Meter() { wall.start(); }
-    double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
-    double clientCpuMs() const {
-        return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - (backOffice().serverCpuMs() - serverStart);
-    }
-};
-
-struct RoundTrips {
-    double wallMs = 0;
-    std::vector<QByteArray> bodies;
-};
 
 // The first floor: the pages one after the other with a bare Qt client, nothing read.
 RoundTrips bareRoundTrips() {
@@ -126,40 +74,19 @@ RoundTrips bareRoundTrips() {
     QElapsedTimer clock;
     clock.start();
     for (int page = 1; page <= pages; ++page) {
-        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(backOffice().pageUrl(page)))));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        trips.bodies.push_back(reply->readAll());
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(backOffice().cataloguePageUrl(page)))));
+        trips.bodies.push_back(bodyWhenFinished(*reply));
     }
     trips.wallMs = double(clock.nsecsElapsed()) / 1e6;
     return trips;
-}
-
-void bindValue(sqlite3_stmt *insert, int column, const Json &value) {
-    if (value.is_number_integer())
-        sqlite3_bind_int64(insert, column, value.get<std::int64_t>());
-    else if (value.is_number())
-        sqlite3_bind_double(insert, column, value.get<double>());
-    else if (value.is_boolean())
-        sqlite3_bind_int64(insert, column, value.get<bool>() ? 1 : 0);
-    else if (value.is_string())
-        sqlite3_bind_text(insert, column, value.get_ref<const std::string &>().c_str(), -1, SQLITE_STATIC);
-    else if (value.is_null())
-        sqlite3_bind_null(insert, column);
-    else
-        sqlite3_bind_text(insert, column, value.dump().c_str(), -1, SQLITE_TRANSIENT);
 }
 
 // The second floor: each page parsed by nlohmann and its products' fields inserted by sqlite3 with
 // the program's settings, one transaction a page.
 double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
     QTemporaryDir dir;
-    sqlite3 *db = nullptr;
-    sqlite3_open((dir.path() + QStringLiteral("/bare.db")).toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3 *db = openBareDatabase(dir);
     std::vector<std::string> columns;
     sqlite3_stmt *insert = nullptr;
     QElapsedTimer clock;
@@ -168,27 +95,16 @@ double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
         const Json page = Json::parse(body.constData(), body.constData() + body.size());
         const Json &products = page["products"];
         if (!insert && !products.empty()) {
-            std::string names;
-            std::string marks;
-            for (auto it = products.front().begin(); it != products.front().end(); ++it) {
-                columns.push_back(it.key());
-                names += (names.empty() ? "" : ",") + it.key();
-                marks += marks.empty() ? "?" : ",?";
-            }
-            sqlite3_exec(db, ("CREATE TABLE products (" + names + ", PRIMARY KEY(id))").c_str(), nullptr,
-                         nullptr, nullptr);
-            sqlite3_prepare_v2(db, ("INSERT OR REPLACE INTO products VALUES (" + marks + ")").c_str(), -1,
-                               &insert, nullptr);
+            const BareColumns table = columnsOf(products.front());
+            columns = table.fields;
+            sqlite3_exec(db, ("CREATE TABLE products (" + table.names + ", PRIMARY KEY(id))").c_str(),
+                         nullptr, nullptr, nullptr);
+            sqlite3_prepare_v2(db, ("INSERT OR REPLACE INTO products VALUES (" + table.marks + ")").c_str(),
+                               -1, &insert, nullptr);
         }
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const Json &product : products) {
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const auto found = product.find(columns[c]);
-                if (found == product.end())
-                    sqlite3_bind_null(insert, int(c) + 1);
-                else
-                    bindValue(insert, int(c) + 1, *found);
-            }
+            bindRow(insert, columns, product);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
@@ -203,11 +119,6 @@ double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
 void quietLogs() {
     // As a till runs: the request and reply lines are off.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_CatalogueDownload(benchmark::State &state) {
@@ -232,7 +143,7 @@ void BM_CatalogueDownload(benchmark::State &state) {
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
         auto engine = std::make_unique<OrderController>();
-        const Meter meter;
+        const ClientMeter meter(backOffice());
         auto watch = std::make_unique<BlockWatch>();
         awaitTask(engine->syncAllProductsFromApi());
         download += meter.wallMs();

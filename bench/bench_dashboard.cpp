@@ -6,13 +6,15 @@
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "features/home/controller/home_controller.h"
+#include "frame_timing.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
+#include "medians.h"
 #include "order_screen_window.h"
 #include "support/granted_rights.h"
+#include "window_bench_main.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -80,26 +82,7 @@ struct Dashboard : OrderScreenWindow {
         QTRY_VERIFY(PermissionService::to() && PermissionService::to()->adminAccess() == 1);
         screen.settle();
     }
-
-    double emptyFrame() {
-        QElapsedTimer clock;
-        clock.start();
-        window->update();
-        return untilNextFrame(window, clock);
-    }
 };
-
-std::unique_ptr<Dashboard> &dashboardSlot() {
-    static std::unique_ptr<Dashboard> slot;
-    return slot;
-}
-
-Dashboard &dashboard() {
-    std::unique_ptr<Dashboard> &slot = dashboardSlot();
-    if (!slot)
-        slot = std::make_unique<Dashboard>();
-    return *slot;
-}
 
 // The section the wide form shows once the tab's screen is built.
 QObject *shownSection(Dashboard &shown) {
@@ -109,7 +92,7 @@ QObject *shownSection(Dashboard &shown) {
 
 void BM_DrawerTapToSectionFrame(benchmark::State &state) {
     const int tab = int(state.range(0));
-    Dashboard &shown = dashboard();
+    Dashboard &shown = sharedWindow<Dashboard>();
     shown.window->resize(1280, 800);
     std::vector<double> taps;
     std::vector<double> empties;
@@ -130,21 +113,16 @@ void BM_DrawerTapToSectionFrame(benchmark::State &state) {
             QElapsedTimer clock;
             clock.start();
             QTest::mouseClick(shown.window, Qt::LeftButton, {}, centre.toPoint());
-            double elapsed = untilNextFrame(shown.window, clock);
-            while ((shown.home->tabIndex() != tab || shownSection(shown) == before) && elapsed < 5000)
-                elapsed = untilNextFrame(shown.window, clock);
-            taps.push_back(elapsed);
+            taps.push_back(untilFrameShowing(
+                shown.window, clock,
+                [&] { return shown.home->tabIndex() == tab && shownSection(shown) != before; }, 5000));
             QTRY_VERIFY(!drawer->property("visible").toBool());
-            empties.push_back(shown.emptyFrame());
+            empties.push_back(emptyFrameMs(shown.window));
         }
         state.SetIterationTime(median(taps) / 1000);
     }
-    const double tapMedian = median(taps);
-    const double emptyMedian = median(empties);
-    state.counters["tap_to_section_frame_ms"] = tapMedian;
-    state.counters["empty_frame_ms"] = emptyMedian;
-    state.counters["ratio_to_empty_frame"] = emptyMedian > 0 ? tapMedian / emptyMedian : 0;
-    state.counters["goal_ms"] = 100;
+    reportBesideFloor(state, {"tap_to_section_frame_ms", "empty_frame_ms", "ratio_to_empty_frame"}, taps,
+                      empties, 100);
 }
 BENCHMARK(BM_DrawerTapToSectionFrame)
     ->ArgName("tab")
@@ -164,7 +142,7 @@ BENCHMARK(BM_DrawerTapToSectionFrame)
     ->MeasureProcessCPUTime();
 
 void BM_PhoneFrameFirstFrame(benchmark::State &state) {
-    Dashboard &shown = dashboard();
+    Dashboard &shown = sharedWindow<Dashboard>();
     shown.window->resize(360, 690);
     std::vector<double> firsts;
     std::vector<double> empties;
@@ -176,22 +154,16 @@ void BM_PhoneFrameFirstFrame(benchmark::State &state) {
             QElapsedTimer clock;
             clock.start();
             kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-            double elapsed = untilNextFrame(shown.window, clock);
-            while (!shown.screen.shown(QStringLiteral("phoneFrame")) && elapsed < 5000)
-                elapsed = untilNextFrame(shown.window, clock);
-            firsts.push_back(elapsed);
+            firsts.push_back(untilFrameShowing(
+                shown.window, clock, [&] { return shown.screen.shown(QStringLiteral("phoneFrame")); }, 5000));
             shown.home = kit::Registry::instance().find<HomeController>();
             shown.screen.settle();
-            empties.push_back(shown.emptyFrame());
+            empties.push_back(emptyFrameMs(shown.window));
         }
         state.SetIterationTime(median(firsts) / 1000);
     }
-    const double firstMedian = median(firsts);
-    const double emptyMedian = median(empties);
-    state.counters["first_frame_ms"] = firstMedian;
-    state.counters["empty_frame_ms"] = emptyMedian;
-    state.counters["ratio_to_empty_frame"] = emptyMedian > 0 ? firstMedian / emptyMedian : 0;
-    state.counters["goal_ms"] = 800;
+    reportBesideFloor(state, {"first_frame_ms", "empty_frame_ms", "ratio_to_empty_frame"}, firsts, empties,
+                      800);
     shown.window->resize(1280, 800);
 }
 BENCHMARK(BM_PhoneFrameFirstFrame)
@@ -203,12 +175,5 @@ BENCHMARK(BM_PhoneFrameFirstFrame)
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dashboardSlot().reset();
-    return 0;
+    return runWindowBenchmarks<Dashboard>(argc, argv);
 }

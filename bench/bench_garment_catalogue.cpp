@@ -9,21 +9,22 @@
 // over the 5,000 barcodes. BM_GarmentRebuild: the mirror rebuilt from 100 order lines (goal 10 ms),
 // beside a bare loop finding each line's product and variation by id. CPU counts every client
 // thread (the process less the fake's serving thread).
+#include "bare_round_trips.h"
+#include "bare_sqlite.h"
 #include "block_watch.h"
 #include "core/database/database_helper.h"
 #include "features/garments/controller/garment_cart_rules.h"
 #include "features/garments/controller/garment_controller.h"
 #include "headless_bench_main.h"
 #include "kit/registry.h"
+#include "remote_back_office.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,68 +40,22 @@ constexpr int garmentCount = 500;
 constexpr int variationsEach = 10;
 constexpr int pageSize = 100;
 
-struct RemoteBackOffice {
-    QThread thread;
-    std::unique_ptr<FakeBackOffice> office;
-    std::unique_ptr<FakeCatalogueBackOffice> catalogue;
-
-    RemoteBackOffice() {
-        thread.start();
-        onThread([this] {
-            office = std::make_unique<FakeBackOffice>();
-            catalogue = std::make_unique<FakeCatalogueBackOffice>(*office);
-            catalogue->setGarments(1, garmentCount, variationsEach);
-            catalogue->pageSize = pageSize;
-            // The mirror's sends wait: a scan is measured up to its queued send.
-            office->script("POST", QStringLiteral("/pos/api/mobile/add-to-cart"),
-                           FakeBackOffice::Reply::json({{"status", 200}}).held());
-        });
-        qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
-        qputenv("VALDRIN_WEBSITE_URL", office->baseUrl().toUtf8());
-    }
-    ~RemoteBackOffice() {
-        onThread([this] {
-            catalogue.reset();
-            office.reset();
-        });
-        thread.quit();
-        thread.wait();
-    }
-    template <typename F> void onThread(F work) {
-        QObject context;
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(&context, std::move(work), Qt::BlockingQueuedConnection);
-    }
-    double serverCpuMs() {
-        double used = 0;
-        onThread([&used] { used = cpuMs(CLOCK_THREAD_CPUTIME_ID); });
-        return used;
-    }
-};
-
 RemoteBackOffice &backOffice() {
-    static RemoteBackOffice remote;
+    static RemoteBackOffice remote([](RemoteBackOffice &served) {
+        served.catalogue = std::make_unique<FakeCatalogueBackOffice>(*served.office);
+        served.catalogue->setGarments(1, garmentCount, variationsEach);
+        served.catalogue->pageSize = pageSize;
+        // The mirror's sends wait: a scan is measured up to its queued send.
+        served.office->script("POST", QStringLiteral("/pos/api/mobile/add-to-cart"),
+                              FakeBackOffice::Reply::json({{"status", 200}}).held());
+    });
     return remote;
 }
-
-struct Meter {
-    QElapsedTimer wall;
-    double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    double serverStart = backOffice().serverCpuMs();
-    Meter() { wall.start(); }
-    double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
-    double clientCpuMs() const {
-        return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - (backOffice().serverCpuMs() - serverStart);
-    }
-};
 
 // The bare floor of a full sync: round trips, parse, one insert a product, one transaction a page.
 double bareSyncMs() {
     QTemporaryDir dir;
-    sqlite3 *db = nullptr;
-    sqlite3_open((dir.path() + QStringLiteral("/bare.db")).toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3 *db = openBareDatabase(dir);
     sqlite3_exec(db, "CREATE TABLE products (id INTEGER PRIMARY KEY, body TEXT)", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO products (id, body) VALUES (?, ?)", -1, &insert, nullptr);
@@ -108,14 +63,9 @@ double bareSyncMs() {
     QElapsedTimer clock;
     clock.start();
     for (int page = 1; page <= garmentCount / pageSize; ++page) {
-        const QUrl url(
-            backOffice().office->url(QStringLiteral("/pos/api/mobile/fetch-products?page=%1").arg(page)));
-        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const Json body = Json::parse(reply->readAll().toStdString());
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(backOffice().cataloguePageUrl(page)))));
+        const Json body = Json::parse(bodyWhenFinished(*reply).toStdString());
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (const Json &product : body["products"]) {
             const std::string text = product.dump();
@@ -144,7 +94,7 @@ void BM_GarmentFullSync(benchmark::State &state) {
         bare += bareSyncMs();
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         auto watch = std::make_unique<BlockWatch>();
-        const Meter meter;
+        const ClientMeter meter(backOffice());
         state.ResumeTiming();
         awaitTask(repository.syncAllProducts());
         state.PauseTiming();

@@ -5,6 +5,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/connectivity/connectivity_source.h"
 #include "features/history/controller/history_controller.h"
+#include "history_orders.h"
 #include "support/await_task.h"
 #include "support/fake_connectivity_source.h"
 #include "times_reporter.h"
@@ -25,44 +26,9 @@ namespace {
 
 constexpr int orderCount = 1000;
 
-Json orderOf(int id) {
-    Json payments = Json::array();
-    if (id % 3 == 0) {
-        payments.push_back(Json{{"method", "Cash"}, {"amount", "2.000"}});
-        payments.push_back(Json{{"method", "Knet"}, {"amount", 1.25}});
-    }
-    return Json{{"id", id},
-                {"unique_id", "ORD-" + std::to_string(id)},
-                {"order_total", "3.250"},
-                {"discount", id % 5 == 0 ? 0.5 : 0},
-                {"total", "3.250"},
-                {"order_status", "completed"},
-                {"payment_gateway", "Card"},
-                {"payment_type", id % 3 == 0 ? "split" : "Cash"},
-                {"payment_status", "paid"},
-                {"is_void", "no"},
-                {"refunded_total", 0},
-                {"isDraft", 0},
-                {"name", "Customer"},
-                {"created_at", "2026-03-01T10:15:00.000000Z"},
-                {"order_from", id % 4 == 0 ? "table_qr" : "pos"},
-                {"order_type", "Dine In"},
-                {"staff_name", "Omar"},
-                {"table_no", "T" + std::to_string(id % 12)},
-                {"delivery_amount", "0.000"},
-                {"splitpayments", payments}};
-}
-
 const std::string &replyText() {
-    static const std::string text = [] {
-        Json orders = Json::array();
-        for (int id = 1; id <= orderCount; ++id)
-            orders.push_back(orderOf(id));
-        return Json{{"status", 200},
-                    {"pagination", Json{{"total", orderCount * 3}, {"last_page", 3}}},
-                    {"data", orders}}
-            .dump();
-    }();
+    static const std::string text = historyReplyText(orderCount, HistoryOrderShape{.someFromTables = true},
+                                                     Json{{"total", orderCount * 3}, {"last_page", 3}});
     return text;
 }
 
@@ -106,10 +72,7 @@ void BM_PageIntoListModels(benchmark::State &state) {
 }
 
 void BM_BareOrderedJsonParse(benchmark::State &state) {
-    const std::string &text = replyText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Json::parse(text));
-    state.SetItemsProcessed(state.iterations() * orderCount);
+    measureBareParse(state, replyText(), orderCount);
 }
 
 void BM_CacheReplacement(benchmark::State &state) {

@@ -3,7 +3,9 @@
 // local receipt on its worker (goal: at most 100 ms).
 #include "features/history/models/order_history_response_model.h"
 #include "features/history/utils/invoice_pdf_generator.h"
+#include "history_orders.h"
 #include "support/await_task.h"
+#include "times_reporter.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -11,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 using json_fields::Json;
 
@@ -20,51 +21,12 @@ namespace {
 constexpr int orderCount = 1000;
 constexpr int receiptLines = 20;
 
-Json orderOf(int id) {
-    Json payments = Json::array();
-    if (id % 3 == 0) {
-        payments.push_back(Json{{"method", "Cash"}, {"amount", "2.000"}});
-        payments.push_back(Json{{"method", "Knet"}, {"amount", 1.25}});
-    }
-    return Json{{"id", id},
-                {"unique_id", "ORD-" + std::to_string(id)},
-                {"order_total", "3.250"},
-                {"discount", id % 5 == 0 ? 0.5 : 0},
-                {"total", "3.250"},
-                {"order_status", "completed"},
-                {"payment_gateway", "Card"},
-                {"payment_type", id % 3 == 0 ? "split" : "Cash"},
-                {"payment_status", "paid"},
-                {"is_void", "no"},
-                {"refund_status", ""},
-                {"refunded_total", 0},
-                {"isDraft", 0},
-                {"username", "cashier"},
-                {"name", "Customer"},
-                {"created_at", "2026-03-01T10:15:00.000000Z"},
-                {"created_at_formatted", "01 Mar 2026, 10:15 AM"},
-                {"order_from", "pos"},
-                {"order_type", "Dine In"},
-                {"staff_name", "Omar"},
-                {"table_no", "T" + std::to_string(id % 12)},
-                {"delivery_address", nullptr},
-                {"delivery_amount", "0.000"},
-                {"is_archived", 0},
-                {"splitpayments", payments}};
-}
+const HistoryOrderShape recordShape{.recordFields = true};
 
 const std::string &replyText() {
-    static const std::string text = [] {
-        Json orders = Json::array();
-        for (int id = 1; id <= orderCount; ++id)
-            orders.push_back(orderOf(id));
-        Json reply{
-            {"status", 200},
-            {"pagination",
-             Json{{"total", orderCount}, {"per_page", orderCount}, {"current_page", 1}, {"last_page", 1}}},
-            {"data", orders}};
-        return reply.dump();
-    }();
+    static const std::string text = historyReplyText(
+        orderCount, recordShape,
+        Json{{"total", orderCount}, {"per_page", orderCount}, {"current_page", 1}, {"last_page", 1}});
     return text;
 }
 
@@ -76,10 +38,7 @@ void BM_ParseListIntoRecords(benchmark::State &state) {
 }
 
 void BM_BareOrderedJsonParse(benchmark::State &state) {
-    const std::string &text = replyText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Json::parse(text));
-    state.SetItemsProcessed(state.iterations() * orderCount);
+    measureBareParse(state, replyText(), orderCount);
 }
 
 void BM_LocalReceiptOnItsWorker(benchmark::State &state) {
@@ -93,7 +52,7 @@ void BM_LocalReceiptOnItsWorker(benchmark::State &state) {
         line.addonText = QStringLiteral(R"([{"name":"Milk","price":0.1,"qty":1}])");
         lines.append(line);
     }
-    const OrderHistoryItem order = OrderHistoryItem::fromJson(orderOf(3));
+    const OrderHistoryItem order = OrderHistoryItem::fromJson(historyOrder(3, recordShape));
     ReportHeadModel header;
     header.name = QStringLiteral("Café Rose");
     header.mobile = QStringLiteral("96551234");
@@ -107,19 +66,6 @@ BENCHMARK(BM_ParseListIntoRecords)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_BareOrderedJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_LocalReceiptOnItsWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// Keeps each run's time per iteration so the parse can be set against the bare parse at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -129,7 +75,7 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto parse = reporter.times.find("BM_ParseListIntoRecords/real_time");
     const auto bare = reporter.times.find("BM_BareOrderedJsonParse/real_time");

@@ -11,16 +11,17 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "kit/units.h"
+#include "medians.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/memory_token_vault.h"
 #include "support/quick_screen.h"
+#include "window_bench_main.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -30,7 +31,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -60,11 +60,6 @@ std::string pageBody(int round) {
     }
     return Json{{"status", 200}, {"pagination", Json{{"total", 5000}, {"last_page", 5}}}, {"data", rows}}
         .dump();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.at(values.size() / 2);
 }
 
 struct Screen {
@@ -122,21 +117,8 @@ struct Screen {
     }
 };
 
-// The screen lives until main ends it, while the application still stands.
-std::unique_ptr<Screen> &screenSlot() {
-    static std::unique_ptr<Screen> slot;
-    return slot;
-}
-
-Screen &screen() {
-    std::unique_ptr<Screen> &slot = screenSlot();
-    if (!slot)
-        slot = std::make_unique<Screen>();
-    return *slot;
-}
-
 void BM_WideTableFirstFrame(benchmark::State &state) {
-    Screen &shown = screen();
+    Screen &shown = sharedWindow<Screen>();
     std::vector<double> frames;
     for (auto _ : state) {
         const double elapsed = shown.loadOnce();
@@ -151,12 +133,7 @@ void BM_WideTableFirstFrame(benchmark::State &state) {
         benchmark::DoNotOptimize(Json::parse(body));
         parses.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    const double frameMedian = median(frames);
-    const double parseMedian = median(parses);
-    state.counters["first_frame_ms"] = frameMedian;
-    state.counters["bare_parse_ms"] = parseMedian;
-    state.counters["ratio_to_bare_parse"] = parseMedian > 0 ? frameMedian / parseMedian : 0;
-    state.counters["goal_ms"] = 100;
+    reportBesideFloor(state, {"first_frame_ms", "bare_parse_ms", "ratio_to_bare_parse"}, frames, parses, 100);
 }
 BENCHMARK(BM_WideTableFirstFrame)
     ->UseManualTime()
@@ -167,14 +144,8 @@ BENCHMARK(BM_WideTableFirstFrame)
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
-    AppStorage::preferences().clearExcept();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    screenSlot().reset();
-    return 0;
+    return runWindowBenchmarks<Screen>(argc, argv, [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+        AppStorage::preferences().clearExcept();
+    });
 }

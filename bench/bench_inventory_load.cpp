@@ -8,6 +8,8 @@
 // CPU counts every thread of the client (the process less the fake's thread). longest_block_ms: the
 // longest the UI thread went without turning its event loop, in its own CPU time (goal 16 ms);
 // longest_wall_gap_ms the same in wall time, which a loaded machine stretches.
+#include "bare_round_trips.h"
+#include "bare_sqlite.h"
 #include "block_watch.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
@@ -15,6 +17,7 @@
 #include "features/inventory/controller/inventory_controller.h"
 #include "headless_bench_main.h"
 #include "kit/registry.h"
+#include "remote_back_office.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/fake_connectivity_source.h"
@@ -22,12 +25,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -73,74 +74,30 @@ Json addonOf(int id) {
                 {"status", id % 7 == 0 ? 0 : 1}};
 }
 
-// The fake back office on a thread of its own, so its serving does not count as the client's work.
-struct RemoteBackOffice {
-    QThread thread;
-    std::unique_ptr<FakeBackOffice> office;
-
-    RemoteBackOffice() {
-        thread.start();
-        onThread([this] {
-            office = std::make_unique<FakeBackOffice>();
-            Json products = Json::array();
-            for (qint64 id = 1; id <= productCount; ++id)
-                products.push_back(FakeCatalogueBackOffice::fullProduct(id));
-            Json categories = Json::array();
-            for (int id = 1; id <= categoryCount; ++id)
-                categories.push_back(categoryOf(id));
-            Json addons = Json::array();
-            for (int id = 1; id <= addonCount; ++id)
-                addons.push_back(addonOf(id));
-            office->script("GET", path("productAjax"),
-                           FakeBackOffice::Reply::json(Json{{"products", products}}));
-            office->script("GET", path("categoryAjax"),
-                           FakeBackOffice::Reply::json(Json{{"status", 200}, {"categories", categories}}));
-            office->script("GET", path("addons"), FakeBackOffice::Reply::json(Json{{"data", addons}}));
-        });
-        qputenv("VALDRIN_BACKOFFICE_URL", office->baseUrl().toUtf8());
-        qputenv("VALDRIN_WEBSITE_URL", office->baseUrl().toUtf8());
-    }
-    ~RemoteBackOffice() {
-        onThread([this] { office.reset(); });
-        thread.quit();
-        thread.wait();
-    }
-    static QString path(const char *endpoint) {
-        return QStringLiteral("/pos/api/mobile/") + QLatin1String(endpoint);
-    }
-    template <typename F> void onThread(F work) {
-        QObject context;
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(&context, std::move(work), Qt::BlockingQueuedConnection);
-    }
-    double serverCpuMs() {
-        double used = 0;
-        onThread([&used] { used = cpuMs(CLOCK_THREAD_CPUTIME_ID); });
-        return used;
-    }
-};
-
-RemoteBackOffice &backOffice() {
-    static RemoteBackOffice remote;
-    return remote;
+QString endpointPath(const char *endpoint) {
+    return QStringLiteral("/pos/api/mobile/") + QLatin1String(endpoint);
 }
 
-// Wall time and the CPU of every client thread (the process less the fake's serving thread).
-struct Meter {
-    QElapsedTimer wall;
-    double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    double serverStart = backOffice().serverCpuMs();
-    Meter() { wall.start(); }
-    double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
-    double clientCpuMs() const {
-        return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart - (backOffice().serverCpuMs() - serverStart);
-    }
-};
-
-struct RoundTrips {
-    double wallMs = 0;
-    std::vector<QByteArray> bodies;
-};
+RemoteBackOffice &backOffice() {
+    static RemoteBackOffice remote([](RemoteBackOffice &served) {
+        Json products = Json::array();
+        for (qint64 id = 1; id <= productCount; ++id)
+            products.push_back(FakeCatalogueBackOffice::fullProduct(id));
+        Json categories = Json::array();
+        for (int id = 1; id <= categoryCount; ++id)
+            categories.push_back(categoryOf(id));
+        Json addons = Json::array();
+        for (int id = 1; id <= addonCount; ++id)
+            addons.push_back(addonOf(id));
+        served.office->script("GET", endpointPath("productAjax"),
+                              FakeBackOffice::Reply::json(Json{{"products", products}}));
+        served.office->script("GET", endpointPath("categoryAjax"),
+                              FakeBackOffice::Reply::json(Json{{"status", 200}, {"categories", categories}}));
+        served.office->script("GET", endpointPath("addons"),
+                              FakeBackOffice::Reply::json(Json{{"data", addons}}));
+    });
+    return remote;
+}
 
 // The first floor: the three requests at once with a bare Qt client, nothing read.
 RoundTrips bareRoundTrips() {
@@ -151,56 +108,27 @@ RoundTrips bareRoundTrips() {
     std::vector<std::unique_ptr<QNetworkReply>> replies;
     for (const char *endpoint : endpoints)
         replies.emplace_back(
-            manager.get(QNetworkRequest(QUrl(backOffice().office->url(RemoteBackOffice::path(endpoint))))));
+            manager.get(QNetworkRequest(QUrl(backOffice().office->url(endpointPath(endpoint))))));
     for (const auto &reply : replies) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        trips.bodies.push_back(reply->readAll());
+        trips.bodies.push_back(bodyWhenFinished(*reply));
     }
     trips.wallMs = double(clock.nsecsElapsed()) / 1e6;
     return trips;
-}
-
-void bindValue(sqlite3_stmt *insert, int column, const Json &value) {
-    if (value.is_number_integer())
-        sqlite3_bind_int64(insert, column, value.get<std::int64_t>());
-    else if (value.is_number())
-        sqlite3_bind_double(insert, column, value.get<double>());
-    else if (value.is_string())
-        sqlite3_bind_text(insert, column, value.get_ref<const std::string &>().c_str(), -1, SQLITE_STATIC);
-    else if (value.is_null())
-        sqlite3_bind_null(insert, column);
-    else
-        sqlite3_bind_text(insert, column, value.dump().c_str(), -1, SQLITE_TRANSIENT);
 }
 
 // Inserts every object of `list` with the fields of its first element, in one transaction.
 void insertAll(sqlite3 *db, const std::string &table, const Json &list) {
     if (list.empty())
         return;
-    std::vector<std::string> columns;
-    std::string names;
-    std::string marks;
-    for (auto it = list.front().begin(); it != list.front().end(); ++it) {
-        columns.push_back(it.key());
-        names += (names.empty() ? "" : ",") + it.key();
-        marks += marks.empty() ? "?" : ",?";
-    }
-    sqlite3_exec(db, ("CREATE TABLE " + table + " (" + names + ")").c_str(), nullptr, nullptr, nullptr);
+    const BareColumns columns = columnsOf(list.front());
+    sqlite3_exec(db, ("CREATE TABLE " + table + " (" + columns.names + ")").c_str(), nullptr, nullptr,
+                 nullptr);
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, ("INSERT INTO " + table + " VALUES (" + marks + ")").c_str(), -1, &insert,
+    sqlite3_prepare_v2(db, ("INSERT INTO " + table + " VALUES (" + columns.marks + ")").c_str(), -1, &insert,
                        nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const Json &element : list) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const auto found = element.find(columns[c]);
-            if (found == element.end())
-                sqlite3_bind_null(insert, int(c) + 1);
-            else
-                bindValue(insert, int(c) + 1, *found);
-        }
+        bindRow(insert, columns.fields, element);
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }
@@ -212,10 +140,7 @@ void insertAll(sqlite3 *db, const std::string &table, const Json &list) {
 // sqlite3 with the program's settings.
 double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
     QTemporaryDir dir;
-    sqlite3 *db = nullptr;
-    sqlite3_open((dir.path() + QStringLiteral("/bare.db")).toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3 *db = openBareDatabase(dir);
     QElapsedTimer clock;
     clock.start();
     std::vector<Json> parsed;
@@ -253,7 +178,7 @@ void BM_InventoryFullLoad(benchmark::State &state) {
         kit::Registry::instance().reset();
         kit::Registry::instance().put(new ConnectivityService, true);
         auto controller = std::make_unique<InventoryController>();
-        const Meter meter;
+        const ClientMeter meter(backOffice());
         auto watch = std::make_unique<BlockWatch>();
         awaitTask(controller->loadAllInventoryData());
         const double wall = meter.wallMs();

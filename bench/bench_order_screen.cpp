@@ -3,11 +3,13 @@
 // beside an empty frame of the same window; and the first frame of the order screen after sign-in.
 // Every back-office call goes to the fake back office on 127.0.0.1; each benchmark runs alone too.
 #include "core/utils/app_routes.h"
+#include "frame_timing.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
+#include "medians.h"
 #include "order_screen_window.h"
+#include "window_bench_main.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -59,21 +61,8 @@ struct Screen : OrderScreenWindow {
     }
 };
 
-// The screen lives until main ends it, while the application still stands.
-std::unique_ptr<Screen> &screenSlot() {
-    static std::unique_ptr<Screen> slot;
-    return slot;
-}
-
-Screen &screen() {
-    std::unique_ptr<Screen> &slot = screenSlot();
-    if (!slot)
-        slot = std::make_unique<Screen>();
-    return *slot;
-}
-
 void BM_FirstFrameAfterSignIn(benchmark::State &state) {
-    Screen &shown = screen();
+    Screen &shown = sharedWindow<Screen>();
     std::vector<double> times;
     for (auto _ : state) {
         kit::Navigator::instance().replaceAll(AppRoutes::loginView);
@@ -82,9 +71,8 @@ void BM_FirstFrameAfterSignIn(benchmark::State &state) {
         QElapsedTimer clock;
         clock.start();
         kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-        double elapsed = untilNextFrame(shown.window, clock);
-        while (!shown.screen.shown(QStringLiteral("tabletOrderView")) && elapsed < 5000)
-            elapsed = untilNextFrame(shown.window, clock);
+        const double elapsed = untilFrameShowing(
+            shown.window, clock, [&] { return shown.screen.shown(QStringLiteral("tabletOrderView")); }, 5000);
         state.SetIterationTime(elapsed / 1000);
         times.push_back(elapsed);
     }
@@ -98,7 +86,7 @@ BENCHMARK(BM_FirstFrameAfterSignIn)
     ->MeasureProcessCPUTime();
 
 void BM_TapToFrame(benchmark::State &state) {
-    Screen &shown = screen();
+    Screen &shown = sharedWindow<Screen>();
     if (kit::Navigator::instance().currentRoute() != AppRoutes::dashboard) {
         shown.fill();
         kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
@@ -130,24 +118,14 @@ void BM_TapToFrame(benchmark::State &state) {
             // The tap, then the edit the plus of a plain product ends in.
             QTest::mouseClick(shown.window, Qt::LeftButton, {}, centre.toPoint());
             order->incrementQuantity(first);
-            double elapsed = untilNextFrame(shown.window, clock);
-            while (quantity->property("text").toString() == before && elapsed < 2000)
-                elapsed = untilNextFrame(shown.window, clock);
-            tapTimes.push_back(elapsed);
-
-            QElapsedTimer emptyClock;
-            emptyClock.start();
-            shown.window->update();
-            emptyTimes.push_back(untilNextFrame(shown.window, emptyClock));
+            tapTimes.push_back(untilFrameShowing(
+                shown.window, clock, [&] { return quantity->property("text").toString() != before; }, 2000));
+            emptyTimes.push_back(emptyFrameMs(shown.window));
         }
         state.SetIterationTime(median(tapTimes) / 1000);
     }
-    const double tapMedian = median(tapTimes);
-    const double emptyMedian = median(emptyTimes);
-    state.counters["tap_to_frame_ms"] = tapMedian;
-    state.counters["empty_frame_ms"] = emptyMedian;
-    state.counters["ratio_to_empty_frame"] = emptyMedian > 0 ? tapMedian / emptyMedian : 0;
-    state.counters["goal_ms"] = 16;
+    reportBesideFloor(state, {"tap_to_frame_ms", "empty_frame_ms", "ratio_to_empty_frame"}, tapTimes,
+                      emptyTimes, 16);
 }
 BENCHMARK(BM_TapToFrame)
     ->UseManualTime()
@@ -158,12 +136,5 @@ BENCHMARK(BM_TapToFrame)
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    screenSlot().reset();
-    return 0;
+    return runWindowBenchmarks<Screen>(argc, argv);
 }

@@ -5,12 +5,14 @@
 // back office on 127.0.0.1.
 #include "core/utils/app_routes.h"
 #include "features/order/widgets/product_form_dialogs.h"
+#include "frame_timing.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
+#include "medians.h"
 #include "order_screen_window.h"
+#include "window_bench_main.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -109,27 +111,13 @@ struct Screen : OrderScreenWindow {
         QElapsedTimer clock;
         clock.start();
         open();
-        double elapsed = untilNextFrame(window, clock);
-        while (!screen.shown(name) && elapsed < 5000)
-            elapsed = untilNextFrame(window, clock);
-        return elapsed;
+        return untilFrameShowing(
+            window, clock, [&] { return screen.shown(name); }, 5000);
     }
 };
 
-std::unique_ptr<Screen> &screenSlot() {
-    static std::unique_ptr<Screen> slot;
-    return slot;
-}
-
-Screen &screen() {
-    std::unique_ptr<Screen> &slot = screenSlot();
-    if (!slot)
-        slot = std::make_unique<Screen>();
-    return *slot;
-}
-
 void BM_CardTapToPickerFrame(benchmark::State &state) {
-    Screen &shown = screen();
+    Screen &shown = sharedWindow<Screen>();
     QTRY_VERIFY(shown.screen.shown(QStringLiteral("tabletOrderView")));
     shown.screen.settle();
     QQuickItem *card = shown.bigCard();
@@ -153,12 +141,8 @@ void BM_CardTapToPickerFrame(benchmark::State &state) {
         kit::Dialogs::instance().reset();
         shown.screen.settle();
     }
-    const double pickerMedian = median(pickerTimes);
-    const double emptyMedian = median(emptyTimes);
-    state.counters["picker_first_frame_ms"] = pickerMedian;
-    state.counters["empty_dialog_frame_ms"] = emptyMedian;
-    state.counters["ratio_to_empty_dialog"] = emptyMedian > 0 ? pickerMedian / emptyMedian : 0;
-    state.counters["goal_ms"] = 100;
+    reportBesideFloor(state, {"picker_first_frame_ms", "empty_dialog_frame_ms", "ratio_to_empty_dialog"},
+                      pickerTimes, emptyTimes, 100);
 }
 BENCHMARK(BM_CardTapToPickerFrame)
     ->UseManualTime()
@@ -167,7 +151,7 @@ BENCHMARK(BM_CardTapToPickerFrame)
     ->MeasureProcessCPUTime();
 
 void BM_SizeTapToFrame(benchmark::State &state) {
-    Screen &shown = screen();
+    Screen &shown = sharedWindow<Screen>();
     QTRY_VERIFY(shown.screen.shown(QStringLiteral("tabletOrderView")));
     shown.order->handleProductAction(shown.order->products()->at(0));
     QTRY_VERIFY(shown.screen.shown(QStringLiteral("tabletGarmentVariationDialog")));
@@ -195,21 +179,13 @@ void BM_SizeTapToFrame(benchmark::State &state) {
             clock.start();
             QTest::mouseClick(shown.window, Qt::LeftButton, {}, centre);
             tapTimes.push_back(untilNextFrame(shown.window, clock));
-
-            QElapsedTimer emptyClock;
-            emptyClock.start();
-            shown.window->update();
-            emptyTimes.push_back(untilNextFrame(shown.window, emptyClock));
+            emptyTimes.push_back(emptyFrameMs(shown.window));
         }
         state.SetIterationTime(median(tapTimes) / 1000);
     }
     kit::Dialogs::instance().reset();
-    const double tapMedian = median(tapTimes);
-    const double emptyMedian = median(emptyTimes);
-    state.counters["size_tap_to_frame_ms"] = tapMedian;
-    state.counters["empty_frame_ms"] = emptyMedian;
-    state.counters["ratio_to_empty_frame"] = emptyMedian > 0 ? tapMedian / emptyMedian : 0;
-    state.counters["goal_ms"] = 16;
+    reportBesideFloor(state, {"size_tap_to_frame_ms", "empty_frame_ms", "ratio_to_empty_frame"}, tapTimes,
+                      emptyTimes, 16);
 }
 BENCHMARK(BM_SizeTapToFrame)
     ->UseManualTime()
@@ -220,12 +196,5 @@ BENCHMARK(BM_SizeTapToFrame)
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    screenSlot().reset();
-    return 0;
+    return runWindowBenchmarks<Screen>(argc, argv);
 }

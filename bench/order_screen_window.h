@@ -8,32 +8,12 @@
 #include "support/fake_order_repository.h"
 #include "support/quick_screen.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
-
-// Milliseconds on `clock` once the window has drawn its next frame (at most two seconds on).
-inline double untilNextFrame(QQuickWindow *window, QElapsedTimer &clock) {
-    QEventLoop loop;
-    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(swapped);
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-inline double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.at(values.size() / 2);
-}
 
 // The program's window at 1280 × 800 over a registered order controller whose start-up load has
 // ended, with a fake back office on 127.0.0.1 for every call it makes.

@@ -12,6 +12,7 @@
 #include "core/widgets/date_range_selection.h"
 #include "features/history/controller/history_controller.h"
 #include "features/history/repository/history_repository_impl.h"
+#include "history_test_session.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
@@ -43,19 +44,20 @@
 
 using Reply = FakeBackOffice::Reply;
 using Json = FakeBackOffice::Json;
+using history_testing::deletePath;
+using history_testing::detailsPath;
+using history_testing::exportPath;
+using history_testing::FakeCart;
+using history_testing::listPath;
+using history_testing::refundPath;
+using history_testing::tenthOfMarch;
+using history_testing::uniqueIds;
 using testing_support::awaitTask;
 
 namespace {
 
-const QString listPath = QStringLiteral("/pos/api/mobile/orderhistory-list");
-const QString exportPath = QStringLiteral("/pos/api/mobile/orderhistory-export");
-const QString detailsPath = QStringLiteral("/pos/api/mobile/getorderdetails");
-const QString deletePath = QStringLiteral("/pos/api/mobile/deleteorder");
-const QString refundPath = QStringLiteral("/pos/api/mobile/refundorder");
 const QString printInvoicePath = QStringLiteral("/pos/api/mobile/printinvoice");
 const QString receiptPath = QStringLiteral("/pos/api/mobile/order-receipt-pdf/A-1");
-
-const QDateTime tenthOfMarch(QDate(2026, 3, 10), QTime(9, 30, 0));
 
 Json rows(const QString &isDraft) {
     Json list = Json::array();
@@ -106,19 +108,6 @@ QString pdfText(const QByteArray &pdf) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class FakeCart : public kit::Controller, public CartOrderAccess {
-    Q_OBJECT
-public:
-    QStringList storedIdsAtSync;
-    bool syncFinished = false;
-    QString currentOrderId() const override { return {}; }
-    QCoro::Task<void> fetchAndSyncCart(bool, bool) override {
-        storedIdsAtSync.append(co_await SharedPref::getCurrentOrderId());
-        syncFinished = true;
-    }
-    QMetaObject::Connection observeCurrentOrderId(QObject *, std::function<void()>) override { return {}; }
-};
-
 class FakeDashboard : public kit::Controller, public DashboardContext {
     Q_OBJECT
 public:
@@ -138,25 +127,16 @@ public:
     }
 };
 
-QStringList uniqueIds(const OrderHistoryListModel *model) {
-    QStringList ids;
-    for (const OrderHistoryItem &item : model->items())
-        ids.append(item.uniqueId);
-    return ids;
-}
-
 } // namespace
 
 class TestHistoryActions : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<FakeConnectivitySource> m_network;
+    std::unique_ptr<history_testing::HistorySession> m_session;
+    FakeBackOffice *m_office = nullptr;
+    FakeConnectivitySource *m_network = nullptr;
     std::unique_ptr<FakePrintBackend> m_printers;
     std::unique_ptr<FakeThermalPrinterService> m_thermalService;
-    std::unique_ptr<QTemporaryDir> m_downloads;
-    QStringList m_opened;
-    bool m_openAnswer = true;
 
     std::unique_ptr<HistoryController> make() {
         return std::make_unique<HistoryController>(new HistoryRepositoryImpl);
@@ -203,43 +183,20 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        AppStorage::preferences().clearExcept();
+        m_session = std::make_unique<history_testing::HistorySession>();
+        m_office = m_session->office.get();
+        m_network = m_session->network.get();
         AppStorage::box().clearExcept();
-        database_testing::resetDatabase();
-        DateRangeSelection::setClock([] { return tenthOfMarch; });
-        m_office = testing_support::startFakeBackOffice();
-        m_network = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_network.get());
         m_printers = std::make_unique<FakePrintBackend>();
         m_printers->printers = {{QStringLiteral("Capture"), true}};
         m_thermalService = std::make_unique<FakeThermalPrinterService>();
-        m_downloads = std::make_unique<QTemporaryDir>();
-        qputenv("VALDRIN_DOWNLOADS_DIR", m_downloads->path().toUtf8());
-        m_opened.clear();
-        m_openAnswer = true;
-        FileDownloader::setOpener([this](const QString &path) {
-            m_opened.append(path);
-            return m_openAnswer;
-        });
         m_office->script("POST", listPath, Reply::json(rows(QStringLiteral("0"))));
     }
 
     void cleanup() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
-        DateRangeSelection::setClock({});
-        FileDownloader::setOpener({});
-        ConnectivitySource::setCurrent(nullptr);
         m_thermalService.reset();
         m_printers.reset();
-        m_network.reset();
-        m_office.reset();
-        database_testing::resetDatabase();
-        kit::Units::instance().setWindowSize(1280, 800);
+        m_session.reset();
     }
 
     // ---- Details ----
@@ -483,11 +440,11 @@ private slots:
         const int detailsDialog = dialogs.openDialog(HistoryController::tabletOrderDetailsPage);
         awaitTask(controller->exportHistoryTask(isArchived, isDraft));
 
-        const QString path = QDir(m_downloads->path()).filePath(fileName);
+        const QString path = QDir(m_session->downloads->path()).filePath(fileName);
         QFile saved(path);
         QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(path));
         QCOMPARE(saved.readAll(), sheet);
-        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_session->opened.size(), 1);
         QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
         QCOMPARE(lastNotice().message, QStringLiteral("File saved successfully"));
         QCOMPARE(dialogs.open().size(), size_t(1));
@@ -520,7 +477,7 @@ private slots:
             m_office->script("POST", exportPath, Reply::status(500));
         else
             m_office->script("POST", exportPath, Reply::text("PK sheet", "application/vnd.ms-excel"));
-        m_openAnswer = situation != QLatin1String("saver");
+        m_session->openAnswer = situation != QLatin1String("saver");
         auto controller = loaded();
         awaitTask(controller->exportHistoryTask(false, true));
         QCOMPARE(lastNotice().title, QStringLiteral("Error"));
@@ -551,7 +508,7 @@ private slots:
         m_office->releaseAll();
         QTRY_VERIFY(!controller->isExporting());
         QCOMPARE(m_office->requests(exportPath).size(), 1);
-        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_session->opened.size(), 1);
     }
 
     // ---- Printing ----

@@ -14,6 +14,7 @@
 #include "features/history/bindings/history_binding.h"
 #include "features/history/controller/history_controller.h"
 #include "features/history/repository/history_repository_impl.h"
+#include "history_test_session.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
@@ -38,18 +39,19 @@
 
 using Reply = FakeBackOffice::Reply;
 using Json = FakeBackOffice::Json;
+using history_testing::deletePath;
+using history_testing::detailsPath;
+using history_testing::exportPath;
+using history_testing::FakeCart;
+using history_testing::listPath;
+using history_testing::refundPath;
+using history_testing::tenthOfMarch;
+using history_testing::uniqueIds;
 using testing_support::awaitTask;
 
 namespace {
 
-const QString listPath = QStringLiteral("/pos/api/mobile/orderhistory-list");
-const QString exportPath = QStringLiteral("/pos/api/mobile/orderhistory-export");
-const QString detailsPath = QStringLiteral("/pos/api/mobile/getorderdetails");
-const QString deletePath = QStringLiteral("/pos/api/mobile/deleteorder");
-const QString refundPath = QStringLiteral("/pos/api/mobile/refundorder");
 const QString sourcesPath = QStringLiteral("/pos/api/mobile/peyment-sources");
-
-const QDateTime tenthOfMarch(QDate(2026, 3, 10), QTime(9, 30, 0));
 
 Json row(qint64 id, const QString &uniqueId, const QString &orderFrom = QStringLiteral("pos"),
          const QString &isDraft = QStringLiteral("0")) {
@@ -80,68 +82,14 @@ OrderHistoryItem cachedItem(qint64 id, const QString &uniqueId, const QString &o
     return item;
 }
 
-QStringList uniqueIds(const OrderHistoryListModel *model) {
-    QStringList ids;
-    for (const OrderHistoryItem &item : model->items())
-        ids.append(item.uniqueId);
-    return ids;
-}
-
-// The cart engine as history sees it: an open order and a record of the cart loads.
-class FakeCart : public kit::Controller, public CartOrderAccess {
-    Q_OBJECT
-public:
-    QString openOrder;
-    QStringList storedIdsAtSync;
-    bool syncFinished = false;
-    QString currentOrderId() const override { return openOrder; }
-    QCoro::Task<void> fetchAndSyncCart(bool, bool) override {
-        storedIdsAtSync.append(co_await SharedPref::getCurrentOrderId());
-        syncFinished = true;
-    }
-    QMetaObject::Connection observeCurrentOrderId(QObject *receiver,
-                                                  std::function<void()> onChange) override {
-        return connect(this, &FakeCart::changed, receiver, std::move(onChange));
-    }
-    void open(const QString &id) {
-        openOrder = id;
-        emit changed();
-    }
-signals:
-    void changed();
-};
-
-// The dashboard as history sees it: the tab switches it was asked for, and whether the cart had
-// finished loading by then.
-class FakeDashboard : public kit::Controller, public DashboardContext {
-    Q_OBJECT
-public:
-    QList<int> tabs;
-    FakeCart *cart = nullptr;
-    bool cartLoadedBeforeSwitch = false;
-    QString activeBranchName() const override { return {}; }
-    QString activeEventId() const override { return {}; }
-    QList<EventEntry> eventEntries() const override { return {}; }
-    QMetaObject::Connection observe(QObject *, std::function<void()>) override { return {}; }
-    void showBranchSelection() override {}
-    void showEventSelection() override {}
-    void showNavigationDrawer() override {}
-    void changeTabIndex(int index) override {
-        tabs.append(index);
-        cartLoadedBeforeSwitch = cart && cart->syncFinished;
-    }
-};
-
 } // namespace
 
 class TestHistoryController : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<FakeConnectivitySource> m_network;
-    std::unique_ptr<QTemporaryDir> m_downloads;
-    QStringList m_opened;
-    bool m_openAnswer = true;
+    std::unique_ptr<history_testing::HistorySession> m_session;
+    FakeBackOffice *m_office = nullptr;
+    FakeConnectivitySource *m_network = nullptr;
 
     // A controller as the binding makes it, without its start-up loads.
     std::unique_ptr<HistoryController> make() {
@@ -218,38 +166,13 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        AppStorage::preferences().clearExcept();
-        database_testing::resetDatabase();
-        DateRangeSelection::setClock([] { return tenthOfMarch; });
-        m_office = testing_support::startFakeBackOffice();
-        m_network = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_network.get());
-        m_downloads = std::make_unique<QTemporaryDir>();
-        qputenv("VALDRIN_DOWNLOADS_DIR", m_downloads->path().toUtf8());
-        m_opened.clear();
-        m_openAnswer = true;
-        FileDownloader::setOpener([this](const QString &path) {
-            m_opened.append(path);
-            return m_openAnswer;
-        });
+        m_session = std::make_unique<history_testing::HistorySession>();
+        m_office = m_session->office.get();
+        m_network = m_session->network.get();
         m_office->script("POST", listPath, Reply::json(page(1, 3, 3, 1)));
     }
 
-    void cleanup() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
-        DateRangeSelection::setClock({});
-        FileDownloader::setOpener({});
-        ConnectivitySource::setCurrent(nullptr);
-        m_network.reset();
-        m_office.reset();
-        database_testing::resetDatabase();
-        kit::Units::instance().setWindowSize(1280, 800);
-    }
+    void cleanup() { m_session.reset(); }
 
     // ---- Date filter ----
 

@@ -8,7 +8,7 @@
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
-#include "inventory_test_session.h"
+#include "inventory_controller_session.h"
 
 #include <QtTest>
 
@@ -56,9 +56,9 @@ QStringList addonNames(const InventoryController &controller) {
 class TestAddonOperations : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<inventory_testing::InventorySession> m_session;
+    std::unique_ptr<inventory_testing::InventoryControllerSession> m_session;
     FakeBackOffice *m_office = nullptr;
-    std::unique_ptr<InventoryController> m_controller;
+    InventoryController *m_controller = nullptr;
 
     // The queries of the add-on loads asked so far, as "search=…&status=…".
     QStringList addonQueries() const {
@@ -79,18 +79,12 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        m_session = std::make_unique<inventory_testing::InventorySession>();
-        m_office = m_session->office.get();
-        kit::Notices::instance().overlayAttached();
-        kit::Notices::instance().reset();
-        m_controller = std::make_unique<InventoryController>();
+        m_session = std::make_unique<inventory_testing::InventoryControllerSession>();
+        m_office = m_session->session.office.get();
+        m_controller = m_session->controller.get();
     }
 
-    void cleanup() {
-        m_controller.reset();
-        kit::Notices::instance().overlayDetached();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     void priceTexts_data() {
         QTest::addColumn<double>("amount");

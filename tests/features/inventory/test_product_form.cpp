@@ -10,7 +10,7 @@
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
-#include "inventory_test_session.h"
+#include "inventory_controller_session.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -87,9 +87,9 @@ private:
 class TestProductForm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<inventory_testing::InventorySession> m_session;
+    std::unique_ptr<inventory_testing::InventoryControllerSession> m_session;
     FakeBackOffice *m_office = nullptr;
-    std::unique_ptr<InventoryController> m_controller;
+    InventoryController *m_controller = nullptr;
 
     void scriptReload() {
         m_office->script("GET", path("productAjax"),
@@ -113,17 +113,12 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        m_session = std::make_unique<inventory_testing::InventorySession>();
-        m_office = m_session->office.get();
-        kit::Notices::instance().overlayAttached();
-        m_controller = std::make_unique<InventoryController>();
+        m_session = std::make_unique<inventory_testing::InventoryControllerSession>();
+        m_office = m_session->session.office.get();
+        m_controller = m_session->controller.get();
     }
 
-    void cleanup() {
-        m_controller.reset();
-        kit::Notices::instance().overlayDetached();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     void theChecksRunInOrder_data() {
         QTest::addColumn<Values>("values");

@@ -628,6 +628,8 @@ private:
     // What waits for the order's first back-office id.
     enum class DeferredDetails { none, orderSource, dineIn, takeAway, delivery };
     DeferredDetails m_deferredDetails = DeferredDetails::none;
+    // The dine-in or take-away form's staff (and table) to the back office, or kept for the order's id.
+    QCoro::Task<void> submitStaffDetails(DeferredDetails form);
     std::deque<OrderSubmissionSnapshot> m_receiptQueue;
     // The confirmation the cancellation waits for, while it waits.
     QPointer<kit::SignalWait> m_cancelConfirmation;

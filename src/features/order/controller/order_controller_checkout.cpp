@@ -317,35 +317,17 @@ QCoro::Task<void> OrderController::setupDineInForTableOrder(std::optional<Restau
 }
 
 QCoro::Task<void> OrderController::submitDineInDetails() {
-    const kit::Liveness alive(this);
-    const CheckoutCallInFlight inFlight(this);
-    if (!_isNetworkAvailable())
-        co_return;
-    try {
-        co_await ensureCartSynced();
-        if (!alive)
-            co_return;
-        const QString orderId = co_await checkoutOrderId();
-        if (!alive)
-            co_return;
-        if (orderId.isEmpty()) {
-            m_deferredDetails = DeferredDetails::dineIn;
-            co_return;
-        }
-        const QString staff = m_staffName;
-        const QString table = m_tableNumber;
-        co_await m_orderRepository->applyStaffDetails(dineInCode, orderId, staff, table);
-        if (!alive)
-            co_return;
-        co_await fetchAndSyncCart(false, true);
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error applying dine-in details: " + errorText(error);
-    }
+    return submitStaffDetails(DeferredDetails::dineIn);
 }
 
 QCoro::Task<void> OrderController::submitTakeAwayDetails() {
+    return submitStaffDetails(DeferredDetails::takeAway);
+}
+
+QCoro::Task<void> OrderController::submitStaffDetails(DeferredDetails form) {
     const kit::Liveness alive(this);
     const CheckoutCallInFlight inFlight(this);
+    const bool dineIn = form == DeferredDetails::dineIn;
     if (!_isNetworkAvailable())
         co_return;
     try {
@@ -356,16 +338,21 @@ QCoro::Task<void> OrderController::submitTakeAwayDetails() {
         if (!alive)
             co_return;
         if (orderId.isEmpty()) {
-            m_deferredDetails = DeferredDetails::takeAway;
+            m_deferredDetails = form;
             co_return;
         }
-        const QString staff = m_takeAwayStaffName;
-        co_await m_orderRepository->applyStaffDetails(takeAwayCode, orderId, staff, std::nullopt);
+        // Read once the order exists, so edits made while it was awaited are the ones sent.
+        const QString staff = dineIn ? m_staffName : m_takeAwayStaffName;
+        const std::optional<QString> table = dineIn ? std::optional<QString>(m_tableNumber) : std::nullopt;
+        co_await m_orderRepository->applyStaffDetails(dineIn ? dineInCode : takeAwayCode, orderId, staff,
+                                                      table);
         if (!alive)
             co_return;
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error applying take-away details: " + errorText(error);
+        qCWarning(lcOrder).noquote() << (dineIn ? QStringLiteral("Error applying dine-in details: ")
+                                                : QStringLiteral("Error applying take-away details: ")) +
+                                            errorText(error);
     }
 }
 
