@@ -77,9 +77,9 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto parse = reporter.times.find("BM_ParseListIntoRecords/real_time");
-    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/real_time");
-    const auto receipt = reporter.times.find("BM_LocalReceiptOnItsWorker/real_time");
+    const auto parse = reporter.times.find("BM_ParseListIntoRecords/process_time/real_time");
+    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/process_time/real_time");
+    const auto receipt = reporter.times.find("BM_LocalReceiptOnItsWorker/process_time/real_time");
     if (parse != reporter.times.end())
         std::printf("1,000-order list into records: %.2f ms (goal <= 15 ms)\n", parse->second);
     if (parse != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
