@@ -1,6 +1,7 @@
 // One quantity edit of the cart engine (find the line, stock check, change, totals, card quantities,
 // row change, recorded sync operation) with 20,000 products in the catalogue and a 200-line cart,
 // next to a bare list model announcing one changed row.
+#include "catalogue_products.h"
 #include "features/order/controller/order_controller.h"
 #include "support/fake_order_repository.h"
 
@@ -25,17 +26,6 @@ double &bareNanosPerEdit() {
 double nanosPerIteration(std::chrono::steady_clock::time_point start, const benchmark::State &state) {
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
     return state.iterations() ? elapsed.count() / double(state.iterations()) : 0;
-}
-
-ProductModel catalogueProduct(int id) {
-    ProductModel product;
-    product.id = id;
-    product.title = QStringLiteral("Product number %1").arg(id);
-    product.title_ar = QStringLiteral("منتج رقم %1").arg(id);
-    product.price = 1.25 + id % 9;
-    product.quantity = QStringLiteral("1000000000");
-    product.product_qty_type = QStringLiteral("yes");
-    return product;
 }
 
 // The bare cost of the change announcement: one row of a list model.
@@ -67,11 +57,7 @@ void BM_BareRowChange(benchmark::State &state) {
 
 void BM_EngineIncrement(benchmark::State &state) {
     OrderController engine(std::make_unique<FakeOrderRepository>());
-    QList<ProductModel> catalogue;
-    catalogue.reserve(catalogueSize);
-    for (int id = 1; id <= catalogueSize; ++id)
-        catalogue.append(catalogueProduct(id));
-    engine.products()->setItems(catalogue);
+    engine.products()->setItems(catalogueOf(catalogueSize));
     QList<ProductModel> lines;
     for (int i = 0; i < cartLines; ++i) {
         ProductModel line = catalogueProduct(1 + i * (catalogueSize / cartLines));

@@ -10,6 +10,7 @@
 #include "features/inventory/controller/inventory_controller.h"
 #include "headless_bench_main.h"
 #include "kit/registry.h"
+#include "medians.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
 
@@ -70,11 +71,6 @@ QStringList typing() {
     for (int length = word.size() - 1; length >= 0; --length)
         steps.append(word.left(length));
     return steps;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 struct Inventory {

@@ -3,6 +3,7 @@
 // reports are listed only for a store with events, so they are left out), and the
 // phone frame's first frame with its twelve sections, each beside an empty frame of the same window.
 // Every back-office call goes to the fake back office on 127.0.0.1.
+#include "catalogue_products.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "features/home/controller/home_controller.h"
@@ -32,22 +33,6 @@ constexpr int phoneFrames = 5;
 
 using Json = FakeBackOffice::Json;
 
-QList<ProductModel> catalogue() {
-    QList<ProductModel> products;
-    products.reserve(catalogueSize);
-    for (int id = 1; id <= catalogueSize; ++id) {
-        ProductModel product;
-        product.id = id;
-        product.title = QStringLiteral("Product number %1").arg(id);
-        product.title_ar = QStringLiteral("منتج رقم %1").arg(id);
-        product.price = 1.25 + id % 9;
-        product.quantity = QStringLiteral("1000000000");
-        product.product_qty_type = QStringLiteral("yes");
-        products.append(product);
-    }
-    return products;
-}
-
 // One page of 1,000 orders shaped as the demo store's history.
 Json orderHistory() {
     QFile file(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store/order_history.json"));
@@ -75,7 +60,7 @@ struct Dashboard : OrderScreenWindow {
                        FakeBackOffice::Reply::json(orderHistory()));
         office->script("GET", "/pos/api/mobile/mypermission",
                        FakeBackOffice::Reply::json(testing_support::administratorRightsReply()));
-        order->products()->setItems(catalogue());
+        order->products()->setItems(catalogueOf(catalogueSize));
         kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
         QTRY_VERIFY(screen.shown(QStringLiteral("homeView")));
         home = kit::Registry::instance().find<HomeController>();
@@ -150,7 +135,7 @@ void BM_PhoneFrameFirstFrame(benchmark::State &state) {
         for (int round = 0; round < phoneFrames; ++round) {
             kit::Navigator::instance().replaceAll(AppRoutes::loginView);
             QTest::qWait(50);
-            shown.order->products()->setItems(catalogue());
+            shown.order->products()->setItems(catalogueOf(catalogueSize));
             QElapsedTimer clock;
             clock.start();
             kit::Navigator::instance().replaceAll(AppRoutes::dashboard);

@@ -99,15 +99,15 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto page = reporter.times.find("BM_PageIntoListModels/process_time/real_time");
-    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/process_time/real_time");
-    const auto cache = reporter.times.find("BM_CacheReplacement/process_time/real_time");
-    if (page != reporter.times.end())
-        std::printf("1,000-order page into the list models: %.2f ms (goal <= 100 ms)\n", page->second);
-    if (page != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
-        std::printf("page into models / bare ordered_json::parse: %.2f\n", page->second / bare->second);
-    if (cache != reporter.times.end())
-        std::printf("cached first page replaced: %.2f ms (goal <= 50 ms)\n", cache->second);
+    const double page = reporter.realTimeOf("BM_PageIntoListModels");
+    const double bare = reporter.realTimeOf("BM_BareOrderedJsonParse");
+    const double cache = reporter.realTimeOf("BM_CacheReplacement");
+    if (page >= 0)
+        std::printf("1,000-order page into the list models: %.2f ms (goal <= 100 ms)\n", page);
+    if (page >= 0 && bare > 0)
+        std::printf("page into models / bare ordered_json::parse: %.2f\n", page / bare);
+    if (cache >= 0)
+        std::printf("cached first page replaced: %.2f ms (goal <= 50 ms)\n", cache);
     ConnectivitySource::setCurrent(nullptr);
     benchmark::Shutdown();
     return 0;

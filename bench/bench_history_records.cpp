@@ -77,15 +77,15 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto parse = reporter.times.find("BM_ParseListIntoRecords/process_time/real_time");
-    const auto bare = reporter.times.find("BM_BareOrderedJsonParse/process_time/real_time");
-    const auto receipt = reporter.times.find("BM_LocalReceiptOnItsWorker/process_time/real_time");
-    if (parse != reporter.times.end())
-        std::printf("1,000-order list into records: %.2f ms (goal <= 15 ms)\n", parse->second);
-    if (parse != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
-        std::printf("records / bare ordered_json::parse: %.2f (goal <= 3)\n", parse->second / bare->second);
-    if (receipt != reporter.times.end())
-        std::printf("20-line local receipt on its worker: %.2f ms (goal <= 100 ms)\n", receipt->second);
+    const double parse = reporter.realTimeOf("BM_ParseListIntoRecords");
+    const double bare = reporter.realTimeOf("BM_BareOrderedJsonParse");
+    const double receipt = reporter.realTimeOf("BM_LocalReceiptOnItsWorker");
+    if (parse >= 0)
+        std::printf("1,000-order list into records: %.2f ms (goal <= 15 ms)\n", parse);
+    if (parse >= 0 && bare > 0)
+        std::printf("records / bare ordered_json::parse: %.2f (goal <= 3)\n", parse / bare);
+    if (receipt >= 0)
+        std::printf("20-line local receipt on its worker: %.2f ms (goal <= 100 ms)\n", receipt);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 // is the program within 1.4 times the bare window ("ratio", medians of the runs). A second baseline,
 // a Qt Quick Controls window with one page and one line of text, shows what any Controls screen
 // costs before it draws anything of its own ("controls_ratio", and the program over it).
+#include "medians.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -10,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 #include <sys/resource.h>
@@ -53,11 +54,6 @@ Launch launchToFirstFrame(const QString &program, const QProcessEnvironment &env
     process.waitForFinished();
     launch.cpuMs = childrenCpuMs() - cpuBefore;
     return launch;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_LaunchToFirstFrame(benchmark::State &state) {

@@ -2,6 +2,7 @@
 // card's plus until the next frame that shows the new quantity and total (median of 100 taps),
 // beside an empty frame of the same window; and the first frame of the order screen after sign-in.
 // Every back-office call goes to the fake back office on 127.0.0.1; each benchmark runs alone too.
+#include "catalogue_products.h"
 #include "core/utils/app_routes.h"
 #include "frame_timing.h"
 #include "kit/navigator.h"
@@ -24,23 +25,11 @@ constexpr int catalogueSize = 20000;
 constexpr int cartLines = 200;
 constexpr int taps = 100;
 
-ProductModel catalogueProduct(int id) {
-    ProductModel product;
-    product.id = id;
-    product.title = QStringLiteral("Product number %1").arg(id);
-    product.title_ar = QStringLiteral("منتج رقم %1").arg(id);
-    product.description = QStringLiteral("A fine product");
-    product.price = 1.25 + id % 9;
-    product.quantity = QStringLiteral("1000000000");
-    product.product_qty_type = QStringLiteral("yes");
-    return product;
-}
-
+// The catalogue with a line of description on every card.
 QList<ProductModel> catalogue() {
-    QList<ProductModel> products;
-    products.reserve(catalogueSize);
-    for (int id = 1; id <= catalogueSize; ++id)
-        products.append(catalogueProduct(id));
+    QList<ProductModel> products = catalogueOf(catalogueSize);
+    for (ProductModel &product : products)
+        product.description = QStringLiteral("A fine product");
     return products;
 }
 

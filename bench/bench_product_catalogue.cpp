@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "features/order/models/product_model.h"
 #include "support/await_task.h"
+#include "times_reporter.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 using json_fields::Json;
 
@@ -182,19 +182,6 @@ BENCHMARK(BM_WriteProductsToCache)
     ->Iterations(5)
     ->MeasureProcessCPUTime();
 
-// Keeps each run's time per iteration so the parse can be set against the bare parse at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -207,7 +194,7 @@ int main(int argc, char **argv) {
     // The add-on reader's developer line would otherwise time the terminal, not the reader.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto parse = reporter.times.find("BM_ParseReplyIntoProducts/real_time");
     const auto bare = reporter.times.find("BM_BareJsonParse/real_time");

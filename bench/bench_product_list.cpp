@@ -9,6 +9,7 @@
 #include "features/inventory/controller/product_list_rules.h"
 #include "headless_bench_main.h"
 #include "kit/registry.h"
+#include "medians.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
 
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -48,11 +48,6 @@ double processCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // Keystrokes of a user typing and correcting a search, each a whole new text.

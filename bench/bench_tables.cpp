@@ -12,11 +12,13 @@
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/repository/table_repository_impl.h"
 #include "features/tables/widgets/add_table_item_dialog_state.h"
+#include "medians.h"
 #include "private_home.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "times_reporter.h"
+#include "window_bench_main.h"
 
 #include "core/localization/app_translations.h"
 #include "kit/registry.h"
@@ -228,11 +230,6 @@ void BM_SearchKeystroke(benchmark::State &state) {
         state.SkipWithError("the hits did not reach the dialog");
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.at(values.size() / 2);
-}
-
 const QByteArray overviewWindow = R"(
 import QtQuick
 import QtQuick.Controls
@@ -381,8 +378,7 @@ BENCHMARK(BM_OverviewPollToFrame)
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    renderOffscreen();
     QTemporaryDir home;
     usePrivateHome(home);
     QGuiApplication app(argc, argv);
@@ -390,19 +386,16 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto find = [&](const char *name) {
-        const auto found = reporter.times.find(std::string(name) + "/process_time/real_time");
-        return found == reporter.times.end() ? -1.0 : found->second;
-    };
-    const double poll = find("BM_PollOfOneBranch");
-    const double bare = find("BM_BarePollParse");
-    const double keystroke = find("BM_SearchKeystroke");
+    const double poll = reporter.realTimeOf("BM_PollOfOneBranch");
+    const double bare = reporter.realTimeOf("BM_BarePollParse");
+    const double loopback = reporter.realTimeOf("BM_PollOverLoopback");
+    const double keystroke = reporter.realTimeOf("BM_SearchKeystroke");
     if (poll >= 0)
         std::printf("one poll of 200 tables in 4 branches: %.3f ms (goal <= 2 ms)\n", poll / 1000);
     if (poll >= 0 && bare > 0)
         std::printf("poll / bare ordered_json::parse of its body: %.2f\n", poll / bare);
-    if (find("BM_PollOverLoopback") >= 0)
-        std::printf("the same poll over loopback HTTP: %.3f ms\n", find("BM_PollOverLoopback") / 1000);
+    if (loopback >= 0)
+        std::printf("the same poll over loopback HTTP: %.3f ms\n", loopback / 1000);
     if (keystroke >= 0)
         std::printf("one search keystroke to the dialog's hits: %.3f ms (goal <= 0.2 ms)\n",
                     keystroke / 1000);

@@ -17,4 +17,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+
+    // The real time per iteration of `name`, registered with UseRealTime and MeasureProcessCPUTime;
+    // -1 when it did not run.
+    double realTimeOf(const std::string &name) const {
+        const auto found = times.find(name + "/process_time/real_time");
+        return found == times.end() ? -1.0 : found->second;
+    }
 };

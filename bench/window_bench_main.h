@@ -21,11 +21,16 @@ template <typename Window> Window &sharedWindow() {
     return *slot;
 }
 
+// Windows rendered offscreen in the plain controls style; set before the application is made.
+inline void renderOffscreen() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+}
+
 // The main of a benchmark over a window rendered offscreen; `prepare` runs once the application stands.
 template <typename Window>
 int runWindowBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {}) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    renderOffscreen();
     QGuiApplication app(argc, argv);
     if (prepare)
         prepare();

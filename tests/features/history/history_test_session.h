@@ -1,32 +1,20 @@
 #pragma once
 
-#include "core/database/database_test_support.h"
-#include "core/localization/app_translations.h"
-#include "core/platform/connectivity/connectivity_source.h"
-#include "core/platform/downloader/file_downloader.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/services/cart_order_access.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "features/history/controller/order_history_list_model.h"
 #include "kit/controller.h"
-#include "kit/dialogs.h"
-#include "kit/translator.h"
 #include "kit/units.h"
-#include "support/fake_back_office.h"
-#include "support/fake_back_office_session.h"
-#include "support/fake_connectivity_source.h"
-#include "support/test_support.h"
+#include "support/till_session.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 
-// What the history controller tests share: one test's clean kit, preferences and database, its back
-// office, network and downloads folder, and the cart engine as history sees it.
+// What the history controller tests share: one test's till, its back office's history calls and
+// the cart engine as history sees it.
 namespace history_testing {
 
 // The back office's history calls.
@@ -70,42 +58,14 @@ signals:
     void changed();
 };
 
-// A test's English till on the fake back office, online as `network` answers, its downloads in a
-// folder of their own; a file the program opens is recorded in `opened`, and opens as `openAnswer` says.
-struct HistorySession {
-    std::unique_ptr<FakeBackOffice> office;
-    std::unique_ptr<FakeConnectivitySource> network;
-    std::unique_ptr<QTemporaryDir> downloads;
-    QStringList opened;
-    bool openAnswer = true;
-
+// A history test's till, its date range's clock on the tenth of March; the window size is put back
+// after the test.
+struct HistorySession : testing_support::TillSession {
     HistorySession() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        AppStorage::preferences().clearExcept();
-        database_testing::resetDatabase();
         DateRangeSelection::setClock([] { return tenthOfMarch; });
-        office = testing_support::startFakeBackOffice();
-        network = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(network.get());
-        downloads = std::make_unique<QTemporaryDir>();
-        qputenv("VALDRIN_DOWNLOADS_DIR", downloads->path().toUtf8());
-        FileDownloader::setOpener([this](const QString &path) {
-            opened.append(path);
-            return openAnswer;
-        });
     }
     ~HistorySession() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
         DateRangeSelection::setClock({});
-        FileDownloader::setOpener({});
-        ConnectivitySource::setCurrent(nullptr);
-        network.reset();
-        office.reset();
-        database_testing::resetDatabase();
         kit::Units::instance().setWindowSize(1280, 800);
     }
 };

@@ -1,11 +1,8 @@
 #include "core/database/database_helper.h"
 #include "core/database/database_test_support.h"
-#include "core/localization/app_translations.h"
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/desktop_print/desktop_printer_service.h"
-#include "core/platform/downloader/file_downloader.h"
 #include "core/platform/secure/token_vault.h"
-#include "core/platform/storage/app_storage.h"
 #include "core/services/dashboard_context.h"
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"
@@ -18,18 +15,17 @@
 #include "kit/translator.h"
 #include "support/await_task.h"
 #include "support/fake_back_office.h"
-#include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_dashboard.h"
 #include "support/fake_print_backend.h"
 #include "support/memory_token_vault.h"
 #include "support/test_support.h"
+#include "support/till_session.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -70,21 +66,18 @@ QByteArray realPdf() {
 class TestReportControllers : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackOffice> m_office;
-    std::unique_ptr<FakeConnectivitySource> m_network;
+    std::unique_ptr<testing_support::TillSession> m_session;
     std::unique_ptr<FakePrintBackend> m_printers;
-    std::unique_ptr<QTemporaryDir> m_downloads;
-    QStringList m_opened;
 
     QList<Json> reportBodies(const QString &path = reportsPath) const {
         QList<Json> bodies;
-        for (const auto &request : m_office->requests(path))
+        for (const auto &request : m_session->office->requests(path))
             bodies.append(request.json().value_or(Json()));
         return bodies;
     }
 
     QString lastBody() const {
-        const auto request = m_office->lastRequest(reportsPath);
+        const auto request = m_session->office->lastRequest(reportsPath);
         return request ? QString::fromUtf8(request->body) : QString();
     }
 
@@ -99,7 +92,7 @@ class TestReportControllers : public QObject {
         return shown.empty() ? nullptr : &shown.back();
     }
 
-    void goOffline() { m_network->answer(ConnectivityResult{ConnectionKind::none}); }
+    void goOffline() { m_session->network->answer(ConnectivityResult{ConnectionKind::none}); }
 
     // A controller as the dashboard makes it, without its first load.
     template <class C> std::unique_ptr<C> make() { return std::make_unique<C>(); }
@@ -110,36 +103,16 @@ private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
 
     void init() {
-        testing_support::resetKit();
-        kit::Dialogs::instance().reset();
-        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
-                                            QStringLiteral("en_US"));
-        AppStorage::preferences().clearExcept();
-        database_testing::resetDatabase();
-        m_office = testing_support::startFakeBackOffice();
-        m_network = std::make_unique<FakeConnectivitySource>();
-        ConnectivitySource::setCurrent(m_network.get());
+        m_session = std::make_unique<testing_support::TillSession>();
         m_printers = std::make_unique<FakePrintBackend>();
         m_printers->printers = {{QStringLiteral("Capture"), true}};
-        m_downloads = std::make_unique<QTemporaryDir>();
-        qputenv("VALDRIN_DOWNLOADS_DIR", m_downloads->path().toUtf8());
-        m_opened.clear();
-        FileDownloader::setOpener([this](const QString &path) {
-            m_opened.append(path);
-            return true;
-        });
         awaitTask(SharedPref::setActiveBranchId(QStringLiteral("5")));
-        m_office->script("POST", reportsPath, Reply::json(salesGroups()));
+        m_session->office->script("POST", reportsPath, Reply::json(salesGroups()));
     }
 
     void cleanup() {
-        testing_support::resetKit();
-        FileDownloader::setOpener({});
-        ConnectivitySource::setCurrent(nullptr);
+        m_session.reset();
         m_printers.reset();
-        m_network.reset();
-        m_office.reset();
-        database_testing::resetDatabase();
     }
 
     void freshEventReportAsksForTodayWithAllEvents() {
@@ -155,7 +128,7 @@ private slots:
         QCOMPARE(controller->reportGroups().first().data.first().amount, QStringLiteral("12.500"));
 
         controller->setEventId(QString());
-        QTRY_COMPARE(m_office->requests(reportsPath).size(), 2);
+        QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         QCOMPARE(lastBody(),
                  QStringLiteral(R"({"filter_by":"today","order_from":"all","branch_id":"5","event_id":""})"));
         QTRY_COMPARE(cachedKeys().size(), 2);
@@ -181,7 +154,7 @@ private slots:
                      QStringList{QStringLiteral("report_5_range_all_01/Dec/2026 to 14/Dec/2026__")});
 
         controller->setCustomDatetime(QDate(2027, 2, 3), QDate());
-        QTRY_COMPARE(m_office->requests(reportsPath).size(), 2);
+        QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         const Json custom = reportBodies().last();
         QCOMPARE(custom["from_datetime"], Json("2027/02/03 12:00"));
         QCOMPARE(custom["to_datetime"], Json("2027/02/03 12:00"));
@@ -204,19 +177,19 @@ private slots:
         controller->setFilter(QStringLiteral("custom_datetime"));
         QCOMPARE(controller->selectedFilter(), QStringLiteral("custom_datetime"));
         QTest::qWait(50);
-        QCOMPARE(m_office->requests(reportsPath).size(), 0);
+        QCOMPARE(m_session->office->requests(reportsPath).size(), 0);
 
         controller->setFilter(QStringLiteral("weekly"));
-        QTRY_COMPARE(m_office->requests(reportsPath).size(), 1);
+        QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 1);
         QCOMPARE(reportBodies().last()["filter_by"], Json("weekly"));
     }
 
     void sameOrderTypeStillReloads() {
         auto controller = make<ReportController>();
         controller->selectOrderType(QStringLiteral("menus"));
-        QTRY_COMPARE(m_office->requests(reportsPath).size(), 1);
+        QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 1);
         controller->selectOrderType(QStringLiteral("menus"));
-        QTRY_COMPARE(m_office->requests(reportsPath).size(), 2);
+        QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         QCOMPARE(reportBodies().last()["order_from"], Json("menus"));
         QTRY_VERIFY(cachedKeys().contains(QStringLiteral("report_5_today_menus___")));
     }
@@ -261,17 +234,17 @@ private slots:
         auto controller = make<ReportController>();
         if (cacheFirst) {
             if (emptyFirst)
-                m_office->script("POST", reportsPath, Reply::json(Json::array()));
+                m_session->office->script("POST", reportsPath, Reply::json(Json::array()));
             load(*controller);
             QCOMPARE(controller->errorMessage(), QString());
         }
         if (offline)
             goOffline();
         else
-            m_office->script("POST", reportsPath, Reply::text("boom", "text/plain", 500));
-        const int sent = m_office->requests(reportsPath).size();
+            m_session->office->script("POST", reportsPath, Reply::text("boom", "text/plain", 500));
+        const int sent = m_session->office->requests(reportsPath).size();
         load(*controller);
-        QCOMPARE(m_office->requests(reportsPath).size(), offline ? sent : sent + 1);
+        QCOMPARE(m_session->office->requests(reportsPath).size(), offline ? sent : sent + 1);
         QCOMPARE(controller->reportGroups().size(), groups);
         QCOMPARE(controller->errorMessage(), error);
         QVERIFY(!controller->isLoading());
@@ -290,20 +263,20 @@ private slots:
     }
 
     void overlappingLoadsSettleOnTheLater() {
-        m_office->enqueue("POST", reportsPath, Reply::json(salesGroups()).held());
+        m_session->office->enqueue("POST", reportsPath, Reply::json(salesGroups()).held());
         Json weekly = salesGroups();
         weekly[0]["trans_name"] = "Weekly";
-        m_office->enqueue("POST", reportsPath, Reply::json(weekly));
+        m_session->office->enqueue("POST", reportsPath, Reply::json(weekly));
         auto controller = make<ReportController>();
         controller->fetchReports();
-        QTRY_COMPARE(m_office->heldCount(), 1);
+        QTRY_COMPARE(m_session->office->heldCount(), 1);
         controller->setFilter(QStringLiteral("weekly"));
         QTRY_VERIFY(!controller->isLoading());
         QCOMPARE(controller->reportGroups().first().name, QStringLiteral("Weekly"));
 
         controller->clearData();
         QVERIFY(controller->reportGroups().isEmpty());
-        m_office->releaseAll();
+        m_session->office->releaseAll();
         // The older reply is still kept under its own key, but no longer shown.
         QTRY_VERIFY(cachedKeys().contains(QStringLiteral("report_5_today_all___")));
         QTest::qWait(50);
@@ -317,7 +290,7 @@ private slots:
         auto *sales = kit::Registry::instance().find<ReportController>();
         auto *events = kit::Registry::instance().find<EventReportController>();
         QVERIFY(sales && events);
-        QTRY_COMPARE(m_office->requests(reportsPath).size(), 2);
+        QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         QTRY_VERIFY(!sales->isLoading() && !events->isLoading());
     }
 
@@ -342,7 +315,7 @@ private slots:
     }
 
     void printWithAnEmptyReportWarns() {
-        m_office->script("POST", reportsPath, Reply::json(Json::array()));
+        m_session->office->script("POST", reportsPath, Reply::json(Json::array()));
         auto controller = make<ReportController>();
         load(*controller);
         awaitTask(controller->printReportTask());
@@ -351,14 +324,14 @@ private slots:
         QCOMPARE(notice->title, QStringLiteral("Empty Report"));
         QCOMPARE(notice->message, QStringLiteral("No data available to print."));
         QCOMPARE(notice->background, QColor(255, 152, 0));
-        QCOMPARE(m_office->requests(reportsPath).size(), 1);
+        QCOMPARE(m_session->office->requests(reportsPath).size(), 1);
         QVERIFY(!controller->isPrinting());
     }
 
     void printSendsTheBackOfficesPdfToTheDesktopPrinter() {
         const QByteArray pdf = realPdf();
-        m_office->script("POST", reportsPath, Reply::text(pdf, "application/pdf"),
-                         QUrlQuery(QStringLiteral("reportspdf=1")));
+        m_session->office->script("POST", reportsPath, Reply::text(pdf, "application/pdf"),
+                                  QUrlQuery(QStringLiteral("reportspdf=1")));
         auto controller = make<ReportController>();
         load(*controller);
         kit::Dialogs::instance().reset();
@@ -371,7 +344,7 @@ private slots:
         QCOMPARE(m_printers->jobs.first().pdf, pdf);
         QCOMPARE(kit::Dialogs::instance().openCount(), 0);
         QVERIFY(!controller->isPrinting());
-        const auto request = m_office->lastRequest(reportsPath);
+        const auto request = m_session->office->lastRequest(reportsPath);
         QCOMPARE(request->query.queryItemValue(QStringLiteral("reportspdf")), QStringLiteral("1"));
     }
 
@@ -386,8 +359,8 @@ private slots:
     void printRefusesWhatIsNotAPdf() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        m_office->script("POST", reportsPath, Reply::text(body, "text/html", status),
-                         QUrlQuery(QStringLiteral("reportspdf=1")));
+        m_session->office->script("POST", reportsPath, Reply::text(body, "text/html", status),
+                                  QUrlQuery(QStringLiteral("reportspdf=1")));
         auto controller = make<ReportController>();
         load(*controller);
         awaitTask(controller->printReportTask());
@@ -398,32 +371,32 @@ private slots:
     }
 
     void twoQuickTapsPrintOnce() {
-        m_office->script("POST", reportsPath, Reply::text(realPdf(), "application/pdf").held(),
-                         QUrlQuery(QStringLiteral("reportspdf=1")));
+        m_session->office->script("POST", reportsPath, Reply::text(realPdf(), "application/pdf").held(),
+                                  QUrlQuery(QStringLiteral("reportspdf=1")));
         auto controller = make<ReportController>();
         load(*controller);
         controller->printReport();
         controller->printReport();
         QVERIFY(controller->isPrinting());
-        QTRY_COMPARE(m_office->heldCount(), 1);
+        QTRY_COMPARE(m_session->office->heldCount(), 1);
         // A dialog that opens meanwhile is not the busy indicator's to close.
         const int other = kit::Dialogs::instance().openDialog(QUrl(QStringLiteral("qrc:/other.qml")));
-        m_office->releaseAll();
+        m_session->office->releaseAll();
         QTRY_VERIFY(!controller->isPrinting());
         QCOMPARE(m_printers->jobs.size(), 1);
         QCOMPARE(kit::Dialogs::instance().openCount(), 1);
         QCOMPARE(kit::Dialogs::instance().open().front().id, other);
-        QCOMPARE(m_office->requests(reportsPath).size(), 2);
+        QCOMPARE(m_session->office->requests(reportsPath).size(), 2);
 
-        m_office->script("POST", reportsPath, Reply::text(realPdf(), "application/pdf"),
-                         QUrlQuery(QStringLiteral("reportspdf=1")));
+        m_session->office->script("POST", reportsPath, Reply::text(realPdf(), "application/pdf"),
+                                  QUrlQuery(QStringLiteral("reportspdf=1")));
         controller->printReport();
         QTRY_VERIFY(!controller->isPrinting());
         QCOMPARE(m_printers->jobs.size(), 2);
     }
 
     void exportOfAnEmptyBodyFails() {
-        m_office->script("POST", exportPath, Reply::text(QByteArray(), "application/octet-stream"));
+        m_session->office->script("POST", exportPath, Reply::text(QByteArray(), "application/octet-stream"));
         auto controller = make<ReportController>();
         load(*controller);
         awaitTask(controller->exportExcelTask());
@@ -431,35 +404,35 @@ private slots:
         QCOMPARE(
             lastNotice()->message,
             QStringLiteral("Could not export Excel: Exception: Received empty Excel file data from server"));
-        QVERIFY(QDir(m_downloads->path()).isEmpty());
+        QVERIFY(QDir(m_session->downloads->path()).isEmpty());
         QCOMPARE(kit::Dialogs::instance().openCount(), 0);
     }
 
     void exportSavesTheSpreadsheetInDownloads() {
         const QByteArray sheet = QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x');
-        m_office->script("POST", exportPath, Reply::text(sheet, "application/vnd.ms-excel"));
+        m_session->office->script("POST", exportPath, Reply::text(sheet, "application/vnd.ms-excel"));
         auto controller = make<EventReportController>();
         load(*controller);
         awaitTask(controller->exportExcelTask());
-        const QStringList files = QDir(m_downloads->path()).entryList(QDir::Files);
+        const QStringList files = QDir(m_session->downloads->path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^report_\\d{8}_\\d{6}\\.xlsx$"))
                      .match(files.first())
                      .hasMatch(),
                  qPrintable(files.first()));
-        QFile saved(QDir(m_downloads->path()).filePath(files.first()));
+        QFile saved(QDir(m_session->downloads->path()).filePath(files.first()));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), sheet);
-        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_session->opened.size(), 1);
         QCOMPARE(lastNotice()->title, QStringLiteral("Export Successful"));
         QCOMPARE(lastNotice()->message, QStringLiteral("File saved successfully"));
         QCOMPARE(lastNotice()->background, QColor(76, 175, 80));
-        QCOMPARE(m_office->lastRequest(exportPath)->json().value()["event_id"], Json("0"));
+        QCOMPARE(m_session->office->lastRequest(exportPath)->json().value()["event_id"], Json("0"));
     }
 
     void exportThatCannotBeSavedSaysSo() {
-        m_office->script("POST", exportPath, Reply::text("PK-sheet", "application/vnd.ms-excel"));
-        FileDownloader::setOpener([](const QString &) { return false; });
+        m_session->office->script("POST", exportPath, Reply::text("PK-sheet", "application/vnd.ms-excel"));
+        m_session->openAnswer = false;
         auto controller = make<ReportController>();
         load(*controller);
         awaitTask(controller->exportExcelTask());
@@ -473,7 +446,7 @@ private slots:
         awaitTask(controller->exportExcelTask());
         QCOMPARE(lastNotice()->title, QStringLiteral("Empty Report"));
         QCOMPARE(lastNotice()->message, QStringLiteral("No data available to export."));
-        QCOMPARE(m_office->requests(exportPath).size(), 0);
+        QCOMPARE(m_session->office->requests(exportPath).size(), 0);
     }
 };
 
