@@ -196,15 +196,15 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto parse = reporter.times.find("BM_ParseReplyIntoProducts/real_time");
-    const auto bare = reporter.times.find("BM_BareJsonParse/real_time");
-    const auto write = reporter.times.find("BM_WriteProductsToCache/iterations:5/real_time");
-    if (parse != reporter.times.end())
-        std::printf("parse into ProductModel: %.2f us per product\n", parse->second * 1000.0 / productCount);
-    if (write != reporter.times.end())
-        std::printf("write to the cache:      %.2f us per product\n", write->second * 1000.0 / productCount);
-    if (parse != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
-        std::printf("parse / bare nlohmann::json::parse: %.2f\n", parse->second / bare->second);
+    const double parse = reporter.realTimeOf("BM_ParseReplyIntoProducts");
+    const double bare = reporter.realTimeOf("BM_BareJsonParse");
+    const double write = reporter.realTimeOf("BM_WriteProductsToCache/iterations:5");
+    if (parse >= 0)
+        std::printf("parse into ProductModel: %.2f us per product\n", parse * 1000.0 / productCount);
+    if (write >= 0)
+        std::printf("write to the cache:      %.2f us per product\n", write * 1000.0 / productCount);
+    if (parse >= 0 && bare > 0)
+        std::printf("parse / bare nlohmann::json::parse: %.2f\n", parse / bare);
     benchmark::Shutdown();
     return 0;
 }
