@@ -332,66 +332,22 @@ std::optional<QString> optionalSharedTextOf(const Cell &cell, const char *key) {
     return sharedTextOf(cell, key);
 }
 
-// What a JSON text column reads as, kept per reading thread by the text itself: a catalogue is read
-// again at every category and search, and the texts of its lists do not change between reads. When
-// full it starts over.
-template <typename T> class ParsedTexts {
-public:
-    template <typename Parse> T get(std::string_view text, Parse parse) {
-        const auto found = m_parsed.find(text);
-        if (found != m_parsed.end())
-            return found->second;
-        T parsed = parse();
-        if (m_textBytes + text.size() > keptTextBytes) {
-            m_parsed.clear();
-            m_textBytes = 0;
-        }
-        m_parsed.emplace(std::string(text), parsed);
-        m_textBytes += text.size();
-        return parsed;
-    }
-
-private:
-    // The lists of a catalogue of some tens of thousands of products, and no more.
-    static constexpr size_t keptTextBytes = size_t(8) << 20;
-    std::unordered_map<std::string, T, BytesHash, std::equal_to<>> m_parsed;
-    size_t m_textBytes = 0;
-};
-
+// Most rows of a catalogue carry one of a few brands: a text read just before is not parsed again.
 template <typename Row> std::optional<BrandModel> rowBrand(Row &row) {
-    const auto read = [&row] {
-        std::optional<BrandModel> brand = BrandModel::fromJsonNullable(row.json("brand_json"));
-        if (brand)
-            shareBrandTexts(*brand);
-        return brand;
-    };
+    thread_local std::string lastText;
+    thread_local std::optional<BrandModel> lastBrand;
     const Cell cell = row.cell("brand_json");
-    if (cell.kind != Cell::Kind::text)
-        return read();
-    thread_local ParsedTexts<std::optional<BrandModel>> brands;
-    return brands.get(cell.text, read);
-}
-
-template <typename Row> QList<GalleryImageModel> rowGallery(Row &row) {
-    const auto read = [&row] { return GalleryImageModel::listFromJson(row.json("gallery_json")); };
-    const Cell cell = row.cell("gallery_json");
-    if (cell.kind != Cell::Kind::text)
-        return read();
-    thread_local ParsedTexts<QList<GalleryImageModel>> galleries;
-    return galleries.get(cell.text, read);
-}
-
-QList<AddonModel> addonsOf(const Cell &cell) {
-    const std::string_view text = textBytes(cell, "addons");
-    thread_local ParsedTexts<QList<AddonModel>> addons;
-    return addons.get(text, [text] {
-        const std::optional<Json> list = parseBytes(text);
-        if (!list)
-            throw ReadError("text is not JSON");
-        if (!list->is_array())
-            throw ReadError("column addons is not a JSON list");
-        return readAddons(*list);
-    });
+    const bool text = cell.kind == Cell::Kind::text;
+    if (text && !lastText.empty() && cell.text == lastText)
+        return lastBrand;
+    std::optional<BrandModel> brand = BrandModel::fromJsonNullable(row.json("brand_json"));
+    if (brand)
+        shareBrandTexts(*brand);
+    if (text) {
+        lastText = cell.text;
+        lastBrand = brand;
+    }
+    return brand;
 }
 
 void shareCommonTexts(ProductModel &model) {
@@ -502,13 +458,19 @@ template <typename Row> ProductModel readRow(Row &row) {
         (addonAvailable.kind == Cell::Kind::integer || addonAvailable.kind == Cell::Kind::real) &&
         addonAvailable.real == 1;
     const Cell addons = row.cell("addons");
-    if (addons.kind != Cell::Kind::null)
-        model.addons = addonsOf(addons);
+    if (addons.kind != Cell::Kind::null) {
+        const std::optional<Json> list = parseBytes(textBytes(addons, "addons"));
+        if (!list)
+            throw ReadError("text is not JSON");
+        if (!list->is_array())
+            throw ReadError("column addons is not a JSON list");
+        model.addons = readAddons(*list);
+    }
     model.product_item_type = optionalSharedTextOf(row.cell("product_item_type"), "product_item_type");
     const auto &variationSource = row.variationSource();
     model.variations = ProductModel::extractVariations(variationSource);
     model.attributes = attributesOf(variationSource, model.variations);
-    model.gallery = rowGallery(row);
+    model.gallery = GalleryImageModel::listFromJson(row.json("gallery_json"));
     model.brand = rowBrand(row);
     model.display_price = optionalSharedTextOf(row.cell("display_price"), "display_price");
     return model;

@@ -548,37 +548,6 @@ private slots:
         }
     }
 
-    void eachRowKeepsItsOwnListsWhenTextsRepeat() {
-        // Texts of the same length and shape, repeated and interleaved, as a catalogue read twice gives them.
-        const QStringList addons = {R"([{"addons_id": 4, "addons_name": "Box", "addons_amount": "0.250"}])",
-                                    R"([{"addons_id": 5, "addons_name": "Bag", "addons_amount": "0.250"}])",
-                                    R"([{"addons_id": 4, "addons_name": "Box", "addons_amount": "0.250"}])",
-                                    "[]"};
-        const QStringList galleries = {
-            R"([{"id": 1, "recipe_id": 1, "image_path": "a.png", "sort_order": 1}])",
-            R"([{"id": 2, "recipe_id": 1, "image_path": "b.png", "sort_order": 1}])", "[]",
-            R"([{"id": 1, "recipe_id": 1, "image_path": "a.png", "sort_order": 1}])"};
-        QList<Json> rows;
-        for (qsizetype i = 0; i < addons.size(); ++i) {
-            Json row = product(QStringLiteral(R"({"id": %1, "title": "Tea"})").arg(i + 1)).toMap();
-            row["addons"] = addons[i].toStdString();
-            row["gallery_json"] = galleries[i].toStdString();
-            rows.append(row);
-        }
-        for (int pass = 0; pass < 2; ++pass) {
-            const QList<StatementRead> reads = readThroughStatement(rows);
-            QCOMPARE(reads.size(), rows.size());
-            for (qsizetype i = 0; i < reads.size(); ++i) {
-                QVERIFY2(reads[i].product, qPrintable(reads[i].error));
-                const ProductModel expected = ProductModel::fromMap(rows[i]);
-                QCOMPARE(reads[i].product->addons, expected.addons);
-                QCOMPARE(reads[i].product->gallery, expected.gallery);
-            }
-        }
-        QCOMPARE(ProductModel::fromMap(rows[1]).addons.value(0).id, qint64(5));
-        QCOMPARE(ProductModel::fromMap(rows[1]).gallery.value(0).image_path, QStringLiteral("b.png"));
-    }
-
     void jsonFormLosesTheRowOnlyFields() {
         const ProductModel read = product(fullProduct);
         const Json written = read.toJson();
