@@ -32,7 +32,8 @@ double childrenCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-Launch launchToFirstFrame(const QString &program, const QProcessEnvironment &environment) {
+Launch launchToFirstFrame(const QString &program, const QProcessEnvironment &environment,
+                          const QStringList &arguments = {}) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -41,7 +42,7 @@ Launch launchToFirstFrame(const QString &program, const QProcessEnvironment &env
     Launch launch;
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {});
+    process.start(program, arguments);
     QByteArray out;
     while (process.waitForReadyRead(10000)) {
         out += process.readAllStandardOutput();
@@ -66,17 +67,17 @@ void BM_LaunchToFirstFrame(benchmark::State &state) {
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     const QString app = QStringLiteral(VALDRIN_APP_PROGRAM);
     const QString bare = QStringLiteral(VALDRIN_BARE_WINDOW_PROGRAM);
-    const QString controls = QStringLiteral(VALDRIN_BARE_CONTROLS_PROGRAM);
+    const QStringList controls{QStringLiteral("controls")};
     // A till that has run before: its files exist, so the runs measure a launch, not a first install.
     if (launchToFirstFrame(app, environment).wallMs < 0 || launchToFirstFrame(bare, environment).wallMs < 0 ||
-        launchToFirstFrame(controls, environment).wallMs < 0) {
+        launchToFirstFrame(bare, environment, controls).wallMs < 0) {
         state.SkipWithError("a program drew no first frame");
         return;
     }
     std::vector<double> appTimes, bareTimes, controlsTimes, appCpu, bareCpu;
     for (auto _ : state) {
         const Launch bareLaunch = launchToFirstFrame(bare, environment);
-        const Launch controlsLaunch = launchToFirstFrame(controls, environment);
+        const Launch controlsLaunch = launchToFirstFrame(bare, environment, controls);
         const Launch appLaunch = launchToFirstFrame(app, environment);
         if (appLaunch.wallMs < 0 || bareLaunch.wallMs < 0 || controlsLaunch.wallMs < 0) {
             state.SkipWithError("a program drew no first frame");
