@@ -134,6 +134,7 @@ Page {
                     color: "white"
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }
