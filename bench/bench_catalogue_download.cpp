@@ -8,7 +8,8 @@
 // longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the peak
 // resident memory of a client process (VmHWM) 2 s after the download, beside the same process before it (goal
 // 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of 20,000 rows to the grid's
-// list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows.
+// list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows; "after_the_pause" lets the
+// search pause pass in real time first, as a cashier's typing does.
 #include "bare_round_trips.h"
 #include "bare_sqlite.h"
 #include "block_watch.h"
@@ -268,7 +269,7 @@ double bareSearchMs(const QString &text) {
 // A keystroke's search of the local table, from the search text to the grid's list model holding the
 // matches, as the offline order screen does it. The texts: the search bar's shortest ("123", 3
 // characters, 140 matches) and the widest one a top-bar keystroke can start ("7", a third of the catalogue).
-void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
+void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text, bool afterThePause) {
     quietLogs();
     // Time stands still: the search pause never runs a search of its own between the measured ones.
     VirtualClock clock;
@@ -297,6 +298,11 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
         // load let go of.
         QThreadPool::globalInstance()->waitForDone();
         engine->searchProducts(text);
+        if (afterThePause) {
+            QEventLoop pause;
+            QTimer::singleShot(OrderController::searchDebounce, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
         QElapsedTimer watch;
         watch.start();
         const double cpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -319,12 +325,17 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text) {
     kit::Registry::instance().remove<ConnectivityService>(true);
     ConnectivitySource::setCurrent(nullptr);
 }
-BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters, QStringLiteral("123"))
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters, QStringLiteral("123"), false)
     ->UseManualTime()
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"))
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters_after_the_pause, QStringLiteral("123"), true)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"), false)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
