@@ -1,5 +1,7 @@
 #include "core/database/product_search_index.h"
 
+#include "core/platform/database/sql_columns.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -33,19 +35,19 @@ void ProductSearchIndex::rebuild(SqlConnection &connection) {
     m_ids.clear();
     m_titles.clear();
     m_starts.clear();
-    connection.forEachRow(
-        SqlStatement{"SELECT id, title, title_ar FROM products ORDER BY id", {}}, [this](SqlRow row) {
-            m_ids.push_back(row["id"].is_number_integer() ? row["id"].get<std::int64_t>() : 0);
-            m_starts.push_back(m_titles.size());
-            for (const char *column : {"title", "title_ar"}) {
-                // Stored as text (the columns' affinity), or NULL, which nothing
-                // but an empty text would find here.
-                const SqlValue &value = row[column];
-                if (value.is_string())
-                    appendFolded(m_titles, value.get_ref<const std::string &>());
-                m_titles += '\0';
-            }
-        });
+    connection.forEachColumns(SqlStatement{"SELECT id, title, title_ar FROM products ORDER BY id", {}},
+                              [this](const SqlColumns &row) {
+                                  m_ids.push_back(row.kind(0) == SqlColumns::Kind::integer ? row.integer(0)
+                                                                                           : 0);
+                                  m_starts.push_back(m_titles.size());
+                                  for (const int column : {1, 2}) {
+                                      // Stored as text (the columns' affinity), or NULL, which nothing
+                                      // but an empty text would find here.
+                                      if (row.kind(column) == SqlColumns::Kind::text)
+                                          appendFolded(m_titles, row.text(column));
+                                      m_titles += '\0';
+                                  }
+                              });
 }
 
 std::optional<std::vector<std::int64_t>> ProductSearchIndex::idsHolding(SqlConnection &connection,
