@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -268,43 +267,20 @@ std::optional<QString> fullAddress(const std::optional<QString> &variationImage,
 }
 
 // A short text most products of a catalogue repeat ("yes", a date, a price, a brand's name) is kept
-// once per reading thread: thousands of products then hold it by reference, not each its own copy.
-QString sharedText(const QString &text) {
-    constexpr qsizetype longest = 32;
-    constexpr qsizetype kept = 4096;
-    thread_local QSet<QString> seen;
-    if (text.isEmpty() || text.size() > longest)
-        return text;
-    const auto found = seen.constFind(text);
-    if (found != seen.cend())
-        return *found;
-    if (seen.size() < kept)
-        seen.insert(text);
-    return text;
-}
-
-void share(QString &text) {
-    text = sharedText(text);
-}
-
-void share(std::optional<QString> &text) {
-    if (text)
-        share(*text);
-}
-
-// The same sharing for a products row, done before the text is converted: a repeated text costs a
-// look-up of its bytes instead of a conversion and a hash of the converted text.
+// once per reading thread: thousands of products then hold it by reference, not each its own copy. It is
+// looked up by its bytes, before it is converted: a repeated text costs a look-up, not a conversion.
 struct BytesHash {
     using is_transparent = void;
     size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
 };
 
+constexpr size_t longestSharedText = 32;
+
 QString sharedFromUtf8(std::string_view utf8) {
-    constexpr size_t longest = 32;
     constexpr size_t kept = 4096;
     thread_local std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> seen;
     const auto converted = [utf8] { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
-    if (utf8.empty() || utf8.size() > longest)
+    if (utf8.empty() || utf8.size() > longestSharedText)
         return converted();
     const auto found = seen.find(utf8);
     if (found != seen.end())
@@ -313,6 +289,37 @@ QString sharedFromUtf8(std::string_view utf8) {
     if (seen.size() < kept)
         seen.emplace(std::string(utf8), text);
     return text;
+}
+
+// A text converted already: kept as it is when it is not a short one.
+void share(QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    if (!utf8.isEmpty() && size_t(utf8.size()) <= longestSharedText)
+        text = sharedFromUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void share(std::optional<QString> &text) {
+    if (text)
+        share(*text);
+}
+
+// The text of a field of a product object, shared.
+QString sharedTextField(const Json &json, const char *key, const QString &fallback = {}) {
+    const Json &value = member(json, key);
+    if (value.is_string())
+        return sharedFromUtf8(value.get_ref<const std::string &>());
+    QString read = text(json, key, fallback);
+    share(read);
+    return read;
+}
+
+std::optional<QString> optionalSharedTextField(const Json &json, const char *key) {
+    const Json &value = member(json, key);
+    if (value.is_string())
+        return sharedFromUtf8(value.get_ref<const std::string &>());
+    std::optional<QString> read = optionalText(json, key);
+    share(read);
+    return read;
 }
 
 void shareBrandTexts(BrandModel &brand) {
@@ -350,18 +357,6 @@ template <typename Row> std::optional<BrandModel> rowBrand(Row &row) {
     return brand;
 }
 
-void shareCommonTexts(ProductModel &model) {
-    for (QString *text : {&model.is_offer, &model.is_active, &model.is_delete})
-        share(*text);
-    for (std::optional<QString> *text :
-         {&model.product_type, &model.created_date, &model.modified_date, &model.barcode_type,
-          &model.product_pos_type, &model.quantity, &model.min_quantity, &model.all_quantity,
-          &model.product_qty_type, &model.product_item_type, &model.display_price})
-        share(*text);
-    if (model.brand)
-        shareBrandTexts(*model.brand);
-}
-
 // The attributes of a product object or row, completed from its variations read already.
 QList<AttributeModel> attributesOf(const Json &source, const QList<GarmentVariationModel> &variations);
 
@@ -374,7 +369,7 @@ ProductModel ProductModel::fromJson(const Json &json) {
     model.item_code = optionalText(json, "item_code");
     model.sku_no = optionalText(json, "sku_no");
     model.category_id = integer(json, "category_id");
-    model.product_type = optionalText(json, "product_type");
+    model.product_type = optionalSharedTextField(json, "product_type");
     model.main_recipe_id = integer(json, "main_recipe_id");
     model.title = text(json, "title");
     model.title_ar = text(json, "title_ar");
@@ -383,36 +378,37 @@ ProductModel ProductModel::fromJson(const Json &json) {
     model.image = optionalText(json, "image");
     model.thumb = optionalText(json, "thumb");
     model.price = number(json, "price");
-    model.is_offer = text(json, "is_offer", QStringLiteral("no"));
+    model.is_offer = sharedTextField(json, "is_offer", QStringLiteral("no"));
     model.offer_price = number(json, "offer_price");
     model.min = integer(json, "min");
     model.max = integer(json, "max");
     model.seo = optionalText(json, "seo");
-    model.is_active = text(json, "is_active", QStringLiteral("yes"));
-    model.is_delete = text(json, "is_delete", QStringLiteral("no"));
-    model.created_date = optionalText(json, "created_date");
-    model.modified_date = optionalText(json, "modified_date");
-    model.barcode_type = optionalText(json, "barcode_type");
+    model.is_active = sharedTextField(json, "is_active", QStringLiteral("yes"));
+    model.is_delete = sharedTextField(json, "is_delete", QStringLiteral("no"));
+    model.created_date = optionalSharedTextField(json, "created_date");
+    model.modified_date = optionalSharedTextField(json, "modified_date");
+    model.barcode_type = optionalSharedTextField(json, "barcode_type");
     model.barcode_image = optionalText(json, "barcode_image");
     model.barcode_item = optionalText(json, "barcode_item");
-    model.product_pos_type = optionalText(json, "product_pos_type");
-    model.quantity = optionalText(json, "quantity");
-    model.min_quantity = optionalText(json, "min_quantity");
-    model.all_quantity = optionalText(json, "all_quantity");
+    model.product_pos_type = optionalSharedTextField(json, "product_pos_type");
+    model.quantity = optionalSharedTextField(json, "quantity");
+    model.min_quantity = optionalSharedTextField(json, "min_quantity");
+    model.all_quantity = optionalSharedTextField(json, "all_quantity");
     const Json &numSold = member(json, "num_sold");
     model.num_sold = numSold.is_null() ? std::optional<qint64>(0) : wholeNumber(numSold);
     model.description_en = optionalText(json, "description_en");
     model.addon_available = flagRule(json);
     model.addons = readAddons(listMember(json, "addons"));
-    model.product_qty_type = optionalText(json, "product_qty_type");
-    model.product_item_type = optionalText(json, "product_item_type");
+    model.product_qty_type = optionalSharedTextField(json, "product_qty_type");
+    model.product_item_type = optionalSharedTextField(json, "product_item_type");
     model.variations = extractVariations(json);
     model.attributes = attributesOf(json, model.variations);
     for (const Json &element : listMember(json, "gallery"))
         model.gallery.append(GalleryImageModel::fromJson(element));
     model.brand = BrandModel::fromJsonNullable(member(json, "brand"));
-    model.display_price = optionalText(json, "display_price");
-    shareCommonTexts(model);
+    model.display_price = optionalSharedTextField(json, "display_price");
+    if (model.brand)
+        shareBrandTexts(*model.brand);
     return model;
 }
 

@@ -548,6 +548,27 @@ private slots:
         }
     }
 
+    void repeatedShortTextsAreHeldOnce() {
+        // Two products of a catalogue repeat their flags, dates and brand: each is held once, whichever way
+        // the products were read; a long text is each product's own.
+        const QString object =
+            R"({"id": %1, "title": "Tea", "is_active": "yes", "created_date": "2024-05-01 10:00:00", )"
+            R"("description": "%2", "brand": {"brand_id": 5, "brand_name": "Acme"}})";
+        const QString longText(40, QLatin1Char('x'));
+        const ProductModel first = product(object.arg(1).arg(longText));
+        const ProductModel second = product(object.arg(2).arg(longText));
+        const QList<StatementRead> rows = readThroughStatement({first.toMap(), second.toMap()});
+        const std::pair<ProductModel, ProductModel> pairs[] = {{first, second},
+                                                               {*rows[0].product, *rows[1].product}};
+        for (const auto &[a, b] : pairs) {
+            QCOMPARE(a.is_active.constData(), b.is_active.constData());
+            QCOMPARE(a.created_date->constData(), b.created_date->constData());
+            QCOMPARE(a.brand->brand_name.constData(), b.brand->brand_name.constData());
+            QCOMPARE(*a.description, *b.description);
+            QVERIFY(a.description->constData() != b.description->constData());
+        }
+    }
+
     void jsonFormLosesTheRowOnlyFields() {
         const ProductModel read = product(fullProduct);
         const Json written = read.toJson();
