@@ -7,7 +7,7 @@ packages=(
     g++ cmake make ninja-build ccache lld clang-format pkg-config git ca-certificates
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-httpserver-dev qt6-pdf-dev qt6-tools-dev
     qt6-connectivity-dev qt6-multimedia-dev qt6-image-formats-plugins
-    qcoro-qt6-dev qtkeychain-qt6-dev libzxing-dev libsqlite3-dev nlohmann-json3-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev libzxing-dev libsqlite3-dev nlohmann-json3-dev libjemalloc-dev
     libssl-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript

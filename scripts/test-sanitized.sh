@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALDRIN_BUILD_BENCHMARKS=OFF \
+cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALDRIN_BUILD_BENCHMARKS=OFF -DVALDRIN_USE_JEMALLOC=OFF \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build-sanitized -j "${VALDRIN_JOBS:-$(nproc)}"
 # Qt and the system libraries keep some allocations for the life of the process.
