@@ -3,6 +3,7 @@
 #include "app/valdrin_app.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
+#include "core/platform/window/first_frame.h"
 #include "core/platform/window/quick_window_ops.h"
 #include "core/platform/window/window_manager_service.h"
 #include "core/services/barcode_scanner_service.h"
@@ -35,6 +36,7 @@ QCoro::Task<void> Startup::registerServices() {
 }
 
 QCoro::Task<void> Startup::run(QQmlApplicationEngine &engine, QuickWindowOps &window) {
+    FirstFrame::instance().hold();
     AppStorage::box();
     co_await registerServices();
     WindowManagerService::initialize(window);

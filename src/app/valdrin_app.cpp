@@ -4,6 +4,7 @@
 #include "core/localization/app_translations.h"
 #include "core/platform/network_image/network_image_cache_factory.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/platform/window/first_frame.h"
 #include "core/platform/window/quick_window_ops.h"
 #include "core/services/currency_service.h"
 #include "core/utils/app_routes.h"
@@ -22,15 +23,22 @@
 
 namespace {
 
-// Launch benchmarks stop their clock on this line; nothing is printed unless they ask for it.
-void announceFirstFrame(QQuickWindow *window) {
-    if (!window || qEnvironmentVariableIsEmpty("VALDRIN_FIRST_FRAME_MARKER"))
+// The first frame lets start-up work go on that waited for it. Launch benchmarks stop their clock on
+// the line printed then, which only they ask for.
+void noteFirstFrame(QQuickWindow *window) {
+    if (!window) {
+        FirstFrame::instance().pass();
         return;
+    }
+    const bool announce = !qEnvironmentVariableIsEmpty("VALDRIN_FIRST_FRAME_MARKER");
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [] {
-            std::fputs("first-frame\n", stdout);
-            std::fflush(stdout);
+        [announce] {
+            if (announce) {
+                std::fputs("first-frame\n", stdout);
+                std::fflush(stdout);
+            }
+            FirstFrame::instance().pass();
         },
         Qt::SingleShotConnection);
 }
@@ -70,6 +78,6 @@ void ValdrinApp::start(QQmlApplicationEngine &engine, QuickWindowOps &window) {
     engine.load(QUrl(QStringLiteral("qrc:/Valdrin/App/ValdrinApp.qml")));
     const auto roots = engine.rootObjects();
     auto *root = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    announceFirstFrame(root);
+    noteFirstFrame(root);
     window.setWindow(root);
 }

@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
+#include "core/platform/window/first_frame.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/services_log.h"
 #include "kit/registry.h"
@@ -36,6 +37,7 @@ void ConnectivityService::onInit() {
 }
 
 void ConnectivityService::onClose() {
+    m_closed = true;
     if (m_subscription)
         disconnect(m_subscription);
     ApiClient::setAnswerObserver({});
@@ -45,6 +47,12 @@ void ConnectivityService::onClose() {
 
 QCoro::Task<void> ConnectivityService::initConnectivity() {
     const kit::Liveness alive(this);
+    // Loading the platform's network plugins takes milliseconds that the first screen need not wait for.
+    if (FirstFrame::instance().isHeld()) {
+        co_await FirstFrame::instance().drawn();
+        if (!alive || m_closed)
+            co_return;
+    }
     auto &source = ConnectivitySource::current();
     const QPointer<ConnectivitySource> sourceAlive(&source);
     try {

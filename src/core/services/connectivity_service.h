@@ -57,6 +57,8 @@ private:
     bool m_platformOnline = true;
     bool m_reachable = true;
     bool m_probing = false;
+    // Closed while its first check still waited for the first frame.
+    bool m_closed = false;
     std::chrono::milliseconds m_probePause = firstProbePause;
     kit::Scheduler::TimerId m_probeTimer = kit::Scheduler::NoTimer;
     QMetaObject::Connection m_subscription;

@@ -1,6 +1,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_failure.h"
 #include "core/platform/connectivity/network_information_source.h"
+#include "core/platform/window/first_frame.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/connectivity_service.h"
 #include "kit/registry.h"
@@ -81,6 +82,7 @@ private slots:
     }
 
     void cleanup() {
+        FirstFrame::instance().pass();
         testing_support::resetKit();
         ConnectivitySource::setCurrent(nullptr);
         m_source.reset();
@@ -120,6 +122,31 @@ private slots:
         m_source->release();
         QTRY_VERIFY(!service->isOnline());
         QCOMPARE(changed.count(), 1);
+    }
+
+    void aHeldFirstFrameDelaysTheFirstCheckUntilItIsDrawn() {
+        m_source->answer(Kinds{ConnectionKind::none});
+        auto &frame = FirstFrame::instance();
+        frame.hold();
+        auto *service = startService();
+        QCOMPARE(m_source->checks(), 0);
+        QVERIFY(service->isOnline());
+        frame.pass();
+        QTRY_COMPARE(m_source->checks(), 1);
+        QVERIFY(!service->isOnline());
+        // Subscribed from then on.
+        m_source->sendEvent({ConnectionKind::wifi});
+        QVERIFY(service->isOnline());
+    }
+
+    void aServiceClosedBeforeTheFirstFrameChecksNothing() {
+        auto &frame = FirstFrame::instance();
+        frame.hold();
+        startService();
+        kit::Registry::instance().remove<ConnectivityService>(true);
+        frame.pass();
+        QTest::qWait(20);
+        QCOMPARE(m_source->checks(), 0);
     }
 
     void startingOfflineThenWifiStartsExactlyOneReplay() {
