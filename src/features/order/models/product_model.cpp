@@ -291,8 +291,11 @@ QString sharedFromUtf8(std::string_view utf8) {
     return text;
 }
 
-// A text converted already: kept as it is when it is not a short one.
+// A text converted already: kept as it is when it is not a short one. A text of more UTF-16 units
+// than that has more UTF-8 bytes too, so it is not converted back to find out.
 void share(QString &text) {
+    if (text.isEmpty() || size_t(text.size()) > longestSharedText)
+        return;
     const QByteArray utf8 = text.toUtf8();
     if (!utf8.isEmpty() && size_t(utf8.size()) <= longestSharedText)
         text = sharedFromUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
