@@ -159,6 +159,7 @@ Page {
                 onClicked: dashboard.showNavigationDrawer()
             }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "productFormTitle"
                 text: screen.editing ? "Edit Product" : "Add New Product"
                 font.pixelSize: Ui.sp(20)

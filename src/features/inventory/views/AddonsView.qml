@@ -61,6 +61,7 @@ Page {
                 Layout.fillWidth: true
                 spacing: Ui.h(2)
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     objectName: "screenTitle"
                     Layout.fillWidth: true
                     text: "Addons Management"
@@ -70,6 +71,7 @@ Page {
                     elide: Text.ElideRight
                 }
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     visible: screen.wide
                     Layout.fillWidth: true
                     text: "Configure add-ons, options, and customization limits."

@@ -59,6 +59,7 @@ Page {
                 Layout.fillWidth: true
                 spacing: Ui.h(2)
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     objectName: "screenTitle"
                     Layout.fillWidth: true
                     text: "Category Listing"
@@ -68,6 +69,7 @@ Page {
                     elide: Text.ElideRight
                 }
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: "Manage and organize your product catalog."
                     font.pixelSize: Ui.sp(13)

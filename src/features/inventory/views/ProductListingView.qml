@@ -190,6 +190,7 @@ Page {
                     color: "#0F172A"
                 }
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     text: "Manage your inventory, prices, and stock levels across all categories."
                     font.pixelSize: Ui.sp(13)
                     color: "#64748B"
@@ -296,6 +297,7 @@ Page {
                             model: [["Product Name (EN / AR)", 3], ["Category", 2], ["Price", 2], ["Quantity", 2],
                                     ["Status", 2]]
                             Label {
+                                horizontalAlignment: Text.AlignLeft
                                 required property var modelData
                                 text: modelData[0]
                                 color: "white"

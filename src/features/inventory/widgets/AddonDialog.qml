@@ -88,6 +88,7 @@ Rectangle {
         height: Ui.h(60)
         anchors.top: parent.top
         Label {
+            horizontalAlignment: Text.AlignLeft
             objectName: "addonDialogTitle"
             Layout.fillWidth: true
             Layout.leftMargin: Ui.w(20)

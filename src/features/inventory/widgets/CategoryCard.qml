@@ -116,6 +116,7 @@ Rectangle {
             // A phone's tile is narrow: the count and the chip draw tighter to keep the whole count.
             spacing: card.wide ? Ui.w(6) : Ui.w(4)
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "categoryProductCount"
                 Layout.fillWidth: true
                 text: card.productCount + " Products"

@@ -32,6 +32,7 @@ ColumnLayout {
                 spacing: Ui.h(2)
                 Label { text: "Category Status"; font.bold: true; color: "#111827" }
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: "Is this category currently active and visible in the POS?"
                     wrapMode: Text.Wrap
@@ -71,6 +72,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Label {
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             text: "Arabic Category Name *"
             font.weight: Font.DemiBold
@@ -114,6 +116,7 @@ ColumnLayout {
             anchors.fill: parent
             anchors.leftMargin: Ui.w(12)
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "displayOrderValue"
                 Layout.fillWidth: true
                 text: fields.controller ? fields.controller.categoryPriority : 0

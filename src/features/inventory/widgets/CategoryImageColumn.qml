@@ -23,6 +23,7 @@ ColumnLayout {
         color: "#374151"
     }
     Label {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         text: "Upload a recognizable icon or image representing this category. Recommended size: 400×400px."
         wrapMode: Text.Wrap

@@ -59,6 +59,7 @@ Rectangle {
             Layout.columnSpan: 3
             Layout.fillWidth: true
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "addonRowHeading"
                 text: "Addon Sr. No. " + (addonRow.rowIndex + 1)
                 font.bold: true

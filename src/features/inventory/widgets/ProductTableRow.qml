@@ -161,6 +161,7 @@ Rectangle {
             Layout.preferredWidth: 3
             spacing: Ui.h(2)
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "productTitle"
                 text: row.title
                 font.bold: true
@@ -179,6 +180,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "productSku"
                 text: "SKU: " + row.skuText
                 font.pixelSize: Ui.sp(11)
@@ -188,6 +190,7 @@ Rectangle {
             }
         }
         Label {
+            horizontalAlignment: Text.AlignLeft
             objectName: "productCategory"
             text: row.categoryName
             elide: Text.ElideRight
@@ -196,6 +199,7 @@ Rectangle {
             Layout.preferredWidth: 2
         }
         Label {
+            horizontalAlignment: Text.AlignLeft
             text: row.priceText
             font.bold: true
             font.pixelSize: Ui.sp(13)
@@ -207,13 +211,13 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             implicitHeight: wideStepper.implicitHeight
-            Stepper { id: wideStepper; visible: row.stockTracked }
+            Stepper { id: wideStepper; anchors.left: parent.left; visible: row.stockTracked }
         }
         Item {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             implicitHeight: wideChip.implicitHeight
-            StatusChip { id: wideChip; anchors.verticalCenter: parent.verticalCenter }
+            StatusChip { id: wideChip; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter }
         }
         Actions {}
     }
@@ -237,6 +241,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     text: row.title
                     font.bold: true
                     font.pixelSize: Ui.sp(14)
@@ -255,6 +260,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 text: row.categoryName + " • SKU: " + row.skuText
                 font.pixelSize: Ui.sp(11)
                 color: "#6B7280"
@@ -264,6 +270,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     text: row.priceText
                     font.bold: true
                     font.pixelSize: Ui.sp(13)
