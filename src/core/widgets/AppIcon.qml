@@ -124,6 +124,12 @@ Item {
         width: 24
         height: 24
         scale: icon.size / 24
+        // The software renderer draws a shape past the clip of the items holding it (a scrolled form's
+        // icons over its header); drawn into a picture of the icon's size first, it is clipped like any
+        // other item.
+        layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
+        layer.textureSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
+        layer.smooth: true
         transform: Scale {
             origin.x: 12
             xScale: Translator.rightToLeft && icon.directional.indexOf(icon.shape) >= 0 ? -1 : 1
