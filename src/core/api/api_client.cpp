@@ -139,6 +139,22 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// Failures that come before a single byte of the request is written: the service cannot have
+// carried anything out.
+bool failsBeforeSending(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A request body that can be read once. When a connection closes before any answer, the network
 // layer would send the request again on its own, and a payment the back office had carried out
 // would be carried out twice; unable to go back to the start of the body, it fails the call
@@ -197,6 +213,8 @@ struct ApiClient::Reply {
     bool timedOut = false;
     // Set when no whole HTTP answer arrived.
     std::optional<QString> error;
+    // The error came before the request was written.
+    bool neverSent = false;
 };
 
 std::chrono::milliseconds ApiClient::defaultTimeout() {
@@ -270,7 +288,7 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             qCWarning(lcApi).noquote() << QStringLiteral("❌ Unexpected Error: ") + *reply.error +
                                               QLatin1Char('\n') + QStringLiteral("at ApiClient.request ") +
                                               url;
-            co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error};
+            co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error, reply.neverSent};
         }
         const QString text = decodeBody(reply.body, reply.contentType);
         logResponse(reply.statusCode, text);
@@ -384,6 +402,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
 
     if (!status.isValid() || !isHttpStatusError(reply->error())) {
         result.error = reply->errorString();
+        result.neverSent = failsBeforeSending(reply->error());
         co_return result;
     }
     result.statusCode = status.toInt();

@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 404;
-    QTest::newRow("arabic") << kArabic << 402;
+    QTest::newRow("english") << kEnglish << 410;
+    QTest::newRow("arabic") << kArabic << 408;
 }
 
 void TestAppTranslations::localeSizes() {

@@ -8,7 +8,7 @@
 #include "features/order/models/repository_call.h"
 #include "features/order/models/staff_tables_response.h"
 #include "features/order/repository/add_to_cart_options.h"
-#include "features/order/repository/retried_payment.h"
+#include "features/order/repository/cart_read.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 // What the order path asks of the back office and of the local database. No call raises: a failure
@@ -52,6 +53,8 @@ public:
     // --- cart: each call hands its own outcome back with its result; lastCartOutcome() is only the
     // latest of them.
     virtual QCoro::Task<std::optional<CartResponseModel>> loadCart(QString orderId) = 0;
+    // The same read, saying also whether the back office no longer has the order.
+    virtual QCoro::Task<CartRead> readCart(QString orderId) = 0;
     // The result is the cart's order id: the one the back office gave, else the one the caller gave.
     virtual QCoro::Task<RepositoryCall<std::optional<QString>>>
     addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
@@ -80,22 +83,18 @@ public:
     virtual QCoro::Task<std::optional<Json>> removeDiscount(QString orderId) = 0;
     virtual QCoro::Task<std::optional<Json>> getDiscount(QString orderId) = 0;
     virtual QCoro::Task<std::optional<Json>> deleteOrder(QString orderId) = 0;
+    // The same deletion with its outcome: a refusal's message among it.
+    virtual QCoro::Task<RepositoryCall<std::optional<Json>>> deleteOrderWithAnswer(QString orderId) = 0;
     // The reply object, or {"status", "message"} made from the failure; none only for a reply of null.
     virtual QCoro::Task<std::optional<Json>> applySplitPayment(QString orderId, PaymentAmounts amounts,
                                                                double totalAmount) = 0;
     virtual QCoro::Task<std::optional<Json>> removeSplitPayment(QString orderId) = 0;
-    // Without a branch, the active branch of the session.
-    virtual QCoro::Task<std::optional<Json>> placeOrder(int isDraft, QString orderBy, QString orderId,
-                                                        QString paymentMethod, double amountToBePaid,
-                                                        double paidAmount,
-                                                        std::optional<QString> branchId = std::nullopt) = 0;
-    // Pays again an order whose earlier payment request may have reached the back office (no
-    // answer, a time-out, a crash after sending): only when its cart is still open with its lines;
-    // a cart that reads, in a 2xx, with no lines counts as placed and nothing is sent.
-    virtual QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
-                                                       QString paymentMethod, double amountToBePaid,
-                                                       double paidAmount,
-                                                       std::optional<QString> branchId = std::nullopt) = 0;
+    // The live Submit's payment of `amount` for the active branch: sent once, and given up after
+    // `timeout`. The result is the reply, or {"status", "message"} made from the failure; the outcome
+    // says whether no answer came and whether the request certainly never left.
+    virtual QCoro::Task<RepositoryCall<std::optional<Json>>>
+    sendPayment(int isDraft, QString orderBy, QString orderId, QString paymentMethod, double amount,
+                std::chrono::milliseconds timeout) = 0;
     virtual QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) = 0;
 
     // --- offline queues. saveOfflineOrder raises when the row cannot be written; the replays never raise.
@@ -111,4 +110,9 @@ public:
     virtual bool hasMore() const = 0;
     // The last product page came from the local table, not from the back office.
     virtual bool usedCacheFallback() const = 0;
+
+signals:
+    // A run of the order replay ended having placed `placed` kept orders; `failures` holds the back
+    // office's reason for each kept order it gave up on.
+    void offlineOrdersSettled(int placed, QStringList failures);
 };

@@ -1,4 +1,5 @@
 #include "core/platform/connectivity/connectivity_source.h"
+#include "core/services/connectivity_service.h"
 #include "core/utils/app_routes.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/checkout_forms.h"
@@ -428,8 +429,11 @@ private slots:
 
     void cancelAsksBeforeTheServerOrderIsDeleted() {
         auto &repository = static_cast<FakeOrderRepository &>(m_order->orderRepository());
-        // Offline, so the cart edits made here wait for nothing before the question.
+        // Offline, the back office out of reach, so the cart edits made here wait for nothing before
+        // the question.
+        order_screen_fixture::backOffice()->stopListening();
         m_network.sendEvent({ConnectionKind::none});
+        QTRY_VERIFY(!ConnectivityService::to()->isOnline());
         m_order->setCurrentOrderId(QStringLiteral("5012"));
         openCheckout();
         QVERIFY(m_screen.click(m_screen.item("cancelButton", panel())));
@@ -447,6 +451,7 @@ private slots:
         QCOMPARE(
             repository.call(repository.callsNamed("deleteOrder").first()).args.value("orderId").toString(),
             QString("5012"));
+        QVERIFY(order_screen_fixture::backOffice()->listenAgain());
     }
 
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
