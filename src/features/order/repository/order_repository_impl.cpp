@@ -281,7 +281,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
                 // Not waited for: the next page is asked for while this one is written. The
                 // database runs its work in the order given, so a later read or prune sees it.
                 kit::spawn(_cacheProducts(std::move(parsed.rows)));
-                qCInfo(lcOrder).noquote()
+                qCDebug(lcOrder).noquote()
                     << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
                            .arg(parsed.products.size())
                            .arg(page)
@@ -428,7 +428,7 @@ QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::fetchPa
             APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/peyment-sources")), std::move(options));
         if (const ApiSuccess *success = result.success()) {
             const Json body = decodeBody(success->body);
-            qCInfo(lcOrder).noquote() << "Payment Sources Response: " + toQString(body.dump());
+            qCDebug(lcOrder).noquote() << "Payment Sources Response: " + toQString(body.dump());
             if (statusIs200(member(body, "status"))) {
                 CheckoutSourcesResponse response = CheckoutSourcesResponse::fromJson(member(body, "data"));
                 try {
