@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
+#include "core/platform/database/sql_columns.h"
 #include "core/platform/error_text.h"
 #include "core/services/local_image_service.h"
 #include "core/utils/preferences/shared_pref.h"
@@ -92,12 +93,29 @@ SqlRows rowsOf(const QList<CategoryModel> &categories) {
     return rows;
 }
 
-QList<GarmentProductModel> productsOfRows(const SqlRows &rows) {
+struct GarmentRowsRead {
     QList<GarmentProductModel> products;
-    products.reserve(qsizetype(rows.size()));
-    for (const SqlRow &row : rows)
-        products.append(GarmentProductModel::fromMap(row));
-    return products;
+    QString error;
+};
+
+// Each row becomes its record on the database worker as it is read: the rows of a whole catalogue
+// are never held at once beside its records, and the UI thread converts none of them.
+std::function<void(const SqlColumns &)> readGarmentsInto(std::shared_ptr<GarmentRowsRead> read) {
+    return [read = std::move(read)](const SqlColumns &columns) {
+        if (!read->error.isEmpty())
+            return;
+        try {
+            read->products.append(GarmentProductModel::fromMap(columns.row()));
+        } catch (const std::exception &error) {
+            read->error = errorText(error);
+        }
+    };
+}
+
+QList<GarmentProductModel> takeGarments(GarmentRowsRead &read) {
+    if (!read.error.isEmpty())
+        throw std::runtime_error(read.error.toStdString());
+    return std::move(read.products);
 }
 
 void logFailure(const char *where, const std::exception &error) {
@@ -191,8 +209,10 @@ QCoro::Task<QList<GarmentProductModel>>
 GarmentRepositoryImpl::getCachedProducts(std::optional<qint64> categoryId) {
     try {
         const std::optional<qint64> filter = categoryId && *categoryId > 0 ? categoryId : std::nullopt;
-        const SqlRows rows = co_await m_database.getAllProducts(filter);
-        co_return productsOfRows(rows);
+        auto read = std::make_shared<GarmentRowsRead>();
+        auto reading = m_database.readAllProducts(filter, std::nullopt, std::nullopt, readGarmentsInto(read));
+        co_await std::move(reading);
+        co_return takeGarments(*read);
     } catch (const std::exception &error) {
         logFailure("GarmentRepo.getCachedProducts error: ", error);
     }
@@ -277,8 +297,10 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::searchProducts(QS
 
 QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::_localSearch(QString text) {
     try {
-        const SqlRows rows = co_await m_database.searchProducts(text);
-        co_return productsOfRows(rows);
+        auto read = std::make_shared<GarmentRowsRead>();
+        auto reading = m_database.readSearchedProducts(std::move(text), readGarmentsInto(read));
+        co_await std::move(reading);
+        co_return takeGarments(*read);
     } catch (const std::exception &error) {
         logFailure("GarmentRepo._localSearch error: ", error);
     }
