@@ -12,6 +12,7 @@
 // - sign_in_ms: the store's card tapped to the first frame showing product cards of the whole catalogue.
 // load_1min: the machine's load average as the run ended.
 #include "private_home.h"
+#include "process_status.h"
 #include "remote_back_office.h"
 #include "support/app_screen.h"
 #include "support/demo_store_loopback.h"
@@ -29,7 +30,6 @@
 #include "kit/registry.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QProcess>
@@ -50,17 +50,6 @@ namespace {
 
 constexpr int productCount = 20000;
 const char *const programChildFlag = "--program-child";
-
-long statusKb(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // Bytes written so far to standard error, which the parent points at a file.
 long long logBytes() {
@@ -191,18 +180,11 @@ int programChild() {
     return 0;
 }
 
-double loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
-}
-
 void BM_ProgramTour(benchmark::State &state) {
     backOffice();
     for (auto _ : state) {
         QTemporaryDir home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            environment.insert(QString::fromLatin1(variable), home.path());
+        QProcessEnvironment environment = privateHomeEnvironment(home);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
         QProcess child;
