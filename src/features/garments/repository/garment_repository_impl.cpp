@@ -118,6 +118,35 @@ QList<GarmentProductModel> takeGarments(GarmentRowsRead &read) {
     return std::move(read.products);
 }
 
+// Rows read beside the list read before: while each row is the one before at its place nothing new is
+// kept; from the first that differs the list is built as read.
+struct GarmentRowsReadAgain {
+    QList<GarmentProductModel> previous;
+    GarmentRowsRead read;
+    qsizetype count = 0;
+    bool asRead = false;
+
+    void take(GarmentProductModel product) {
+        const qsizetype at = count++;
+        if (!asRead && at < previous.size() && previous.at(at) == product)
+            return;
+        if (!asRead) {
+            asRead = true;
+            read.products = previous.first(at);
+        }
+        read.products.append(std::move(product));
+    }
+
+    // The rows read; the list before is let go of here.
+    QList<GarmentProductModel> finish() {
+        QList<GarmentProductModel> before = std::exchange(previous, {});
+        QList<GarmentProductModel> products = takeGarments(read);
+        if (asRead)
+            return products;
+        return count == before.size() ? before : before.first(count);
+    }
+};
+
 void logFailure(const char *where, const std::exception &error) {
     qCWarning(lcGarments).noquote() << QLatin1String(where) + errorText(error);
 }
@@ -213,6 +242,29 @@ GarmentRepositoryImpl::getCachedProducts(std::optional<qint64> categoryId) {
         auto reading = m_database.readAllProducts(filter, std::nullopt, std::nullopt, readGarmentsInto(read));
         co_await std::move(reading);
         co_return takeGarments(*read);
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.getCachedProducts error: ", error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<GarmentProductModel>>
+GarmentRepositoryImpl::getCachedProductsBeside(QList<GarmentProductModel> previous) {
+    auto again = std::make_shared<GarmentRowsReadAgain>();
+    again->previous = std::move(previous);
+    try {
+        auto reading = m_database.readAllProducts(
+            std::nullopt, std::nullopt, std::nullopt, [again](const SqlColumns &columns) {
+                if (!again->read.error.isEmpty())
+                    return;
+                try {
+                    again->take(GarmentProductModel::fromMap(columns.row()));
+                } catch (const std::exception &error) {
+                    again->read.error = errorText(error);
+                }
+            });
+        co_await std::move(reading);
+        co_return again->finish();
     } catch (const std::exception &error) {
         logFailure("GarmentRepo.getCachedProducts error: ", error);
     }
