@@ -22,6 +22,15 @@
 #include <chrono>
 #include <optional>
 
+// A list of products read again beside the list a screen shows. Where the rows read are the shown
+// rows (their cart fields aside), `rows` is the shown list itself, so no second list is built, and a
+// shown row holding cart fields is given as read in `plainRows`, by its row. Otherwise `rows` is the
+// list as read and `plainRows` is empty.
+struct ProductsReadAgain {
+    QList<ProductModel> rows;
+    QList<QPair<int, ProductModel>> plainRows;
+};
+
 // What the order path asks of the back office and of the local database. No call raises: a failure
 // is answered from the local copy where there is one, queued, or returned, and logged. The exceptions:
 // a call in replay mode (isSync) passes a thrown error on, and a failed write to a local queue reaches
@@ -46,6 +55,15 @@ public:
     // Local pages of 20, newest first; every row without a page. A category of 0 or less is every category.
     virtual QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                                std::optional<qint64> page) = 0;
+    // Every row of getCachedProducts, read again beside `shown`, the list the grid shows.
+    virtual QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
+                                                                  QList<ProductModel> shown) {
+        Q_UNUSED(shown)
+        auto reading = getCachedProducts(categoryId, std::nullopt);
+        ProductsReadAgain again;
+        again.rows = co_await std::move(reading);
+        co_return again;
+    }
     virtual QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) = 0;
     virtual QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() = 0;
     virtual QCoro::Task<std::optional<StaffTablesResponse>> fetchStaffTables() = 0;

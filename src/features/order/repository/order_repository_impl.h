@@ -29,6 +29,8 @@ public:
     QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) override;
     QCoro::Task<void> prepareCachedSearch() override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
+    QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
+                                                          QList<ProductModel> shown) override;
     QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                        std::optional<qint64> page) override;
     QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) override;
