@@ -188,6 +188,9 @@ private slots:
         auto controller = make<ReportController>();
         controller->selectOrderType(QStringLiteral("menus"));
         QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 1);
+        // A second choice while the first report is on its way is answered by it (one request an
+        // action); once it has come, the same choice asks again.
+        QTRY_VERIFY(!controller->isLoading());
         controller->selectOrderType(QStringLiteral("menus"));
         QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         QCOMPARE(reportBodies().last()["order_from"], Json("menus"));
