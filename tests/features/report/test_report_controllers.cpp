@@ -331,6 +331,32 @@ private slots:
         QVERIFY(!controller->isPrinting());
     }
 
+    // The printer refusing or missing: the report's own words, never the invoice's.
+    void aPrintThatFailsSaysItWasTheReport_data() {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::newRow("the printer refuses") << false;
+        QTest::newRow("no printer set up") << true;
+    }
+
+    void aPrintThatFailsSaysItWasTheReport() {
+        QFETCH(bool, noPrinter);
+        m_session->office->script("POST", reportsPath, Reply::text(realPdf(), "application/pdf"),
+                                  QUrlQuery(QStringLiteral("reportspdf=1")));
+        if (noPrinter)
+            m_printers->printers.clear();
+        else
+            m_printers->printError = QStringLiteral("paper jam");
+        auto controller = make<ReportController>();
+        load(*controller);
+        awaitTask(controller->printReportTask());
+        const kit::Notice *notice = lastNotice();
+        QVERIFY(notice);
+        const QString shown = notice->title + u' ' + notice->message;
+        QVERIFY2(shown.contains(QStringLiteral("Could not print report")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("invoice")), qPrintable(shown));
+        QVERIFY(!controller->isPrinting());
+    }
+
     void printSendsTheBackOfficesPdfToTheDesktopPrinter() {
         const QByteArray pdf = realPdf();
         m_session->office->script("POST", reportsPath, Reply::text(pdf, "application/pdf"),
