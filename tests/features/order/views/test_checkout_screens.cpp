@@ -232,6 +232,8 @@ private slots:
         QTRY_COMPARE(textOf("changeLabel"), label);
         QCOMPARE(m_screen.item("changeLabel", panel())->property("color").value<QColor>(),
                  QColor(labelColour));
+        // Whole, not cut with an ellipsis.
+        QVERIFY(!m_screen.item("changeLabel", panel())->property("truncated").toBool());
         QCOMPARE(m_screen.item("changeBox", panel())->property("boxState").toString(), box);
         QCOMPARE(textOf("changeText"), boxText);
         if (box == "due")
