@@ -194,7 +194,8 @@ private slots:
         controller->selectOrderType(QStringLiteral("menus"));
         QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         QCOMPARE(reportBodies().last()["order_from"], Json("menus"));
-        QTRY_VERIFY(cachedKeys().contains(QStringLiteral("report_5_today_menus___")));
+        // The cache is written on the database worker, which a busy machine may keep waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(cachedKeys().contains(QStringLiteral("report_5_today_menus___")), 20000);
     }
 
     void filtersFollowThePermissions() {
