@@ -278,7 +278,10 @@ private slots:
         QCOMPARE(lines.at(0), QByteArray("ID,SKU,Title (EN),Title (AR),Price (QAR),Quantity,Status,Type"));
         QVERIFY(lines.at(1).startsWith("\"2\","));
         QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
-        QCOMPARE(lastNotice().background, QColor(0x38, 0x8E, 0x3C));
+        QCOMPARE(lastNotice().message, QFileInfo(m_opened.front()).fileName() +
+                                           QStringLiteral(" is saved in ") +
+                                           QDir::toNativeSeparators(m_downloads->path()) + ".");
+        QCOMPARE(lastNotice().background, QColor(76, 175, 80));
         awaitTask(CurrencyService::resetCurrency());
     }
 
@@ -299,15 +302,37 @@ private slots:
         QCOMPARE(lastNotice().message, QStringLiteral("No products to export"));
     }
 
-    void noDownloadsFolderNoNotice() {
+    // Saved whole with nothing here to open it: the one green notice says where it is.
+    void aListNothingOpensIsSavedAndSaysWhere() {
         load({product(1, "Latte")});
-        qputenv("VALDRIN_DOWNLOADS_DIR", m_downloads->filePath(QStringLiteral("missing/deeper")).toUtf8());
+        FileDownloader::setOpener([](const QString &) { return false; });
+        awaitTask(m_controller->exportProductList());
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        const QStringList files = QDir(m_downloads->path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
+        QCOMPARE(lastNotice().message, files.first() + QStringLiteral(" is saved in ") +
+                                           QDir::toNativeSeparators(m_downloads->path()) +
+                                           QStringLiteral(". No program here opens .csv files."));
+        QCOMPARE(lastNotice().background, QColor(76, 175, 80));
+    }
+
+    void noDownloadsFolderSaysWhy() {
+        load({product(1, "Latte")});
+        const QString folder = m_downloads->filePath(QStringLiteral("missing/deeper"));
+        qputenv("VALDRIN_DOWNLOADS_DIR", folder.toUtf8());
         QFile blocker(m_downloads->filePath(QStringLiteral("missing")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         awaitTask(m_controller->exportProductList());
         QVERIFY(m_opened.isEmpty());
-        QVERIFY(kit::Notices::instance().shown().empty());
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        QCOMPARE(lastNotice().title, QStringLiteral("Error"));
+        QVERIFY2(lastNotice().message.endsWith(QStringLiteral(" could not be saved in ") +
+                                               QDir::toNativeSeparators(folder) +
+                                               QStringLiteral(": the folder cannot be made.")),
+                 qPrintable(lastNotice().message));
+        QCOMPARE(lastNotice().background, QColor(244, 67, 54));
     }
 };
 

@@ -2,7 +2,9 @@
 #include "core/platform/downloader/file_downloader.h"
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
+#include "core/utils/export_notice.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/controller/product_form_rules.h"
 #include "features/inventory/controller/product_list_rules.h"
 #include "features/inventory/inventory_log.h"
@@ -27,7 +29,6 @@ void showNotice(const QString &title, const QString &message, QColor background)
 
 const QColor failureRed(0xD3, 0x2F, 0x2F);
 const QColor deletedOrange(0xF5, 0x7C, 0x00);
-const QColor successGreen(0x38, 0x8E, 0x3C);
 
 } // namespace
 
@@ -249,10 +250,8 @@ QCoro::Task<void> InventoryController::exportProductList() {
         QByteArray csv = ProductCsv::build(products, CurrencyService::current());
         QString name = ProductCsv::fileName(QDateTime::currentDateTime());
         auto saving = FileDownloader::saveAndOpenFile(std::move(csv), std::move(name));
-        const bool saved = co_await std::move(saving);
-        if (saved)
-            showNotice(QStringLiteral("Export Successful"),
-                       QStringLiteral("Product list exported successfully"), successGreen);
+        const FileDownloader::SavedFile saved = co_await std::move(saving);
+        export_notice::show(saved);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote()
             << QStringLiteral("Error exporting product list: ") + errorText(error);
