@@ -441,8 +441,11 @@ private slots:
         QVERIFY(!m_controller->isSaving());
     }
 
-    void aSaveHeardOfIn120sFailsAndKeepsTheForm() {
+    // No answer in 120 s: the save may have been carried out, so the manager is told so and the list
+    // is read again, instead of a failure that invites a second save.
+    void aSaveUnheardOfIn120sIsNotKnownAndReadsTheListAgain() {
         VirtualClock clock;
+        scriptReload();
         m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}).held());
         m_controller->prepareProductForm();
         fillForm();
@@ -455,16 +458,42 @@ private slots:
         QVERIFY(m_controller->isSaving());
         clock.advance(1ms);
 
-        QVERIFY(!awaitTask(std::move(saving)));
+        QVERIFY(awaitTask(std::move(saving)));
         QVERIFY(!m_controller->isSaving());
         QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
-        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Error"));
-        QCOMPARE(kit::Notices::instance().shown().front().message, QStringLiteral("Failed to save product"));
-        QCOMPARE(m_controller->titleController()->text(), QStringLiteral("  Iced Latte (Large) "));
-        QCOMPARE(m_controller->priceController()->text(), QStringLiteral("6"));
-        QCOMPARE(m_controller->selectedCategoryId(), std::optional<qint64>(2));
-        QCOMPARE(m_controller->productImagePath(), std::optional<QString>("https://cdn.example/latte.png"));
-        QVERIFY(m_office->requests(path("productAjax")).isEmpty());
+        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Result Not Known"));
+        QCOMPARE(m_office->requests(path("productAjax")).size(), 1);
+        QCOMPARE(m_office->requests(path("product/save")).size(), 1);
+    }
+
+    // The back office makes the product, then the connection closes unanswered: it is sent once and
+    // the list read again shows it once.
+    void aSaveWhoseAnswerIsLostIsMadeOnceAndShownOnce() {
+        scriptReload();
+        auto made = std::make_shared<Json>(Json::array({FakeCatalogueBackOffice::product(31)}));
+        m_office->respond("POST", path("product/save"), [made](const FakeBackOffice::Request &) {
+            made->push_back(FakeCatalogueBackOffice::product(77, QStringLiteral("Iced Latte (Large)")));
+            return Reply::dropped();
+        });
+        m_office->respond("GET", path("productAjax"), [made](const FakeBackOffice::Request &) {
+            return Reply::json(Json{{"products", *made}});
+        });
+        m_controller->prepareProductForm();
+        fillForm();
+        kit::Notices::instance().reset();
+        QSignalSpy left(m_controller, &InventoryController::productFormLeft);
+
+        m_controller->saveProductForm();
+        QTRY_COMPARE(left.size(), 1);
+
+        QCOMPARE(m_office->requests(path("product/save")).size(), 1);
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Result Not Known"));
+        QList<qint64> ids;
+        for (const ProductModel &product : m_controller->products()->items())
+            ids.append(product.id);
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, QList<qint64>({31, 77}));
     }
 
     void aRefusedSaveShowsTheSaveError() {

@@ -34,6 +34,11 @@ QList<qint64> pageIds(const InventoryController &controller) {
     return ids;
 }
 
+QString sqliteToolQuantity(qint64 id) {
+    return database_testing::sqliteTool(
+        QStringLiteral("SELECT quantity FROM products WHERE id = %1;").arg(id));
+}
+
 const kit::Notice &lastNotice() {
     return kit::Notices::instance().shown().back();
 }
@@ -212,6 +217,28 @@ private slots:
         QCOMPARE(local.size(), size_t(1));
         const SqlValue &stored = local.front().at("quantity");
         QCOMPARE(stored.is_string() ? stored.get<std::string>() : stored.dump(), std::string("5"));
+    }
+
+    // The back office takes the step, then the connection closes unanswered: sent once, the manager
+    // hears the result is not known, and the list read again shows what the back office holds.
+    void aStepWhoseAnswerIsLostIsSentOnceAndReadAgain() {
+        load({product(41, "Latte", "5")});
+        auto quantity = std::make_shared<QByteArray>("5");
+        m_office->respond("POST", path("update-product-stock"),
+                          [quantity](const FakeBackOffice::Request &request) {
+                              *quantity = QByteArray::number(request.json()->at("quantity").get<qint64>());
+                              return Reply::dropped();
+                          });
+        m_office->respond("GET", path("productAjax"), [quantity](const FakeBackOffice::Request &) {
+            return Reply::json(Json{{"products", {product(41, "Latte", quantity->constData())}}});
+        });
+        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        QCOMPARE(m_office->requests(path("update-product-stock")).size(), 1);
+        QCOMPARE(lastNotice().title, QStringLiteral("Result Not Known"));
+        QCOMPARE(m_office->requests(path("productAjax")).size(), 2);
+        QCOMPARE(m_controller->products()->size(), 1);
+        QCOMPARE(quantityOf(41), 6);
+        QCOMPARE(sqliteToolQuantity(41), QStringLiteral("6"));
     }
 
     void aLateRefusalLeavesALaterStepAlone() {
