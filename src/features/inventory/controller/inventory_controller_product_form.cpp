@@ -125,6 +125,10 @@ QCoro::Task<bool> InventoryController::saveProduct() {
         showFailure(failure->title, failure->message);
         co_return false;
     }
+    if (const auto failure = product_form::firstFailedRowCheck(values, m_productAddonItems->items())) {
+        showFailure(failure->title, failure->message);
+        co_return false;
+    }
     setSaving(true);
     try {
         const product_form::Json map = product_form::saveMap(values, m_productAddonItems->items());
