@@ -365,10 +365,11 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
 QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByteArray verb,
                                                   std::optional<QByteArray> body,
                                                   std::optional<std::chrono::milliseconds> timeout,
-                                                  bool sendOnce) {
+                                                  bool sendOnce, bool watched) {
     // Each call has its own client: a fresh watch, closed with the call.
     std::vector<std::unique_ptr<HttpInterceptor>> interceptors;
-    interceptors.push_back(std::make_unique<LoggingInterceptor>());
+    if (watched)
+        interceptors.push_back(std::make_unique<LoggingInterceptor>());
     for (const auto &interceptor : interceptors) {
         if (interceptor->shouldInterceptRequest())
             request = interceptor->interceptRequest(std::move(request));
@@ -442,7 +443,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
                                                 QLatin1Char(']')
                                           : QStringLiteral("null"));
     co_return co_await exchange(networkRequest(url, headers), "POST", std::move(form.body), std::nullopt,
-                                sendOnce);
+                                sendOnce, false);
 }
 
 void ApiClient::_populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,

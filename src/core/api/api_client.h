@@ -77,9 +77,11 @@ public:
 private:
     struct Reply;
 
+    // `watched`: the request watch reads the answer (multipart uploads go unwatched).
     static QCoro::Task<Reply> exchange(QNetworkRequest request, QByteArray verb,
                                        std::optional<QByteArray> body,
-                                       std::optional<std::chrono::milliseconds> timeout, bool sendOnce);
+                                       std::optional<std::chrono::milliseconds> timeout, bool sendOnce,
+                                       bool watched = true);
     static QCoro::Task<Reply> _sendMultipart(Json fields, std::optional<FileParts> files, Headers headers,
                                              QString url, bool sendOnce);
     static void _populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,

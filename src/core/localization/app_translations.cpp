@@ -731,7 +731,7 @@ constexpr Entry kArabic[] = {
     {u"result_not_known_message", u"لم تصل إجابة من لوحة الإدارة، فقد يكون التغيير تم أو لم يتم. أُعيد تحميل "
                                   u"القائمة: راجعها قبل المحاولة مرة أخرى."},
     {u"invalid_price", u"سعر غير صالح"},
-    {u"price_above_largest", u"لا يمكن أن يتجاوز السعر 9,999,999.999."},
+    {u"price_above_largest", u"لا يمكن أن يتجاوز السعر 9999999.999."},
     {u"invalid_quantity", u"كمية غير صالحة"},
     {u"quantity_whole_number", u"أدخل الكمية عددًا صحيحًا يساوي 0 أو أكثر."},
     {u"invalid_limits", u"حدود غير صالحة"},
@@ -740,7 +740,7 @@ constexpr Entry kArabic[] = {
     {u"export_no_opener", u"لا يوجد برنامج هنا يفتح ملفات ‎.@type."},
     {u"export_not_saved", u"تعذّر حفظ @name في @folder: @reason."},
     {u"not_a_picture", u"@name ليس صورة."},
-    {u"addon_row_price", u"سعر كل إضافة رقم من 0 إلى 9,999,999.999."},
+    {u"addon_row_price", u"سعر كل إضافة رقم من 0 إلى 9999999.999."},
 };
 
 struct CurrencyForm {
