@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 419;
-    QTest::newRow("arabic") << kArabic << 417;
+    QTest::newRow("english") << kEnglish << 425;
+    QTest::newRow("arabic") << kArabic << 423;
 }
 
 void TestAppTranslations::localeSizes() {

@@ -364,8 +364,8 @@ private slots:
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<WriteOutcome>("outcome");
         QTest::newRow("taken") << true << WriteOutcome::done;
-        // The network layer cannot tell a refused connection from one lost after sending.
-        QTest::newRow("unreachable") << false << WriteOutcome::unknown;
+        // A refused connection: nothing was sent.
+        QTest::newRow("unreachable") << false << WriteOutcome::failed;
     }
     void aStockUpdateWritesTheLocalRowFirst() {
         QFETCH(bool, reachable);

@@ -197,6 +197,8 @@ ApiClient::Options writeOptions(Json body) {
 WriteOutcome outcomeOf(const ApiResult &result) {
     if (result.isSuccess())
         return WriteOutcome::done;
+    if (result.failure()->neverSent)
+        return WriteOutcome::failed;
     return api_answer::ofStatus(result.failure()->statusCode) == ApiAnswer::unknown ? WriteOutcome::unknown
                                                                                     : WriteOutcome::failed;
 }
