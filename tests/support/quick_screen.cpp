@@ -3,8 +3,10 @@
 #include "kit/translator.h"
 #include "kit/units.h"
 
+#include <QClipboard>
 #include <QColor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -194,8 +196,29 @@ bool QuickScreen::click(QQuickItem *item) const {
 }
 
 void QuickScreen::type(const QString &text) const {
-    for (const QChar c : text)
-        QTest::keyClick(m_window, c.toLatin1());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(m_window, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void QuickScreen::paste(const QString &text) const {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+}
+
+bool QuickScreen::enter(QQuickItem *field, const QString &text, bool pasted) const {
+    if (!click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+        return false;
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    if (pasted)
+        paste(text);
+    else
+        type(text);
+    return true;
 }
 
 void QuickScreen::key(int key) const {

@@ -69,7 +69,13 @@ public:
     bool settle() const;
     // A click at the item's centre once the window has settled; false when the item went meanwhile.
     bool click(QQuickItem *item) const;
+    // Each character as a key press; one beyond Latin-1 (Arabic digits) carries its text, as an
+    // Arabic keyboard layout sends it.
     void type(const QString &text) const;
+    // The text through the clipboard and Ctrl+V, over what the focused field has selected.
+    void paste(const QString &text) const;
+    // Clicks the field, empties it and types or pastes the text into it; false when it took no focus.
+    bool enter(QQuickItem *field, const QString &text, bool pasted) const;
     void key(int key) const;
     bool resize(const QSize &size) const;
     // The window in that form and language, laid out.

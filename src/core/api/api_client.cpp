@@ -10,10 +10,10 @@
 #include "core/utils/preferences/shared_pref.h"
 
 #include <QElapsedTimer>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QTimer>
@@ -132,6 +132,36 @@ QString dispositionText(const QString &text) {
     QString clean = headerValue(text);
     clean.replace(QLatin1Char('"'), QLatin1Char('\''));
     return clean;
+}
+
+// A multipart/form-data body, written here rather than by Qt's multipart device, which the network
+// layer may send a second time when a connection closes before the answer.
+struct MultipartForm {
+    QByteArray contentType;
+    QByteArray body;
+};
+
+MultipartForm multipartForm(const QList<QPair<QString, QString>> &fields, const ApiClient::FileParts &files) {
+    QByteArray boundary = "boundary_.oOo._";
+    for (int i = 0; i < 4; ++i)
+        boundary += QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    QByteArray body;
+    const auto startPart = [&](const QString &disposition) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: " + disposition.toUtf8() + "\r\n";
+    };
+    for (const auto &[name, value] : fields) {
+        startPart(QStringLiteral("form-data; name=\"%1\"").arg(dispositionText(name)));
+        body += "\r\n" + value.toUtf8() + "\r\n";
+    }
+    for (const auto &[label, file] : files) {
+        startPart(QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                      .arg(dispositionText(file.fieldName), dispositionText(file.fileName)));
+        body += "Content-Type: " + headerValue(file.contentType).toUtf8() + "\r\n";
+        body += "\r\n" + file.bytes + "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return {"multipart/form-data; boundary=\"" + boundary + '"', std::move(body)};
 }
 
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
@@ -272,15 +302,9 @@ QCoro::Task<bool> ApiClient::probe(QString url) {
     co_return !reply.timedOut && !reply.error;
 }
 
-QHttpPart ApiClient::filePart(const QString &fieldName, const QString &fileName, const QByteArray &bytes,
-                              const QString &contentType) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                       .arg(dispositionText(fieldName), dispositionText(fileName)));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, headerValue(contentType));
-    part.setBody(bytes);
-    return part;
+ApiClient::FilePart ApiClient::filePart(const QString &fieldName, const QString &fileName,
+                                        const QByteArray &bytes, const QString &contentType) {
+    return FilePart{fieldName, fileName, bytes, contentType};
 }
 
 QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url) {
@@ -312,7 +336,7 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
         Reply reply;
         if (type == APIType::multipart) {
             reply = co_await _sendMultipart(options.body.value_or(Json::object()),
-                                            std::move(options.bodyFiles), headers, url);
+                                            std::move(options.bodyFiles), headers, url, options.sendOnce);
         } else {
             std::optional<QByteArray> body;
             if (type != APIType::get)
@@ -405,10 +429,11 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
 QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByteArray verb,
                                                   std::optional<QByteArray> body,
                                                   std::optional<std::chrono::milliseconds> timeout,
-                                                  bool sendOnce) {
+                                                  bool sendOnce, bool watched) {
     // Each call has its own client: a fresh watch, closed with the call.
     std::vector<std::unique_ptr<HttpInterceptor>> interceptors;
-    interceptors.push_back(std::make_unique<LoggingInterceptor>());
+    if (watched)
+        interceptors.push_back(std::make_unique<LoggingInterceptor>());
     for (const auto &interceptor : interceptors) {
         if (interceptor->shouldInterceptRequest())
             request = interceptor->interceptRequest(std::move(request));
@@ -462,57 +487,28 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
 }
 
 QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::optional<FileParts> files,
-                                                        Headers headers, QString url) {
-    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+                                                        Headers headers, QString url, bool sendOnce) {
     QList<QPair<QString, QString>> formFields;
     if (fields.is_object()) {
         for (auto it = fields.begin(); it != fields.end(); ++it)
             _populateMultipartFields(formFields, QString::fromStdString(it.key()), it.value());
     }
-    for (const auto &[name, value] : std::as_const(formFields)) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(dispositionText(name)));
-        part.setBody(value.toUtf8());
-        form->append(part);
-    }
     QStringList labels;
     if (files) {
-        for (const auto &[label, part] : std::as_const(*files)) {
-            form->append(part);
+        for (const auto &[label, part] : std::as_const(*files))
             labels.append(label);
-        }
     }
+    MultipartForm form = multipartForm(formFields, files.value_or(FileParts()));
 
     // The form brings its own Content-Type with its boundary.
-    headers.removeIf([](const auto &header) {
-        return header.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
-    });
+    setHeader(headers, QStringLiteral("Content-Type"), QString::fromLatin1(form.contentType));
     qCDebug(lcApi).noquote() << QStringLiteral("📦 MULTIPART FIELDS: ") + LogMask::jsonText(fields);
     qCDebug(lcApi).noquote() << QStringLiteral("📎 MULTIPART FILES: ") +
                                     (files ? QLatin1Char('[') + labels.join(QLatin1String(", ")) +
                                                  QLatin1Char(']')
                                            : QStringLiteral("null"));
-
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        NetworkAccess::manager().post(networkRequest(url, headers), form));
-    form->setParent(reply.get());
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
-
-    Reply result;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    tellAnswer(*reply, status.isValid());
-    if (!status.isValid() || !isHttpStatusError(reply->error())) {
-        result.error = reply->errorString();
-        co_return result;
-    }
-    result.statusCode = status.toInt();
-    result.contentType = reply->rawHeader("Content-Type");
-    result.body = reply->readAll();
-    qCDebug(lcApi).noquote() << QStringLiteral("⬅️ MULTIPART RESPONSE (%1): ").arg(result.statusCode) +
-                                    LogMask::bodyText(decodeBody(result.body, result.contentType));
-    co_return result;
+    co_return co_await exchange(networkRequest(url, headers), "POST", std::move(form.body), std::nullopt,
+                                sendOnce, false);
 }
 
 void ApiClient::_populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,

@@ -4,7 +4,6 @@
 #include "core/api/api_type.h"
 
 #include <QByteArray>
-#include <QHttpPart>
 #include <QList>
 #include <QNetworkRequest>
 #include <QPair>
@@ -26,8 +25,15 @@ public:
     using Json = nlohmann::ordered_json;
     // Header names compare regardless of letter case; the order is the order sent and logged.
     using Headers = QList<QPair<QString, QString>>;
+    // One file of a multipart form.
+    struct FilePart {
+        QString fieldName;
+        QString fileName;
+        QByteArray bytes;
+        QString contentType;
+    };
     // Prepared file parts of a multipart form; the labels only serve the log.
-    using FileParts = QList<QPair<QString, QHttpPart>>;
+    using FileParts = QList<QPair<QString, FilePart>>;
 
     static constexpr std::chrono::milliseconds standardTimeout{30000};
 
@@ -54,8 +60,8 @@ public:
                                                                DownloadOptions options = {});
 
     // A file part for `bodyFiles`; quotes and line breaks are kept out of the part's header.
-    static QHttpPart filePart(const QString &fieldName, const QString &fileName, const QByteArray &bytes,
-                              const QString &contentType);
+    static FilePart filePart(const QString &fieldName, const QString &fileName, const QByteArray &bytes,
+                             const QString &contentType);
 
     // The time-out of requests that name none (30 seconds unless a test shortens it).
     static std::chrono::milliseconds defaultTimeout();
@@ -71,11 +77,13 @@ public:
 private:
     struct Reply;
 
+    // `watched`: the request watch reads the answer (multipart uploads go unwatched).
     static QCoro::Task<Reply> exchange(QNetworkRequest request, QByteArray verb,
                                        std::optional<QByteArray> body,
-                                       std::optional<std::chrono::milliseconds> timeout, bool sendOnce);
+                                       std::optional<std::chrono::milliseconds> timeout, bool sendOnce,
+                                       bool watched = true);
     static QCoro::Task<Reply> _sendMultipart(Json fields, std::optional<FileParts> files, Headers headers,
-                                             QString url);
+                                             QString url, bool sendOnce);
     static void _populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,
                                          const Json &value);
     static QString decodeBody(const QByteArray &body, const QByteArray &contentType);

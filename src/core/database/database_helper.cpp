@@ -118,8 +118,16 @@ SqlRow row(std::initializer_list<std::pair<const char *, SqlValue>> columns) {
     return result;
 }
 
+// What was typed is searched as it is: LIKE's wildcards and the escape itself stand for themselves.
+// Every LIKE that takes this pattern names its escape: ESCAPE '\'.
 std::string likePattern(const QString &text) {
-    return "%" + text.toStdString() + "%";
+    std::string pattern = "%";
+    for (const char c : text.toStdString()) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
 }
 
 QString columnText(const SqlRow &row, const char *key) {
@@ -539,7 +547,7 @@ QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text,
                                                        std::function<void(const SqlColumns &)> take) {
     SqlDatabase *db = co_await database();
     SqlQuery query;
-    query.where = "title LIKE ? OR title_ar LIKE ?";
+    query.where = "title LIKE ? ESCAPE '\\' OR title_ar LIKE ? ESCAPE '\\'";
     query.whereArgs = {likePattern(text), likePattern(text)};
     query.orderBy = "created_date DESC";
     // The index finds the matching ids; SQLite then sorts their rows exactly as the LIKE query would,
@@ -954,7 +962,7 @@ QCoro::Task<QList<AddonModel>> DatabaseHelper::getCachedAddons(std::optional<QSt
     SqlQuery query;
     std::vector<std::string> conditions;
     if (search && !search->trimmed().isEmpty()) {
-        conditions.push_back("(addons_name LIKE ? OR addons_name_ar LIKE ?)");
+        conditions.push_back("(addons_name LIKE ? ESCAPE '\\' OR addons_name_ar LIKE ? ESCAPE '\\')");
         const std::string pattern = likePattern(search->trimmed());
         query.whereArgs.push_back(pattern);
         query.whereArgs.push_back(pattern);
@@ -1002,7 +1010,7 @@ QCoro::Task<QList<OrderHistoryItem>> DatabaseHelper::getCachedOrderHistory(bool 
     query.whereArgs = {flag(isArchived), flag(isDraft)};
     const QString trimmed = search.trimmed();
     if (!trimmed.isEmpty()) {
-        query.where += " AND (unique_id LIKE ? OR json_data LIKE ?)";
+        query.where += " AND (unique_id LIKE ? ESCAPE '\\' OR json_data LIKE ? ESCAPE '\\')";
         query.whereArgs.push_back(likePattern(trimmed));
         query.whereArgs.push_back(likePattern(trimmed));
     }

@@ -15,8 +15,7 @@ class ProductSearchIndex {
 public:
     // The ids of the products whose English or Arabic title holds `text` as `LIKE '%text%'` finds it
     // (ASCII letters in either case, anything else as it is), in id order; nothing for an empty `text`
-    // or one holding what LIKE reads as a wildcard or an end ("%", "_", a NUL): LIKE itself answers
-    // those.
+    // or one holding "%", "_" or a NUL: the escaped LIKE itself answers those.
     std::optional<std::vector<std::int64_t>> idsHolding(SqlConnection &connection, const std::string &text);
     // Reads the titles again when the table changed since they were read.
     void refresh(SqlConnection &connection);

@@ -98,7 +98,10 @@ constexpr QStringView kKeyOrder[] = {
     u"order_accepted_successfully", u"table_freed_successfully", u"item_added_to_table",
     u"press_back_again_to_exit", u"switch_branch", u"select_branch", u"active_branch", u"current_branch",
     u"branch_switched_success", u"no_branches_found", u"all_branches",
-    u"done", u"unsent_sales_pending",
+    u"done", u"unsent_sales_pending", u"price_missing", u"price_missing_message",
+    u"result_not_known", u"result_not_known_message", u"invalid_price", u"price_above_largest",
+    u"invalid_quantity", u"quantity_whole_number", u"invalid_limits", u"limits_whole_numbers",
+    u"export_saved", u"export_no_opener", u"export_not_saved", u"not_a_picture", u"addon_row_price",
 };
 // clang-format on
 
@@ -319,6 +322,18 @@ constexpr Entry kEnglishExceptions[] = {
     {u"branch_switched_success", u"Branch switched successfully"},
     {u"no_branches_found", u"No branches available"},
     {u"unsent_sales_pending", u"Offline sales are waiting to be sent. Connect and try again."},
+    {u"price_missing_message", u"@name has no price and cannot be sold. Set its price in the back office."},
+    {u"result_not_known_message",
+     u"The back office did not answer, so the change may or may not have been made. The list has been "
+     u"read again: check it before trying again."},
+    {u"price_above_largest", u"A price cannot be above 9,999,999.999."},
+    {u"quantity_whole_number", u"Please enter the quantity as a whole number of 0 or more."},
+    {u"limits_whole_numbers", u"Minimum and maximum selection limits are whole numbers from 0 to 999."},
+    {u"export_saved", u"@name is saved in @folder."},
+    {u"export_no_opener", u"No program here opens .@type files."},
+    {u"export_not_saved", u"@name could not be saved in @folder: @reason."},
+    {u"not_a_picture", u"@name is not a picture."},
+    {u"addon_row_price", u"Each add-on price is a number from 0 to 9,999,999.999."},
 };
 
 // A key missing here shows its English text; the currency texts come from kCurrencyForms.
@@ -729,6 +744,22 @@ constexpr Entry kArabic[] = {
     {u"all_branches", u"جميع الفروع"},
     {u"done", u"تم"},
     {u"unsent_sales_pending", u"مبيعات محفوظة دون اتصال بانتظار الإرسال. اتصل بالشبكة وحاول مرة أخرى."},
+    {u"price_missing", u"السعر غير متوفر"},
+    {u"price_missing_message", u"لا يوجد سعر لـ @name ولا يمكن بيعه. حدّد سعره في لوحة الإدارة."},
+    {u"result_not_known", u"النتيجة غير معروفة"},
+    {u"result_not_known_message", u"لم تصل إجابة من لوحة الإدارة، فقد يكون التغيير تم أو لم يتم. أُعيد تحميل "
+                                  u"القائمة: راجعها قبل المحاولة مرة أخرى."},
+    {u"invalid_price", u"سعر غير صالح"},
+    {u"price_above_largest", u"لا يمكن أن يتجاوز السعر 9999999.999."},
+    {u"invalid_quantity", u"كمية غير صالحة"},
+    {u"quantity_whole_number", u"أدخل الكمية عددًا صحيحًا يساوي 0 أو أكثر."},
+    {u"invalid_limits", u"حدود غير صالحة"},
+    {u"limits_whole_numbers", u"الحد الأدنى والحد الأقصى للاختيار عددان صحيحان من 0 إلى 999."},
+    {u"export_saved", u"تم حفظ @name في @folder."},
+    {u"export_no_opener", u"لا يوجد برنامج هنا يفتح ملفات ‎.@type."},
+    {u"export_not_saved", u"تعذّر حفظ @name في @folder: @reason."},
+    {u"not_a_picture", u"@name ليس صورة."},
+    {u"addon_row_price", u"سعر كل إضافة رقم من 0 إلى 9999999.999."},
 };
 
 struct CurrencyForm {

@@ -5,11 +5,13 @@
 #include "kit/registry.h"
 #include "kit/task.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -25,6 +27,15 @@ namespace {
 bool holdsPicture(const QString &path) {
     const QFileInfo file(path);
     return file.isFile() && file.size() > 0;
+}
+
+// Read by its content, as the screens will read the copy.
+bool isPicture(const QByteArray &body) {
+    QBuffer buffer;
+    buffer.setData(body);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && reader.size().isValid();
 }
 
 QString extensionOf(const QString &address) {
@@ -214,7 +225,10 @@ QCoro::Task<std::optional<QString>> LocalImageService::downloadAndSaveImage(QStr
         co_return std::nullopt;
     QString error = reply.error;
     if (reply.answered() && reply.statusCode == 200 && !reply.body.isEmpty()) {
-        if (auto saved = saveDownload(*finalPath, reply.body, error))
+        // A body that is no picture (an error page served as 200) is never kept as one.
+        if (!isPicture(reply.body))
+            error = QStringLiteral("the body is not a picture");
+        else if (auto saved = saveDownload(*finalPath, reply.body, error))
             co_return saved;
     }
     if (!error.isEmpty())

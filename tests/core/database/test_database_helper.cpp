@@ -114,7 +114,7 @@ private slots:
         QTest::newRow("empty text finds all") << "" << std::vector<qint64>{3, 1, 2};
         QTest::newRow("english title") << "att" << std::vector<qint64>{2};
         QTest::newRow("arabic title") << "قهوة" << std::vector<qint64>{3};
-        QTest::newRow("underscore is a wildcard") << "T_a" << std::vector<qint64>{1};
+        QTest::newRow("underscore is only an underscore") << "T_a" << std::vector<qint64>{};
         QTest::newRow("text is not trimmed") << " Tea" << std::vector<qint64>{};
         QTest::newRow("quotes are only text") << "'; DROP TABLE products; --" << std::vector<qint64>{};
     }
@@ -148,7 +148,7 @@ private slots:
         awaitTask(db().insertProducts(std::move(rows)));
         SqlDatabase *database = awaitTask(db().database());
         for (const char *text :
-             {"tea", "TEA", "a", "ea L", "شاي", "قهوة", "CAFÉ", "Café", "é", "x", "T_a", "50%", "a p", " "}) {
+             {"tea", "TEA", "a", "ea L", "شاي", "قهوة", "CAFÉ", "Café", "é", "x", "a p", " ", "\\"}) {
             const QString searched = QString::fromUtf8(text);
             const SqlRows byLike = awaitTask(database->rawQuery(
                 "SELECT * FROM products WHERE title LIKE ?1 OR title_ar LIKE ?1 ORDER BY created_date DESC",
@@ -156,6 +156,55 @@ private slots:
             QCOMPARE(ids(awaitTask(db().searchProducts(searched))), ids(byLike));
         }
         QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), (std::vector<qint64>{1, 2, 3, 6, 8, 7}));
+    }
+
+    // Wildcards and the escape character are searched as typed, in the products, the add-ons and the
+    // kept history alike.
+    void wildcardsAreSearchedAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        // The kept history is searched in its whole stored text, whose keys ("unique_id") hold
+        // underscores.
+        QTest::addColumn<std::vector<qint64>>("expectedOrders");
+        using Ids = std::vector<qint64>;
+        QTest::newRow("percent") << "%" << Ids{1} << Ids{1};
+        QTest::newRow("underscore") << "_" << Ids{2} << Ids{1, 2, 3, 4, 5};
+        QTest::newRow("fifty percent") << "50%" << Ids{1} << Ids{1};
+        QTest::newRow("percent inside") << "0% o" << Ids{1} << Ids{1};
+        QTest::newRow("escape character") << "\\" << Ids{3} << Ids{3};
+        QTest::newRow("escape then underscore") << "\\_" << Ids{} << Ids{};
+        QTest::newRow("plain text still found") << "off" << Ids{1} << Ids{1};
+    }
+
+    void wildcardsAreSearchedAsTyped() {
+        QFETCH(QString, text);
+        QFETCH(std::vector<qint64>, expected);
+        QFETCH(std::vector<qint64>, expectedOrders);
+        const std::vector<const char *> titles{"50% off", "a_b", "back\\slash", "500 ml", "ab"};
+        SqlRows products;
+        QList<AddonModel> addons;
+        QList<OrderHistoryItem> history;
+        for (size_t i = 0; i < titles.size(); ++i) {
+            const qint64 id = qint64(i) + 1;
+            products.push_back(product(id, 1, titles[i], "2026-01-01"));
+            addons.append(AddonModel{id, titles[i], "", "", "", 0, 2, 1.5, 1, 1, 1});
+            history.append(order(id, titles[i], "Mariam"));
+        }
+        awaitTask(db().insertProducts(std::move(products)));
+        awaitTask(db().saveAddons(addons));
+        awaitTask(db().saveOrderHistoryCache(history, false));
+
+        std::vector<qint64> found = ids(awaitTask(db().searchProducts(text)));
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, expected);
+        std::vector<qint64> foundAddons;
+        for (const AddonModel &addon : awaitTask(db().getCachedAddons(text)))
+            foundAddons.push_back(addon.id);
+        QCOMPARE(foundAddons, expected);
+        std::vector<qint64> foundOrders;
+        for (const OrderHistoryItem &item : awaitTask(db().getCachedOrderHistory(false, text)))
+            foundOrders.insert(foundOrders.begin(), item.id);
+        QCOMPARE(foundOrders, expectedOrders);
     }
 
     void theSearchSeesEveryChangeToTheProducts_data() {

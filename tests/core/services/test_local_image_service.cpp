@@ -14,9 +14,9 @@
 
 namespace {
 
-QByteArray pngBytes() {
+QByteArray pngBytes(const QColor &colour = Qt::darkGreen) {
     QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -229,10 +229,11 @@ private slots:
         QFile stale(*m_images->getLocalFilePath(address));
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
-        m_office->script("GET", "/uploads/fresh.png", FakeBackOffice::Reply::text("fresh", "image/png"));
+        m_office->script("GET", "/uploads/fresh.png",
+                         FakeBackOffice::Reply::text(pngBytes(Qt::red), "image/png"));
         QVERIFY(QCoro::waitFor(m_images->downloadAndSaveImage(address, {})));
         QVERIFY(stale.open(QIODevice::ReadOnly));
-        QCOMPARE(stale.readAll(), QByteArray("fresh"));
+        QCOMPARE(stale.readAll(), pngBytes(Qt::red));
     }
 
     void onlyAFullReplyWithStatus200IsKept_data() {
@@ -254,6 +255,30 @@ private slots:
         QCOMPARE(m_office->requests("/uploads/a.png").size(), 1);
         QVERIFY(!QFile::exists(*m_images->getLocalFilePath(address)));
         QVERIFY(leftovers().isEmpty());
+    }
+
+    // An error page or any other body that is no picture, served as 200: the screens show the
+    // no-image picture, as for a failed download, and nothing is kept to be shown later.
+    void aBodyThatIsNoPictureIsNotKept_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("an HTML page")
+            << QByteArray("<html><body>Not found</body></html>") << QByteArray("text/html");
+        QTest::newRow("text named a picture") << QByteArray("not a picture") << QByteArray("image/png");
+        QTest::newRow("a cut picture") << pngBytes().left(8) << QByteArray("image/png");
+    }
+
+    void aBodyThatIsNoPictureIsNotKept() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        testing_support::LogCapture log;
+        m_office->script("GET", "/uploads/page.png", FakeBackOffice::Reply::text(body, type));
+        const QString address = m_office->url("/uploads/page.png");
+        QVERIFY(!QCoro::waitFor(m_images->downloadAndSaveImage(address, {})));
+        QVERIFY(!QFile::exists(*m_images->getLocalFilePath(address)));
+        QVERIFY(!m_images->isImageCachedLocally(address));
+        QVERIFY(leftovers().isEmpty());
+        QVERIFY(log.lines().join('\n').contains("the body is not a picture"));
     }
 
     void aBrokenOrSlowDownloadIsLoggedAndLeavesNoFile_data() {
@@ -294,9 +319,8 @@ private slots:
         QStringList addresses;
         for (int i = 1; i <= 5; ++i) {
             const QString path = QStringLiteral("/img/%1.png").arg(i);
-            m_office->script(
-                "GET", path,
-                FakeBackOffice::Reply::text("image " + QByteArray::number(i), "image/png").held());
+            m_office->script("GET", path,
+                             FakeBackOffice::Reply::text(pngBytes(QColor(i, i, i)), "image/png").held());
             addresses.append(path.mid(1));
         }
         int most = 0;
@@ -329,7 +353,7 @@ private slots:
     }
 
     void aCatalogueSyncFetchesOnlyMissingPicturesItCanReach() {
-        m_office->script("GET", "/img/new.png", FakeBackOffice::Reply::text("new", "image/png"));
+        m_office->script("GET", "/img/new.png", FakeBackOffice::Reply::text(pngBytes(), "image/png"));
         m_office->script("GET", "/img/stored.png", FakeBackOffice::Reply::text("again", "image/png"));
         QFile stored(QDir(folder()).filePath(LocalImageService::getFileName("img/stored.png")));
         QVERIFY(stored.open(QIODevice::WriteOnly));
@@ -347,7 +371,7 @@ private slots:
     }
 
     void oneImageQueuedTenTimesIsFetchedOnce() {
-        m_office->script("GET", "/img/once.png", FakeBackOffice::Reply::text("once", "image/png").held());
+        m_office->script("GET", "/img/once.png", FakeBackOffice::Reply::text(pngBytes(), "image/png").held());
         for (int i = 0; i < 10; ++i)
             m_images->queueImageDownload("img/once.png", m_office->baseUrl());
         // The same picture under another base gives the same file name and is pending already.
@@ -365,7 +389,7 @@ private slots:
 
     void aFailedDownloadLeavesThePendingNamesSoTheNextRequestTriesAgain() {
         m_office->enqueue("GET", "/img/retry.png", FakeBackOffice::Reply::status(503));
-        m_office->script("GET", "/img/retry.png", FakeBackOffice::Reply::text("second time", "image/png"));
+        m_office->script("GET", "/img/retry.png", FakeBackOffice::Reply::text(pngBytes(), "image/png"));
         m_images->queueImageDownload("img/retry.png", m_office->baseUrl());
         QTRY_COMPARE(m_images->downloadsInFlight(), 0);
         QVERIFY(!m_images->isImageCachedLocally("img/retry.png"));

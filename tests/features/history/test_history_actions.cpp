@@ -446,7 +446,8 @@ private slots:
         QCOMPARE(saved.readAll(), sheet);
         QCOMPARE(m_session->opened.size(), 1);
         QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
-        QCOMPARE(lastNotice().message, QStringLiteral("File saved successfully"));
+        QCOMPARE(lastNotice().message, fileName + QStringLiteral(" is saved in ") +
+                                           QDir::toNativeSeparators(m_session->downloads->path()) + ".");
         QCOMPARE(dialogs.open().size(), size_t(1));
         QCOMPARE(dialogs.open().front().id, detailsDialog);
         const Json body = *m_office->lastRequest(exportPath)->json();
@@ -459,31 +460,60 @@ private slots:
 
     void exportFailuresAreShown_data() {
         QTest::addColumn<QString>("situation");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("no bytes") << "empty"
-                                  << "Server returned empty data or failed to export";
-        QTest::newRow("refused") << "500"
-                                 << "Server returned empty data or failed to export";
-        QTest::newRow("the saver says no")
-            << "saver"
-            << "Could not save or open draft_order_history_20260310_093000.xlsx";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no bytes")
+            << "empty"
+            << "Could not export history: Server returned empty data or failed to export";
+        QTest::newRow("refused")
+            << "500"
+            << "Could not export history: Server returned empty data or failed to export";
+        QTest::newRow("a folder that cannot be made")
+            << "blocked"
+            << "draft_order_history_20260310_093000.xlsx could not be saved in @folder: the folder cannot "
+               "be made.";
     }
     void exportFailuresAreShown() {
         QFETCH(QString, situation);
-        QFETCH(QString, reason);
+        QFETCH(QString, message);
         if (situation == QLatin1String("empty"))
             m_office->script("POST", exportPath, Reply::text(QByteArray(), "application/vnd.ms-excel"));
         else if (situation == QLatin1String("500"))
             m_office->script("POST", exportPath, Reply::status(500));
         else
             m_office->script("POST", exportPath, Reply::text("PK sheet", "application/vnd.ms-excel"));
-        m_session->openAnswer = situation != QLatin1String("saver");
+        const QString blocked = m_session->downloads->filePath(QStringLiteral("blocked"));
+        if (situation == QLatin1String("blocked")) {
+            QFile blocker(blocked);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            qputenv("VALDRIN_DOWNLOADS_DIR", blocked.toUtf8());
+        }
         auto controller = loaded();
         awaitTask(controller->exportHistoryTask(false, true));
+        qputenv("VALDRIN_DOWNLOADS_DIR", m_session->downloads->path().toUtf8());
         QCOMPARE(lastNotice().title, QStringLiteral("Error"));
-        QCOMPARE(lastNotice().message, QStringLiteral("Could not export history: ") + reason);
+        QCOMPARE(lastNotice().message,
+                 QString(message).replace("@folder", QDir::toNativeSeparators(blocked)));
         QCOMPARE(lastNotice().background, QColor(244, 67, 54));
+        QVERIFY(m_session->opened.isEmpty());
         QVERIFY(kit::Dialogs::instance().open().empty());
+        QVERIFY(!controller->isExporting());
+    }
+
+    // Saved whole, with nothing here to open it: one green notice says where it is.
+    void anExportNothingOpensIsSavedAndSaysWhere() {
+        m_office->script("POST", exportPath, Reply::text("PK sheet", "application/vnd.ms-excel"));
+        m_session->openAnswer = false;
+        auto controller = loaded();
+        const qsizetype before = kit::Notices::instance().shown().size();
+        awaitTask(controller->exportHistoryTask(false, true));
+        QCOMPARE(kit::Notices::instance().shown().size(), before + 1);
+        const QString fileName = QStringLiteral("draft_order_history_20260310_093000.xlsx");
+        QVERIFY(QFile::exists(QDir(m_session->downloads->path()).filePath(fileName)));
+        QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
+        QCOMPARE(lastNotice().message, fileName + QStringLiteral(" is saved in ") +
+                                           QDir::toNativeSeparators(m_session->downloads->path()) +
+                                           QStringLiteral(". No program here opens .xlsx files."));
+        QCOMPARE(lastNotice().background, QColor(76, 175, 80));
         QVERIFY(!controller->isExporting());
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/database/database_test_support.h"
+#include "core/localization/app_translations.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/website_base_source.h"
+#include "kit/translator.h"
 #include "support/fake_back_office.h"
 #include "support/fake_back_office_session.h"
 #include "support/test_network.h"
@@ -58,6 +60,9 @@ struct InventorySession {
 
     InventorySession() {
         testing_support::resetKit();
+        // The notices' texts come from the program's own table.
+        kit::Translator::instance().install(AppTranslations::keys(QStringLiteral("KWD")),
+                                            QStringLiteral("en_US"));
         AppStorage::preferences().clearExcept();
         database_testing::resetDatabase();
         database_testing::awaitTask(DatabaseHelper::instance().database());

@@ -19,6 +19,7 @@ using addon_form::Values;
 using database_testing::awaitTask;
 
 Q_DECLARE_METATYPE(Values)
+Q_DECLARE_METATYPE(Json)
 
 namespace {
 
@@ -364,6 +365,114 @@ private slots:
         awaitTask(m_controller->translateAddonTitle(false));
         QCOMPARE(int(m_office->requests(QStringLiteral("/mymemory/get")).size()), asked);
         QCOMPARE(m_controller->addonNameArController()->text(), QStringLiteral("حليب"));
+    }
+
+    // The back office makes the add-on, then the connection closes unanswered: it is sent once, the
+    // manager hears that the result is not known, and the list read again shows the add-on once.
+    void aSaveWhoseAnswerIsLostIsMadeOnceAndShown() {
+        auto made = std::make_shared<Json>(Json::array({addonJson(4, "Milk")}));
+        m_office->respond("POST", path("addon_save"), [made](const FakeBackOffice::Request &) {
+            made->push_back(addonJson(9, "Oat Milk"));
+            return Reply::dropped();
+        });
+        m_office->respond("GET", path("addons"), [made](const FakeBackOffice::Request &) {
+            return Reply::json(Json{{"data", *made}});
+        });
+        m_controller->prepareAddonForm();
+        m_controller->addonNameController()->setText(QStringLiteral("Oat Milk"));
+        m_controller->addonPriceController()->setText(QStringLiteral("1"));
+        m_controller->addonMaxController()->setText(QStringLiteral("2"));
+
+        QVERIFY(awaitTask(m_controller->saveAddon()));
+
+        QCOMPARE(m_office->requests(path("addon_save")).size(), 1);
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Result Not Known"));
+        QCOMPARE(addonNames(*m_controller), (QStringList{"Milk", "Oat Milk"}));
+        QVERIFY(!m_controller->isSaving());
+    }
+
+    // What people type into the add-on's price and limits, as the save reads it: the value sent, or
+    // the dialog's notice and nothing sent.
+    void eachNumberFieldTakesWhatPeopleType_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<Json>("sent");
+        const QString price =
+            QStringLiteral("Addon price must be greater than 0.000 ") + CurrencyService::current();
+        const QString above = QStringLiteral("A price cannot be above 9,999,999.999.");
+        const QString limits =
+            QStringLiteral("Minimum and maximum selection limits are whole numbers from 0 to 999.");
+        const QString atLeastOne = QStringLiteral("Maximum selection limit must be at least 1");
+        const auto add = [](const char *field, const char *typed, const QString &notice, Json sent) {
+            QTest::addRow("%s \"%s\"", field, typed)
+                << QString::fromLatin1(field) << QString::fromUtf8(typed) << notice << sent;
+        };
+        add("price", "12,5", {}, "12.500");
+        add("price", "12٫5", {}, "12.500");
+        add("price", "١٢٫٥", {}, "12.500");
+        add("price", "1e309", price, {});
+        add("price", "1e308", price, {});
+        add("price", "12.5.3", price, {});
+        add("price", "0.0004", price, {});
+        add("price", "10000000", above, {});
+        add("price", "-1", price, {});
+        add("price", "", price, {});
+        add("price", " 7 ", {}, "7.000");
+        add("min", "12,5", limits, {});
+        add("min", "12٫5", limits, {});
+        add("min", "١٢", {}, 12);
+        add("min", "1e309", limits, {});
+        add("min", "12.5.3", limits, {});
+        add("min", "0.0004", limits, {});
+        add("min", "10000000", limits, {});
+        add("min", "-1", limits, {});
+        add("min", "-5", limits, {});
+        add("min", "", {}, 0);
+        add("min", " 7 ", {}, 7);
+        add("max", "12,5", limits, {});
+        add("max", "١٢٫٥", limits, {});
+        add("max", "1e309", limits, {});
+        add("max", "12.5.3", limits, {});
+        add("max", "0.0004", limits, {});
+        add("max", "10000000", limits, {});
+        add("max", "1000000000000", limits, {});
+        add("max", "999", {}, 999);
+        add("max", "-1", limits, {});
+        add("max", "", atLeastOne, {});
+        add("max", " 7 ", {}, 7);
+    }
+    void eachNumberFieldTakesWhatPeopleType() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, notice);
+        QFETCH(Json, sent);
+        m_office->script("POST", path("addon_save"), Reply::json(Json{{"status", 200}}));
+        scriptCatalogue();
+        m_controller->prepareAddonForm();
+        m_controller->addonNameController()->setText(QStringLiteral("Oat Milk"));
+        m_controller->addonPriceController()->setText(QStringLiteral("1"));
+        m_controller->addonMaxController()->setText(QStringLiteral("999"));
+        TextHolder *holder = field == QLatin1String("price") ? m_controller->addonPriceController()
+                             : field == QLatin1String("min") ? m_controller->addonMinController()
+                                                             : m_controller->addonMaxController();
+        holder->setText(typed);
+        kit::Notices::instance().reset();
+
+        const bool saved = awaitTask(m_controller->saveAddon());
+
+        QCOMPARE(saved, notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QCOMPARE(kit::Notices::instance().shown().front().message, notice);
+            QVERIFY(m_office->requests(path("addon_save")).isEmpty());
+            return;
+        }
+        const Json body = m_office->lastRequest(path("addon_save"))->json().value();
+        const char *key = field == QLatin1String("price") ? "addons_amount"
+                          : field == QLatin1String("min") ? "addons_min"
+                                                          : "addons_max";
+        QCOMPARE(body[key], sent);
     }
 
     void aRefusedSaveKeepsTheForm() {

@@ -4,10 +4,12 @@
 #include "features/home/bindings/home_binding.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
@@ -525,7 +527,8 @@ private slots:
         const QString onDisk = dir.filePath(QStringLiteral("latte.jpg"));
         QFile file(onDisk);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("JPEG");
+        const QByteArray picture = testing_support::pngBytes({4, 4}, Qt::red);
+        file.write(picture);
         file.close();
         auto picker = std::make_shared<PickerScript>();
         auto cropper = std::make_shared<CropperScript>();
@@ -537,7 +540,7 @@ private slots:
             picker->answer =
                 PickedFile{QUrl::fromLocalFile(onDisk).toString(), std::nullopt, QStringLiteral("jpg")};
         else if (source == 3)
-            picker->answer = PickedFile{std::nullopt, QByteArray("WEBPDATA"), QStringLiteral("webp")};
+            picker->answer = PickedFile{std::nullopt, picture, QStringLiteral("webp")};
         cropper->answer = cancelCrop ? std::nullopt : std::optional<QString>(QString());
         m_controller->setProductImagePath(QStringLiteral("uploads/old.png"));
 
@@ -558,7 +561,7 @@ private slots:
                          qPrintable(given));
                 QFile written(given);
                 QVERIFY(written.open(QIODevice::ReadOnly));
-                QCOMPARE(written.readAll(), QByteArray("WEBPDATA"));
+                QCOMPARE(written.readAll(), picture);
                 written.remove();
             } else {
                 QCOMPARE(given, onDisk);
@@ -567,6 +570,79 @@ private slots:
         const bool taken = source != 0 && !cancelCrop;
         QCOMPARE(m_controller->productImagePath(),
                  std::optional<QString>(taken ? cropper->paths.value(0) : QStringLiteral("uploads/old.png")));
+    }
+
+    // A file that does not read as a picture, whatever its name, goes neither to the crop dialog nor
+    // into the form, through either way out of it, and the save that follows sends no file.
+    void aFileThatIsNoPictureIsRefused_data() {
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<bool>("skipCrop");
+        QTest::addColumn<bool>("asBytes");
+        QTest::newRow("product, crop") << true << false << false;
+        QTest::newRow("product, skip crop") << true << true << false;
+        QTest::newRow("product, bytes") << true << true << true;
+        QTest::newRow("category, crop") << false << false << false;
+        QTest::newRow("category, skip crop") << false << true << false;
+    }
+    void aFileThatIsNoPictureIsRefused() {
+        QFETCH(bool, product);
+        QFETCH(bool, skipCrop);
+        QFETCH(bool, asBytes);
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("notes.png"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("This is a shopping list, not a picture.\n");
+        file.close();
+        auto picker = std::make_shared<PickerScript>();
+        auto cropper = std::make_shared<CropperScript>();
+        picker->answer = asBytes
+                             ? PickedFile{std::nullopt, QByteArray("shopping list"), QStringLiteral("png")}
+                             : PickedFile{text, std::nullopt, QStringLiteral("png")};
+        cropper->answer = skipCrop ? std::optional<QString>(QString())
+                                   : std::optional<QString>(dir.filePath(QStringLiteral("cropped.png")));
+        m_controller->setImageFilePicker(std::make_unique<FakePicker>(picker));
+        m_controller->setImageCropper(std::make_unique<FakeCropper>(cropper));
+        const QString stored = QStringLiteral("https://cdn.example/old.png");
+        if (product)
+            m_controller->setProductImagePath(stored);
+        else
+            m_controller->setCategoryImagePath(stored);
+
+        awaitTask(product ? m_controller->pickProductImage() : m_controller->pickCategoryImage());
+
+        QVERIFY(cropper->paths.isEmpty());
+        QCOMPARE(product ? m_controller->productImagePath() : m_controller->categoryImagePath(),
+                 std::optional<QString>(stored));
+        const auto &shown = kit::Notices::instance().shown();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.front().title, QStringLiteral("Error"));
+        QVERIFY2(shown.front().message.endsWith(QStringLiteral(" is not a picture.")),
+                 qPrintable(shown.front().message));
+        if (!asBytes)
+            QCOMPARE(shown.front().message, QStringLiteral("notes.png is not a picture."));
+
+        // The save that follows uploads no file.
+        const QString savePath = path(product ? "product/save" : "category/save");
+        m_office->script("POST", savePath, Reply::json(Json{{"status", 200}}));
+        scriptCatalogue({}, "Coffee", "Cheese");
+        if (product) {
+            m_controller->prepareProductForm();
+            m_controller->setProductImagePath(stored);
+            m_controller->titleController()->setText(QStringLiteral("Latte"));
+            m_controller->titleArController()->setText(QStringLiteral("لاتيه"));
+            m_controller->descriptionController()->setText(QStringLiteral("Hot"));
+            m_controller->descriptionArController()->setText(QStringLiteral("ساخن"));
+            m_controller->priceController()->setText(QStringLiteral("2"));
+            m_controller->setSelectedCategoryId(1);
+            QVERIFY(awaitTask(m_controller->saveProduct()));
+        } else {
+            m_controller->categoryNameController()->setText(QStringLiteral("Coffee"));
+            QVERIFY(awaitTask(m_controller->saveCategory()));
+        }
+        const auto sent = m_office->requests(savePath);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(inventory_testing::filePartsOf(sent.front()).isEmpty());
     }
 
     void aPickedNameCannotLeadOutOfTheTemporaryFolder() {

@@ -1,3 +1,4 @@
+#include "core/api/api_client.h"
 #include "features/inventory/repository/inventory_repository.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
@@ -15,6 +16,8 @@ using database_testing::sqliteTool;
 using inventory_testing::fieldOf;
 using inventory_testing::filePartsOf;
 using inventory_testing::path;
+
+Q_DECLARE_METATYPE(WriteOutcome)
 
 namespace {
 
@@ -315,8 +318,9 @@ private slots:
         Json form = Json::object();
         form["addons_id"] = 4;
         form["addons_name"] = "Milk";
-        QCOMPARE(awaitTask(m_repository->saveAddon(form)), done);
-        QCOMPARE(awaitTask(m_repository->deleteAddon(4)), done);
+        const WriteOutcome expected = done ? WriteOutcome::done : WriteOutcome::failed;
+        QCOMPARE(awaitTask(m_repository->saveAddon(form)), expected);
+        QCOMPARE(awaitTask(m_repository->deleteAddon(4)), expected);
         QCOMPARE(m_office->lastRequest(path("addon_save"))->body,
                  QByteArray(R"({"addons_id":4,"addons_name":"Milk"})"));
         QCOMPARE(m_office->lastRequest(path("addon_delete"))->body, QByteArray(R"({"addons_id":4})"));
@@ -344,9 +348,9 @@ private slots:
         const QString secondPath = path(product ? "delete-product" : "delete-category");
         m_office->script("DELETE", firstPath, Reply::json(Json::object(), first));
         m_office->script("POST", secondPath, Reply::json(Json::object(), second));
-        const bool deleted =
+        const WriteOutcome deleted =
             awaitTask(product ? m_repository->deleteProduct(19) : m_repository->deleteCategory(19));
-        QCOMPARE(deleted, done);
+        QCOMPARE(deleted, done ? WriteOutcome::done : WriteOutcome::failed);
         const auto firstRequest = m_office->lastRequest(firstPath);
         QVERIFY(firstRequest);
         QCOMPARE(firstRequest->method, QByteArray("DELETE"));
@@ -358,13 +362,14 @@ private slots:
 
     void aStockUpdateWritesTheLocalRowFirst_data() {
         QTest::addColumn<bool>("reachable");
-        QTest::addColumn<bool>("done");
-        QTest::newRow("taken") << true << true;
-        QTest::newRow("unreachable") << false << false;
+        QTest::addColumn<WriteOutcome>("outcome");
+        QTest::newRow("taken") << true << WriteOutcome::done;
+        // A refused connection: nothing was sent.
+        QTest::newRow("unreachable") << false << WriteOutcome::failed;
     }
     void aStockUpdateWritesTheLocalRowFirst() {
         QFETCH(bool, reachable);
-        QFETCH(bool, done);
+        QFETCH(WriteOutcome, outcome);
         storeProducts({FakeCatalogueBackOffice::product(5)});
         QString quantityWhenAsked;
         m_office->respond("POST", path("update-product-stock"), [&](const FakeBackOffice::Request &) {
@@ -374,7 +379,7 @@ private slots:
         if (!reachable)
             m_office->stopListening();
 
-        QCOMPARE(awaitTask(m_repository->updateStockQuantity(5, 7)), done);
+        QCOMPARE(awaitTask(m_repository->updateStockQuantity(5, 7)), outcome);
 
         QCOMPARE(sqliteTool(QStringLiteral("SELECT quantity FROM products WHERE id = 5;")),
                  QStringLiteral("7"));
@@ -383,6 +388,53 @@ private slots:
             QCOMPARE(m_office->lastRequest(path("update-product-stock"))->body,
                      QByteArray(R"({"product_id":5,"quantity":7})"));
         }
+    }
+
+    // The back office carries a write out and the connection closes before its answer: the network
+    // layer does not send it again, nor does the repository try its second address, and the outcome
+    // is unknown.
+    void aWriteWhoseConnectionClosesIsSentOnce_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("reused");
+        for (const char *write : {"product/save", "category/save", "addon_save", "addon_delete",
+                                  "update-product-stock", "product/delete", "category/delete"}) {
+            QTest::addRow("%s, new connection", write) << QString::fromLatin1(write) << false;
+            QTest::addRow("%s, reused connection", write) << QString::fromLatin1(write) << true;
+        }
+    }
+    void aWriteWhoseConnectionClosesIsSentOnce() {
+        QFETCH(QString, write);
+        QFETCH(bool, reused);
+        storeProducts({FakeCatalogueBackOffice::product(5)});
+        const QByteArray method = write.endsWith(QLatin1String("/delete")) ? "DELETE" : "POST";
+        m_office->script(method, mobile + write, Reply::dropped());
+        if (reused) {
+            m_office->script("GET", path("warm"), Reply::status(200));
+            QVERIFY(awaitTask(ApiClient::request(APIType::get, m_office->url(path("warm")))).isSuccess());
+        }
+        const QString picture =
+            "data:image/png;base64," + QString::fromLatin1(QByteArray("\x89PNG").toBase64());
+        Json values = Json::object();
+        values["name"] = "Tea";
+        WriteOutcome outcome = WriteOutcome::done;
+        if (write == QLatin1String("product/save"))
+            outcome = awaitTask(m_repository->saveProduct(values, std::nullopt, picture));
+        else if (write == QLatin1String("category/save"))
+            outcome = awaitTask(m_repository->saveCategory(values, std::nullopt, picture));
+        else if (write == QLatin1String("addon_save"))
+            outcome = awaitTask(m_repository->saveAddon(addon(0, "Milk")));
+        else if (write == QLatin1String("addon_delete"))
+            outcome = awaitTask(m_repository->deleteAddon(4));
+        else if (write == QLatin1String("update-product-stock"))
+            outcome = awaitTask(m_repository->updateStockQuantity(5, 9));
+        else if (write == QLatin1String("product/delete"))
+            outcome = awaitTask(m_repository->deleteProduct(5));
+        else
+            outcome = awaitTask(m_repository->deleteCategory(5));
+        QCOMPARE(outcome, WriteOutcome::unknown);
+        QCOMPARE(m_office->requests(mobile + write).size(), 1);
+        for (const char *second : {"add-category", "delete-product", "delete-category"})
+            QVERIFY(m_office->requests(path(second)).isEmpty());
     }
 
     void aProductSaveSendsItsPicture_data() {
@@ -411,7 +463,7 @@ private slots:
         form["quantity"] = 3;
         form["image"] = "uploads/old.png";
 
-        QVERIFY(awaitTask(m_repository->saveProduct(form, std::nullopt, imagePath)));
+        QCOMPARE(awaitTask(m_repository->saveProduct(form, std::nullopt, imagePath)), WriteOutcome::done);
 
         const auto request = m_office->lastRequest(path("product/save"));
         QVERIFY(request);
@@ -438,7 +490,8 @@ private slots:
         file.write("\x89PNG-bytes");
         file.close();
         m_office->script("POST", path("product/save"), Reply::status(422));
-        QVERIFY(!awaitTask(m_repository->saveProduct(Json::object(), qint64(31), picture)));
+        QCOMPARE(awaitTask(m_repository->saveProduct(Json::object(), qint64(31), picture)),
+                 WriteOutcome::failed);
         const auto request = m_office->lastRequest(path("product/save"));
         QCOMPARE(fieldOf(*request, "id"), QStringLiteral("31"));
         const auto files = filePartsOf(*request);
@@ -469,7 +522,7 @@ private slots:
         Json values = Json::object();
         values["name"] = "Tea";
         values["image"] = "uploads/c.png";
-        QVERIFY(awaitTask(m_repository->saveCategory(values, std::nullopt, imagePath)));
+        QCOMPARE(awaitTask(m_repository->saveCategory(values, std::nullopt, imagePath)), WriteOutcome::done);
         QCOMPARE(fieldOf(*m_office->lastRequest(path("category/save")), "image"), imageField);
     }
 
@@ -497,7 +550,8 @@ private slots:
         values["extra"] = "left out";
         const QString image = "data:image/png;base64," + QString::fromLatin1(QByteArray("CAT").toBase64());
 
-        QCOMPARE(awaitTask(m_repository->saveCategory(values, id, image)), done);
+        QCOMPARE(awaitTask(m_repository->saveCategory(values, id, image)),
+                 done ? WriteOutcome::done : WriteOutcome::failed);
 
         const auto requests = m_office->requests();
         QCOMPARE(requests.size(), 2);

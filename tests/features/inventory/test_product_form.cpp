@@ -353,7 +353,7 @@ private slots:
         shot.name = QStringLiteral("Shot");
         m_controller->addProductAddonItem(shot);
         ProductAddonFormItem *row = m_controller->productAddonItems()->at(1);
-        row->priceController()->setText(QStringLiteral("x"));
+        row->priceController()->setText(QString());
         row->maxController()->setText(QString());
         m_controller->setProductImagePath(picture);
 
@@ -388,6 +388,95 @@ private slots:
         QCOMPARE(files.first().data, QByteArray("\x89PNG\r\n"));
         QVERIFY(m_controller->isEditingProduct());
         QVERIFY(!m_controller->isSaving());
+    }
+
+    // An add-on product's rows read as the add-on dialog reads its fields: a text that is no number is
+    // refused, never sent as another number.
+    void theAddonRowsTakeWhatPeopleType_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("sent");
+        const QString price = QStringLiteral("Each add-on price is a number from 0 to 9,999,999.999.");
+        const QString limits =
+            QStringLiteral("Minimum and maximum selection limits are whole numbers from 0 to 999.");
+        const QString order = QStringLiteral("Minimum limit cannot be greater than maximum limit");
+        QTest::newRow("comma") << "0,25"
+                               << "1"
+                               << "2" << QString() << "0.25 1 2";
+        QTest::newRow("Arabic digits") << "٠٫٥"
+                                       << "١"
+                                       << "٣" << QString() << "0.5 1 3";
+        QTest::newRow("blank price and limits") << ""
+                                                << ""
+                                                << "" << QString() << "0.0 0 1";
+        QTest::newRow("a word for a price") << "x"
+                                            << "0"
+                                            << "1" << price << "";
+        QTest::newRow("an exponent") << "1e309"
+                                     << "0"
+                                     << "1" << price << "";
+        QTest::newRow("two points") << "1.2.3"
+                                    << "0"
+                                    << "1" << price << "";
+        QTest::newRow("negative price") << "-1"
+                                        << "0"
+                                        << "1" << price << "";
+        QTest::newRow("above the largest") << "10000000"
+                                           << "0"
+                                           << "1" << price << "";
+        QTest::newRow("negative min") << "1"
+                                      << "-5"
+                                      << "1" << limits << "";
+        QTest::newRow("huge max") << "1"
+                                  << "0"
+                                  << "1000000000000" << limits << "";
+        QTest::newRow("decimal max") << "1"
+                                     << "0"
+                                     << "2.5" << limits << "";
+        QTest::newRow("min above max") << "1"
+                                       << "3"
+                                       << "2" << order << "";
+    }
+    void theAddonRowsTakeWhatPeopleType() {
+        QFETCH(QString, price);
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        QFETCH(QString, notice);
+        QFETCH(QString, sent);
+        scriptReload();
+        m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}));
+        m_controller->prepareProductForm();
+        fillForm();
+        m_controller->setProductType(QStringLiteral("Addon"));
+        ProductAddonFormItem::Values shot;
+        shot.name = QStringLiteral("Shot");
+        m_controller->addProductAddonItem(shot);
+        ProductAddonFormItem *row = m_controller->productAddonItems()->items().last();
+        row->priceController()->setText(price);
+        row->minController()->setText(min);
+        row->maxController()->setText(max);
+        kit::Notices::instance().reset();
+
+        const bool saved = awaitTask(m_controller->saveProduct());
+
+        QCOMPARE(saved, notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QCOMPARE(kit::Notices::instance().shown().front().message, notice);
+            QVERIFY(m_office->requests(path("product/save")).isEmpty());
+            return;
+        }
+        const auto request = m_office->lastRequest(path("product/save"));
+        QString prefix;
+        for (const auto &[name, value] : request->formFields()) {
+            if (name.endsWith(QLatin1String("[title]")) && value == QLatin1String("Shot"))
+                prefix = name.chopped(int(qstrlen("[title]")));
+        }
+        QVERIFY(!prefix.isEmpty());
+        QCOMPARE(fieldOf(*request, prefix + "[price]") + ' ' + fieldOf(*request, prefix + "[min]") + ' ' +
+                     fieldOf(*request, prefix + "[max]"),
+                 sent);
     }
 
     void aNewProductWithTheLeastInput() {
@@ -426,6 +515,93 @@ private slots:
         QVERIFY(filePartsOf(*request).isEmpty());
     }
 
+    // What people type into the price, offer and stock fields, as the save reads it: the value sent,
+    // or the form's notice and nothing sent.
+    void eachNumberFieldTakesWhatPeopleType_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("sent");
+        const QString price = QStringLiteral("Please enter a valid regular price greater than 0.000");
+        const QString above = QStringLiteral("A price cannot be above 9,999,999.999.");
+        const QString offer = QStringLiteral("Special offer price cannot be negative or empty");
+        const QString less = QStringLiteral("Special offer price must be less than regular price");
+        const QString whole = QStringLiteral("Please enter the quantity as a whole number of 0 or more.");
+        const auto add = [](const char *field, const char *typed, const QString &notice, const char *sent) {
+            QTest::addRow("%s \"%s\"", field, typed) << QString::fromLatin1(field) << QString::fromUtf8(typed)
+                                                     << notice << QString::fromLatin1(sent);
+        };
+        add("price", "12,5", {}, "12.5");
+        add("price", "12٫5", {}, "12.5");
+        add("price", "١٢٫٥", {}, "12.5");
+        add("price", "1e309", price, "");
+        add("price", "12.5.3", price, "");
+        add("price", "0.0004", price, "");
+        add("price", "0.0005", {}, "0.001");
+        add("price", "10000000", above, "");
+        add("price", "9999999.999", {}, "9999999.999");
+        add("price", "-1", price, "");
+        add("price", "", price, "");
+        add("price", " 7 ", {}, "7.0");
+        add("offer", "12,5", {}, "12.5");
+        add("offer", "12٫5", {}, "12.5");
+        add("offer", "١٢٫٥", {}, "12.5");
+        add("offer", "1e309", offer, "");
+        add("offer", "12.5.3", offer, "");
+        add("offer", "0.0004", {}, "0.0");
+        add("offer", "10000000", less, "");
+        add("offer", "-1", offer, "");
+        add("offer", "", offer, "");
+        add("offer", " 7 ", {}, "7.0");
+        add("stock", "12,5", whole, "");
+        add("stock", "12٫5", whole, "");
+        add("stock", "١٢٫٥", whole, "");
+        add("stock", "١٢", {}, "12");
+        add("stock", "1e309", whole, "");
+        add("stock", "12.5.3", whole, "");
+        add("stock", "0.0004", whole, "");
+        add("stock", "10000000", {}, "10000000");
+        add("stock", "-1", whole, "");
+        add("stock", "", {}, "0");
+        add("stock", " 7 ", {}, "7");
+    }
+    void eachNumberFieldTakesWhatPeopleType() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, notice);
+        QFETCH(QString, sent);
+        scriptReload();
+        m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}));
+        m_controller->prepareProductForm();
+        fillForm();
+        m_controller->priceController()->setText(QStringLiteral("20"));
+        if (field == QLatin1String("price")) {
+            m_controller->priceController()->setText(typed);
+        } else if (field == QLatin1String("offer")) {
+            m_controller->setOffer(true);
+            m_controller->offerPriceController()->setText(typed);
+        } else {
+            m_controller->chooseQuantityTracked(true);
+            m_controller->quantityController()->setText(typed);
+        }
+        kit::Notices::instance().reset();
+
+        const bool saved = awaitTask(m_controller->saveProduct());
+
+        QCOMPARE(saved, notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QCOMPARE(kit::Notices::instance().shown().front().message, notice);
+            QVERIFY(m_office->requests(path("product/save")).isEmpty());
+            return;
+        }
+        const auto request = m_office->lastRequest(path("product/save"));
+        QVERIFY(request);
+        const char *key = field == QLatin1String("price")   ? "price"
+                          : field == QLatin1String("offer") ? "offer_price"
+                                                            : "quantity";
+        QCOMPARE(fieldOf(*request, QString::fromLatin1(key)), sent);
+    }
+
     void aFailedCheckSendsNothing() {
         m_controller->prepareProductForm();
         fillForm();
@@ -441,8 +617,11 @@ private slots:
         QVERIFY(!m_controller->isSaving());
     }
 
-    void aSaveHeardOfIn120sFailsAndKeepsTheForm() {
+    // No answer in 120 s: the save may have been carried out, so the manager is told so and the list
+    // is read again, instead of a failure that invites a second save.
+    void aSaveUnheardOfIn120sIsNotKnownAndReadsTheListAgain() {
         VirtualClock clock;
+        scriptReload();
         m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}).held());
         m_controller->prepareProductForm();
         fillForm();
@@ -455,16 +634,42 @@ private slots:
         QVERIFY(m_controller->isSaving());
         clock.advance(1ms);
 
-        QVERIFY(!awaitTask(std::move(saving)));
+        QVERIFY(awaitTask(std::move(saving)));
         QVERIFY(!m_controller->isSaving());
         QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
-        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Error"));
-        QCOMPARE(kit::Notices::instance().shown().front().message, QStringLiteral("Failed to save product"));
-        QCOMPARE(m_controller->titleController()->text(), QStringLiteral("  Iced Latte (Large) "));
-        QCOMPARE(m_controller->priceController()->text(), QStringLiteral("6"));
-        QCOMPARE(m_controller->selectedCategoryId(), std::optional<qint64>(2));
-        QCOMPARE(m_controller->productImagePath(), std::optional<QString>("https://cdn.example/latte.png"));
-        QVERIFY(m_office->requests(path("productAjax")).isEmpty());
+        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Result Not Known"));
+        QCOMPARE(m_office->requests(path("productAjax")).size(), 1);
+        QCOMPARE(m_office->requests(path("product/save")).size(), 1);
+    }
+
+    // The back office makes the product, then the connection closes unanswered: it is sent once and
+    // the list read again shows it once.
+    void aSaveWhoseAnswerIsLostIsMadeOnceAndShownOnce() {
+        scriptReload();
+        auto made = std::make_shared<Json>(Json::array({FakeCatalogueBackOffice::product(31)}));
+        m_office->respond("POST", path("product/save"), [made](const FakeBackOffice::Request &) {
+            made->push_back(FakeCatalogueBackOffice::product(77, QStringLiteral("Iced Latte (Large)")));
+            return Reply::dropped();
+        });
+        m_office->respond("GET", path("productAjax"), [made](const FakeBackOffice::Request &) {
+            return Reply::json(Json{{"products", *made}});
+        });
+        m_controller->prepareProductForm();
+        fillForm();
+        kit::Notices::instance().reset();
+        QSignalSpy left(m_controller, &InventoryController::productFormLeft);
+
+        m_controller->saveProductForm();
+        QTRY_COMPARE(left.size(), 1);
+
+        QCOMPARE(m_office->requests(path("product/save")).size(), 1);
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Result Not Known"));
+        QList<qint64> ids;
+        for (const ProductModel &product : m_controller->products()->items())
+            ids.append(product.id);
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, QList<qint64>({31, 77}));
     }
 
     void aRefusedSaveShowsTheSaveError() {

@@ -34,6 +34,11 @@ QList<qint64> pageIds(const InventoryController &controller) {
     return ids;
 }
 
+QString sqliteToolQuantity(qint64 id) {
+    return database_testing::sqliteTool(
+        QStringLiteral("SELECT quantity FROM products WHERE id = %1;").arg(id));
+}
+
 const kit::Notice &lastNotice() {
     return kit::Notices::instance().shown().back();
 }
@@ -214,6 +219,28 @@ private slots:
         QCOMPARE(stored.is_string() ? stored.get<std::string>() : stored.dump(), std::string("5"));
     }
 
+    // The back office takes the step, then the connection closes unanswered: sent once, the manager
+    // hears the result is not known, and the list read again shows what the back office holds.
+    void aStepWhoseAnswerIsLostIsSentOnceAndReadAgain() {
+        load({product(41, "Latte", "5")});
+        auto quantity = std::make_shared<QByteArray>("5");
+        m_office->respond("POST", path("update-product-stock"),
+                          [quantity](const FakeBackOffice::Request &request) {
+                              *quantity = QByteArray::number(request.json()->at("quantity").get<qint64>());
+                              return Reply::dropped();
+                          });
+        m_office->respond("GET", path("productAjax"), [quantity](const FakeBackOffice::Request &) {
+            return Reply::json(Json{{"products", {product(41, "Latte", quantity->constData())}}});
+        });
+        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        QCOMPARE(m_office->requests(path("update-product-stock")).size(), 1);
+        QCOMPARE(lastNotice().title, QStringLiteral("Result Not Known"));
+        QCOMPARE(m_office->requests(path("productAjax")).size(), 2);
+        QCOMPARE(m_controller->products()->size(), 1);
+        QCOMPARE(quantityOf(41), 6);
+        QCOMPARE(sqliteToolQuantity(41), QStringLiteral("6"));
+    }
+
     void aLateRefusalLeavesALaterStepAlone() {
         load({product(41, "Latte", "5")});
         m_office->enqueue("POST", path("update-product-stock"), Reply::status(500).held());
@@ -278,7 +305,10 @@ private slots:
         QCOMPARE(lines.at(0), QByteArray("ID,SKU,Title (EN),Title (AR),Price (QAR),Quantity,Status,Type"));
         QVERIFY(lines.at(1).startsWith("\"2\","));
         QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
-        QCOMPARE(lastNotice().background, QColor(0x38, 0x8E, 0x3C));
+        QCOMPARE(lastNotice().message, QFileInfo(m_opened.front()).fileName() +
+                                           QStringLiteral(" is saved in ") +
+                                           QDir::toNativeSeparators(m_downloads->path()) + ".");
+        QCOMPARE(lastNotice().background, QColor(76, 175, 80));
         awaitTask(CurrencyService::resetCurrency());
     }
 
@@ -299,15 +329,37 @@ private slots:
         QCOMPARE(lastNotice().message, QStringLiteral("No products to export"));
     }
 
-    void noDownloadsFolderNoNotice() {
+    // Saved whole with nothing here to open it: the one green notice says where it is.
+    void aListNothingOpensIsSavedAndSaysWhere() {
         load({product(1, "Latte")});
-        qputenv("VALDRIN_DOWNLOADS_DIR", m_downloads->filePath(QStringLiteral("missing/deeper")).toUtf8());
+        FileDownloader::setOpener([](const QString &) { return false; });
+        awaitTask(m_controller->exportProductList());
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        const QStringList files = QDir(m_downloads->path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(lastNotice().title, QStringLiteral("Export Successful"));
+        QCOMPARE(lastNotice().message, files.first() + QStringLiteral(" is saved in ") +
+                                           QDir::toNativeSeparators(m_downloads->path()) +
+                                           QStringLiteral(". No program here opens .csv files."));
+        QCOMPARE(lastNotice().background, QColor(76, 175, 80));
+    }
+
+    void noDownloadsFolderSaysWhy() {
+        load({product(1, "Latte")});
+        const QString folder = m_downloads->filePath(QStringLiteral("missing/deeper"));
+        qputenv("VALDRIN_DOWNLOADS_DIR", folder.toUtf8());
         QFile blocker(m_downloads->filePath(QStringLiteral("missing")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         awaitTask(m_controller->exportProductList());
         QVERIFY(m_opened.isEmpty());
-        QVERIFY(kit::Notices::instance().shown().empty());
+        QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        QCOMPARE(lastNotice().title, QStringLiteral("Error"));
+        QVERIFY2(lastNotice().message.endsWith(QStringLiteral(" could not be saved in ") +
+                                               QDir::toNativeSeparators(folder) +
+                                               QStringLiteral(": the folder cannot be made.")),
+                 qPrintable(lastNotice().message));
+        QCOMPARE(lastNotice().background, QColor(244, 67, 54));
     }
 };
 

@@ -217,26 +217,35 @@ private slots:
         QCOMPARE(ProductCsv::fileName(when), QStringLiteral("products_export_20260307_090502.csv"));
     }
 
-    void thePriceField_data() {
+    // Nothing typed is dropped: a text that is no number stays as typed, for the save to refuse.
+    void aNumberField_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
+        QTest::newRow("comma") << "12,5"
+                               << "12.5";
+        QTest::newRow("Arabic decimal separator") << "12٫5"
+                                                  << "12.5";
+        QTest::newRow("Arabic-Indic digits") << "١٢٫٥"
+                                             << "12.5";
+        QTest::newRow("Eastern Arabic-Indic digits") << "۱۲,۵"
+                                                     << "12.5";
+        QTest::newRow("an exponent stays") << "1e309"
+                                           << "1e309";
+        QTest::newRow("second point stays") << "12.5.3"
+                                            << "12.5.3";
         QTest::newRow("letter first") << "a12"
-                                      << "";
-        QTest::newRow("second point") << "12.5.3"
-                                      << "12.5";
-        QTest::newRow("letter inside") << "12x5"
-                                       << "12";
-        QTest::newRow("leading point") << ".5"
-                                       << ".5";
+                                      << "a12";
+        QTest::newRow("minus") << "-3"
+                               << "-3";
+        QTest::newRow("blanks") << " 7 "
+                                << " 7 ";
         QTest::newRow("plain") << "12.500"
                                << "12.500";
-        QTest::newRow("minus") << "-3"
-                               << "";
     }
-    void thePriceField() {
+    void aNumberField() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        QCOMPARE(product_form_screen::priceInput(typed), kept);
+        QCOMPARE(product_form_screen::numberInput(typed), kept);
     }
 
     void addonRowBands_data() {

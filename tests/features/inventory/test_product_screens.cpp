@@ -328,21 +328,106 @@ private slots:
         QVERIFY(m_screen.shown(QStringLiteral("productFormCancel")));
     }
 
-    void thePriceKeepsItsLeadingNumber() {
+    // Typed or pasted into the form itself, then saved with its own button: the field keeps the text
+    // with ASCII digits and point, and the save sends the number or shows the form's notice.
+    void theNumberFieldsTakeWhatIsTypedOrPasted_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("sent");
+        const QString price = QStringLiteral("Please enter a valid regular price greater than 0.000");
+        const QString above = QStringLiteral("A price cannot be above 9,999,999.999.");
+        const QString offer = QStringLiteral("Special offer price cannot be negative or empty");
+        const QString less = QStringLiteral("Special offer price must be less than regular price");
+        const QString whole = QStringLiteral("Please enter the quantity as a whole number of 0 or more.");
+        struct Case {
+            const char *typed;
+            const char *shown;
+            QString priceNotice;
+            const char *priceSent;
+            QString offerNotice;
+            const char *offerSent;
+            QString stockNotice;
+            const char *stockSent;
+        };
+        const std::vector<Case> cases{
+            {"12,5", "12.5", {}, "12.5", {}, "12.5", whole, ""},
+            {"12٫5", "12.5", {}, "12.5", {}, "12.5", whole, ""},
+            {"١٢٫٥", "12.5", {}, "12.5", {}, "12.5", whole, ""},
+            {"1e309", "1e309", price, "", offer, "", whole, ""},
+            {"12.5.3", "12.5.3", price, "", offer, "", whole, ""},
+            {"0.0004", "0.0004", price, "", {}, "0.0", whole, ""},
+            {"10000000", "10000000", above, "", less, "", {}, "10000000"},
+            {"-1", "-1", price, "", offer, "", whole, ""},
+            {"", "", price, "", offer, "", {}, "0"},
+            {" 7 ", " 7 ", {}, "7.0", {}, "7.0", {}, "7"},
+        };
+        for (const bool paste : {false, true}) {
+            for (const Case &c : cases) {
+                const char *how = paste ? "pasted" : "typed";
+                QTest::addRow("price %s \"%s\"", how, c.typed)
+                    << "productPriceField" << paste << QString::fromUtf8(c.typed)
+                    << QString::fromUtf8(c.shown) << c.priceNotice << QString::fromLatin1(c.priceSent);
+                QTest::addRow("offer %s \"%s\"", how, c.typed)
+                    << "offerPriceField" << paste << QString::fromUtf8(c.typed) << QString::fromUtf8(c.shown)
+                    << c.offerNotice << QString::fromLatin1(c.offerSent);
+                QTest::addRow("stock %s \"%s\"", how, c.typed)
+                    << "quantityField" << paste << QString::fromUtf8(c.typed) << QString::fromUtf8(c.shown)
+                    << c.stockNotice << QString::fromLatin1(c.stockSent);
+            }
+        }
+    }
+    void theNumberFieldsTakeWhatIsTypedOrPasted() {
+        QFETCH(QString, field);
+        QFETCH(bool, paste);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, notice);
+        QFETCH(QString, sent);
+        m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}));
         openForm();
-        QQuickItem *price = m_screen.item(QStringLiteral("productPriceField"));
-        QVERIFY(m_screen.click(price));
-        QTRY_VERIFY(price->hasActiveFocus());
-        m_screen.type(QStringLiteral("12.5."));
-        QCOMPARE(price->property("text").toString(), QStringLiteral("12.5"));
-        QCOMPARE(m_inventory->priceController()->text(), QStringLiteral("12.5"));
-        // A letter in front of the digits takes everything after it.
-        m_screen.key(Qt::Key_Home);
-        m_screen.type(QStringLiteral("a"));
-        QCOMPARE(price->property("text").toString(), QString());
-        // A refilled form shows the controller's text again.
-        m_inventory->priceController()->setText(QStringLiteral("3.5"));
-        QCOMPARE(price->property("text").toString(), QStringLiteral("3.5"));
+        m_inventory->titleController()->setText(QStringLiteral("Latte"));
+        m_inventory->titleArController()->setText(QStringLiteral("لاتيه"));
+        m_inventory->descriptionController()->setText(QStringLiteral("Hot"));
+        m_inventory->descriptionArController()->setText(QStringLiteral("ساخن"));
+        m_inventory->priceController()->setText(QStringLiteral("20"));
+        m_inventory->setSelectedCategoryId(1);
+        m_inventory->setProductImagePath(dataAddressOfPicture());
+        m_inventory->setOffer(field == QLatin1String("offerPriceField"));
+        m_inventory->chooseQuantityTracked(field == QLatin1String("quantityField"));
+        m_inventory->quantityController()->setText(QStringLiteral("3"));
+        QVERIFY(m_screen.settle());
+        scrollFormTo(field.toLatin1().constData());
+        QQuickItem *input = m_screen.item(field);
+        QVERIFY(m_screen.enter(input, typed, paste));
+        QCOMPARE(input->property("text").toString(), shown);
+        TextHolder *holder = field == QLatin1String("productPriceField") ? m_inventory->priceController()
+                             : field == QLatin1String("offerPriceField") ? m_inventory->offerPriceController()
+                                                                         : m_inventory->quantityController();
+        QCOMPARE(holder->text(), shown);
+        kit::Notices::instance().reset();
+
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("saveProductButton"))));
+
+        if (!notice.isEmpty()) {
+            QTRY_VERIFY(!kit::Notices::instance().shown().empty());
+            QCOMPARE(kit::Notices::instance().shown().front().message, notice);
+            QVERIFY(m_office->requests(path("product/save")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(m_office->requests(path("product/save")).size(), 1);
+        const char *key = field == QLatin1String("productPriceField") ? "price"
+                          : field == QLatin1String("offerPriceField") ? "offer_price"
+                                                                      : "quantity";
+        QString value = QStringLiteral("<absent>");
+        for (const auto &[name, text] : m_office->lastRequest(path("product/save"))->formFields()) {
+            if (name == QLatin1String(key))
+                value = text;
+        }
+        QCOMPARE(value, sent);
+        QTRY_VERIFY(!m_inventory->isSaving());
     }
 
     void noStockDisablesTheQuantity() {

@@ -226,8 +226,7 @@ private slots:
         QTest::newRow("offline after an empty report") << true << true << true << 0 << offline;
         QTest::newRow("server error with a cached report") << true << false << false << 1 << QString();
         QTest::newRow("server error with nothing cached")
-            << false << false << false << 0
-            << QStringLiteral("Exception: Failed to load reports (500): boom");
+            << false << false << false << 0 << QStringLiteral("Failed to load reports (500): boom");
     }
     void fallbacks() {
         QFETCH(bool, cacheFirst);
@@ -431,9 +430,8 @@ private slots:
         load(*controller);
         awaitTask(controller->exportExcelTask());
         QCOMPARE(lastNotice()->title, QStringLiteral("Error"));
-        QCOMPARE(
-            lastNotice()->message,
-            QStringLiteral("Could not export Excel: Exception: Received empty Excel file data from server"));
+        QCOMPARE(lastNotice()->message,
+                 QStringLiteral("Could not export Excel: Received empty Excel file data from server"));
         QVERIFY(QDir(m_session->downloads->path()).isEmpty());
         QCOMPARE(kit::Dialogs::instance().openCount(), 0);
     }
@@ -455,20 +453,48 @@ private slots:
         QCOMPARE(saved.readAll(), sheet);
         QCOMPARE(m_session->opened.size(), 1);
         QCOMPARE(lastNotice()->title, QStringLiteral("Export Successful"));
-        QCOMPARE(lastNotice()->message, QStringLiteral("File saved successfully"));
+        QCOMPARE(lastNotice()->message, files.first() + QStringLiteral(" is saved in ") +
+                                            QDir::toNativeSeparators(m_session->downloads->path()) + ".");
         QCOMPARE(lastNotice()->background, QColor(76, 175, 80));
         QCOMPARE(m_session->office->lastRequest(exportPath)->json().value()["event_id"], Json("0"));
     }
 
-    void exportThatCannotBeSavedSaysSo() {
+    // The file is saved whole; only opening it failed, which is said in the same green notice.
+    void anExportNothingOpensIsSavedAndSaysWhere() {
         m_session->office->script("POST", exportPath, Reply::text("PK-sheet", "application/vnd.ms-excel"));
         m_session->openAnswer = false;
         auto controller = make<ReportController>();
         load(*controller);
+        const qsizetype before = kit::Notices::instance().shown().size();
         awaitTask(controller->exportExcelTask());
+        QCOMPARE(kit::Notices::instance().shown().size(), before + 1);
+        const QStringList files = QDir(m_session->downloads->path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(lastNotice()->title, QStringLiteral("Export Successful"));
+        QCOMPARE(lastNotice()->message, files.first() + QStringLiteral(" is saved in ") +
+                                            QDir::toNativeSeparators(m_session->downloads->path()) +
+                                            QStringLiteral(". No program here opens .xlsx files."));
+        QCOMPARE(lastNotice()->background, QColor(76, 175, 80));
+    }
+
+    void anExportThatCannotBeSavedSaysWhy() {
+        m_session->office->script("POST", exportPath, Reply::text("PK-sheet", "application/vnd.ms-excel"));
+        const QString blocked = m_session->downloads->filePath(QStringLiteral("blocked"));
+        QFile blocker(blocked);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("VALDRIN_DOWNLOADS_DIR", blocked.toUtf8());
+        auto controller = make<ReportController>();
+        load(*controller);
+        awaitTask(controller->exportExcelTask());
+        qputenv("VALDRIN_DOWNLOADS_DIR", m_session->downloads->path().toUtf8());
         QCOMPARE(lastNotice()->title, QStringLiteral("Error"));
-        QVERIFY2(lastNotice()->message.startsWith(QStringLiteral("Could not export Excel: Exception: ")),
+        QVERIFY2(lastNotice()->message.endsWith(QStringLiteral(" could not be saved in ") +
+                                                QDir::toNativeSeparators(blocked) +
+                                                QStringLiteral(": the folder cannot be made.")),
                  qPrintable(lastNotice()->message));
+        QCOMPARE(lastNotice()->background, QColor(244, 67, 54));
+        QVERIFY(m_session->opened.isEmpty());
     }
 
     void exportWithAnEmptyReportWarns() {

@@ -44,26 +44,33 @@ QString FileDownloader::safeFileName(const QString &fileName) {
     return clean;
 }
 
-QCoro::Task<bool> FileDownloader::saveAndOpenFile(QByteArray bytes, QString fileName) {
-    const QString folder = AppSettings::downloadsDir();
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        qCWarning(lcPlatform).noquote() << "⚠️ No Downloads folder to save" << fileName;
-        co_return false;
-    }
+QCoro::Task<FileDownloader::SavedFile> FileDownloader::saveAndOpenFile(QByteArray bytes, QString fileName) {
+    SavedFile result;
+    result.folder = QDir::toNativeSeparators(AppSettings::downloadsDir());
     const QString name = safeFileName(fileName);
-    if (name.isEmpty()) {
-        qCWarning(lcPlatform).noquote() << "⚠️ Unusable file name:" << fileName;
-        co_return false;
+    result.fileName = name.isEmpty() ? fileName : name;
+    if (result.folder.isEmpty()) {
+        result.failure = QStringLiteral("no Downloads folder is set");
+    } else if (!QDir().mkpath(AppSettings::downloadsDir())) {
+        result.failure = QStringLiteral("the folder cannot be made");
+    } else if (name.isEmpty()) {
+        result.failure = QStringLiteral("the name cannot be used for a file");
     }
-    const QString path = QDir(folder).filePath(name);
+    if (!result.failure.isEmpty()) {
+        qCWarning(lcPlatform).noquote()
+            << "⚠️ Could not save" << fileName << "in" << result.folder << ":" << result.failure;
+        co_return result;
+    }
+    const QString path = QDir(AppSettings::downloadsDir()).filePath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcPlatform).noquote() << "⚠️ Could not save" << path << ":" << file.errorString();
-        co_return false;
+        result.failure = file.errorString();
+        qCWarning(lcPlatform).noquote() << "⚠️ Could not save" << path << ":" << result.failure;
+        co_return result;
     }
-    if (!opener()(path)) {
+    result.saved = true;
+    result.opened = opener()(path);
+    if (!result.opened)
         qCWarning(lcPlatform).noquote() << "⚠️ Could not open" << path;
-        co_return false;
-    }
-    co_return true;
+    co_return result;
 }

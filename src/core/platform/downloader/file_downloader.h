@@ -13,9 +13,21 @@ class FileDownloader {
 public:
     using Opener = std::function<bool(const QString &path)>;
 
-    // True when the file was written and its opening was started. The name is reduced to a plain
-    // base name inside the folder; an existing file of that name is overwritten.
-    static QCoro::Task<bool> saveAndOpenFile(QByteArray bytes, QString fileName);
+    // What became of one file.
+    struct SavedFile {
+        // The name it was saved under (else the name asked for) and the folder it went to.
+        QString fileName;
+        QString folder;
+        bool saved = false;
+        // A program was started on it; a saved file that nothing opens is still saved.
+        bool opened = false;
+        // Why it was not saved, in plain words.
+        QString failure;
+    };
+
+    // Writes the file, then asks the system to open it. The name is reduced to a plain base name
+    // inside the folder; an existing file of that name is overwritten.
+    static QCoro::Task<SavedFile> saveAndOpenFile(QByteArray bytes, QString fileName);
 
     // The file name as it is saved: no folders, no "..", none of the characters file systems refuse;
     // empty when nothing usable is left.

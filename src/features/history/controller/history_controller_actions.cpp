@@ -5,6 +5,7 @@
 #include "core/services/cart_order_access.h"
 #include "core/services/dashboard_context.h"
 #include "core/utils/app_routes.h"
+#include "core/utils/export_notice.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
 #include "kit/dialogs.h"
@@ -378,13 +379,10 @@ QCoro::Task<void> HistoryController::exportHistoryTask(bool isArchived, bool isD
                                  QLocale(QLocale::English, QLocale::UnitedStates)
                                      .toString(DateRangeSelection::now(), QStringLiteral("yyyyMMdd_HHmmss")) +
                                  QStringLiteral(".xlsx");
-        const bool saved = co_await FileDownloader::saveAndOpenFile(*bytes, fileName);
+        const FileDownloader::SavedFile saved = co_await FileDownloader::saveAndOpenFile(*bytes, fileName);
         if (!alive)
             co_return;
-        if (!saved)
-            throw std::runtime_error(("Could not save or open " + fileName).toStdString());
-        showNotice(QStringLiteral("export_successful"), translated(QStringLiteral("file_saved_successfully")),
-                   successColour);
+        export_notice::show(saved);
     } catch (const std::exception &error) {
         failure = errorText(error);
     }

@@ -37,8 +37,8 @@ struct Failure {
 QString priceText(double amount);
 // A limit field's text: empty below 1.
 QString limitText(qint64 limit);
-// A limit as typed: a whole number, a decimal one cut to its whole part, 0 when unreadable.
-qint64 limitOf(const QString &text);
+// A limit as typed: empty is 0; otherwise one whole number from 0 to 999, none for anything else.
+std::optional<qint64> limitOf(const QString &text);
 
 // The first check the form fails, in the dialog's order; `currency` closes the price message.
 std::optional<Failure> firstFailedCheck(const Values &values, const QString &currency);

@@ -347,9 +347,10 @@ signals:
 
     // ---- Add-ons catalogue and dialog operations (inventory_controller_addons.cpp).
 public:
-    // Replaces the add-on list with the answer; a failure is logged and leaves the list.
+    // Replaces the add-on list with the answer; a failure is logged and leaves the list. `askAnyway`
+    // asks the back office even while it counts as unreachable (after a lost answer).
     QCoro::Task<void> fetchAddonsList(std::optional<QString> search = std::nullopt,
-                                      std::optional<qint64> status = std::nullopt);
+                                      std::optional<qint64> status = std::nullopt, bool askAnyway = false);
     // A reload with the stored filters.
     Q_INVOKABLE void reloadAddons();
     // The search field's text: taken over, and loaded, after a 400 ms pause in typing.

@@ -20,11 +20,11 @@ std::optional<QString> searchOf(const QString &text) {
 } // namespace
 
 QCoro::Task<void> InventoryController::fetchAddonsList(std::optional<QString> search,
-                                                       std::optional<qint64> status) {
+                                                       std::optional<qint64> status, bool askAnyway) {
     kit::Liveness alive(this);
     assign(m_isLoadingAddons, true, &InventoryController::busyChanged);
     try {
-        auto loading = m_repository.fetchAddons(search, status);
+        auto loading = m_repository.fetchAddons(search, status, askAnyway);
         QList<AddonModel> addons = co_await std::move(loading);
         if (!alive)
             co_return;
@@ -83,13 +83,20 @@ QCoro::Task<void> InventoryController::deleteAddon(AddonModel addon) {
     setLoading(true);
     try {
         auto deleting = m_repository.deleteAddon(addon.id);
-        const bool deleted = co_await std::move(deleting);
+        const WriteOutcome outcome = co_await std::move(deleting);
         if (!alive)
             co_return;
-        if (deleted)
+        if (outcome == WriteOutcome::done) {
             m_addons->removeWhere([id = addon.id](const AddonModel &entry) { return entry.id == id; });
-        else
+        } else if (outcome == WriteOutcome::unknown) {
+            inventory_notice::showResultNotKnown();
+            auto reloading = fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter, true);
+            co_await std::move(reloading);
+            if (!alive)
+                co_return;
+        } else {
             inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Failed to delete addon"));
+        }
     } catch (const std::exception &error) {
         if (!alive)
             co_return;
@@ -187,15 +194,18 @@ QCoro::Task<bool> InventoryController::saveAddon() {
     try {
         const addon_form::Json body = addon_form::saveBody(values);
         auto saving = m_repository.saveAddon(body);
-        const bool saved = co_await std::move(saving);
+        const WriteOutcome outcome = co_await std::move(saving);
         if (!alive)
             co_return false;
-        if (!saved) {
+        if (outcome == WriteOutcome::unknown)
+            inventory_notice::showResultNotKnown();
+        if (outcome == WriteOutcome::failed) {
             inventory_notice::showFailure(QStringLiteral("Error"), QStringLiteral("Failed to save addon"));
             setSaving(false);
             co_return false;
         }
-        auto reloading = fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter);
+        auto reloading = fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter,
+                                         outcome == WriteOutcome::unknown);
         co_await std::move(reloading);
         if (!alive)
             co_return false;

@@ -55,12 +55,18 @@ QCoro::Task<void> InventoryController::deleteCategory(CategoryModel category) {
     kit::Liveness alive(this);
     setLoading(true);
     auto deleting = m_repository.deleteCategory(category.id);
-    const bool deleted = co_await std::move(deleting);
+    const WriteOutcome outcome = co_await std::move(deleting);
     if (!alive)
         co_return;
-    if (deleted) {
+    if (outcome == WriteOutcome::done) {
         m_categories->removeWhere([id = category.id](const CategoryModel &entry) { return entry.id == id; });
         show(QStringLiteral("Success"), QStringLiteral("Category deleted"), QColor(0xFF, 0x98, 0x00));
+    } else if (outcome == WriteOutcome::unknown) {
+        inventory_notice::showResultNotKnown();
+        auto reloading = loadAllInventoryData();
+        co_await std::move(reloading);
+        if (!alive)
+            co_return;
     }
     setLoading(false);
 }
@@ -139,18 +145,21 @@ QCoro::Task<bool> InventoryController::saveCategory() {
         if (editing)
             id = m_editingCategory->id;
         auto saving = m_repository.saveCategory(map, id, m_categoryImagePath);
-        const bool saved = co_await std::move(saving);
+        const WriteOutcome outcome = co_await std::move(saving);
         if (!alive)
             co_return false;
-        if (!saved) {
+        if (outcome == WriteOutcome::failed) {
             show(QStringLiteral("Error"), QStringLiteral("Failed to save category"), red);
             setSaving(false);
             co_return false;
         }
-        show(QStringLiteral("Success"),
-             editing ? QStringLiteral("Category updated successfully")
-                     : QStringLiteral("Category created successfully"),
-             QColor(0x4C, 0xAF, 0x50));
+        if (outcome == WriteOutcome::unknown)
+            inventory_notice::showResultNotKnown();
+        else
+            show(QStringLiteral("Success"),
+                 editing ? QStringLiteral("Category updated successfully")
+                         : QStringLiteral("Category created successfully"),
+                 QColor(0x4C, 0xAF, 0x50));
         auto reloading = loadAllInventoryData();
         co_await std::move(reloading);
         if (!alive)

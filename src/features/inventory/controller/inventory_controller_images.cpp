@@ -1,10 +1,14 @@
 #include "core/platform/error_text.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/inventory_log.h"
+#include "kit/translator.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QUrl>
 
 #include <exception>
@@ -20,6 +24,20 @@ QString safeExtension(const QString &extension) {
             kept.append(c);
     }
     return kept;
+}
+
+// Read by its content, whatever its name says.
+bool isPicture(const QString &path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && reader.size().isValid();
+}
+
+void showNotAPicture(const QString &path) {
+    const kit::Translator &translator = kit::Translator::instance();
+    inventory_notice::showFailure(translator.text(QStringLiteral("error")),
+                                  translator.text(QStringLiteral("not_a_picture"),
+                                                  {{QStringLiteral("name"), QFileInfo(path).fileName()}}));
 }
 
 } // namespace
@@ -71,6 +89,13 @@ QCoro::Task<void> InventoryController::pickImage(ImageTarget target) {
         const std::optional<QString> path = co_await std::move(resolving);
         if (!alive || !path || path->isEmpty())
             co_return;
+        // Neither cropped nor kept for the upload.
+        if (!isPicture(*path)) {
+            qCWarning(lcInventory).noquote()
+                << target.pickError + *path + QStringLiteral(" is not a picture");
+            showNotAPicture(*path);
+            co_return;
+        }
         auto cropping = cropInto(target, *path);
         co_await std::move(cropping);
     } catch (const std::exception &error) {

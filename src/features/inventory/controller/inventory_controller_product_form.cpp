@@ -1,6 +1,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/garment_cart_access.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/inventory_log.h"
 #include "features/order/controller/order_controller.h"
 #include "kit/notices.h"
@@ -124,6 +125,10 @@ QCoro::Task<bool> InventoryController::saveProduct() {
         showFailure(failure->title, failure->message);
         co_return false;
     }
+    if (const auto failure = product_form::firstFailedRowCheck(values, m_productAddonItems->items())) {
+        showFailure(failure->title, failure->message);
+        co_return false;
+    }
     setSaving(true);
     try {
         const product_form::Json map = product_form::saveMap(values, m_productAddonItems->items());
@@ -131,10 +136,14 @@ QCoro::Task<bool> InventoryController::saveProduct() {
         if (values.editing)
             id = values.editing->id;
         auto saving = m_repository.saveProduct(map, id, values.imagePath);
-        const bool saved = co_await std::move(saving);
+        const WriteOutcome outcome = co_await std::move(saving);
         if (!alive)
             co_return false;
-        if (!saved) {
+        // Unknown: the form closes on the list read again, where a product that was made shows,
+        // rather than invite a second save.
+        if (outcome == WriteOutcome::unknown)
+            inventory_notice::showResultNotKnown();
+        if (outcome == WriteOutcome::failed) {
             showFailure(QStringLiteral("Error"), QStringLiteral("Failed to save product"));
             setSaving(false);
             co_return false;

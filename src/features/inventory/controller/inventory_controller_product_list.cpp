@@ -2,7 +2,9 @@
 #include "core/platform/downloader/file_downloader.h"
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
+#include "core/utils/export_notice.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/controller/product_form_rules.h"
 #include "features/inventory/controller/product_list_rules.h"
 #include "features/inventory/inventory_log.h"
@@ -27,7 +29,6 @@ void showNotice(const QString &title, const QString &message, QColor background)
 
 const QColor failureRed(0xD3, 0x2F, 0x2F);
 const QColor deletedOrange(0xF5, 0x7C, 0x00);
-const QColor successGreen(0x38, 0x8E, 0x3C);
 
 } // namespace
 
@@ -173,16 +174,20 @@ QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, 
         m_products->replaceAt(row, std::move(stepped));
     }
     auto sending = m_repository.updateStockQuantity(product.id, quantity);
-    const bool taken = co_await std::move(sending);
-    if (!alive || taken || m_lastStockStep.value(product.id) != step)
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (!alive || outcome == WriteOutcome::done || m_lastStockStep.value(product.id) != step)
         co_return;
-    // Refused: the list and the local table show what the back office still holds.
+    // Refused: the list and the local table show what the back office still holds. Not known: the
+    // same, and then the list is read again, so a step that was carried out shows.
     if (const int row = m_products->indexOfId(product.id); row >= 0) {
         ProductModel restored = m_products->at(row);
         restored.quantity = before;
         m_products->replaceAt(row, std::move(restored));
     }
-    showNotice(QStringLiteral("Error"), QStringLiteral("Failed to update stock"), failureRed);
+    if (outcome == WriteOutcome::unknown)
+        inventory_notice::showResultNotKnown();
+    else
+        showNotice(QStringLiteral("Error"), QStringLiteral("Failed to update stock"), failureRed);
     try {
         auto restoring =
             DatabaseHelper::instance().updateProductQuantity(product.id, product_form::quantityOf(before));
@@ -191,6 +196,10 @@ QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, 
         qCWarning(lcInventory).noquote()
             << QStringLiteral("❌ Restoring the local stock failed: ") + errorText(error);
     }
+    if (!alive || outcome != WriteOutcome::unknown)
+        co_return;
+    auto reloading = loadAllInventoryData();
+    co_await std::move(reloading);
 }
 
 void InventoryController::deleteProductById(qint64 productId) {
@@ -205,11 +214,11 @@ QString InventoryController::deleteQuestion(qint64 productId) const {
 QCoro::Task<void> InventoryController::deleteProduct(ProductModel product) {
     kit::Liveness alive(this);
     setLoading(true);
-    bool deleted = false;
+    WriteOutcome outcome = WriteOutcome::failed;
     try {
         auto deleting = m_repository.deleteProduct(product.id);
-        deleted = co_await std::move(deleting);
-        if (deleted) {
+        outcome = co_await std::move(deleting);
+        if (outcome == WriteOutcome::done) {
             auto local = DatabaseHelper::instance().deleteProduct(product.id);
             co_await std::move(local);
         }
@@ -218,7 +227,13 @@ QCoro::Task<void> InventoryController::deleteProduct(ProductModel product) {
     }
     if (!alive)
         co_return;
-    if (deleted) {
+    if (outcome == WriteOutcome::unknown) {
+        inventory_notice::showResultNotKnown();
+        auto reloading = loadAllInventoryData();
+        co_await std::move(reloading);
+        if (!alive)
+            co_return;
+    } else if (outcome == WriteOutcome::done) {
         for (int row = m_products->indexOfId(product.id); row >= 0; row = m_products->indexOfId(product.id))
             m_products->removeAt(row);
         // A page the deletion emptied gives way to the last one left.
@@ -249,10 +264,8 @@ QCoro::Task<void> InventoryController::exportProductList() {
         QByteArray csv = ProductCsv::build(products, CurrencyService::current());
         QString name = ProductCsv::fileName(QDateTime::currentDateTime());
         auto saving = FileDownloader::saveAndOpenFile(std::move(csv), std::move(name));
-        const bool saved = co_await std::move(saving);
-        if (saved)
-            showNotice(QStringLiteral("Export Successful"),
-                       QStringLiteral("Product list exported successfully"), successGreen);
+        const FileDownloader::SavedFile saved = co_await std::move(saving);
+        export_notice::show(saved);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote()
             << QStringLiteral("Error exporting product list: ") + errorText(error);

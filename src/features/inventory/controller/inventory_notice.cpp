@@ -1,6 +1,7 @@
 #include "features/inventory/controller/inventory_notice.h"
 
 #include "kit/notices.h"
+#include "kit/translator.h"
 
 namespace inventory_notice {
 
@@ -17,6 +18,12 @@ void show(const QString &title, const QString &message, std::optional<QColor> ba
 
 void showFailure(const QString &title, const QString &message) {
     show(title, message, QColor(Qt::red));
+}
+
+void showResultNotKnown() {
+    const kit::Translator &translator = kit::Translator::instance();
+    show(translator.text(QStringLiteral("result_not_known")),
+         translator.text(QStringLiteral("result_not_known_message")), QColor(0xFF, 0x98, 0x00));
 }
 
 } // namespace inventory_notice

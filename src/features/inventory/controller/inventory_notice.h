@@ -12,5 +12,7 @@ namespace inventory_notice {
 void show(const QString &title, const QString &message, std::optional<QColor> background);
 // Red with white text.
 void showFailure(const QString &title, const QString &message);
+// A write whose answer was lost: it may have been carried out, and the list shown is read again.
+void showResultNotKnown();
 
 } // namespace inventory_notice

@@ -1,5 +1,6 @@
 #include "features/inventory/controller/product_addon_form_item.h"
 
+#include "core/utils/typed_number.h"
 #include "features/inventory/controller/product_form_rules.h"
 #include "kit/task.h"
 
@@ -36,9 +37,10 @@ json_fields::Json ProductAddonFormItem::toJson() const {
     json_fields::Json row = json_fields::Json::object();
     row["title"] = toStd(title);
     row["title_ar"] = toStd(titleAr.isEmpty() ? title : titleAr);
-    row["price"] = json_fields::parseDecimal(m_price->text().trimmed()).value_or(0.0);
-    row["min"] = json_fields::parseWhole(m_min->text().trimmed()).value_or(0);
-    row["max"] = json_fields::parseWhole(m_max->text().trimmed()).value_or(1);
+    // As the save's row check read them; an empty limit keeps its default.
+    row["price"] = typed_number::toThreeDecimals(typed_number::decimal(m_price->text()).value_or(0.0));
+    row["min"] = typed_number::whole(m_min->text()).value_or(0);
+    row["max"] = typed_number::whole(m_max->text()).value_or(1);
     row["is_active"] = status == QLatin1String("active") || status == QLatin1String("yes") ? "yes" : "no";
     return row;
 }

@@ -1,6 +1,9 @@
 #include "features/inventory/controller/product_form_rules.h"
 
+#include "core/utils/typed_number.h"
+#include "features/inventory/controller/addon_form_rules.h"
 #include "features/inventory/controller/product_addon_form_item.h"
+#include "kit/translator.h"
 
 #include <cmath>
 #include <limits>
@@ -13,11 +16,27 @@ QString lower(const std::optional<QString> &text) {
     return text.value_or(QString()).toLower();
 }
 
-std::optional<double> decimalOf(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+// A price field as typed, to the currency's three decimals; none when it is not one number.
+std::optional<double> priceOf(const QString &text) {
+    const std::optional<double> typed = typed_number::decimal(text);
+    if (!typed)
         return std::nullopt;
-    return json_fields::parseDecimal(trimmed);
+    return typed_number::toThreeDecimals(*typed);
+}
+
+// The quantity field: empty is 0; otherwise one whole number of 0 or more.
+std::optional<qint64> typedQuantityOf(const QString &text) {
+    if (text.trimmed().isEmpty())
+        return 0;
+    const std::optional<qint64> quantity = typed_number::whole(text);
+    if (!quantity || *quantity < 0)
+        return std::nullopt;
+    return quantity;
+}
+
+Failure translated(const char *title, const char *message) {
+    const kit::Translator &translator = kit::Translator::instance();
+    return Failure{translator.text(QLatin1String(title)), translator.text(QLatin1String(message))};
 }
 
 Failure required(const char *message) {
@@ -49,7 +68,7 @@ QString amountText(double amount, const QString &nonPositive) {
 qint64 quantityOf(const std::optional<QString> &text) {
     if (!text)
         return 0;
-    const std::optional<double> number = decimalOf(*text);
+    const std::optional<double> number = json_fields::parseDecimal(text->trimmed());
     if (!number || !std::isfinite(*number) || std::fabs(*number) >= 9.2e18)
         return 0;
     return qint64(std::trunc(*number));
@@ -110,15 +129,42 @@ std::optional<Failure> firstFailedCheck(const Values &values) {
         return required("Please select a product category");
     if (!values.imagePath || values.imagePath->trimmed().isEmpty())
         return required("Please select and crop a product image");
-    const std::optional<double> price = decimalOf(values.price);
+    const std::optional<double> price = priceOf(values.price);
     if (!price || !(*price > 0))
         return required("Please enter a valid regular price greater than 0.000");
+    if (*price > typed_number::largestPrice)
+        return translated("invalid_price", "price_above_largest");
     if (values.isOffer) {
-        const std::optional<double> offer = decimalOf(values.offerPrice);
+        const std::optional<double> offer = priceOf(values.offerPrice);
         if (!offer || *offer < 0)
             return invalidDiscount("Special offer price cannot be negative or empty");
         if (*offer >= *price)
             return invalidDiscount("Special offer price must be less than regular price");
+    }
+    if (values.isQuantityTracked && !typedQuantityOf(values.quantity))
+        return translated("invalid_quantity", "quantity_whole_number");
+    return std::nullopt;
+}
+
+std::optional<Failure> firstFailedRowCheck(const Values &values, const QList<ProductAddonFormItem *> &rows) {
+    if (itemTypeOf(values.productType) != QLatin1String("addon"))
+        return std::nullopt;
+    for (const ProductAddonFormItem *row : rows) {
+        if (row->nameController()->text().trimmed().isEmpty())
+            continue;
+        const QString priceText = row->priceController()->text();
+        if (!priceText.trimmed().isEmpty()) {
+            const std::optional<double> price = priceOf(priceText);
+            if (!price || *price < 0 || *price > typed_number::largestPrice)
+                return translated("invalid_price", "addon_row_price");
+        }
+        const std::optional<qint64> min = addon_form::limitOf(row->minController()->text());
+        const std::optional<qint64> max = addon_form::limitOf(row->maxController()->text());
+        if (!min || !max)
+            return translated("invalid_limits", "limits_whole_numbers");
+        if (!row->maxController()->text().trimmed().isEmpty() && *min > *max)
+            return Failure{QStringLiteral("Invalid Limits"),
+                           QStringLiteral("Minimum limit cannot be greater than maximum limit")};
     }
     return std::nullopt;
 }
@@ -138,14 +184,14 @@ Json saveMap(const Values &values, const QList<ProductAddonFormItem *> &rows) {
         toStd(values.brand.value_or(QString()).isEmpty() ? QStringLiteral("Valdrin") : *values.brand);
     map["tags"] = toStd(tags);
     map["product_tags"] = toStd(tags);
-    map["price"] = decimalOf(values.price).value_or(0.0);
+    map["price"] = priceOf(values.price).value_or(0.0);
     map["is_offer"] = values.isOffer ? "yes" : "no";
-    map["offer_price"] = values.isOffer ? Json(decimalOf(values.offerPrice).value_or(0.0)) : Json();
+    map["offer_price"] = values.isOffer ? Json(priceOf(values.offerPrice).value_or(0.0)) : Json();
     map["is_active"] = values.productStatus.toLower() == QLatin1String("active") ? "yes" : "no";
     map["product_item_type"] = toStd(itemType);
     map["product_pos_type"] = "yes";
     map["product_qty_type"] = values.isQuantityTracked ? "yes" : "no";
-    map["quantity"] = values.isQuantityTracked ? quantityOf(values.quantity) : qint64(0);
+    map["quantity"] = values.isQuantityTracked ? typedQuantityOf(values.quantity).value_or(0) : qint64(0);
     map["min_quantity"] = 1;
     map["barcode_item"] = toStd(editing ? editing->barcode_item.value_or(QString()) : QString());
     map["item_code"] = toStd(editing ? editing->item_code.value_or(QString()) : QString());

@@ -56,6 +56,9 @@ struct Failure {
 
 // The first check the values fail, in the form's order; none when all pass.
 std::optional<Failure> firstFailedCheck(const Values &values);
+// For an add-on product, the first check a named add-on row fails: a price that is no number from 0
+// to the largest price, limits that are no whole numbers from 0 to 999, a minimum above a maximum.
+std::optional<Failure> firstFailedRowCheck(const Values &values, const QList<ProductAddonFormItem *> &rows);
 // The map the repository sends, keys in the order the back office reads them.
 Json saveMap(const Values &values, const QList<ProductAddonFormItem *> &rows);
 

@@ -1,5 +1,6 @@
 #include "features/inventory/controller/product_form_screen_rules.h"
 
+#include "core/utils/typed_number.h"
 #include "features/order/models/product_model.h"
 
 #include <QByteArray>
@@ -16,17 +17,8 @@ AddonRowBand addonRowBand(double width) {
     return AddonRowBand::Stacked;
 }
 
-QString priceInput(const QString &typed) {
-    qsizetype kept = 0;
-    bool seenPoint = false;
-    for (const QChar c : typed) {
-        if (c == QLatin1Char('.') && !seenPoint)
-            seenPoint = true;
-        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        ++kept;
-    }
-    return typed.left(kept);
+QString numberInput(const QString &typed) {
+    return typed_number::normalised(typed);
 }
 
 namespace {

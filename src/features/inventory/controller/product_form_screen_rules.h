@@ -14,8 +14,9 @@ enum class AddonRowBand { OneLine, TwoLines, Stacked };
 // More than 700 one line, more than 420 two, the rest stacked.
 AddonRowBand addonRowBand(double width);
 
-// A price as typed: the longest leading run of digits with at most one decimal point.
-QString priceInput(const QString &typed);
+// A number field's text as typed or pasted: its digits and decimal point made ASCII, nothing dropped,
+// so that a text that is no number reaches the save's check as it was typed.
+QString numberInput(const QString &typed);
 
 // What the preview loads for an image path: a web address as it is, a data address whose Base64
 // decodes as it is, an existing local file as its file address, anything else completed with the

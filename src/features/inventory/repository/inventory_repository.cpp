@@ -1,5 +1,6 @@
 #include "features/inventory/repository/inventory_repository.h"
 
+#include "core/api/api_answer.h"
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
@@ -181,10 +182,34 @@ Json stockBody(qint64 productId, qint64 quantity) {
     return body;
 }
 
-ApiClient::Options jsonOptions(Json body) {
+ApiClient::Options readOptions(Json body) {
     ApiClient::Options options;
     options.body = std::move(body);
     return options;
+}
+
+ApiClient::Options writeOptions(Json body) {
+    ApiClient::Options options = readOptions(std::move(body));
+    options.sendOnce = true;
+    return options;
+}
+
+WriteOutcome outcomeOf(const ApiResult &result) {
+    if (result.isSuccess())
+        return WriteOutcome::done;
+    if (result.failure()->neverSent)
+        return WriteOutcome::failed;
+    return api_answer::ofStatus(result.failure()->statusCode) == ApiAnswer::unknown ? WriteOutcome::unknown
+                                                                                    : WriteOutcome::failed;
+}
+
+// An add-on call's 2xx must also say in its body that it was carried out.
+WriteOutcome addonOutcomeOf(const ApiResult &result) {
+    if (const ApiSuccess *success = result.success())
+        return inventory_replies::addonReplySucceeded(parseReply(success->body.toStdString()))
+                   ? WriteOutcome::done
+                   : WriteOutcome::failed;
+    return outcomeOf(result);
 }
 
 // The picture a save uploads: the decoded bytes of a data URL, or a local file that exists.
@@ -223,8 +248,7 @@ void keepStoredImage(Json &form, const Json &values, const std::optional<QString
 }
 
 ApiClient::Options formOptions(Json form, const std::optional<ImageUpload> &image) {
-    ApiClient::Options options;
-    options.body = std::move(form);
+    ApiClient::Options options = writeOptions(std::move(form));
     if (image) {
         const QString field = QStringLiteral("image");
         options.bodyFiles =
@@ -331,11 +355,12 @@ QCoro::Task<QList<CategoryModel>> InventoryRepository::fetchCategories() {
 }
 
 QCoro::Task<QList<AddonModel>> InventoryRepository::fetchAddons(std::optional<QString> search,
-                                                                std::optional<qint64> status) {
+                                                                std::optional<qint64> status,
+                                                                bool askAnyway) {
     DatabaseHelper &database = m_database;
     auto checking = ConnectivityService::isConnected();
     const bool online = co_await std::move(checking);
-    if (!online) {
+    if (!online && !askAnyway) {
         qCInfo(lcInventory).noquote() << QStringLiteral("Offline: Loading addons from local database cache");
     } else {
         try {
@@ -375,7 +400,7 @@ QCoro::Task<std::optional<AddonModel>> InventoryRepository::getAddon(qint64 id) 
     qCInfo(lcInventory).noquote() << QStringLiteral("🔍 Getting single addon %1 from ").arg(id) + url +
                                          QStringLiteral("...");
     try {
-        auto request = ApiClient::request(APIType::post, url, jsonOptions(bodyWithId("addons_id", id)));
+        auto request = ApiClient::request(APIType::post, url, readOptions(bodyWithId("addons_id", id)));
         const ApiResult result = co_await std::move(request);
         if (const ApiSuccess *success = result.success()) {
             if (const auto found = inventory_replies::addonObject(parseReply(success->body.toStdString())))
@@ -387,8 +412,8 @@ QCoro::Task<std::optional<AddonModel>> InventoryRepository::getAddon(qint64 id) 
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> InventoryRepository::saveProduct(Json form, std::optional<qint64> id,
-                                                   std::optional<QString> imagePath) {
+QCoro::Task<WriteOutcome> InventoryRepository::saveProduct(Json form, std::optional<qint64> id,
+                                                           std::optional<QString> imagePath) {
     try {
         const bool editing = id && *id >= 1;
         Json values = form;
@@ -403,18 +428,19 @@ QCoro::Task<bool> InventoryRepository::saveProduct(Json form, std::optional<qint
         auto sending = sendForm(url, std::move(values), image);
         const ApiResult result = co_await std::move(sending);
         if (result.isSuccess())
-            co_return true;
+            co_return WriteOutcome::done;
         qCWarning(lcInventory).noquote()
             << QStringLiteral("❌ Product save failed (%1): ").arg(result.failure()->statusCode) +
                    result.failure()->message;
+        co_return outcomeOf(result);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << QStringLiteral("❌ saveProduct error: ") + errorText(error);
     }
-    co_return false;
+    co_return WriteOutcome::failed;
 }
 
-QCoro::Task<bool> InventoryRepository::saveCategory(Json values, std::optional<qint64> id,
-                                                    std::optional<QString> imagePath) {
+QCoro::Task<WriteOutcome> InventoryRepository::saveCategory(Json values, std::optional<qint64> id,
+                                                            std::optional<QString> imagePath) {
     try {
         const bool editing = id && *id >= 1;
         Json form = categoryForm(values, editing, id);
@@ -430,18 +456,20 @@ QCoro::Task<bool> InventoryRepository::saveCategory(Json values, std::optional<q
                                              QStringLiteral("...");
         auto first = sendForm(url, form, image);
         const ApiResult result = co_await std::move(first);
-        if (result.isSuccess())
-            co_return true;
+        // Only a save the back office turned down goes to the second address: one that may have
+        // been carried out must not be made twice.
+        if (outcomeOf(result) != WriteOutcome::failed)
+            co_return outcomeOf(result);
         auto second = sendForm(editing ? url : endpoint("add-category"), form, image);
         const ApiResult retried = co_await std::move(second);
-        co_return retried.isSuccess();
+        co_return outcomeOf(retried);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << QStringLiteral("❌ saveCategory error: ") + errorText(error);
     }
-    co_return false;
+    co_return WriteOutcome::failed;
 }
 
-QCoro::Task<bool> InventoryRepository::saveAddon(Json body) {
+QCoro::Task<WriteOutcome> InventoryRepository::saveAddon(Json body) {
     try {
         const Json &addonId = member(body, "addons_id");
         const QString url = endpoint("addon_save");
@@ -450,67 +478,65 @@ QCoro::Task<bool> InventoryRepository::saveAddon(Json body) {
                    (addonId.is_null() ? QStringLiteral("New")
                                       : QStringLiteral("Update #") + textForm(addonId)) +
                    QStringLiteral(") to ") + url + QStringLiteral("...");
-        auto request = ApiClient::request(APIType::post, url, jsonOptions(std::move(body)));
+        auto request = ApiClient::request(APIType::post, url, writeOptions(std::move(body)));
         const ApiResult result = co_await std::move(request);
-        if (const ApiSuccess *success = result.success())
-            co_return inventory_replies::addonReplySucceeded(parseReply(success->body.toStdString()));
+        co_return addonOutcomeOf(result);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << QStringLiteral("❌ saveAddon error: ") + errorText(error);
     }
-    co_return false;
+    co_return WriteOutcome::failed;
 }
 
-QCoro::Task<bool> InventoryRepository::deleteAddon(qint64 id) {
+QCoro::Task<WriteOutcome> InventoryRepository::deleteAddon(qint64 id) {
     const QString url = endpoint("addon_delete");
     qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting addon %1 via ").arg(id) + url +
                                          QStringLiteral("...");
     try {
-        auto request = ApiClient::request(APIType::post, url, jsonOptions(bodyWithId("addons_id", id)));
+        auto request = ApiClient::request(APIType::post, url, writeOptions(bodyWithId("addons_id", id)));
         const ApiResult result = co_await std::move(request);
-        if (const ApiSuccess *success = result.success())
-            co_return inventory_replies::addonReplySucceeded(parseReply(success->body.toStdString()));
+        co_return addonOutcomeOf(result);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << QStringLiteral("❌ deleteAddon error: ") + errorText(error);
     }
-    co_return false;
+    co_return WriteOutcome::failed;
 }
 
 namespace {
 
-// DELETE `path`, then once more as a POST to `fallbackPath`; `what` names the record in the log lines
-// and `operation` the failing call.
-QCoro::Task<bool> deleteWithFallback(qint64 id, QString what, QString operation, const char *path,
-                                     const char *fallbackPath) {
+// DELETE `path`, then, when the back office turned it down, once more as a POST to `fallbackPath`;
+// `what` names the record in the log lines and `operation` the failing call.
+QCoro::Task<WriteOutcome> deleteWithFallback(qint64 id, QString what, QString operation, const char *path,
+                                             const char *fallbackPath) {
     qCInfo(lcInventory).noquote() << QStringLiteral("🗑️ Deleting %1 %2...").arg(what).arg(id);
     try {
         auto request =
-            ApiClient::request(APIType::delete_, endpoint(path), jsonOptions(bodyWithId("id", id)));
+            ApiClient::request(APIType::delete_, endpoint(path), writeOptions(bodyWithId("id", id)));
         const ApiResult result = co_await std::move(request);
-        if (result.isSuccess())
-            co_return true;
+        if (outcomeOf(result) != WriteOutcome::failed)
+            co_return outcomeOf(result);
         auto fallback =
-            ApiClient::request(APIType::post, endpoint(fallbackPath), jsonOptions(bodyWithId("id", id)));
+            ApiClient::request(APIType::post, endpoint(fallbackPath), writeOptions(bodyWithId("id", id)));
         const ApiResult retried = co_await std::move(fallback);
-        co_return retried.isSuccess();
+        co_return outcomeOf(retried);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote() << QStringLiteral("❌ %1 error: ").arg(operation) + errorText(error);
     }
-    co_return false;
+    co_return WriteOutcome::failed;
 }
 
 } // namespace
 
-QCoro::Task<bool> InventoryRepository::deleteProduct(qint64 id) {
+QCoro::Task<WriteOutcome> InventoryRepository::deleteProduct(qint64 id) {
     return deleteWithFallback(id, QStringLiteral("product"), QStringLiteral("deleteProduct"),
                               "product/delete", "delete-product");
 }
 
-QCoro::Task<bool> InventoryRepository::deleteCategory(qint64 id) {
+QCoro::Task<WriteOutcome> InventoryRepository::deleteCategory(qint64 id) {
     return deleteWithFallback(id, QStringLiteral("category"), QStringLiteral("deleteCategory"),
                               "category/delete", "delete-category");
 }
 
-QCoro::Task<bool> InventoryRepository::updateStockQuantity(qint64 productId, qint64 quantity) {
+QCoro::Task<WriteOutcome> InventoryRepository::updateStockQuantity(qint64 productId, qint64 quantity) {
     DatabaseHelper &database = m_database;
     qCInfo(lcInventory).noquote()
         << QStringLiteral("🔄 Updating stock quantity for product %1 -> %2").arg(productId).arg(quantity);
@@ -518,12 +544,12 @@ QCoro::Task<bool> InventoryRepository::updateStockQuantity(qint64 productId, qin
         auto writing = database.updateProductQuantity(productId, quantity);
         co_await std::move(writing);
         auto request = ApiClient::request(APIType::post, endpoint("update-product-stock"),
-                                          jsonOptions(stockBody(productId, quantity)));
+                                          writeOptions(stockBody(productId, quantity)));
         const ApiResult result = co_await std::move(request);
-        co_return result.isSuccess();
+        co_return outcomeOf(result);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote()
             << QStringLiteral("❌ updateStockQuantity error: ") + errorText(error);
     }
-    co_return false;
+    co_return WriteOutcome::failed;
 }

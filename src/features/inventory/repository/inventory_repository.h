@@ -15,6 +15,15 @@
 
 class DatabaseHelper;
 
+// What a write to the back office came to.
+enum class WriteOutcome {
+    done,
+    // Turned down by the back office, or never sent.
+    failed,
+    // No answer came (a time-out, a closed connection): it may have been carried out.
+    unknown,
+};
+
 // Every back-office call of the inventory screens and what happens when one fails: loads fall back to
 // a second endpoint or to the local tables, deletes to a second endpoint, saves answer a flag. It keeps
 // no state besides the database handle, so its calls never touch it after a wait.
@@ -30,19 +39,26 @@ public:
     // Only a failure of the local table's read escapes.
     QCoro::Task<QList<ProductModel>> fetchProducts();
     QCoro::Task<QList<CategoryModel>> fetchCategories();
-    QCoro::Task<QList<AddonModel>> fetchAddons(std::optional<QString> search, std::optional<qint64> status);
+    // While the back office counts as unreachable the cache answers, unless `askAnyway`: after a
+    // lost answer, asking is how the list learns what was carried out.
+    QCoro::Task<QList<AddonModel>> fetchAddons(std::optional<QString> search, std::optional<qint64> status,
+                                               bool askAnyway = false);
     QCoro::Task<std::optional<AddonModel>> getAddon(qint64 id);
 
+    // Every write is sent once: a call whose answer is lost is not sent again, by the network layer
+    // or to a second endpoint, and ends unknown.
     // `form` as built by the form, sent as a multipart form with the image, when there is one, as its
     // file part.
-    QCoro::Task<bool> saveProduct(Json form, std::optional<qint64> id, std::optional<QString> imagePath);
-    QCoro::Task<bool> saveCategory(Json values, std::optional<qint64> id, std::optional<QString> imagePath);
-    QCoro::Task<bool> saveAddon(Json body);
-    QCoro::Task<bool> deleteAddon(qint64 id);
-    QCoro::Task<bool> deleteProduct(qint64 id);
-    QCoro::Task<bool> deleteCategory(qint64 id);
+    QCoro::Task<WriteOutcome> saveProduct(Json form, std::optional<qint64> id,
+                                          std::optional<QString> imagePath);
+    QCoro::Task<WriteOutcome> saveCategory(Json values, std::optional<qint64> id,
+                                           std::optional<QString> imagePath);
+    QCoro::Task<WriteOutcome> saveAddon(Json body);
+    QCoro::Task<WriteOutcome> deleteAddon(qint64 id);
+    QCoro::Task<WriteOutcome> deleteProduct(qint64 id);
+    QCoro::Task<WriteOutcome> deleteCategory(qint64 id);
     // The local row is written first and stays written when the back office refuses.
-    QCoro::Task<bool> updateStockQuantity(qint64 productId, qint64 quantity);
+    QCoro::Task<WriteOutcome> updateStockQuantity(qint64 productId, qint64 quantity);
 
 private:
     DatabaseHelper &m_database;

@@ -78,14 +78,14 @@ Page {
     }
 
     // A field that shows its text holder, also when the form is refilled after the user typed;
-    // `priceOnly` keeps the leading run of digits with at most one point.
+    // a `numeric` one takes Arabic digits and a comma or "٫" as the decimal point.
     component FormField: TextField {
         id: field
         property TextHolder holder
-        property bool priceOnly: false
+        property bool numeric: false
         text: holder ? holder.text : ""
         onTextEdited: {
-            const kept = priceOnly ? ProductScreens.priceInput(text) : text
+            const kept = numeric ? ProductScreens.numberInput(text) : text
             if (kept !== text)
                 text = kept
             holder.text = kept
@@ -293,7 +293,7 @@ Page {
                             placeholderText: screen.currency + " 0.000"
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             holder: screen.controller ? screen.controller.priceController : null
-                            priceOnly: true
+                            numeric: true
                         }
                         Rectangle {
                             objectName: "offerPanel"
@@ -340,7 +340,7 @@ Page {
                                     placeholderText: "Offer Price (" + screen.currency + ")"
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     holder: screen.controller ? screen.controller.offerPriceController : null
-                                    priceOnly: true
+                                    numeric: true
                                 }
                             }
                         }
@@ -390,6 +390,7 @@ Page {
                                 inputMethodHints: Qt.ImhDigitsOnly
                                 enabled: screen.controller ? screen.controller.isQuantityTracked : false
                                 holder: screen.controller ? screen.controller.quantityController : null
+                                numeric: true
                             }
                         }
                         FieldLabel { text: "Product Type *" }

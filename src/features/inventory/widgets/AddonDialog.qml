@@ -37,18 +37,18 @@ Rectangle {
         font.pixelSize: Ui.sp(13)
         color: "#374151"
     }
-    // A field on one of the controller's texts; `pattern` keeps only the leading run of what is typed
-    // that matches it.
+    // A field on one of the controller's texts; a `numeric` one takes Arabic digits and a comma or
+    // "٫" as the decimal point.
     component Field: TextField {
         id: field
         property TextHolder holder
-        property var pattern: null
+        property bool numeric: false
         signal edited(string text)
         Layout.fillWidth: true
         text: holder ? holder.text : ""
         onTextEdited: {
-            if (pattern) {
-                const kept = text.match(pattern)[0]
+            if (numeric) {
+                const kept = ProductScreens.numberInput(text)
                 if (kept !== text)
                     text = kept
             }
@@ -187,7 +187,7 @@ Rectangle {
                         holder: dialog.controller ? dialog.controller.addonPriceController : null
                         placeholderText: "0.000"
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        pattern: /^\d*\.?\d*/
+                        numeric: true
                     }
                 }
                 ColumnLayout {
@@ -223,7 +223,7 @@ Rectangle {
                         holder: dialog.controller ? dialog.controller.addonMinController : null
                         placeholderText: "0"
                         inputMethodHints: Qt.ImhDigitsOnly
-                        pattern: /^\d*/
+                        numeric: true
                     }
                 }
                 ColumnLayout {
@@ -235,7 +235,7 @@ Rectangle {
                         holder: dialog.controller ? dialog.controller.addonMaxController : null
                         placeholderText: "1"
                         inputMethodHints: Qt.ImhDigitsOnly
-                        pattern: /^\d*/
+                        numeric: true
                     }
                 }
             }

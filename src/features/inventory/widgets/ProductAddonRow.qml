@@ -126,7 +126,7 @@ Rectangle {
                 placeholderText: "0.00"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 text: addonRow.item ? addonRow.item.priceController.text : ""
-                onTextEdited: addonRow.item.priceController.text = text
+                onTextEdited: addonRow.item.priceController.text = ProductScreens.numberInput(text)
             }
         }
         ColumnLayout {
@@ -137,7 +137,7 @@ Rectangle {
                 placeholderText: "0"
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: addonRow.item ? addonRow.item.minController.text : ""
-                onTextEdited: addonRow.item.minController.text = text
+                onTextEdited: addonRow.item.minController.text = ProductScreens.numberInput(text)
             }
         }
         ColumnLayout {
@@ -148,7 +148,7 @@ Rectangle {
                 placeholderText: "1"
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: addonRow.item ? addonRow.item.maxController.text : ""
-                onTextEdited: addonRow.item.maxController.text = text
+                onTextEdited: addonRow.item.maxController.text = ProductScreens.numberInput(text)
             }
         }
         ColumnLayout {

@@ -15,8 +15,8 @@ int ProductScreens::addonRowBand(double width) {
     return int(product_form_screen::addonRowBand(width));
 }
 
-QString ProductScreens::priceInput(const QString &typed) {
-    return product_form_screen::priceInput(typed);
+QString ProductScreens::numberInput(const QString &typed) {
+    return product_form_screen::numberInput(typed);
 }
 
 QString ProductScreens::previewSource(const QString &path, const QString &base) {

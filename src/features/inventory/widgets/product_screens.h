@@ -19,7 +19,7 @@ public:
     Q_INVOKABLE static bool isWide(double width);
     Q_INVOKABLE static bool hasTwoColumns(double width);
     Q_INVOKABLE static int addonRowBand(double width);
-    Q_INVOKABLE static QString priceInput(const QString &typed);
+    Q_INVOKABLE static QString numberInput(const QString &typed);
     Q_INVOKABLE static QString previewSource(const QString &path, const QString &base);
     Q_INVOKABLE static QString currency();
     Q_INVOKABLE static QString money(double amount);

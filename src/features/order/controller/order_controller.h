@@ -548,6 +548,7 @@ private:
                                     qint64 quantity, bool withBarcode) const;
     CartSyncActionType quantityAction(qint64 lineKey) const;
     void showOutOfStock(const ProductModel &productOrLine);
+    void showPriceMissing(const ProductModel &product);
     // What the cart sync engine asks of the cart.
     QCoro::Task<QString> syncOrderId() override;
     QCoro::Task<void> adoptOrderId(QString orderId) override;

@@ -132,6 +132,14 @@ void OrderController::showOutOfStock(const ProductModel &productOrLine) {
                       outOfStockRed);
 }
 
+void OrderController::showPriceMissing(const ProductModel &product) {
+    const kit::Translator &translator = kit::Translator::instance();
+    _showSafeSnackbar(translator.text(QStringLiteral("price_missing")),
+                      translator.text(QStringLiteral("price_missing_message"),
+                                      {{QStringLiteral("name"), product.localizedTitle()}}),
+                      outOfStockRed);
+}
+
 bool OrderController::_isSameVariant(const QStringList &addonIds, const QStringList &addonQtys,
                                      const ProductModel &line, qint64 productId, const QString &note) const {
     return isSameCartVariant(line, productId, addonIds, addonQtys, note);
@@ -229,6 +237,10 @@ PendingCartSyncOp OrderController::syncOpForLine(const ProductModel &line, qint6
 void OrderController::addToCart(const ProductModel &product, qint64 quantity) {
     if (quantity <= 0)
         return;
+    if (product.isPriceMissing()) {
+        showPriceMissing(product);
+        return;
+    }
     if (!_isNetworkAvailable()) {
         _addToCartLocally(product, {}, {}, quantity, {});
         return;

@@ -77,6 +77,10 @@ QString OrderController::posPlanCategory() const {
 
 void OrderController::handleProductAction(const ProductModel &product, bool isIncrement) {
     const ProductModel catalog = findCatalogProduct(product.id, product);
+    if (catalog.isPriceMissing() || product.isPriceMissing()) {
+        showPriceMissing(catalog);
+        return;
+    }
     if (posPlanCategory() == QLatin1String("garments") || catalog.isVariationProduct()) {
         m_productDialogs->openVariationPicker(catalog, std::nullopt);
         return;

@@ -3,6 +3,7 @@
 #include "core/platform/app_settings.h"
 #include "core/platform/database/sql_columns.h"
 #include "core/services/currency_service.h"
+#include "core/utils/typed_number.h"
 #include "features/order/models/attribute_model_builder.h"
 #include "kit/translator.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -198,10 +200,38 @@ qint64 integerOf(const Cell &cell, const char *key) {
     return cell.integer;
 }
 
-double decimalOf(const Cell &cell, const char *key) {
-    if (cell.kind != Cell::Kind::integer && cell.kind != Cell::Kind::real)
-        throw ReadError(std::string("column ") + key + " is not a number");
-    return cell.real;
+constexpr double missingPrice = std::numeric_limits<double>::quiet_NaN();
+
+// A price as the back office sent it: its number, also a negative one or one beyond the finite
+// range, so that nothing sells at a price it did not mean; NaN when it sent no number at all. An
+// absent price, or an empty text, stays 0.
+double priceSent(const Json &value) {
+    if (value.is_null())
+        return 0;
+    if (value.is_number())
+        return value.get<double>();
+    if (!value.is_string())
+        return missingPrice;
+    const QString text = toQString(value.get_ref<const std::string &>()).trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    return ok ? parsed : missingPrice;
+}
+
+// SQLite has no NaN (it would store NULL, which the column refuses): a missing price is kept as the
+// text "NaN" and read back as missing.
+Json storedPrice(double price) {
+    return std::isnan(price) ? Json("NaN") : Json(price);
+}
+
+double priceOf(const Cell &cell, const char *key) {
+    if (cell.kind == Cell::Kind::integer || cell.kind == Cell::Kind::real)
+        return cell.real;
+    if (cell.kind == Cell::Kind::text && cell.text == "NaN")
+        return missingPrice;
+    throw ReadError(std::string("column ") + key + " is not a number");
 }
 
 std::string_view textBytes(const Cell &cell, const char *key) {
@@ -380,9 +410,9 @@ ProductModel ProductModel::fromJson(const Json &json) {
     model.description_ar = optionalText(json, "description_ar");
     model.image = optionalText(json, "image");
     model.thumb = optionalText(json, "thumb");
-    model.price = number(json, "price");
+    model.price = priceSent(member(json, "price"));
     model.is_offer = sharedTextField(json, "is_offer", QStringLiteral("no"));
-    model.offer_price = number(json, "offer_price");
+    model.offer_price = priceSent(member(json, "offer_price"));
     model.min = integer(json, "min");
     model.max = integer(json, "max");
     model.seo = optionalText(json, "seo");
@@ -425,9 +455,9 @@ template <typename Row> ProductModel readRow(Row &row) {
     model.sku_no = optionalTextOf(row.cell("sku_no"), "sku_no");
     model.title = textOf(row.cell("title"), "title");
     model.title_ar = textOf(row.cell("title_ar"), "title_ar");
-    model.price = decimalOf(row.cell("price"), "price");
+    model.price = priceOf(row.cell("price"), "price");
     model.is_offer = sharedTextOf(row.cell("is_offer"), "is_offer");
-    model.offer_price = decimalOf(row.cell("offer_price"), "offer_price");
+    model.offer_price = priceOf(row.cell("offer_price"), "offer_price");
     model.min = integerOf(row.cell("min"), "min");
     model.max = integerOf(row.cell("max"), "max");
     model.image = optionalTextOf(row.cell("image"), "image");
@@ -504,9 +534,9 @@ Json catalogueFields(const ProductModel &product) {
     json["description_ar"] = orNull(product.description_ar);
     json["image"] = orNull(product.image);
     json["thumb"] = orNull(product.thumb);
-    json["price"] = product.price;
+    json["price"] = storedPrice(product.price);
     json["is_offer"] = toStd(product.is_offer);
-    json["offer_price"] = product.offer_price;
+    json["offer_price"] = storedPrice(product.offer_price);
     json["min"] = product.min;
     json["max"] = product.max;
     json["seo"] = orNull(product.seo);
@@ -660,6 +690,13 @@ QList<AttributeModel> ProductModel::mergeMissingAttributes(const QList<Attribute
     return merged;
 }
 
+bool ProductModel::isPriceMissing() const {
+    if (isVariationProduct())
+        return false;
+    return !typed_number::isSellablePrice(price) ||
+           (is_offer == QLatin1String("yes") && !typed_number::isSellablePrice(offer_price));
+}
+
 double ProductModel::getEffectivePrice() const {
     if (is_offer == QLatin1String("yes") && offer_price > 0)
         return offer_price;
@@ -667,6 +704,8 @@ double ProductModel::getEffectivePrice() const {
 }
 
 QString ProductModel::getFormattedPrice() const {
+    if (isPriceMissing())
+        return {};
     if (selectedVariation)
         return CurrencyService::formatMoney(selectedVariation->effectivePrice());
     if (cartItemId && *cartItemId > 0)

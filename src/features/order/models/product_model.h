@@ -108,6 +108,10 @@ public:
     static QList<AttributeModel> mergeMissingAttributes(const QList<AttributeModel> &attributes,
                                                         const QList<GarmentVariationModel> &variations);
 
+    // The back office's price (or its offer price, when the offer is on) is no price the till sells
+    // at: not a number, below 0 or above the largest price. A variation product sells at its
+    // variation's price instead.
+    bool isPriceMissing() const;
     double getEffectivePrice() const;
     QString getFormattedPrice() const;
     QString getVariationDisplayPrice() const;

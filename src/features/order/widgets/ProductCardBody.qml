@@ -25,6 +25,10 @@ Rectangle {
 
     readonly property OrderController controller: OrderScreens.controller()
     readonly property var info: list && row >= 0 ? OrderScreens.productCard(list, row) : ({})
+    // The back office sent no price the till sells at: shown as unavailable, and a tap lets the
+    // controller say so.
+    readonly property bool priceMissing: info.priceMissing === true
+    readonly property bool available: inStock && !priceMissing
     // Follows the cart by itself: any change of the cart lines may move the limit.
     readonly property int stockLimit: {
         if (!controller)
@@ -41,10 +45,14 @@ Rectangle {
     radius: Ui.r(12)
     color: "white"
     border.color: OrderTheme.border
-    opacity: inStock ? 1 : 0.6
+    opacity: available ? 1 : 0.6
     clip: true
 
     function tapped() {
+        if (priceMissing) {
+            add()
+            return
+        }
         if (!inStock)
             return
         if (cartQuantity <= 0)
@@ -99,7 +107,7 @@ Rectangle {
         Rectangle {
             objectName: "outOfStockVeil"
             anchors.fill: parent
-            visible: !card.inStock
+            visible: !card.available
             color: Qt.rgba(0, 0, 0, 0.55)
             Rectangle {
                 anchors.centerIn: parent
@@ -110,7 +118,7 @@ Rectangle {
                 Label {
                     id: stockLabel
                     anchors.centerIn: parent
-                    text: qsTrId("out_of_stock")
+                    text: card.priceMissing ? qsTrId("price_missing") : qsTrId("out_of_stock")
                     color: "white"
                     font.family: OrderTheme.fontFamily
                     font.pixelSize: Ui.sp(card.wide ? 12 : 11)
@@ -235,7 +243,7 @@ Rectangle {
                     width: parent.height
                     height: parent.height
                     radius: Ui.r(8)
-                    color: card.inStock ? OrderTheme.paleAccent : "#E5E7EB"
+                    color: card.available ? OrderTheme.paleAccent : "#E5E7EB"
                     opacity: quantityControl.showStepper ? 0 : 1
                     visible: opacity > 0
                     scale: quantityControl.showStepper ? 0.4 : 1
@@ -246,12 +254,12 @@ Rectangle {
                         anchors.centerIn: parent
                         name: "plus"
                         size: parent.height * 0.6
-                        color: card.inStock ? OrderTheme.accent : OrderTheme.disabled
+                        color: card.available ? OrderTheme.accent : OrderTheme.disabled
                     }
                     MouseArea {
                         anchors.fill: parent
                         enabled: !quantityControl.showStepper
-                        onClicked: if (card.inStock) card.add()
+                        onClicked: card.tapped()
                     }
                 }
 

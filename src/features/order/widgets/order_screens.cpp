@@ -49,6 +49,7 @@ QVariantMap OrderScreens::productCard(ProductListModel *list, int row) const {
         {QStringLiteral("description"), product.localizedDescription().value_or(QString())},
         {QStringLiteral("phoneBadge"), ProductCardRules::phoneBadgeKey(product)},
         {QStringLiteral("wideBadge"), ProductCardRules::hasWideBadge(product)},
+        {QStringLiteral("priceMissing"), product.isPriceMissing()},
         {QStringLiteral("struckPrice"), ProductCardRules::showsStruckPrice(product)
                                             ? CurrencyService::formatMoney(product.price)
                                             : QString()},

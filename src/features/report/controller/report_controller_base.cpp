@@ -6,6 +6,7 @@
 #include "core/printing/server_invoice_printer.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/permission_service.h"
+#include "core/utils/export_notice.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/report/report_log.h"
 #include "kit/dialogs.h"
@@ -35,9 +36,9 @@ QString requestDay(const QDate &day, const QString &pattern) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, pattern);
 }
 
-// What the user reads of a failure: the text form the back office's callers have always shown.
+// What the user reads of a failure: its own words, without the name of the language's error type.
 QString failureText(const std::exception &error) {
-    return QStringLiteral("Exception: ") + errorText(error);
+    return errorText(error);
 }
 
 QString localStamp() {
@@ -57,7 +58,6 @@ void showNotice(const QString &titleKey, const QString &message, const QColor &b
 
 const QColor warningColour(255, 152, 0);
 const QColor errorColour(244, 67, 54);
-const QColor successColour(76, 175, 80);
 
 // A line the back office names as the sum of its group, in English or Arabic.
 bool readsAsTotal(const QString &name) {
@@ -400,12 +400,8 @@ QCoro::Task<void> ReportControllerBase::exportExcelTask() {
             throw std::runtime_error("Received empty Excel file data from server");
         const QString fileName = QStringLiteral("report_") + localStamp() + QStringLiteral(".xlsx");
         auto saving = FileDownloader::saveAndOpenFile(*bytes, fileName);
-        const bool saved = co_await std::move(saving);
-        // A file that was not written is a failed export, not a quiet one.
-        if (!saved)
-            throw std::runtime_error("The file could not be saved to Downloads");
-        showNotice(QStringLiteral("export_successful"), translated(QStringLiteral("file_saved_successfully")),
-                   successColour);
+        const FileDownloader::SavedFile saved = co_await std::move(saving);
+        export_notice::show(saved);
     } catch (const std::exception &error) {
         failure = failureText(error);
     }

@@ -58,8 +58,12 @@ private slots:
     }
 
     void savesInsideDownloadsAndOpensThePath() {
-        QVERIFY(
-            QCoro::waitFor(FileDownloader::saveAndOpenFile("%PDF-1", QStringLiteral("../receipt 81.pdf"))));
+        const FileDownloader::SavedFile saved =
+            QCoro::waitFor(FileDownloader::saveAndOpenFile("%PDF-1", QStringLiteral("../receipt 81.pdf")));
+        QVERIFY(saved.saved);
+        QVERIFY(saved.opened);
+        QCOMPARE(saved.fileName, QStringLiteral("receipt 81.pdf"));
+        QCOMPARE(saved.folder, QDir::toNativeSeparators(m_downloads));
         const QString path = QDir(m_downloads).filePath(QStringLiteral("receipt 81.pdf"));
         QCOMPARE(m_opened, QStringList{path});
         QFile file(path);
@@ -69,8 +73,9 @@ private slots:
     }
 
     void savingAgainOverwritesAndOpensAgain() {
-        QVERIFY(QCoro::waitFor(FileDownloader::saveAndOpenFile("first, longer", QStringLiteral("r.pdf"))));
-        QVERIFY(QCoro::waitFor(FileDownloader::saveAndOpenFile("second", QStringLiteral("r.pdf"))));
+        QVERIFY(
+            QCoro::waitFor(FileDownloader::saveAndOpenFile("first, longer", QStringLiteral("r.pdf"))).opened);
+        QVERIFY(QCoro::waitFor(FileDownloader::saveAndOpenFile("second", QStringLiteral("r.pdf"))).opened);
         QCOMPARE(m_opened.size(), 2);
         QFile file(m_opened.last());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -78,11 +83,25 @@ private slots:
         QCOMPARE(QDir(m_downloads).entryList(QDir::Files), QStringList{QStringLiteral("r.pdf")});
     }
 
-    void unusableNamesAndFailedOpensGiveFalse() {
-        QVERIFY(!QCoro::waitFor(FileDownloader::saveAndOpenFile("x", QStringLiteral(".."))));
+    void anUnusableNameIsNotSaved() {
+        const FileDownloader::SavedFile saved =
+            QCoro::waitFor(FileDownloader::saveAndOpenFile("x", QStringLiteral("..")));
+        QVERIFY(!saved.saved);
+        QCOMPARE(saved.failure, QStringLiteral("the name cannot be used for a file"));
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // Nothing to open it with is no failure to save: the file is there, whole.
+    void aFileNothingOpensIsStillSaved() {
         FileDownloader::setOpener([](const QString &) { return false; });
-        QVERIFY(!QCoro::waitFor(FileDownloader::saveAndOpenFile("x", QStringLiteral("x.pdf"))));
+        const FileDownloader::SavedFile saved =
+            QCoro::waitFor(FileDownloader::saveAndOpenFile("x,y", QStringLiteral("x.csv")));
+        QVERIFY(saved.saved);
+        QVERIFY(!saved.opened);
+        QVERIFY(saved.failure.isEmpty());
+        QFile file(QDir(m_downloads).filePath(QStringLiteral("x.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("x,y"));
     }
 
     void anUnwritableFolderGivesFalse() {
@@ -90,7 +109,25 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         qputenv("VALDRIN_DOWNLOADS_DIR", blocker.fileName().toUtf8());
-        QVERIFY(!QCoro::waitFor(FileDownloader::saveAndOpenFile("x", QStringLiteral("x.pdf"))));
+        const FileDownloader::SavedFile saved =
+            QCoro::waitFor(FileDownloader::saveAndOpenFile("x", QStringLiteral("x.pdf")));
+        QVERIFY(!saved.saved);
+        QCOMPARE(saved.failure, QStringLiteral("the folder cannot be made"));
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    // A folder that takes no new file (read-only; for a test run as root, where permissions do not
+    // hold, a folder standing where the file would go).
+    void aFolderThatTakesNoFileSaysWhy() {
+        QVERIFY(QDir().mkpath(m_downloads));
+        QVERIFY(QDir(m_downloads).mkdir(QStringLiteral("x.pdf")));
+        QVERIFY(QFile::setPermissions(m_downloads, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const FileDownloader::SavedFile saved =
+            QCoro::waitFor(FileDownloader::saveAndOpenFile("x", QStringLiteral("x.pdf")));
+        QFile::setPermissions(m_downloads,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!saved.saved);
+        QVERIFY(!saved.failure.isEmpty());
         QVERIFY(m_opened.isEmpty());
     }
 };

@@ -235,12 +235,17 @@ private slots:
         QTRY_VERIFY(m_app.shown("addonDialog"));
         QCOMPARE(m_app.screen.textOf("addonDialogTitle"), QStringLiteral("Add New Addon"));
         typeInto(QStringLiteral("addonNameField"), QStringLiteral("Oat Milk"));
-        typeInto(QStringLiteral("addonPriceField"), QStringLiteral("0.2.5x"));
+        typeInto(QStringLiteral("addonPriceField"), QStringLiteral("0,25"));
         QCOMPARE(m_app.controller()->addonPriceController()->text(), QStringLiteral("0.25"));
         typeInto(QStringLiteral("addonMinField"), QStringLiteral("5"));
         typeInto(QStringLiteral("addonMaxField"), QStringLiteral("3.9"));
-        QCOMPARE(m_app.controller()->addonMaxController()->text(), QStringLiteral("39"));
+        QCOMPARE(m_app.controller()->addonMaxController()->text(), QStringLiteral("3.9"));
+        click(item("addonDialogSave"));
+        QTRY_COMPARE(kit::Notices::instance().message(),
+                     QStringLiteral("Minimum and maximum selection limits are whole numbers from 0 to 999."));
+        QVERIFY(office().requests(path("addon_save")).isEmpty());
         m_app.controller()->addonMaxController()->setText(QStringLiteral("3"));
+        kit::Notices::instance().reset();
         click(item("addonDialogSave"));
         QTRY_COMPARE(kit::Notices::instance().message(),
                      QStringLiteral("Minimum limit cannot be greater than maximum limit"));
@@ -265,6 +270,94 @@ private slots:
         QCOMPARE(saved["status"], Json(0));
         QCOMPARE(saved["addons_min"], Json(1));
         QVERIFY(!saved.contains("addons_id"));
+    }
+
+    // Typed or pasted into the dialog itself, then saved with its own button: the field keeps the
+    // text with ASCII digits and point, and the save sends the number or shows the dialog's notice.
+    void theNumberFieldsTakeWhatIsTypedOrPasted_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("sent");
+        const QString price = QStringLiteral("Addon price must be greater than 0.000 QAR");
+        const QString above = QStringLiteral("A price cannot be above 9,999,999.999.");
+        const QString limits =
+            QStringLiteral("Minimum and maximum selection limits are whole numbers from 0 to 999.");
+        const QString atLeastOne = QStringLiteral("Maximum selection limit must be at least 1");
+        struct Case {
+            const char *typed;
+            const char *shown;
+            QString priceNotice;
+            const char *priceSent;
+            QString minNotice;
+            const char *minSent;
+            QString maxNotice;
+            const char *maxSent;
+        };
+        const std::vector<Case> cases{
+            {"12,5", "12.5", {}, "\"12.500\"", limits, "", limits, ""},
+            {"12٫5", "12.5", {}, "\"12.500\"", limits, "", limits, ""},
+            {"١٢٫٥", "12.5", {}, "\"12.500\"", limits, "", limits, ""},
+            {"1e309", "1e309", price, "", limits, "", limits, ""},
+            {"12.5.3", "12.5.3", price, "", limits, "", limits, ""},
+            {"0.0004", "0.0004", price, "", limits, "", limits, ""},
+            {"10000000", "10000000", above, "", limits, "", limits, ""},
+            {"-1", "-1", price, "", limits, "", limits, ""},
+            {"", "", price, "", {}, "0", atLeastOne, ""},
+            {" 7 ", " 7 ", {}, "\"7.000\"", {}, "7", {}, "7"},
+        };
+        for (const bool paste : {false, true}) {
+            for (const Case &c : cases) {
+                const char *how = paste ? "pasted" : "typed";
+                QTest::addRow("price %s \"%s\"", how, c.typed)
+                    << "addonPriceField" << paste << QString::fromUtf8(c.typed) << QString::fromUtf8(c.shown)
+                    << c.priceNotice << QString::fromLatin1(c.priceSent);
+                QTest::addRow("min %s \"%s\"", how, c.typed)
+                    << "addonMinField" << paste << QString::fromUtf8(c.typed) << QString::fromUtf8(c.shown)
+                    << c.minNotice << QString::fromLatin1(c.minSent);
+                QTest::addRow("max %s \"%s\"", how, c.typed)
+                    << "addonMaxField" << paste << QString::fromUtf8(c.typed) << QString::fromUtf8(c.shown)
+                    << c.maxNotice << QString::fromLatin1(c.maxSent);
+            }
+        }
+    }
+    void theNumberFieldsTakeWhatIsTypedOrPasted() {
+        QFETCH(QString, field);
+        QFETCH(bool, paste);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, notice);
+        QFETCH(QString, sent);
+        openCatalogue();
+        office().script("POST", path("addon_save"), Reply::json(Json{{"status", 200}}));
+        click(item("addAddonButton"));
+        QTRY_VERIFY(m_app.shown("addonDialog"));
+        m_app.controller()->addonNameController()->setText(QStringLiteral("Oat Milk"));
+        m_app.controller()->addonPriceController()->setText(QStringLiteral("1"));
+        m_app.controller()->addonMinController()->setText(QStringLiteral("1"));
+        m_app.controller()->addonMaxController()->setText(QStringLiteral("999"));
+        QQuickItem *input = item(field);
+        QVERIFY(m_app.screen.enter(input, typed, paste));
+        QCOMPARE(input->property("text").toString(), shown);
+        kit::Notices::instance().reset();
+
+        click(item("addonDialogSave"));
+
+        if (!notice.isEmpty()) {
+            QTRY_COMPARE(kit::Notices::instance().message(), notice);
+            QVERIFY(office().requests(path("addon_save")).isEmpty());
+            click(item("addonDialogClose"));
+            QTRY_VERIFY(!m_app.shown("addonDialog"));
+            return;
+        }
+        QTRY_VERIFY(!m_app.shown("addonDialog"));
+        const char *key = field == QLatin1String("addonPriceField") ? "addons_amount"
+                          : field == QLatin1String("addonMinField") ? "addons_min"
+                                                                    : "addons_max";
+        const Json saved = office().lastRequest(path("addon_save"))->json().value();
+        QCOMPARE(QString::fromStdString(saved[key].dump()), sent);
     }
 
     void noQmlWarnings() {

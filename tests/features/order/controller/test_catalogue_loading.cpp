@@ -262,6 +262,49 @@ private slots:
         QCOMPARE(localIds(), range(1, 45));
     }
 
+    // Prices the back office should not have sent: the products stay listed and stored as sent, but
+    // nothing sells at them and the other lines add up.
+    void aProductWithoutAUsablePriceCannotBeSold() {
+        const auto priced = [](qint64 id, Json price) {
+            Json product = FakeCatalogueBackOffice::product(id);
+            product["price"] = std::move(price);
+            return product;
+        };
+        Json badOffer = priced(6, "2.000");
+        badOffer["is_offer"] = "yes";
+        badOffer["offer_price"] = "NaN";
+        m_catalogue->products = {priced(1, "1.250"), priced(2, "NaN"), priced(3, "1e309"), priced(4, "-5"),
+                                 priced(5, 1e308),   badOffer,         priced(7, 0.5),     priced(8, "abc")};
+        awaitTask(engine().forceRefreshProducts());
+        QCOMPARE(engine().products()->size(), 8);
+        QCOMPARE(sqliteTool(QStringLiteral("SELECT id || ' ' || price FROM products ORDER BY id;")),
+                 QStringLiteral("1 1.25\n2 NaN\n3 NaN\n4 -5.0\n5 1.0e+308\n6 2.0\n7 0.5\n8 NaN"));
+
+        m_network->setOnline(false);
+        const QList<ProductModel> shown = engine().products()->items();
+        for (const ProductModel &product : shown) {
+            const qsizetype before = kit::Notices::instance().shown().size();
+            engine().handleProductAction(product, false);
+            engine().handleProductAction(product, true);
+            const bool sellable = product.id == 1 || product.id == 7;
+            QCOMPARE(product.isPriceMissing(), !sellable);
+            if (!sellable) {
+                const auto &notices = kit::Notices::instance().shown();
+                QCOMPARE(notices.size(), before + 2);
+                QCOMPARE(notices.back().title, QStringLiteral("Price Missing"));
+                QVERIFY(notices.back().message.startsWith(product.localizedTitle() + " has no price"));
+            }
+        }
+        QList<qint64> inCart;
+        for (const ProductModel &line : engine().cartItems()->items())
+            inCart.append(line.id);
+        std::sort(inCart.begin(), inCart.end());
+        QCOMPARE(inCart, QList<qint64>({1, 7}));
+        QCOMPARE(engine().cartCount(), 4);
+        QCOMPARE(engine().subtotal(), 3.5);
+        QCOMPARE(engine().totalAmount(), 3.5);
+    }
+
     void aFailedForcedRefreshLeavesTheTable() {
         seedLocal({400});
         m_catalogue->setProducts(1, 45);

@@ -96,13 +96,14 @@ private slots:
         QTest::newRow("id text") << R"({"id": "15", "price": "2.5"})" << qint64(15) << 2.5 << ""
                                  << "yes"
                                  << "no";
-        QTest::newRow("id 15.0") << R"({"id": 15.0, "price": "abc"})" << qint64(0) << 0.0 << ""
+        // A price that is no number is a missing price (NaN), not 0: nothing sells at it.
+        QTest::newRow("id 15.0") << R"({"id": 15.0, "price": "abc"})" << qint64(0) << qQNaN() << ""
                                  << "yes"
                                  << "no";
         QTest::newRow("id with blanks and sign") << R"({"id": " +15 "})" << qint64(15) << 0.0 << ""
                                                  << "yes"
                                                  << "no";
-        QTest::newRow("price 1,250") << R"({"price": "1,250"})" << qint64(0) << 0.0 << ""
+        QTest::newRow("price 1,250") << R"({"price": "1,250"})" << qint64(0) << qQNaN() << ""
                                      << "yes"
                                      << "no";
         QTest::newRow("price 1.250") << R"({"price": "1.250", "title": 5.0})" << qint64(0) << 1.25 << "5.0"
@@ -117,7 +118,11 @@ private slots:
         QFETCH(QString, object);
         const ProductModel read = product(object);
         QTEST(read.id, "id");
-        QTEST(read.price, "price");
+        QFETCH(double, price);
+        if (std::isnan(price))
+            QVERIFY(std::isnan(read.price) && read.isPriceMissing());
+        else
+            QCOMPARE(read.price, price);
         QTEST(read.title, "title");
         QTEST(read.is_active, "isActive");
         QTEST(read.is_offer, "isOffer");

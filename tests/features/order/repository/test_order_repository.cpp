@@ -187,23 +187,35 @@ private slots:
         QTRY_VERIFY((sent = queriesOf(m_office->requests(productsPath))) == asked);
     }
 
+    // Stored as sent, as far as the table can hold it, and never sold.
     void aPageWithANonNumberPriceCachesEveryProduct_data() {
         QTest::addColumn<QString>("price");
-        QTest::newRow("NaN") << "NaN";
-        QTest::newRow("infinity") << "inf";
-        QTest::newRow("beyond the finite range") << "1e400";
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("NaN") << "NaN"
+                             << "NaN";
+        QTest::newRow("infinity") << "inf"
+                                  << "Inf";
+        QTest::newRow("beyond the finite range") << "1e400"
+                                                 << "NaN";
     }
 
     void aPageWithANonNumberPriceCachesEveryProduct() {
         QFETCH(QString, price);
+        QFETCH(QString, stored);
         Json products = productList(1, 3);
         products[1]["price"] = price.toStdString();
+        // A plain product, which sells at its own price.
+        products[1]["product_type"] = "simple";
+        products[1].erase("variations");
         m_office->script("GET", productsPath, Reply::json(page(products, nullptr)));
         const auto fetched = run(m_repository->fetchProducts(std::nullopt, 1));
         QCOMPARE(fetched.size(), 3);
         QTRY_COMPARE(rowCount("products"), 3);
-        QCOMPARE(sqliteTool("SELECT price FROM products WHERE id = 2;"), QStringLiteral("0.0"));
-        QCOMPARE(idsOf(run(m_repository->getCachedProducts(std::nullopt, 1))), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(sqliteTool("SELECT price FROM products WHERE id = 2;"), stored);
+        const QList<ProductModel> cached = run(m_repository->getCachedProducts(std::nullopt, 1));
+        QCOMPARE(idsOf(cached), (QList<qint64>{3, 2, 1}));
+        QVERIFY(cached.at(1).isPriceMissing());
+        QVERIFY(!cached.at(0).isPriceMissing());
     }
 
     void aReplyNestedTooDeepIsRefused() {

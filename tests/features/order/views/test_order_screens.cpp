@@ -274,6 +274,38 @@ private slots:
         QTRY_COMPARE(m_order->cartCount(), 0);
     }
 
+    // The back office sent no price the till sells at: the card is veiled as unavailable, and a tap
+    // says why and adds nothing.
+    void aCardWithoutAUsablePriceSaysSoOnATap_data() { QuickScreen::addFormsAndLanguages(); }
+    void aCardWithoutAUsablePriceSaysSoOnATap() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        const QString view =
+            size.width() > 600 ? QStringLiteral("tabletOrderView") : QStringLiteral("phoneOrderLayout");
+        ProductModel unpriced = catalogue().at(0);
+        unpriced.id = 901;
+        unpriced.title = unpriced.title_ar = QStringLiteral("No Price");
+        unpriced.price = std::numeric_limits<double>::quiet_NaN();
+        unpriced.quantity = QStringLiteral("50");
+        m_order->mostSellingProducts()->setItems({});
+        m_order->products()->setItems({unpriced, catalogue().at(1)});
+        QTRY_VERIFY(cardOf("No Price", view));
+        QQuickItem *card = cardOf("No Price", view);
+        QVERIFY(child(card, "outOfStockVeil")->isVisible());
+        QCOMPARE(card->opacity(), 0.6);
+        QVERIFY(m_screen.shoot(QStringLiteral("order-price-missing-") +
+                               QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(m_screen.click(child(card, "productTitle")));
+        QTRY_VERIFY(!kit::Notices::instance().shown().empty());
+        QCOMPARE(kit::Notices::instance().shown().back().title,
+                 kit::Translator::instance().text(QStringLiteral("price_missing")));
+        QVERIFY(m_screen.click(child(card, "add_btn")));
+        QTRY_COMPARE(kit::Notices::instance().shown().size(), size_t(2));
+        QCOMPARE(m_order->cartCount(), 0);
+        QVERIFY(m_order->cartItems()->items().isEmpty());
+    }
+
     void phoneSearchStartsFromTheThirdCharacter_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("searched");
