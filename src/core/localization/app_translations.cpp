@@ -96,7 +96,7 @@ constexpr QStringView kKeyOrder[] = {
     u"order_accepted_successfully", u"table_freed_successfully", u"item_added_to_table",
     u"press_back_again_to_exit", u"switch_branch", u"select_branch", u"active_branch", u"current_branch",
     u"branch_switched_success", u"no_branches_found", u"all_branches",
-    u"done", u"unsent_sales_pending",
+    u"done", u"unsent_sales_pending", u"back_office_unreachable",
 };
 // clang-format on
 
@@ -308,6 +308,8 @@ constexpr Entry kEnglishExceptions[] = {
     {u"branch_switched_success", u"Branch switched successfully"},
     {u"no_branches_found", u"No branches available"},
     {u"unsent_sales_pending", u"Offline sales are waiting to be sent. Connect and try again."},
+    {u"back_office_unreachable",
+     u"The back office at @address cannot be reached. Check the network or the back-office address."},
 };
 
 // A key missing here shows its English text; the currency texts come from kCurrencyForms.
@@ -710,6 +712,8 @@ constexpr Entry kArabic[] = {
     {u"all_branches", u"جميع الفروع"},
     {u"done", u"تم"},
     {u"unsent_sales_pending", u"مبيعات محفوظة دون اتصال بانتظار الإرسال. اتصل بالشبكة وحاول مرة أخرى."},
+    {u"back_office_unreachable",
+     u"تعذّر الوصول إلى نظام الإدارة على العنوان @address. تحقّق من الشبكة أو من عنوان نظام الإدارة."},
 };
 
 struct CurrencyForm {

@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 404;
-    QTest::newRow("arabic") << kArabic << 402;
+    QTest::newRow("english") << kEnglish << 405;
+    QTest::newRow("arabic") << kArabic << 403;
 }
 
 void TestAppTranslations::localeSizes() {
@@ -59,7 +59,7 @@ void TestAppTranslations::keyOrderCoversEnglishOnce() {
     QCOMPARE(orderSet.size(), order.size());
     QCOMPARE(orderSet, QSet<QString>(english.keyBegin(), english.keyEnd()));
     QCOMPARE(order.first(), QStringLiteral("login"));
-    QCOMPARE(order.last(), QStringLiteral("unsent_sales_pending"));
+    QCOMPARE(order.last(), QStringLiteral("back_office_unreachable"));
 }
 
 void TestAppTranslations::texts_data() {
