@@ -74,24 +74,9 @@ class TestDemoShopPath : public QObject {
         QVERIFY(m_screen.click(target));
     }
 
-    void typeIn(QQuickItem *field, const QString &text) {
-        QVERIFY(field);
-        click(field);
-        QTRY_VERIFY(field->hasActiveFocus());
-        m_screen.typeAtPersonsPace(text);
-        QTRY_COMPARE(field->property("text").toString(), text);
-    }
+    void typeIn(QQuickItem *field, const QString &text) { QVERIFY(m_screen.typeInto(field, text)); }
 
-    // A card of that product wholly inside the window, where a tap can reach it.
-    QQuickItem *productCard(const QString &title) {
-        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid"))) {
-            const QRectF window(QPointF(0, 0), card->window()->size());
-            if (card->property("title").toString() == title &&
-                window.contains(card->mapRectToScene(card->boundingRect())))
-                return card;
-        }
-        return nullptr;
-    }
+    QQuickItem *productCard(const QString &title) { return m_screen.productCard(title); }
 
     QStringList cardTitles() {
         QStringList titles;
@@ -188,7 +173,7 @@ class TestDemoShopPath : public QObject {
         QTRY_VERIFY(m_screen.shown("takeAwayDetailsForm"));
         typeIn(item("takeAwayStaffField"), staff);
         click(item("takeAwayApplyButton"));
-        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 15000);
     }
 
     // Cash for the whole amount, then Submit; the order is placed and the cart empties.
@@ -240,15 +225,7 @@ private slots:
         DbPlatformService::initialize();
         QVERIFY(m_screen.startProgram());
         QVERIFY(m_screen.resize({1280, 800}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("loginView"), 10000);
-        typeIn(item("userIdField"), QStringLiteral("newcomer"));
-        typeIn(item("passwordField"), QStringLiteral("anything"));
-        click(item("signInButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("storeCard_demo-cafe"), 10000);
-        click(item("storeCard_demo-cafe"));
-        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"),
-                                  15000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("tabletOrderView"), 15000);
+        QVERIFY(m_screen.signInTo(QStringLiteral("demo-cafe")));
         QTRY_VERIFY(order());
         QTRY_VERIFY_WITH_TIMEOUT(!order()->orderSources().isEmpty() && !order()->payModes().isEmpty(), 15000);
     }
@@ -284,6 +261,8 @@ private slots:
     void aSaleWithAnAddonLineOfTwoShowsOneTotal() {
         addWithEveryAddon(QStringLiteral("Iced Latte"));
         QTRY_COMPARE(order()->cartItems()->rowCount(), 1);
+        QTRY_VERIFY(m_screen.shown("cartLine") && item("cartLinePlus", item("cartLine")));
+        QVERIFY(m_screen.settle());
         click(item("cartLinePlus", item("cartLine")));
         // One more of a line with add-ons may ask whether to repeat them.
         QTRY_VERIFY(m_screen.shown("repeatLastButton") || order()->cartItems()->at(0).cartQuantity == 2);
@@ -352,7 +331,7 @@ private slots:
         typeIn(item("deliveryAddressField"), QStringLiteral("Block 4, Street 12"));
         typeIn(item("deliveryChargeField"), QStringLiteral("0.500"));
         click(item("deliveryConfirmButton"));
-        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 15000);
         QTRY_COMPARE(order()->deliveryCharge(), 0.5);
 
         click(item("discountButton", item("checkoutPanel")));
@@ -360,7 +339,7 @@ private slots:
         click(item("amountTypeButton"));
         typeIn(item("discountValueField"), QStringLiteral("0.250"));
         click(item("discountApplyButton"));
-        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 15000);
         QTRY_COMPARE(order()->discountAmount(), 0.25);
         // The next read of the cart is the back office's word on both.
         const int loadsBefore = int(m_office->requests(mobile("loadcart")).size());

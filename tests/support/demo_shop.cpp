@@ -87,6 +87,7 @@ bool DemoShop::open(const QString &fixturesDirectory) {
         !readHistory(dir) || !servePaymentSources(dir) || !serveTables(dir))
         return false;
     serveProducts();
+    serveAddons();
     serveHistory();
     serveReports(dir);
     serveTranslations();
@@ -260,6 +261,82 @@ Json DemoShop::saveProduct(const Request &request) {
     }
     m_orders->setCatalogue(m_products);
     return {{"status", 200}, {"message", "Product saved successfully"}};
+}
+
+void DemoShop::serveAddons() {
+    for (const Json &product : m_products) {
+        for (const Json &offered : product.value("addons", Json::array())) {
+            const qint64 id = textOf(offered.value("addons_id", Json())).toLongLong();
+            const bool listed = std::any_of(m_addons.begin(), m_addons.end(), [id](const Json &addon) {
+                return addon.value("addons_id", qint64(0)) == id;
+            });
+            if (!listed)
+                m_addons.push_back({{"addons_id", id},
+                                    {"addons_name", offered.value("addons_name", Json(""))},
+                                    {"addons_name_ar", offered.value("addons_name_ar", Json(""))},
+                                    {"addons_amount", offered.value("addons_amount", Json("0.000"))},
+                                    {"addons_min", 0},
+                                    {"addons_max", 1},
+                                    {"addon_group_id", 1},
+                                    {"status", 1}});
+        }
+    }
+    const auto byId = [this](const Json &body) {
+        const qint64 id = textOf(body.value("addons_id", Json())).toLongLong();
+        return std::find_if(m_addons.begin(), m_addons.end(),
+                            [id](const Json &addon) { return addon.value("addons_id", qint64(0)) == id; });
+    };
+    m_office.respond("GET", mobile + QStringLiteral("addons"), [this](const Request &request) {
+        const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+        const QString status = request.query.queryItemValue(QStringLiteral("status"));
+        Json listed = Json::array();
+        for (const Json &addon : m_addons) {
+            const QString names = textOf(addon.value("addons_name", Json())) + QLatin1Char(' ') +
+                                  textOf(addon.value("addons_name_ar", Json()));
+            if ((search.isEmpty() || names.contains(search, Qt::CaseInsensitive)) &&
+                (status.isEmpty() || textOf(addon.value("status", Json())) == status))
+                listed.push_back(addon);
+        }
+        return Reply::json({{"status", 200}, {"data", listed}});
+    });
+    m_office.respond("POST", mobile + QStringLiteral("addon_get"), [this, byId](const Request &request) {
+        const auto found = byId(argumentsOf(request));
+        if (found == m_addons.end())
+            return Reply::json({{"status", 404}, {"message", "Addon not found"}});
+        return Reply::json({{"status", 200}, {"data", *found}});
+    });
+    m_office.respond("POST", mobile + QStringLiteral("addon_save"),
+                     [this](const Request &request) { return Reply::json(saveAddon(argumentsOf(request))); });
+    m_office.respond("POST", mobile + QStringLiteral("addon_delete"), [this, byId](const Request &request) {
+        const auto found = byId(argumentsOf(request));
+        if (found == m_addons.end())
+            return Reply::json({{"status", 404}, {"message", "Addon not found"}});
+        m_addons.erase(found);
+        return Reply::json({{"status", 200}, {"message", "Addon deleted"}});
+    });
+}
+
+Json DemoShop::saveAddon(const Json &body) {
+    const qint64 given = textOf(body.value("addons_id", Json())).toLongLong();
+    auto addon = std::find_if(m_addons.begin(), m_addons.end(), [given](const Json &known) {
+        return known.value("addons_id", qint64(0)) == given;
+    });
+    if (given <= 0 || addon == m_addons.end()) {
+        m_addons.push_back({{"addons_id", given > 0 ? given : m_nextAddonId++}});
+        addon = m_addons.end() - 1;
+    }
+    for (const auto &[key, value] : body.items())
+        if (key != "addons_id")
+            (*addon)[key] = value;
+    // The products offering it show what was saved.
+    const Json id = (*addon)["addons_id"];
+    for (Json &product : m_products)
+        for (Json &offered : product["addons"])
+            if (textOf(offered.value("addons_id", Json())) == textOf(id))
+                for (const char *key : {"addons_name", "addons_name_ar", "addons_amount"})
+                    offered[key] = (*addon)[key];
+    m_orders->setCatalogue(m_products);
+    return {{"status", 200}, {"message", "Addon saved successfully"}};
 }
 
 DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart &cart) const {
@@ -507,8 +584,13 @@ Json DemoShop::salesReport() {
     total.amount += refunded.amount;
     summary.push_back(row(QStringLiteral("Total"), total));
     Json bySource = Json::array();
-    for (const auto &[name, tally] : sources)
+    Tally counted;
+    for (const auto &[name, tally] : sources) {
         bySource.push_back(row(name, tally));
+        counted.count += tally.count;
+        counted.amount += tally.amount;
+    }
+    bySource.push_back(row(QStringLiteral("Total"), counted));
     return Json::array({{{"trans_name", "Sales Summary"}, {"data", summary}},
                         {{"trans_name", "Order Sources"}, {"data", bySource}}});
 }

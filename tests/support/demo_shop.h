@@ -43,6 +43,8 @@ public:
     DemoTables &tables() { return *m_tables; }
     // The products as the shop lists them, those saved in the session included.
     const Json &catalogue() const { return m_products; }
+    // The add-ons as the inventory lists them.
+    const Json &addons() const { return m_addons; }
 
     // One order of the history: one of the fixture's, or a cart placed in this session.
     struct Order {
@@ -66,6 +68,9 @@ private:
     void serveProducts();
     // Products saved from the inventory join the catalogue, with their picture served from then on.
     Json saveProduct(const Request &request);
+    // The add-ons the products offer, listed, read, saved and deleted by the inventory.
+    void serveAddons();
+    Json saveAddon(const Json &body);
     void serveHistory();
     void serveReports(const QString &dir);
     void serveTranslations();
@@ -85,8 +90,10 @@ private:
     std::unique_ptr<FakeOrderBackOffice> m_orders;
     std::unique_ptr<DemoTables> m_tables;
     Json m_products = Json::array();
+    Json m_addons = Json::array();
     std::map<qint64, QString> m_sourceNames;
     std::map<qint64, Order> m_history;
     qint64 m_nextLineId = 90000;
     qint64 m_nextProductId = 500;
+    qint64 m_nextAddonId = 60;
 };

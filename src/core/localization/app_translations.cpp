@@ -712,8 +712,8 @@ constexpr Entry kArabic[] = {
     {u"all_branches", u"جميع الفروع"},
     {u"done", u"تم"},
     {u"unsent_sales_pending", u"مبيعات محفوظة دون اتصال بانتظار الإرسال. اتصل بالشبكة وحاول مرة أخرى."},
-    {u"back_office_unreachable",
-     u"تعذّر الوصول إلى نظام الإدارة على العنوان @address. تحقّق من الشبكة أو من عنوان نظام الإدارة."},
+    {u"back_office_unreachable", u"تعذّر الوصول إلى نظام الإدارة على العنوان \u2066@address\u2069. تحقّق من "
+                                 u"الشبكة أو من عنوان نظام الإدارة."},
 };
 
 struct CurrencyForm {

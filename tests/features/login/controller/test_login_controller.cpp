@@ -269,9 +269,10 @@ private slots:
         QTest::newRow("English") << "en_US"
                                  << "Error | The back office at @address cannot be reached. Check the "
                                     "network or the back-office address.";
-        QTest::newRow("Arabic") << "ar_SA"
-                                << "خطأ | تعذّر الوصول إلى نظام الإدارة على العنوان @address. تحقّق من "
-                                   "الشبكة أو من عنوان نظام الإدارة.";
+        QTest::newRow("Arabic")
+            << "ar_SA"
+            << "خطأ | تعذّر الوصول إلى نظام الإدارة على العنوان \u2066@address\u2069. تحقّق من "
+               "الشبكة أو من عنوان نظام الإدارة.";
     }
 
     // Nothing listens at the address: the notice says where the back office was looked for and what to
