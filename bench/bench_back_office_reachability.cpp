@@ -2,8 +2,12 @@
 // fake back office on loopback and a real SQLite file. BM_ReplayAfterTheBackOfficeAnswersAgain: a
 // sale kept on the device while the back office was down; the time from the back office listening
 // again to the replayed order's payment reaching it (median of 10; the first probe pause is 2 s).
-// BM_ReachabilityCheck: what the check adds to an answered call, against a loopback round trip of
-// the same call.
+// BM_SubmitAgainstAHungBackOffice: Submit of a synced sale while the back office's process is stopped
+// (connections accepted, nothing answered): the time from the press to the sale kept on the device,
+// which the bound of 15 s caps (median of 10); and, as "settled_ms", from the back office waking (it
+// carries out the stale payment) to the kept order settled without a second payment, which includes
+// one probe pause ("probe_pause_ms"). BM_ReachabilityCheck: what the check adds to an answered call,
+// against a loopback round trip of the same call.
 #include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/connectivity/connectivity_source.h"
@@ -100,6 +104,7 @@ struct Till {
     FakeOrderBackOffice shop{*office};
     FakeConnectivitySource network;
     ConnectivityService *service = nullptr;
+    OrderController *engine = nullptr;
 
     Till() {
         AppStorage::preferences().clearExcept();
@@ -109,7 +114,7 @@ struct Till {
         auto &registry = kit::Registry::instance();
         service = registry.put(new ConnectivityService, true);
         registry.implement<ConnectionRestoredListener, OrderController>();
-        auto *engine = new OrderController(std::make_unique<OrderRepositoryImpl>(db()));
+        engine = new OrderController(std::make_unique<OrderRepositoryImpl>(db()));
         QSignalSpy startedUp(engine, &OrderController::initialLoadFinished);
         registry.put(engine);
         if (startedUp.isEmpty())
@@ -145,6 +150,59 @@ void BM_ReplayAfterTheBackOfficeAnswersAgain(benchmark::State &state) {
     state.counters["repeat_payments"] = till.shop.repeatPayments();
 }
 
+ProductModel juice() {
+    ProductModel made;
+    made.id = 104;
+    made.title = QStringLiteral("Fresh Orange Juice");
+    made.price = 1.25;
+    return made;
+}
+
+void BM_SubmitAgainstAHungBackOffice(benchmark::State &state) {
+    Till till;
+    till.shop.setCatalogue(Json::array({{{"id", 104}, {"price", "1.250"}}}));
+    OrderController &engine = *till.engine;
+    OrderSourceModel takeAway;
+    takeAway.id = 2;
+    takeAway.name = QStringLiteral("Take Away");
+    takeAway.is_active = QStringLiteral("yes");
+    engine.setOrderSources({takeAway});
+    std::vector<double> settled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.addToCart(juice());
+        runUntil([&] { return !engine.currentOrderId().isEmpty() && !engine._hasPendingCartSync(); });
+        engine.setOrderType(QStringLiteral("Take Away"));
+        engine.setSelectedPaymentMethod(QStringLiteral("Cash"));
+        engine.setCollectedAmount(5);
+        const int paymentsBefore = till.shop.repeatPayments();
+        state.ResumeTiming();
+
+        till.office->pause();
+        QElapsedTimer timer;
+        timer.start();
+        auto submitting = engine.submitOrder(false);
+        runUntil([&] { return !engine.isSubmitting(); });
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        awaitTask(std::move(submitting));
+
+        QElapsedTimer waking;
+        till.office->resume();
+        waking.start();
+        runUntil([] { return awaitTask(db().getUnsentOfflineOrders()).empty(); });
+        settled.push_back(double(waking.nsecsElapsed()) / 1e6);
+        if (till.shop.repeatPayments() != paymentsBefore) {
+            state.SkipWithError("a kept sale was paid twice");
+            return;
+        }
+    }
+    std::sort(settled.begin(), settled.end());
+    state.counters["settled_ms"] = settled.empty() ? 0 : settled[settled.size() / 2];
+    state.counters["probe_pause_ms"] = double(ConnectivityService::firstProbePause.count());
+    state.counters["bound_ms"] = double(OrderController::submitWaitBound.count());
+    state.counters["repeat_payments"] = till.shop.repeatPayments();
+}
+
 void BM_ReachabilityCheck(benchmark::State &state) {
     Till till;
     till.office->script("GET", loadCartPath, FakeBackOffice::Reply::json(Json{{"status", 200}}));
@@ -171,15 +229,20 @@ void BM_ReachabilityCheck(benchmark::State &state) {
     state.counters["check_percent_of_round_trip"] = 100 * checkNs / roundTripNs;
 }
 
-BENCHMARK(BM_ReplayAfterTheBackOfficeAnswersAgain)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ComputeStatistics("max",
-                        [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+// Ten single runs of a wait timed by hand: their median and their worst.
+void tenTimedRuns(benchmark::internal::Benchmark *benchmark) {
+    benchmark->Iterations(1)
+        ->Repetitions(10)
+        ->ComputeStatistics(
+            "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReplayAfterTheBackOfficeAnswersAgain)->Apply(tenTimedRuns);
+BENCHMARK(BM_SubmitAgainstAHungBackOffice)->Apply(tenTimedRuns);
 BENCHMARK(BM_ReachabilityCheck)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kNanosecond);
 
 } // namespace

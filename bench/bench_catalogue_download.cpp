@@ -22,6 +22,7 @@
 #include "kit/registry.h"
 #include "medians.h"
 #include "private_home.h"
+#include "process_status.h"
 #include "remote_back_office.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
@@ -32,7 +33,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -181,17 +181,6 @@ BENCHMARK(BM_CatalogueDownload)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
-long statusKb(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // The client of BM_CatalogueMemory, in a process of its own so its peak is the download's alone:
 // prints its peak before the download, its peak 2 s after it, and the products shown.
 int memoryChild() {
@@ -211,9 +200,7 @@ int memoryChild() {
 void BM_CatalogueMemory(benchmark::State &state) {
     backOffice();
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        environment.insert(QString::fromLatin1(variable), home.path());
+    const QProcessEnvironment environment = privateHomeEnvironment(home);
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(environment);

@@ -4,6 +4,7 @@
 // a Qt Quick Controls window with one page and one line of text, shows what any Controls screen
 // costs before it draws anything of its own ("controls_ratio", and the program over it).
 #include "medians.h"
+#include "private_home.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,9 +60,7 @@ Launch launchToFirstFrame(const QString &program, const QProcessEnvironment &env
 
 void BM_LaunchToFirstFrame(benchmark::State &state) {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        environment.insert(QLatin1String(variable), home.path());
+    QProcessEnvironment environment = privateHomeEnvironment(home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("VALDRIN_FIRST_FRAME_MARKER"), QStringLiteral("1"));
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));

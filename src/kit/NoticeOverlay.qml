@@ -2,50 +2,67 @@ import QtQuick
 import QtQuick.Controls
 import Valdrin.Kit
 
-// Shows the notice the queue holds, at the top or the bottom of the window.
+// Shows the notice the queue holds, at the top or the bottom of the window, above every dialog and
+// sheet: the bar is a popup of its own, stacked over theirs, that leaves the rest of the window to
+// them and takes only the taps on itself.
 Item {
     id: overlay
     anchors.fill: parent
-    z: 1000
 
     Component.onCompleted: Notices.overlayAttached()
     Component.onDestruction: Notices.overlayDetached()
 
-    Rectangle {
-        id: bar
-        objectName: "noticeBar"
+    Popup {
+        id: notice
+        parent: Overlay.overlay
+        z: 1000
         visible: Notices.visible
-        color: Notices.background
-        radius: Ui.r(8)
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        padding: 0
         width: Math.min(parent.width - Ui.w(24), Ui.w(720))
         height: column.implicitHeight + Ui.h(20)
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: Math.round((parent.width - width) / 2)
         y: Notices.atBottom ? parent.height - height - Ui.h(16) : Ui.h(16)
+        background: null
 
-        Column {
-            id: column
-            anchors.centerIn: parent
-            width: parent.width - Ui.w(24)
-            spacing: Ui.h(4)
-            Label {
-                width: parent.width
-                text: Notices.title
-                visible: text.length > 0
-                color: Notices.textColor
-                font.bold: true
-                wrapMode: Text.Wrap
+        contentItem: Rectangle {
+            id: bar
+            objectName: "noticeBar"
+            color: Notices.background
+            radius: Ui.r(8)
+            LayoutMirroring.enabled: Translator.rightToLeft
+            LayoutMirroring.childrenInherit: true
+
+            Column {
+                id: column
+                anchors.centerIn: parent
+                width: parent.width - Ui.w(24)
+                spacing: Ui.h(4)
+                Label {
+                    objectName: "noticeTitle"
+                    width: parent.width
+                    text: Notices.title
+                    visible: text.length > 0
+                    color: Notices.textColor
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "noticeMessage"
+                    width: parent.width
+                    text: Notices.message
+                    visible: text.length > 0
+                    color: Notices.textColor
+                    wrapMode: Text.Wrap
+                }
             }
-            Label {
-                width: parent.width
-                text: Notices.message
-                visible: text.length > 0
-                color: Notices.textColor
-                wrapMode: Text.Wrap
+            MouseArea {
+                anchors.fill: parent
+                onClicked: Notices.dismiss()
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: Notices.dismiss()
         }
     }
 }

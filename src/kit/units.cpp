@@ -36,7 +36,10 @@ void Units::setWindowSize(qreal width, qreal height) {
 }
 
 qreal Units::widthRatio() const {
-    return m_window.width() / design().width();
+    const qreal ratio = m_window.width() / design().width();
+    // The phone form on a screen wider than tall (a 1024 x 600 one) would grow its texts with the
+    // width to three times their size; bound by the heights' ratio its design fits both ways.
+    return m_tablet ? ratio : std::min(ratio, heightRatio());
 }
 
 qreal Units::heightRatio() const {

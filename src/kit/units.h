@@ -10,7 +10,8 @@ class QJSEngine;
 namespace kit {
 
 // Design-unit scaling. The form (wide or phone) and its design size follow the window's shortest
-// side; every size on screen is a design size times one of the ratios.
+// side; every size on screen is a design size times one of the ratios. The phone form's width ratio
+// never exceeds its height ratio, so a landscape window does not blow its design up.
 class Units : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -18,9 +18,12 @@
 #include "support/test_support.h"
 
 #include <QProcess>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 using testing_support::QuickScreen;
 using Json = FakeBackOffice::Json;
@@ -92,8 +95,10 @@ class TestOrderPath : public QObject {
         QTRY_COMPARE(m_screen.visibleItems("cartLine").size(), 2);
     }
 
-    // Checkout by take-away for a staff member ("sara" unless named), cash 10, Submit.
-    void checkOutTakeAwayCash(bool online, const QString &staff = QStringLiteral("sara")) {
+    // Checkout by take-away for a staff member ("sara" unless named), cash 10, Submit; `beforeSubmit`
+    // runs just before the press.
+    void checkOutTakeAwayCash(bool online, const QString &staff = QStringLiteral("sara"),
+                              const std::function<void()> &beforeSubmit = {}) {
         click(item("placeOrderButton"));
         QTRY_VERIFY(m_screen.shown("checkoutPanel"));
         QTRY_VERIFY(tile("sourceTile", "sourceName", "Take Away"));
@@ -116,8 +121,12 @@ class TestOrderPath : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(staffPath).isEmpty(), 10000);
         QQuickItem *submit = item("submitButton", item("checkoutPanel"));
         QTRY_VERIFY(submit->isEnabled());
+        if (beforeSubmit)
+            beforeSubmit();
         click(submit);
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("cartPanel"), 15000);
+        // Submit decides within its bound, whatever the back office does.
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("cartPanel"),
+                                 OrderController::submitWaitBound.count() + 5000);
         QTRY_COMPARE(order()->cartCount(), 0);
     }
 
@@ -239,6 +248,8 @@ private slots:
     }
 
     void aSaleOfflineIsPlacedOnceTheNetworkIsBack() {
+        // The network is gone, and with it the back office.
+        m_office->stopListening();
         m_office->clearRequests();
         m_network.sendEvent({ConnectionKind::none});
         QTRY_VERIFY(m_screen.shown("offlineBanner"));
@@ -251,6 +262,7 @@ private slots:
                  QString("place_order|cash|pending"));
         QCOMPARE(m_orders->placedOrders().size(), std::size_t(1));
 
+        QVERIFY(m_office->listenAgain());
         m_network.sendEvent({ConnectionKind::wifi});
         QTRY_COMPARE_WITH_TIMEOUT(m_orders->placedOrders().size(), std::size_t(2), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -296,6 +308,50 @@ private slots:
         QCOMPARE(m_orders->carts().at(replayed).staffName, std::optional<QString>(QStringLiteral("Omar")));
         QCOMPARE(m_orders->paymentRequests().at(replayed), 1);
         QTRY_VERIFY(!m_screen.shown("offlineBanner"));
+    }
+
+    // The back office hangs at the moment of Submit (its process stopped, the network up): the sale is
+    // kept within the bound as one that may be paid, the cart is empty for the next customer, and when
+    // the back office carries out the stale payment on waking, nothing is paid a second time.
+    void aSaleWhenTheBackOfficeHangsAtSubmitIsKeptAndPaidOnce() {
+        QTRY_VERIFY(!m_screen.shown("offlineBanner"));
+        m_office->clearRequests();
+        addTwoProducts();
+        QString liveOrder;
+        checkOutTakeAwayCash(true, QStringLiteral("Huda"), [&] {
+            // It stops once the checkout's own calls are answered, at the moment of Submit.
+            for (qsizetype seen = -1; seen != m_office->requests().size();) {
+                seen = m_office->requests().size();
+                QTest::qWait(300);
+            }
+            liveOrder = order()->currentOrderId();
+            m_office->pause();
+        });
+        QVERIFY(!liveOrder.isEmpty());
+        QCOMPARE(order()->cartCount(), 0);
+        auto &notices = kit::Notices::instance();
+        const QString kept = kit::Translator::instance().text(QStringLiteral("order_kept_unanswered"));
+        QTRY_VERIFY(notices.visible());
+        for (int i = 0; i < 20 && notices.message() != kept; ++i) {
+            notices.dismiss();
+            QTRY_VERIFY(notices.visible());
+        }
+        QCOMPARE(notices.message(), kept);
+        QTRY_VERIFY(m_screen.shown("noticeBar"));
+        QVERIFY(m_screen.shoot(QStringLiteral("order-kept-unanswered-wide-en")));
+        QCOMPARE(sqlite("SELECT order_id || '|' || may_be_paid || '|' || status FROM offline_orders"),
+                 liveOrder + QStringLiteral("|1|pending"));
+
+        const std::size_t placedBefore = m_orders->placedOrders().size();
+        m_office->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(sqlite("SELECT count(*) FROM offline_orders") == "0", 30000);
+        QCOMPARE(m_orders->placedOrders().size(), placedBefore + 1);
+        QCOMPARE(m_orders->paymentRequests().at(liveOrder.toLongLong()), 1);
+        QCOMPARE(m_orders->repeatPayments(), 0);
+        const auto &shown = notices.shown();
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const kit::Notice &notice) {
+            return notice.message == QStringLiteral("1 offline order sent");
+        }));
     }
 
     // The wide order screen reads the dashboard through core's DashboardStatus: its chips follow the

@@ -2,12 +2,15 @@
 #include "support/app_screen.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+
 // The program started on a screen smaller than its 1280 x 800 design: the offscreen platform is
-// given a 1024 x 600 screen by its configuration file.
+// given a 1024 x 600 or a 1280 x 720 screen by its configuration file.
 class TestSmallScreen : public QObject {
     Q_OBJECT
 
@@ -17,7 +20,8 @@ private slots:
     void theRootWindowFitsTheScreen() {
         QScreen *screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
-        QCOMPARE(screen->geometry().size(), QSize(1024, 600));
+        const QSize size = screen->geometry().size();
+        QVERIFY(size == QSize(1024, 600) || size == QSize(1280, 720));
         QVERIFY(m_screen.startProgram());
         QQuickWindow *root = m_screen.window();
         const QRect available = screen->availableGeometry();
@@ -29,10 +33,24 @@ private slots:
                                 .arg(root->frameGeometry().height())));
         QVERIFY(root->windowStates().testFlag(Qt::WindowMaximized));
         // The layout follows the fitted window, as it does on a resize.
-        QTRY_COMPARE(kit::Units::instance().windowWidth(), qreal(root->width()));
-        QCOMPARE(kit::Units::instance().windowHeight(), qreal(root->height()));
+        auto &units = kit::Units::instance();
+        QTRY_COMPARE(units.windowWidth(), qreal(root->width()));
+        QCOMPARE(units.windowHeight(), qreal(root->height()));
+        QCOMPARE(units.tablet(), std::min(root->width(), root->height()) >= 600);
+        // The design stands in the window: its width within the window's, and in the phone form its
+        // texts no larger than its heights scale.
+        QVERIFY(units.w(units.designWidth()) <= root->width());
+        if (!units.tablet())
+            QVERIFY(units.fontRatio() <= units.heightRatio() + 1e-9);
         QVERIFY(m_screen.shown(QStringLiteral("loginView")));
-        QVERIFY(m_screen.shoot(QStringLiteral("root-small-screen-phone-en")));
+        QQuickItem *card = m_screen.item(QStringLiteral("credentialCard"));
+        QVERIFY(card);
+        const QRectF cardArea = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY(cardArea.left() >= 0 && cardArea.right() <= root->width());
+        QVERIFY(m_screen.shoot(QStringLiteral("root-%1x%2-screen-%3-en")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(units.tablet() ? QStringLiteral("wide") : QStringLiteral("phone"))));
     }
 };
 

@@ -63,6 +63,33 @@ private slots:
         QCOMPARE(units.h(800), 700.0);
         QCOMPARE(units.r(8), 7.0);
     }
+
+    // A phone form wider than tall scales no more than its heights do, so its 360 x 690 design stands
+    // in the window both ways instead of growing with the width; portrait phones keep the width ratio.
+    void thePhoneFormsScaleIsBoundByItsHeight_data() {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<qreal>("widthRatio");
+        QTest::newRow("1024 x 600 screen, framed") << QSizeF(1020, 596) << false << 700.0 / 690;
+        QTest::newRow("landscape phone") << QSizeF(844, 390) << false << 700.0 / 690;
+        QTest::newRow("360 x 690") << QSizeF(360, 690) << false << 1.0;
+        QTest::newRow("short portrait phone") << QSizeF(360, 640) << false << 1.0;
+        QTest::newRow("tall portrait phone") << QSizeF(390, 844) << false << 390.0 / 360;
+        QTest::newRow("1280 x 720 is wide, unbound") << QSizeF(1280, 720) << true << 1.0;
+    }
+
+    void thePhoneFormsScaleIsBoundByItsHeight() {
+        QFETCH(QSizeF, window);
+        QFETCH(bool, tablet);
+        QFETCH(qreal, widthRatio);
+        auto &units = Units::instance();
+        units.setWindowSize(window.width(), window.height());
+        QCOMPARE(units.tablet(), tablet);
+        QCOMPARE(units.widthRatio(), widthRatio);
+        QCOMPARE(units.fontRatio(), widthRatio);
+        QVERIFY(units.w(units.designWidth()) <= window.width());
+        QCOMPARE(units.heightRatio(), std::max(window.height(), 700.0) / units.designHeight());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUnits)

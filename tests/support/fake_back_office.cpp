@@ -255,6 +255,7 @@ void FakeBackOffice::stopListening() {
         delete server;
     }
     m_held.clear();
+    m_pausedRequests.clear();
     m_listening = false;
 }
 
@@ -434,10 +435,29 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     recorded.body = request.body();
     m_requests.append(recorded);
     emit requestReceived(QString::fromLatin1(recorded.method), recorded.path);
+    if (m_paused) {
+        m_pausedRequests.emplace_back(recorded, QPointer<QTcpSocket>(socket));
+        return true;
+    }
+    answer(recorded, QPointer<QTcpSocket>(socket));
+    return true;
+}
 
+void FakeBackOffice::pause() {
+    m_paused = true;
+}
+
+void FakeBackOffice::resume() {
+    m_paused = false;
+    auto waiting = std::move(m_pausedRequests);
+    m_pausedRequests.clear();
+    for (const auto &[request, socket] : waiting)
+        answer(request, socket);
+}
+
+void FakeBackOffice::answer(const Request &recorded, QPointer<QTcpSocket> guarded) {
     Reply reply = answerFor(recorded);
     reply.headOnly = recorded.method == "HEAD";
-    QPointer<QTcpSocket> guarded(socket);
     if (reply.hold) {
         reply.hold = false;
         m_held.push_back({recorded.method, recorded.path, guarded, std::move(reply)});
@@ -446,7 +466,6 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     } else {
         deliver(guarded, reply);
     }
-    return true;
 }
 
 void FakeBackOffice::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {

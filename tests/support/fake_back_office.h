@@ -119,6 +119,13 @@ public:
     std::optional<Request> lastRequest(const QString &path = {}) const;
     void clearRequests() { m_requests.clear(); }
 
+    // A back office whose process stopped: connections are still accepted, but every request waits
+    // unread, and is carried out and answered in order only at resume().
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    int pausedCount() const { return int(m_pausedRequests.size()); }
+
     int heldCount() const;
     // Sends the held answers of (method, path), or every held answer.
     void release(const QByteArray &method, const QString &path);
@@ -148,6 +155,7 @@ private:
     };
 
     Reply answerFor(const Request &request);
+    void answer(const Request &request, QPointer<QTcpSocket> socket);
     void deliver(QPointer<QTcpSocket> socket, const Reply &reply);
     static void writeHead(QTcpSocket *socket, const Reply &reply);
 
@@ -158,4 +166,6 @@ private:
     QHash<QString, Responder> m_responders;
     QList<Request> m_requests;
     std::vector<Pending> m_held;
+    bool m_paused = false;
+    std::vector<QPair<Request, QPointer<QTcpSocket>>> m_pausedRequests;
 };

@@ -90,6 +90,7 @@ FakeOrderBackOffice::FakeOrderBackOffice(FakeBackOffice &office)
     route("POST", "/pos/api/mobile/applypaymethod", [this](const Json &body) { return split(body); });
     route("GET", "/pos/api/mobile/loadcart", [this](const Json &query) { return load(query); });
     route("POST", "/pos/api/mobile/deleteorder", [this](const Json &body) { return remove(body); });
+    route("POST", "/pos/api/mobile/getorderdetails", [this](const Json &body) { return details(body); });
 }
 
 FakeOrderBackOffice::~FakeOrderBackOffice() {
@@ -157,6 +158,9 @@ FakeBackOffice::Reply FakeOrderBackOffice::handle(const Request &request,
         return FakeBackOffice::Reply::json({{"message", refusalMessage().toStdString()}}, 422);
     case Fault::tooManyRequests:
         return FakeBackOffice::Reply::json({{"message", "Too Many Attempts."}}, 429);
+    case Fault::errorBody:
+        return FakeBackOffice::Reply::json(
+            {{"status", "error"}, {"message", errorBodyMessage().toStdString()}});
     default:
         break;
     }
@@ -342,10 +346,10 @@ Json FakeOrderBackOffice::load(const Json &query) const {
     const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
     if (found == m_carts.end() || found->second.deleted)
         return refusal("No such order");
-    // A placed order is no longer a cart: it comes back without lines.
+    // A placed order is no longer a cart: it comes back without lines, unless this back office keeps them.
     const Cart &cart = found->second;
     Json items = Json::array();
-    if (cart.placed)
+    if (cart.placed && !m_placedKeepLines)
         return {{"status", 200},
                 {"order_id", *orderId},
                 {"cart_items", items},
@@ -393,6 +397,22 @@ Json FakeOrderBackOffice::load(const Json &query) const {
     Json reply = {{"status", 200}, {"order_id", *orderId}, {"cart_items", items}};
     reply.update(totalsOf(cart));
     return reply;
+}
+
+Json FakeOrderBackOffice::details(const Json &body) const {
+    const auto orderId = orderIdOf(body);
+    const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
+    if (found == m_carts.end() || found->second.deleted)
+        return refusal("No such order");
+    const Cart &cart = found->second;
+    Json payments = Json::array();
+    if (cart.placed)
+        payments.push_back({{"method", cart.paymentMethod.toStdString()}, {"amount", cart.paidAmount}});
+    return {{"status", 200},
+            {"orderid", std::to_string(*orderId)},
+            {"total_amount", cart.amountToBePaid},
+            {"payment_details", payments},
+            {"items", Json::array()}};
 }
 
 Json FakeOrderBackOffice::remove(const Json &body) {

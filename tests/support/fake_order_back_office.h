@@ -79,6 +79,9 @@ public:
         unprocessable,
         // 429 Too Many Requests; nothing is carried out.
         tooManyRequests,
+        // A 2xx whose body says error: {"status": "error", "message": errorBodyMessage()}; nothing
+        // is carried out.
+        errorBody,
     };
     // Decides the fate of each request before it is carried out.
     using FaultPlan = std::function<Fault(const Request &)>;
@@ -100,6 +103,12 @@ public:
     static QString refusalMessage() { return QStringLiteral("The given data was invalid."); }
     // Answers adds with no "order_id" in their reply.
     void setAnswerWithoutOrderId(bool on) { m_withoutOrderId = on; }
+    static QString errorBodyMessage() { return QStringLiteral("Something went wrong"); }
+    // A placed cart still reads with its lines, as some back offices keep them; its order details
+    // ("getorderdetails") list the payment either way.
+    void setPlacedCartsKeepLines(bool on) { m_placedKeepLines = on; }
+    // The back office loses the order: every request naming it is answered 422 "No such order".
+    void forgetOrder(qint64 orderId) { m_carts.erase(orderId); }
 
     const std::map<qint64, Cart> &carts() const { return m_carts; }
     // A line's amount as the client counts it: the unit price times the quantity, and its add-ons
@@ -128,6 +137,7 @@ private:
     Json applyDiscount(const Json &body);
     Json applyDelivery(const Json &body);
     Json readDiscount(const Json &query) const;
+    Json details(const Json &body) const;
     Json remove(const Json &body);
     // The row named by "order_id" and "id" of a cart still open, or null.
     Line *rowOf(const Json &body);
@@ -140,6 +150,7 @@ private:
     qint64 m_nextOrderId = 5000;
     qint64 m_nextLineId = 1;
     bool m_withoutOrderId = false;
+    bool m_placedKeepLines = false;
     std::map<qint64, Json> m_refusedProducts;
     std::map<qint64, Json> m_catalogue;
     std::map<qint64, Cart> m_carts;

@@ -12,6 +12,20 @@ QVariant optionalNumber(const std::optional<qint64> &number) {
     return number ? QVariant(*number) : QVariant();
 }
 
+// A scripted reply as a call: "status" 200 is done, another status a refusal, none no answer.
+RepositoryCall<std::optional<OrderRepository::Json>>
+repositoryCallOf(std::optional<OrderRepository::Json> reply, const QString &orderId) {
+    RepositoryCall<std::optional<OrderRepository::Json>> call{reply, {false, !reply, orderId}};
+    if (reply && reply->is_object() && reply->contains("status")) {
+        const auto &status = (*reply)["status"];
+        call.outcome.success = (status.is_number() && status.get<double>() == 200) ||
+                               (status.is_string() && status.get<std::string>() == "200");
+        if (!call.outcome.success && reply->contains("message") && (*reply)["message"].is_string())
+            call.outcome.message = QString::fromStdString((*reply)["message"].get<std::string>());
+    }
+    return call;
+}
+
 } // namespace
 
 FakeOrderRepository::FakeOrderRepository()
@@ -158,6 +172,11 @@ QCoro::Task<std::optional<CartResponseModel>> FakeOrderRepository::loadCart(QStr
     return answer<std::optional<CartResponseModel>>(QStringLiteral("loadCart"), {{"orderId", orderId}}, {});
 }
 
+QCoro::Task<CartRead> FakeOrderRepository::readCart(QString orderId) {
+    auto loading = loadCart(std::move(orderId));
+    co_return CartRead{co_await std::move(loading), false};
+}
+
 QCoro::Task<RepositoryCall<std::optional<QString>>>
 FakeOrderRepository::addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys,
                                qint64 productId, qint64 quantity, std::optional<QString> specialRequest,
@@ -241,6 +260,12 @@ QCoro::Task<std::optional<OrderRepository::Json>> FakeOrderRepository::deleteOrd
     return answer<std::optional<Json>>(QStringLiteral("deleteOrder"), {{"orderId", orderId}}, {});
 }
 
+QCoro::Task<RepositoryCall<std::optional<OrderRepository::Json>>>
+FakeOrderRepository::deleteOrderWithAnswer(QString orderId) {
+    auto answering = answer<std::optional<Json>>(QStringLiteral("deleteOrder"), {{"orderId", orderId}}, {});
+    co_return repositoryCallOf(co_await std::move(answering), orderId);
+}
+
 QCoro::Task<std::optional<OrderRepository::Json>>
 FakeOrderRepository::applySplitPayment(QString orderId, PaymentAmounts, double totalAmount) {
     return answer<std::optional<Json>>(QStringLiteral("applySplitPayment"),
@@ -251,22 +276,13 @@ QCoro::Task<std::optional<OrderRepository::Json>> FakeOrderRepository::removeSpl
     return answer<std::optional<Json>>(QStringLiteral("removeSplitPayment"), {{"orderId", orderId}}, {});
 }
 
-QCoro::Task<std::optional<OrderRepository::Json>>
-FakeOrderRepository::placeOrder(int isDraft, QString orderBy, QString orderId, QString paymentMethod, double,
-                                double, std::optional<QString>) {
-    return answer<std::optional<Json>>(
-        QStringLiteral("placeOrder"),
-        {{"isDraft", isDraft}, {"orderBy", orderBy}, {"orderId", orderId}, {"paymentMethod", paymentMethod}},
-        {});
-}
-
-QCoro::Task<RetriedPayment> FakeOrderRepository::payIfStillOpen(int isDraft, QString orderBy, QString orderId,
-                                                                QString paymentMethod, double, double,
-                                                                std::optional<QString>) {
-    return answer<RetriedPayment>(
-        QStringLiteral("payIfStillOpen"),
-        {{"isDraft", isDraft}, {"orderBy", orderBy}, {"orderId", orderId}, {"paymentMethod", paymentMethod}},
-        {});
+QCoro::Task<RepositoryCall<std::optional<OrderRepository::Json>>>
+FakeOrderRepository::sendPayment(int isDraft, QString orderBy, QString orderId, QString paymentMethod, double,
+                                 std::chrono::milliseconds) {
+    const QVariantMap args{
+        {"isDraft", isDraft}, {"orderBy", orderBy}, {"orderId", orderId}, {"paymentMethod", paymentMethod}};
+    auto answering = answer<std::optional<Json>>(QStringLiteral("sendPayment"), args, {});
+    co_return repositoryCallOf(co_await std::move(answering), orderId);
 }
 
 QCoro::Task<std::optional<QByteArray>> FakeOrderRepository::getOrderReceiptPdf(QString orderId) {

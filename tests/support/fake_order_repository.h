@@ -67,6 +67,8 @@ public:
     QCoro::Task<std::optional<StaffTablesResponse>> fetchStaffTables() override;
 
     QCoro::Task<std::optional<CartResponseModel>> loadCart(QString orderId) override;
+    // The "loadCart" answer, never naming an order the back office lost.
+    QCoro::Task<CartRead> readCart(QString orderId) override;
     QCoro::Task<RepositoryCall<std::optional<QString>>>
     addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
               qint64 quantity, std::optional<QString> specialRequest, AddToCartOptions options = {}) override;
@@ -89,17 +91,16 @@ public:
     QCoro::Task<std::optional<Json>> removeDiscount(QString orderId) override;
     QCoro::Task<std::optional<Json>> getDiscount(QString orderId) override;
     QCoro::Task<std::optional<Json>> deleteOrder(QString orderId) override;
+    // The "deleteOrder" answer, a missing one as a call that got none.
+    QCoro::Task<RepositoryCall<std::optional<Json>>> deleteOrderWithAnswer(QString orderId) override;
     QCoro::Task<std::optional<Json>> applySplitPayment(QString orderId, PaymentAmounts amounts,
                                                        double totalAmount) override;
     QCoro::Task<std::optional<Json>> removeSplitPayment(QString orderId) override;
-    QCoro::Task<std::optional<Json>> placeOrder(int isDraft, QString orderBy, QString orderId,
-                                                QString paymentMethod, double amountToBePaid,
-                                                double paidAmount,
-                                                std::optional<QString> branchId = std::nullopt) override;
-    QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
-                                               QString paymentMethod, double amountToBePaid,
-                                               double paidAmount,
-                                               std::optional<QString> branchId = std::nullopt) override;
+    // The "sendPayment" answer as the reply; a missing one is a call that got no answer.
+    QCoro::Task<RepositoryCall<std::optional<Json>>> sendPayment(int isDraft, QString orderBy,
+                                                                 QString orderId, QString paymentMethod,
+                                                                 double amount,
+                                                                 std::chrono::milliseconds timeout) override;
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
 
     QCoro::Task<void> saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) override;

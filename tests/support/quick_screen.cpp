@@ -3,6 +3,7 @@
 #include "kit/translator.h"
 #include "kit/units.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -10,6 +11,8 @@
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
+
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -94,6 +97,24 @@ bool QuickScreen::shoot(const QString &name) const {
         return false;
     const QImage picture = m_window->grabWindow();
     return !picture.isNull() && picture.save(screenshotPath(name));
+}
+
+int QuickScreen::pixelsNear(const QImage &picture, const QRect &area, const QColor &colour) {
+    int count = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40 &&
+                std::abs(pixel.blue() - colour.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+int QuickScreen::pixelsNear(const QImage &window, const QQuickItem *item, const QColor &colour) {
+    const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    return pixelsNear(window, area, colour);
 }
 
 void QuickScreen::addFormsAndLanguages() {

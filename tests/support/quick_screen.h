@@ -9,7 +9,10 @@
 
 #include <memory>
 
+class QColor;
+class QImage;
 class QQmlApplicationEngine;
+class QRect;
 class QQuickItem;
 class QQuickWindow;
 
@@ -71,6 +74,12 @@ public:
     bool resize(const QSize &size) const;
     // The window in that form and language, laid out.
     bool setForm(const QSize &size, const QString &language) const;
+
+    // The pixels of `picture` within `area` close to `colour` (each channel within 40): how much of a
+    // drawn shape shows in that colour.
+    static int pixelsNear(const QImage &picture, const QRect &area, const QColor &colour);
+    // The same under `item`, in a picture of the whole window.
+    static int pixelsNear(const QImage &window, const QQuickItem *item, const QColor &colour);
 
     // QML warnings logged among `lines` (those naming a qrc: file).
     static QStringList qmlWarnings(const QStringList &lines);

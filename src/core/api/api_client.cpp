@@ -9,6 +9,7 @@
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 
+#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -114,6 +115,8 @@ QByteArray verbOf(APIType type) {
         return "DELETE";
     case APIType::patch:
         return "PATCH";
+    case APIType::multipart:
+        return "POST";
     default:
         return "GET";
     }
@@ -137,6 +140,22 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
     return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// Failures that come before a single byte of the request is written: the service cannot have
+// carried anything out.
+bool failsBeforeSending(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A request body that can be read once. When a connection closes before any answer, the network
@@ -175,18 +194,52 @@ private:
 // masking parses the whole body, which would hold the UI thread for frames.
 constexpr qsizetype longReplyLength = 64 * 1024;
 
+// A reply's body at the debug level.
 void logResponse(int statusCode, const QString &text) {
-    if (!lcApi().isInfoEnabled())
+    if (!lcApi().isDebugEnabled())
         return;
     const auto writeLine = [statusCode, text] {
-        qCInfo(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(statusCode) +
-                                       LogMask::bodyText(text);
+        qCDebug(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(statusCode) +
+                                        LogMask::bodyText(text);
     };
     if (text.size() < longReplyLength)
         writeLine();
     else
         QThreadPool::globalInstance()->start(writeLine);
 }
+
+// One call's two short lines at the info level: where it goes, then its status, size and time. They
+// hold no body and no header, so a catalogue download logs a line per page, not the catalogue.
+class CallLog {
+public:
+    CallLog(QByteArray verb, const QString &url)
+        : m_verb(std::move(verb)) {
+        if (!lcApi().isInfoEnabled())
+            return;
+        m_address = LogMask::url(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        m_clock.start();
+        qCInfo(lcApi).noquote() << QStringLiteral("➡️ %1 %2").arg(QLatin1String(m_verb), m_address);
+    }
+
+    void answered(int statusCode, qsizetype bytes) const {
+        if (m_clock.isValid())
+            qCInfo(lcApi).noquote() << QStringLiteral("⬅️ %1 %2 %3 · %4 bytes · %5 ms")
+                                           .arg(QString::number(statusCode), QLatin1String(m_verb), m_address,
+                                                QString::number(bytes), QString::number(m_clock.elapsed()));
+    }
+
+    void timedOut() const {
+        if (m_clock.isValid())
+            qCInfo(lcApi).noquote() << QStringLiteral("⬅️ timed out %1 %2 · %3 ms")
+                                           .arg(QLatin1String(m_verb), m_address,
+                                                QString::number(m_clock.elapsed()));
+    }
+
+private:
+    QByteArray m_verb;
+    QString m_address;
+    QElapsedTimer m_clock;
+};
 
 } // namespace
 
@@ -197,6 +250,8 @@ struct ApiClient::Reply {
     bool timedOut = false;
     // Set when no whole HTTP answer arrived.
     std::optional<QString> error;
+    // The error came before the request was written.
+    bool neverSent = false;
 };
 
 std::chrono::milliseconds ApiClient::defaultTimeout() {
@@ -247,10 +302,12 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             !hasHeader(headers, QStringLiteral("x-tenant")))
             headers.append({QStringLiteral("x-tenant"), *session.tenantSlug});
 
-        qCInfo(lcApi).noquote() << QStringLiteral("➡️ REQUEST [%1] → %2").arg(apiTypeText(type), url);
+        const CallLog log(verbOf(type), url);
+        qCDebug(lcApi).noquote() << QStringLiteral("➡️ REQUEST [%1] → %2")
+                                        .arg(apiTypeText(type), LogMask::url(url).toString());
         if (options.body)
-            qCInfo(lcApi).noquote() << QStringLiteral("📦 BODY → ") + LogMask::jsonText(*options.body);
-        qCInfo(lcApi).noquote() << QStringLiteral("🔖 HEADERS → ") + LogMask::headers(headers);
+            qCDebug(lcApi).noquote() << QStringLiteral("📦 BODY → ") + LogMask::jsonText(*options.body);
+        qCDebug(lcApi).noquote() << QStringLiteral("🔖 HEADERS → ") + LogMask::headers(headers);
 
         Reply reply;
         if (type == APIType::multipart) {
@@ -264,14 +321,17 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
                                       options.timeout.value_or(currentDefaultTimeout), options.sendOnce);
         }
 
-        if (reply.timedOut)
+        if (reply.timedOut) {
+            log.timedOut();
             co_return ApiFailure::timedOut();
+        }
         if (reply.error) {
             qCWarning(lcApi).noquote() << QStringLiteral("❌ Unexpected Error: ") + *reply.error +
                                               QLatin1Char('\n') + QStringLiteral("at ApiClient.request ") +
                                               url;
-            co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error};
+            co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error, reply.neverSent};
         }
+        log.answered(reply.statusCode, reply.body.size());
         const QString text = decodeBody(reply.body, reply.contentType);
         logResponse(reply.statusCode, text);
         if (reply.statusCode >= 200 && reply.statusCode <= 299)
@@ -303,11 +363,13 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
             !hasHeader(headers, QStringLiteral("x-tenant")))
             headers.append({QStringLiteral("x-tenant"), *session.tenantSlug});
 
+        const CallLog log(type == APIType::post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"), url);
         Reply reply;
         if (type == APIType::post) {
-            qCInfo(lcApi).noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [POST] → ") + url;
+            qCDebug(lcApi).noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [POST] → ") +
+                                            LogMask::url(url).toString();
             if (options.body)
-                qCInfo(lcApi).noquote()
+                qCDebug(lcApi).noquote()
                     << QStringLiteral("📦 DOWNLOAD BODY → ") + LogMask::jsonText(*options.body);
             setHeader(headers, QStringLiteral("Content-Type"), QStringLiteral("application/json"));
             std::optional<QByteArray> body;
@@ -316,7 +378,8 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
             reply = co_await exchange(networkRequest(url, headers), "POST", body.value_or(QByteArray()),
                                       std::nullopt, false);
         } else {
-            qCInfo(lcApi).noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [GET] → ") + url;
+            qCDebug(lcApi).noquote() << QStringLiteral("➡️ DOWNLOAD REQUEST [GET] → ") +
+                                            LogMask::url(url).toString();
             reply = co_await exchange(networkRequest(url, headers), "GET", std::nullopt, std::nullopt, false);
         }
 
@@ -326,7 +389,8 @@ QCoro::Task<std::optional<QByteArray>> ApiClient::downloadFile(APIType type, QSt
                                               QStringLiteral("at ApiClient.downloadFile ") + url;
             co_return std::nullopt;
         }
-        qCInfo(lcApi).noquote() << QStringLiteral("⬅️ DOWNLOAD RESPONSE (%1)").arg(reply.statusCode);
+        log.answered(reply.statusCode, reply.body.size());
+        qCDebug(lcApi).noquote() << QStringLiteral("⬅️ DOWNLOAD RESPONSE (%1)").arg(reply.statusCode);
         if (reply.statusCode >= 200 && reply.statusCode <= 299)
             co_return reply.body;
         co_return std::nullopt;
@@ -384,6 +448,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
 
     if (!status.isValid() || !isHttpStatusError(reply->error())) {
         result.error = reply->errorString();
+        result.neverSent = failsBeforeSending(reply->error());
         co_return result;
     }
     result.statusCode = status.toInt();
@@ -423,11 +488,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
     headers.removeIf([](const auto &header) {
         return header.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
     });
-    qCInfo(lcApi).noquote() << QStringLiteral("📦 MULTIPART FIELDS: ") + LogMask::jsonText(fields);
-    qCInfo(lcApi).noquote() << QStringLiteral("📎 MULTIPART FILES: ") +
-                                   (files ? QLatin1Char('[') + labels.join(QLatin1String(", ")) +
-                                                QLatin1Char(']')
-                                          : QStringLiteral("null"));
+    qCDebug(lcApi).noquote() << QStringLiteral("📦 MULTIPART FIELDS: ") + LogMask::jsonText(fields);
+    qCDebug(lcApi).noquote() << QStringLiteral("📎 MULTIPART FILES: ") +
+                                    (files ? QLatin1Char('[') + labels.join(QLatin1String(", ")) +
+                                                 QLatin1Char(']')
+                                           : QStringLiteral("null"));
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         NetworkAccess::manager().post(networkRequest(url, headers), form));
@@ -445,8 +510,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::_sendMultipart(Json fields, std::option
     result.statusCode = status.toInt();
     result.contentType = reply->rawHeader("Content-Type");
     result.body = reply->readAll();
-    qCInfo(lcApi).noquote() << QStringLiteral("⬅️ MULTIPART RESPONSE (%1): ").arg(result.statusCode) +
-                                   LogMask::bodyText(decodeBody(result.body, result.contentType));
+    qCDebug(lcApi).noquote() << QStringLiteral("⬅️ MULTIPART RESPONSE (%1): ").arg(result.statusCode) +
+                                    LogMask::bodyText(decodeBody(result.body, result.contentType));
     co_return result;
 }
 

@@ -10,6 +10,9 @@ struct ApiFailure {
 
     int statusCode = 0;
     QString message;
+    // Set when the request certainly never reached the service (connection refused, host not found,
+    // TLS refused before anything was written): nothing can have been carried out.
+    bool neverSent = false;
 
     // The one time-out failure: 700 "Request timed out".
     static const ApiFailure &timedOut();

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrlQuery>
 
 const QString &LogMask::mask() {
     static const QString text = QStringLiteral("***");
@@ -61,4 +62,19 @@ QString LogMask::bodyText(const QString &text) {
     QString masked = text;
     masked.replace(pair, QStringLiteral("\\1") + mask());
     return masked;
+}
+
+QUrl LogMask::url(const QString &url) {
+    QUrl parsed(url);
+    if (!parsed.hasQuery())
+        return parsed;
+    QUrlQuery query(parsed);
+    auto items = query.queryItems(QUrl::FullyEncoded);
+    for (auto &[key, value] : items) {
+        if (isSecretKey(QUrl::fromPercentEncoding(key.toUtf8())))
+            value = mask();
+    }
+    query.setQueryItems(items);
+    parsed.setQuery(query);
+    return parsed;
 }

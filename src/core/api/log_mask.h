@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -25,4 +26,6 @@ public:
     // A reply or request body: masked JSON when it parses, else the text with key=value and
     // "key": "value" pairs of secret keys masked.
     static QString bodyText(const QString &text);
+    // `url` with the values of its secret query items masked.
+    static QUrl url(const QString &url);
 };

@@ -45,7 +45,8 @@ const char *const cartOfflineColumns = R"(cart_offline (
 const char *const offlineOrdersColumns = R"(offline_orders (
     id INTEGER PRIMARY KEY AUTOINCREMENT, action_type TEXT NOT NULL, cart_snapshot TEXT NOT NULL,
     payment_method TEXT, order_by TEXT, discount_type TEXT, discount_value REAL,
-    order_source_payload TEXT, status TEXT DEFAULT 'pending', created_at TEXT NOT NULL, branch_id TEXT))";
+    order_source_payload TEXT, status TEXT DEFAULT 'pending', created_at TEXT NOT NULL, branch_id TEXT,
+    order_id TEXT, may_be_paid INTEGER NOT NULL DEFAULT 0))";
 
 const char *const checkoutSourcesColumns = R"(checkout_sources_cache (
     id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL, data TEXT NOT NULL, cached_at TEXT NOT NULL))";
@@ -304,6 +305,9 @@ void DatabaseHelper::onOpen(SqlConnection &db) {
     tryRun(db, createIfMissing(reportsColumns));
     tryRun(db, "ALTER TABLE products ADD COLUMN display_price TEXT");
     tryRun(db, "ALTER TABLE offline_orders ADD COLUMN branch_id TEXT");
+    // A sale kept at Submit after its payment got no answer: the order it may already be paid as.
+    tryRun(db, "ALTER TABLE offline_orders ADD COLUMN order_id TEXT");
+    tryRun(db, "ALTER TABLE offline_orders ADD COLUMN may_be_paid INTEGER NOT NULL DEFAULT 0");
 }
 
 QCoro::Task<void> DatabaseHelper::clearAllTables() {

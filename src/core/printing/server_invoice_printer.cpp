@@ -74,21 +74,21 @@ bool ServerInvoicePrinter::isValidPdf(const QByteArray &bytes) {
     return false;
 }
 
-void ServerInvoicePrinter::showError(const QString &message) {
+void ServerInvoicePrinter::showError(const QString &message, const QString &failureKey) {
     const auto &translator = kit::Translator::instance();
     kit::Notice notice;
     notice.title = translator.text(QStringLiteral("error"));
-    notice.message = translator.text(QStringLiteral("could_not_print_invoice")) + ": " + message;
+    notice.message = translator.text(failureKey) + ": " + message;
     notice.background = QColor(244, 67, 54);
     notice.textColor = Qt::white;
     notice.position = kit::Notice::Position::Bottom;
     kit::Notices::instance().show(notice);
 }
 
-void ServerInvoicePrinter::showNoPrinter() {
+void ServerInvoicePrinter::showNoPrinter(const QString &failureKey) {
     const auto &translator = kit::Translator::instance();
     kit::Notice notice;
-    notice.title = translator.text(QStringLiteral("could_not_print_invoice"));
+    notice.title = translator.text(failureKey);
     notice.message = QStringLiteral("No printer is set up. Choose one in %1 → %2.")
                          .arg(translator.text(QStringLiteral("settings")),
                               translator.text(QStringLiteral("select_default_printer")));
@@ -102,13 +102,14 @@ QString ServerInvoicePrinter::receiptHtmlPage(const QString &fragment) {
     return receiptPageHead + fragment + receiptPageTail;
 }
 
-QCoro::Task<void> ServerInvoicePrinter::openPdfPreview(QString jobName, QByteArray pdf, int copies) {
+QCoro::Task<void> ServerInvoicePrinter::openPdfPreview(QString jobName, QByteArray pdf, int copies,
+                                                       QString failureKey) {
     const auto printer = ThermalPrinterManager::findOrCreate().activePrinter();
     if (printer) {
         qCDebug(lcPrinting).noquote()
             << "ServerInvoicePrinter: Routing directly to thermal printer: " + printer->displayName() + " (" +
                    printer->address + ", copies: " + QString::number(copies) + ")";
-        co_await ThermalInvoicePrinter::printPdfBytes(pdf, *printer, copies);
+        co_await ThermalInvoicePrinter::printPdfBytes(pdf, *printer, copies, false, failureKey);
         co_return;
     }
     for (int copy = 1; copy <= copies; ++copy) {
@@ -119,9 +120,9 @@ QCoro::Task<void> ServerInvoicePrinter::openPdfPreview(QString jobName, QByteArr
             if (result.noPrinter) {
                 qCWarning(lcPrinting).noquote()
                     << "ServerInvoicePrinter: no printer is set up: " + result.error;
-                showNoPrinter();
+                showNoPrinter(failureKey);
             } else {
-                showError(result.error);
+                showError(result.error, failureKey);
             }
             co_return;
         }

@@ -13,9 +13,13 @@ class ReceiptCalls;
 // there is one, else the desktop printer; and the back office's receipt flows for the desktop.
 class ServerInvoicePrinter {
 public:
-    // Every copy handed to the thermal printer or the desktop path. Never raises; a desktop copy
-    // that no way printed is reported and ends the run of copies.
-    static QCoro::Task<void> openPdfPreview(QString jobName, QByteArray pdf, int copies = 1);
+    // The translation key of the notice title of a receipt that did not print.
+    static QString invoiceFailure() { return QStringLiteral("could_not_print_invoice"); }
+
+    // Every copy handed to the thermal printer or the desktop path. Never raises; a copy that no way
+    // printed is reported under `failureKey` and ends the run of copies.
+    static QCoro::Task<void> openPdfPreview(QString jobName, QByteArray pdf, int copies = 1,
+                                            QString failureKey = invoiceFailure());
     // The back office's receipt PDF of the order, else its HTML receipt. Never raises.
     static QCoro::Task<void> printPdf(QString uniqueId, ReceiptCalls *repository);
     // The back office's HTML receipt on an 80 mm roll. Never raises.
@@ -23,10 +27,11 @@ public:
 
     // At least 50 bytes with "%PDF-" starting at an offset below 100.
     static bool isValidPdf(const QByteArray &bytes);
-    // The print-error notice: "Could not print invoice: " and the reason, red, at the bottom.
-    static void showError(const QString &message);
+    // The print-error notice: "Could not print invoice: " (the text of `failureKey`) and the reason,
+    // red, at the bottom.
+    static void showError(const QString &message, const QString &failureKey = invoiceFailure());
     // No printer at all: where to choose one, instead of the technical failure.
-    static void showNoPrinter();
+    static void showNoPrinter(const QString &failureKey = invoiceFailure());
     // The fixed page the back office's receipt fragment is printed in.
     static QString receiptHtmlPage(const QString &fragment);
 

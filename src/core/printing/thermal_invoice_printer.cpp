@@ -56,14 +56,15 @@ QByteArray ThermalInvoicePrinter::escPosForPdf(const QByteArray &pdf) {
 }
 
 QCoro::Task<void> ThermalInvoicePrinter::printPdfBytes(QByteArray pdf, ThermalPrinterDevice printer,
-                                                       int copies, bool rethrowOnError) {
+                                                       int copies, bool rethrowOnError, QString failureKey) {
     log("Rasterizing PDF bytes (" + QString::number(pdf.size()) +
         " bytes, copies: " + QString::number(copies) + ")...");
     std::exception_ptr failure;
     try {
         const QByteArray job = escPosForPdf(pdf);
         if (job.isEmpty()) {
-            ServerInvoicePrinter::showError(QStringLiteral("Failed to generate printer commands from PDF."));
+            ServerInvoicePrinter::showError(QStringLiteral("Failed to generate printer commands from PDF."),
+                                            failureKey);
             co_return;
         }
         log("Sending " + QString::number(job.size()) + " bytes of ESC/POS data to printer (" +
@@ -73,7 +74,8 @@ QCoro::Task<void> ThermalInvoicePrinter::printPdfBytes(QByteArray pdf, ThermalPr
                 const QString ip =
                     printer.address.isEmpty() ? ThermalPrinterManager::savedIp() : printer.address;
                 if (ip.isEmpty()) {
-                    ServerInvoicePrinter::showError(QStringLiteral("Invalid LAN printer IP address"));
+                    ServerInvoicePrinter::showError(QStringLiteral("Invalid LAN printer IP address"),
+                                                    failureKey);
                     co_return;
                 }
                 co_await ThermalPrinterPlatform::sendToNetworkPrinter(ip, ThermalPrinterManager::savedPort(),
@@ -95,7 +97,7 @@ QCoro::Task<void> ThermalInvoicePrinter::printPdfBytes(QByteArray pdf, ThermalPr
     log("error printing bytes: " + errorText(failure));
     if (rethrowOnError)
         std::rethrow_exception(failure);
-    ServerInvoicePrinter::showError("Print error: " + errorText(failure));
+    ServerInvoicePrinter::showError("Print error: " + errorText(failure), failureKey);
 }
 
 std::optional<QByteArray> ThermalInvoicePrinter::sanitizePdfBytes(const QByteArray &bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/thermal_printer/thermal_printer_device.h"
+#include "core/printing/server_invoice_printer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,10 +19,12 @@ class ThermalInvoicePrinter {
 public:
     static constexpr int renderDpi = 203;
 
-    // Renders once and sends every copy, 300 ms apart. Errors are shown and swallowed, except that
-    // with `rethrowOnError` they reach the caller after being logged.
+    // Renders once and sends every copy, 300 ms apart. Errors are shown under `failureKey` (what
+    // could not be printed) and swallowed, except that with `rethrowOnError` they reach the caller
+    // after being logged.
     static QCoro::Task<void> printPdfBytes(QByteArray pdf, ThermalPrinterDevice printer, int copies = 1,
-                                           bool rethrowOnError = false);
+                                           bool rethrowOnError = false,
+                                           QString failureKey = ServerInvoicePrinter::invoiceFailure());
     // The ESC/POS job of a PDF; raises when the document will not open. Empty when no page made a
     // band.
     static QByteArray escPosForPdf(const QByteArray &pdf);

@@ -139,11 +139,22 @@ QCoro::Task<void> ConnectivityService::probeBackOffice() {
     const kit::Liveness alive(this);
     m_probing = true;
     // The answer itself reaches noteBackOfficeAnswer through the client's observer.
-    co_await ApiClient::probe(AppSettings::backOfficeBaseUrl());
+    const bool answered = co_await ApiClient::probe(AppSettings::backOfficeBaseUrl());
     if (!alive)
         co_return;
     m_probing = false;
-    if (m_reachable)
+    // Only a probe sent after the platform lost its network says that the back office answers
+    // without it; a reply already on its way says nothing of that.
+    if (answered && !m_platformOnline && !m_answeredWithoutNetwork) {
+        const bool wasOnline = m_isOnline;
+        m_answeredWithoutNetwork = true;
+        refreshOnline();
+        if (!wasOnline && m_isOnline) {
+            qCInfo(lcServices).noquote() << "📶 Back office answers on the local network — triggering sync";
+            triggerSync();
+        }
+    }
+    if (m_isOnline)
         co_return;
     m_probePause = std::min(m_probePause * 2, longestProbePause);
     scheduleProbe();
@@ -161,12 +172,22 @@ void ConnectivityService::triggerSync() {
 }
 
 void ConnectivityService::setPlatformOnline(bool online) {
+    const bool lost = m_platformOnline && !online;
     m_platformOnline = online;
+    if (lost)
+        m_answeredWithoutNetwork = false;
     refreshOnline();
+    // The platform may only lack a route out: a back office on the shop's network still answers.
+    if (lost) {
+        kit::Scheduler::current().cancel(m_probeTimer);
+        m_probeTimer = kit::Scheduler::NoTimer;
+        m_probePause = firstProbePause;
+        scheduleProbe();
+    }
 }
 
 void ConnectivityService::refreshOnline() {
-    const bool online = m_platformOnline && m_reachable;
+    const bool online = m_reachable && (m_platformOnline || m_answeredWithoutNetwork);
     if (m_isOnline == online)
         return;
     m_isOnline = online;

@@ -12,8 +12,10 @@
 
 // Whether the back office can be reached, for the whole run: the platform's network (a first check,
 // then its change events) and the back office's own answers. A call that got no HTTP answer makes it
-// unreachable until a light probe, repeated with a growing pause, or any other call gets one. Coming
-// back online either way hands the offline queues to the cart engine.
+// unreachable until a light probe, repeated with a growing pause, or any other call gets one. A
+// platform that reports no network is asked about too: a back office on the shop's own network still
+// answers, and its answer counts over the flag. Coming back online either way hands the offline
+// queues to the cart engine.
 class ConnectivityService : public kit::Controller {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
@@ -22,7 +24,7 @@ public:
     ~ConnectivityService() override;
 
     static constexpr std::chrono::milliseconds firstProbePause{2000};
-    static constexpr std::chrono::milliseconds longestProbePause{60000};
+    static constexpr std::chrono::milliseconds longestProbePause{15000};
 
     static ConnectivityService *to();
     // A fresh check; the registered service's flag follows it without starting a replay.
@@ -56,6 +58,8 @@ private:
     bool m_isOnline = true;
     bool m_platformOnline = true;
     bool m_reachable = true;
+    // The back office answered since the platform last reported no network.
+    bool m_answeredWithoutNetwork = false;
     bool m_probing = false;
     // Closed while its first check still waited for the first frame.
     bool m_closed = false;

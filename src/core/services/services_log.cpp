@@ -1,3 +1,3 @@
 #include "core/services/services_log.h"
 
-Q_LOGGING_CATEGORY(lcServices, "valdrin.core.services")
+Q_LOGGING_CATEGORY(lcServices, "valdrin.core.services", QtInfoMsg)

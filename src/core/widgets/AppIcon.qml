@@ -126,8 +126,9 @@ Item {
         scale: icon.size / 24
         // The software renderer draws a shape past the clip of the items holding it (a scrolled form's
         // icons over its header); drawn into a picture of the icon's size first, it is clipped like any
-        // other item.
-        layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
+        // other item. That picture is not redrawn for a change made while the icon is hidden, so it is
+        // made anew each time the icon shows.
+        layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && icon.visible
         layer.textureSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
         layer.smooth: true
         transform: Scale {

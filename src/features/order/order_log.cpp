@@ -1,3 +1,3 @@
 #include "features/order/order_log.h"
 
-Q_LOGGING_CATEGORY(lcOrder, "valdrin.order")
+Q_LOGGING_CATEGORY(lcOrder, "valdrin.order", QtInfoMsg)

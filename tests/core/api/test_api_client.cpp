@@ -1,5 +1,6 @@
 #include "core/api/api_answer.h"
 #include "core/api/api_client.h"
+#include "core/api/api_log.h"
 #include "core/api/api_url.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
@@ -21,6 +22,24 @@ namespace {
 
 QCoro::Task<void> store(std::optional<ApiResult> &into, QCoro::Task<ApiResult> task) {
     into = co_await std::move(task);
+}
+
+// The HTTP client's debug level, on while alive: it logs headers and bodies.
+class ApiDebugLog {
+public:
+    ApiDebugLog() { QLoggingCategory::setFilterRules(QStringLiteral("valdrin.api.debug=true")); }
+    ~ApiDebugLog() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+QCoro::Task<void> storeDownload(std::optional<QByteArray> &into,
+                                QCoro::Task<std::optional<QByteArray>> task) {
+    into = co_await std::move(task);
+}
+
+std::optional<QByteArray> download(const QString &url) {
+    std::optional<QByteArray> bytes;
+    QCoro::waitFor(storeDownload(bytes, ApiClient::downloadFile(APIType::get, url, {})));
+    return bytes;
 }
 
 ApiResult send(APIType type, const QString &url, ApiClient::Options options = {}) {
@@ -445,7 +464,50 @@ private slots:
         QCOMPARE(lastRequest().header("sso_token"), QByteArray("abcX-Injected: 1"));
     }
 
+    // By default a call logs one line as it goes (method, path) and one as its answer comes (status,
+    // size, time), and never a body or a header: a catalogue's pages would fill the log. The debug
+    // level adds them.
+    void theDefaultLevelLogsNoBody_data() {
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("default level") << false;
+        QTest::newRow("debug level") << true;
+    }
+
+    void theDefaultLevelLogsNoBody() {
+        QFETCH(bool, debug);
+        std::optional<ApiDebugLog> debugLog;
+        if (debug)
+            debugLog.emplace();
+        testing_support::LogCapture log;
+        const QByteArray replyBody = R"({"reply_field":"REPLY-BODY"})";
+        m_office->script("POST", "/pos/api/mobile/cart", Reply::text(replyBody, "application/json"));
+        const QString query = QStringLiteral("?page=2&token=QUERY-SECRET");
+        QVERIFY(send(APIType::post, m_office->url("/pos/api/mobile/cart") + query,
+                     {.body = Json{{"request_field", "REQUEST-BODY"}}})
+                    .isSuccess());
+        m_office->script("GET", "/receipt.pdf", Reply::text("PDF-BYTES", "application/pdf"));
+        QVERIFY(download(m_office->url("/receipt.pdf")));
+
+        const QStringList lines = log.lines();
+        const QString all = lines.join(QLatin1Char('\n'));
+        const QString cart = QStringLiteral("POST /pos/api/mobile/cart?page=2&token=***");
+        QVERIFY2(log.contains(QStringLiteral("➡️ ") + cart), qPrintable(all));
+        QVERIFY2(
+            log.contains(QStringLiteral("⬅️ 200 %1 · %2 bytes · ").arg(cart).arg(replyBody.size())),
+            qPrintable(all));
+        QVERIFY2(log.contains(QStringLiteral("➡️ GET /receipt.pdf")), qPrintable(all));
+        QVERIFY2(log.contains(QStringLiteral("⬅️ 200 GET /receipt.pdf · 9 bytes · ")), qPrintable(all));
+        for (const char *debugText :
+             {"REQUEST-BODY", "REPLY-BODY", "🔖 HEADERS → ", "➡️ REQUEST [APIType.post] → ",
+              "⬅️ RESPONSE (200) → ", "➡️ DOWNLOAD REQUEST [GET] → "})
+            QVERIFY2(all.contains(QString::fromUtf8(debugText)) == debug, debugText);
+        QVERIFY(!all.contains(QStringLiteral("QUERY-SECRET")));
+        if (!debug)
+            QCOMPARE(lines.size(), 4);
+    }
+
     void logLinesHoldNoSecrets() {
+        const ApiDebugLog debugLog;
         testing_support::LogCapture log;
         m_office->script("POST", "/api/v1/login",
                          Reply::json({{"status", true},
@@ -479,6 +541,7 @@ private slots:
 
     // A reply long enough to be masked off the UI thread is still logged whole and masked.
     void aLongReplyIsLoggedMasked() {
+        const ApiDebugLog debugLog;
         testing_support::LogCapture log;
         Json products = Json::array();
         for (int i = 0; i < 2000; ++i)

@@ -68,7 +68,8 @@ const QMap<QString, QStringList> &expectedSchema() {
          {"id INTEGER 0 - 1", "action_type TEXT 1 - 0", "cart_snapshot TEXT 1 - 0",
           "payment_method TEXT 0 - 0", "order_by TEXT 0 - 0", "discount_type TEXT 0 - 0",
           "discount_value REAL 0 - 0", "order_source_payload TEXT 0 - 0", "status TEXT 0 'pending' 0",
-          "created_at TEXT 1 - 0", "branch_id TEXT 0 - 0"}},
+          "created_at TEXT 1 - 0", "branch_id TEXT 0 - 0", "order_id TEXT 0 - 0",
+          "may_be_paid INTEGER 1 0 0"}},
         {"checkout_sources_cache",
          {"id INTEGER 0 - 1", "type TEXT 1 - 0", "data TEXT 1 - 0", "cached_at TEXT 1 - 0"}},
         {"pos_staff", {"id INTEGER 0 - 1", "username TEXT 1 - 0"}},
@@ -226,8 +227,11 @@ private slots:
                                                                  {"cart_snapshot", "[]"},
                                                                  {"status", "pending"},
                                                                  {"created_at", "2026-01-01T10:00:00.000Z"},
-                                                                 {"branch_id", "4"}}));
-        QCOMPARE(sqliteTool("SELECT branch_id FROM offline_orders;"), QStringLiteral("4"));
+                                                                 {"branch_id", "4"},
+                                                                 {"order_id", "5004"},
+                                                                 {"may_be_paid", 1}}));
+        QCOMPARE(sqliteTool("SELECT branch_id, order_id, may_be_paid FROM offline_orders;"),
+                 QStringLiteral("4|5004|1"));
     }
 
     void aSecondOpenRunsNoStepAgain() {

@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 405;
-    QTest::newRow("arabic") << kArabic << 403;
+    QTest::newRow("english") << kEnglish << 411;
+    QTest::newRow("arabic") << kArabic << 409;
 }
 
 void TestAppTranslations::localeSizes() {

@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(probes(*office).size(), 1);
     }
 
-    void theProbePauseDoublesUpToAMinute() {
+    void theProbePauseDoublesUpToFifteenSeconds() {
         VirtualClock clock;
         const auto office = testing_support::startFakeBackOffice();
         // Every probe reaches the fake and gets no answer before the client gives up.
@@ -315,7 +315,7 @@ private slots:
         statusOfCall(*office);
         QVERIFY(office->listenAgain());
         QVERIFY(!service->isOnline());
-        for (const qint64 pause : {2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
+        for (const qint64 pause : {2000, 4000, 8000, 15000, 15000}) {
             const qsizetype before = probes(*office).size();
             QTRY_COMPARE(clock.pendingCount(), 1);
             clock.advance(std::chrono::milliseconds(pause - 1));
@@ -392,6 +392,66 @@ private slots:
         QTRY_VERIFY(service->isOnline());
         QCOMPARE(probes(*office).size(), 1);
         QCOMPARE(orders->started, 1);
+    }
+
+    // Five minutes of refused calls, then the back office listens again: at most one pause later the
+    // client is back, and replays once.
+    void aBackOfficeDownForMinutesIsNoticedWithinTheLongestPause() {
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        auto *orders = registerOrderController();
+        auto *service = startService();
+        office->stopListening();
+        statusOfCall(*office);
+        QVERIFY(!service->isOnline());
+        for (auto down = 0ms; down < 5min; down += 1s) {
+            clock.advance(1s);
+            QTest::qWait(1);
+        }
+        QVERIFY(!service->isOnline());
+        QVERIFY(office->listenAgain());
+        for (auto waited = 0ms; waited < ConnectivityService::longestProbePause && !service->isOnline();
+             waited += 500ms) {
+            clock.advance(500ms);
+            QTest::qWait(10);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(service->isOnline(), 2000);
+        QCOMPARE(orders->started, 1);
+    }
+
+    // A back office on the shop's own network answers although the platform reports no network (no
+    // route out): the client is online, and follows the platform's later changes without a restart.
+    void aBackOfficeThatAnswersWithoutThePlatformNetworkIsOnline() {
+        VirtualClock clock;
+        const auto office = testing_support::startFakeBackOffice();
+        auto *orders = registerOrderController();
+        auto *service = startService();
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(!service->isOnline());
+        clock.advance(ConnectivityService::firstProbePause);
+        QTRY_VERIFY(service->isOnline());
+        QCOMPARE(probes(*office).size(), 1);
+        QCOMPARE(orders->started, 1);
+
+        // A route appears: nothing to replay, it was online already.
+        m_source->sendEvent({ConnectionKind::ethernet});
+        QVERIFY(service->isOnline());
+        QCOMPARE(orders->started, 1);
+
+        // Both gone: offline until the back office is heard again.
+        office->stopListening();
+        m_source->sendEvent({ConnectionKind::none});
+        QVERIFY(!service->isOnline());
+        clock.advance(ConnectivityService::firstProbePause);
+        QTest::qWait(50);
+        QVERIFY(!service->isOnline());
+        QVERIFY(office->listenAgain());
+        for (int probe = 0; probe < 10 && !service->isOnline(); ++probe) {
+            clock.advance(ConnectivityService::longestProbePause);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(service->isOnline());
+        QCOMPARE(orders->started, 2);
     }
 
     void platformStatesMapToConnectionKinds_data() {

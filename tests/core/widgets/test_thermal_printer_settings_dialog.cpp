@@ -19,6 +19,7 @@
 #include "support/virtual_clock.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQmlApplicationEngine>
@@ -126,10 +127,12 @@ class TestThermalPrinterSettingsDialog : public QObject {
     QQuickWindow *m_window = nullptr;
     bool m_done = false;
 
+    // The program's root holds the notices beside the dialogs.
     void openWindow(QSize size = {1280, 800}) {
-        QVERIFY(m_screen.openWindow("import QtQuick\nimport Valdrin.Kit\n"
-                                    "Window { visible: true; color: \"#cccccc\"; DialogHost {} }",
-                                    size));
+        QVERIFY(m_screen.openWindow(
+            "import QtQuick\nimport Valdrin.Kit\n"
+            "Window { visible: true; color: \"#cccccc\"; DialogHost {} NoticeOverlay {} }",
+            size));
         m_window = m_screen.window();
         kit::Translator::instance().attach(&m_screen.engine());
     }
@@ -323,6 +326,49 @@ private slots:
         QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Connection Failed"));
         QTRY_COMPARE(text("lanConnectButton"), QStringLiteral("Connect LAN Printer"));
         QCOMPARE(manager()->selectedPrinter()->address, QStringLiteral("127.0.0.1"));
+    }
+
+    // A refused address stays typed for the next try, and the refusal shows over the dialog, its title
+    // readable, in both forms.
+    void aFailedConnectKeepsTheAddressAndShowsOverTheDialog_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(360, 690);
+    }
+
+    void aFailedConnectKeepsTheAddressAndShowsOverTheDialog() {
+        QFETCH(QSize, size);
+        openDialog(size);
+        // Nothing listens on the loopback printer's port once it has gone.
+        const QString port = QString::number(m_printer->port());
+        m_printer.reset();
+        typeInto("printerIpField", "127.0.0.1");
+        typeInto("printerPortField", port);
+        click("lanConnectButton");
+        QTRY_COMPARE(kit::Notices::instance().shown().size(), size_t(1));
+        QCOMPARE(kit::Notices::instance().shown().back().title, QStringLiteral("Connection Failed"));
+        QTRY_COMPARE(text("lanConnectButton"), QStringLiteral("Connect LAN Printer"));
+        QCOMPARE(text("printerIpField"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(text("printerPortField"), port);
+        QCOMPARE(state()->ipText(), QStringLiteral("127.0.0.1"));
+
+        QTRY_VERIFY(shown("noticeBar"));
+        QTest::qWait(100);
+        QQuickItem *bar = item("noticeBar");
+        const QImage picture = m_window->grabWindow();
+        const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
+        QCOMPARE(picture.pixelColor(corner.toPoint()), QColor(244, 67, 54));
+        QQuickItem *title = item("noticeTitle");
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Connection Failed"));
+        screenshot(QStringLiteral("printer-dialog-connect-failed-") +
+                   QString::fromLatin1(QTest::currentDataTag()));
+        // A tap on the notice puts it away and leaves the dialog, with what was typed, open.
+        click("noticeBar");
+        QTRY_VERIFY(!kit::Notices::instance().visible());
+        QTest::qWait(50);
+        QVERIFY(dialog());
+        QCOMPARE(text("printerIpField"), QStringLiteral("127.0.0.1"));
     }
 
     // The shown name carries the printer's address once, whether or not the stored name holds it.

@@ -204,7 +204,11 @@ private slots:
                  (Json{{"status", 400}, {"message", "locked"}}));
         QCOMPARE(m_office->lastRequest(deletePath)->body, QByteArray(R"({"order_id":"A-5"})"));
 
-        m_office->enqueue("POST", deletePath, Reply::json(Json{{"status", 422}}, 422));
+        // A refusal keeps the back office's words; an answer that says nothing is none.
+        m_office->enqueue("POST", deletePath, Reply::json(Json{{"message", "Order already refunded"}}, 422));
+        QCOMPARE(awaitTask(m_repository->deleteOrder(QStringLiteral("A-5"))),
+                 (Json{{"status", 422}, {"message", "Order already refunded"}}));
+        m_office->enqueue("POST", deletePath, Reply::status(503));
         QCOMPARE(awaitTask(m_repository->deleteOrder(QStringLiteral("A-5"))), std::nullopt);
 
         m_office->enqueue("POST", refundPath, Reply::json(Json{{"status", 200}}));

@@ -115,8 +115,10 @@ private slots:
     }
 
     void footerText() {
-        QCOMPARE(HistoryScreenRules::footerText(3, 15, 60), QStringLiteral("SHOWING 18 OF 63 ORDERS"));
-        QCOMPARE(HistoryScreenRules::footerText(2, 20, 135), QStringLiteral("SHOWING 22 OF 137 ORDERS"));
+        QCOMPARE(HistoryScreenRules::footerText(18, 3, 60), QStringLiteral("SHOWING 18 OF 63 ORDERS"));
+        QCOMPARE(HistoryScreenRules::footerText(22, 2, 135), QStringLiteral("SHOWING 22 OF 137 ORDERS"));
+        // A type filter that hides rows: the shown rows only, of every order.
+        QCOMPARE(HistoryScreenRules::footerText(4, 0, 8), QStringLiteral("SHOWING 4 OF 8 ORDERS"));
     }
 
     void rows_data() {

@@ -46,6 +46,8 @@ struct ListShape {
     int total = 0;
     int lastPage = 1;
     bool fails = false;
+    // The page's last rows that came from the website, the others from the till.
+    int websiteRows = 0;
 };
 
 Json pageOf(const QString &mode, int page, const ListShape &shape) {
@@ -63,7 +65,7 @@ Json pageOf(const QString &mode, int page, const ListShape &shape) {
                  {"isDraft", mode == QLatin1String("drafts") ? "1" : "0"},
                  {"order_type", i % 3 == 0 ? "" : "Dine In"},
                  {"name", i % 3 == 0 ? "Walk-in" : ""},
-                 {"order_from", "pos"},
+                 {"order_from", i >= shape.rowsPerPage - shape.websiteRows ? "website" : "pos"},
                  {"refunded_total", i == 1 ? 2.0 : 0.0},
                  {"payment_type", "Cash"},
                  {"created_at", "2026-03-10 09:15:00"}};
@@ -113,14 +115,15 @@ public:
     std::optional<testing_support::LogCapture> log;
     int seenLogLines = 0;
 
-    // Each mode ("completed", "archived", "drafts") as {rows, total, lastPage, fails}.
+    // Each mode ("completed", "archived", "drafts") as {rows, total, lastPage, fails, websiteRows}.
     Q_INVOKABLE void serveLists(const QVariantMap &lists) {
         shapes.clear();
         for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
             const QVariantMap shape = it.value().toMap();
             shapes.insert(it.key(),
                           ListShape{shape.value("rows").toInt(), shape.value("total").toInt(),
-                                    shape.value("lastPage", 1).toInt(), shape.value("fails").toBool()});
+                                    shape.value("lastPage", 1).toInt(), shape.value("fails").toBool(),
+                                    shape.value("websiteRows").toInt()});
         }
     }
     // The pages asked of a mode's list, in order.

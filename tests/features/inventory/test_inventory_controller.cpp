@@ -386,6 +386,23 @@ private slots:
         QCOMPARE(m_controller->descriptionArController()->text(), QStringLiteral("شاي"));
     }
 
+    // "Translate to Arabic" pressed before the typing pause has passed: one request, not a second one
+    // when the pause ends.
+    void aTranslationAskedDuringThePauseIsSentOnce() {
+        VirtualClock clock;
+        kit::Registry::instance().put(new TranslationService, true);
+        m_office->script("GET", translatePath, translated("لاتيه"));
+        m_controller->titleController()->setText(QStringLiteral("Latte"));
+        m_controller->onProductNameEnChanged(QStringLiteral("Latte"));
+        clock.advance(200ms);
+        m_controller->translateProductNameNow();
+        QTRY_COMPARE(m_controller->titleArController()->text(), QStringLiteral("لاتيه"));
+        clock.advance(1000ms);
+        QTest::qWait(20);
+        QCOMPARE(m_office->requests(translatePath).size(), 1);
+        QVERIFY(!m_controller->isTranslatingProductName());
+    }
+
     void aBlankEnglishTextCancelsTheWaitingTranslation() {
         VirtualClock clock;
         kit::Registry::instance().put(new TranslationService, true);

@@ -188,6 +188,9 @@ private slots:
         auto controller = make<ReportController>();
         controller->selectOrderType(QStringLiteral("menus"));
         QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 1);
+        // A second choice while the first report is on its way is answered by it (one request an
+        // action); once it has come, the same choice asks again.
+        QTRY_VERIFY(!controller->isLoading());
         controller->selectOrderType(QStringLiteral("menus"));
         QTRY_COMPARE(m_session->office->requests(reportsPath).size(), 2);
         QCOMPARE(reportBodies().last()["order_from"], Json("menus"));
@@ -325,6 +328,32 @@ private slots:
         QCOMPARE(notice->message, QStringLiteral("No data available to print."));
         QCOMPARE(notice->background, QColor(255, 152, 0));
         QCOMPARE(m_session->office->requests(reportsPath).size(), 1);
+        QVERIFY(!controller->isPrinting());
+    }
+
+    // The printer refusing or missing: the report's own words, never the invoice's.
+    void aPrintThatFailsSaysItWasTheReport_data() {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::newRow("the printer refuses") << false;
+        QTest::newRow("no printer set up") << true;
+    }
+
+    void aPrintThatFailsSaysItWasTheReport() {
+        QFETCH(bool, noPrinter);
+        m_session->office->script("POST", reportsPath, Reply::text(realPdf(), "application/pdf"),
+                                  QUrlQuery(QStringLiteral("reportspdf=1")));
+        if (noPrinter)
+            m_printers->printers.clear();
+        else
+            m_printers->printError = QStringLiteral("paper jam");
+        auto controller = make<ReportController>();
+        load(*controller);
+        awaitTask(controller->printReportTask());
+        const kit::Notice *notice = lastNotice();
+        QVERIFY(notice);
+        const QString shown = notice->title + u' ' + notice->message;
+        QVERIFY2(shown.contains(QStringLiteral("Could not print report")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("invoice")), qPrintable(shown));
         QVERIFY(!controller->isPrinting());
     }
 

@@ -51,6 +51,12 @@ public:
         return request ? QString::fromUtf8(request->body) : QString();
     }
     Q_INVOKABLE void answerWithGroups() { office().script("POST", reportsPath, Reply::json(reportGroups())); }
+    // The groups, held until released: a report on its way.
+    Q_INVOKABLE void holdGroups() {
+        office().script("POST", reportsPath, Reply::json(reportGroups()).held());
+    }
+    Q_INVOKABLE int heldCount() const { return office().heldCount(); }
+    Q_INVOKABLE void releaseAll() { office().releaseAll(); }
     Q_INVOKABLE void answerWithError() {
         office().script("POST", reportsPath, Reply::text("down for maintenance", "text/plain", 503));
     }

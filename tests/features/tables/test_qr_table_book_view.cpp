@@ -13,8 +13,10 @@
 #include "support/test_support.h"
 #include "table_list_fixture.h"
 
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace table_list_fixture;
@@ -206,15 +208,20 @@ private slots:
         open();
         QVERIFY(m_screen.settle());
         QVERIFY(m_screen.shoot("qr-table-book-" + tag));
+        const QColor green("#10B981");
+        const QColor amber("#F59E0B");
+        const QColor red("#EF4444");
         const struct {
             const char *name;
             Reply reply;
+            // The colour of the state's icons; the others' must not show in them.
+            QColor colour;
         } states[] = {
-            {"available", Reply::json(checkReply(0))},
-            {"pending", Reply::json(checkReply(2))},
-            {"booked", Reply::json(checkReply(1))},
-            {"active", Reply::json(checkReply(3, "has_active_order", true))},
-            {"not-found", Reply::json(Json{{"message", "Unknown code"}}, 404)},
+            {"available", Reply::json(checkReply(0)), green},
+            {"pending", Reply::json(checkReply(2)), amber},
+            {"booked", Reply::json(checkReply(1)), red},
+            {"active", Reply::json(checkReply(3, "has_active_order", true)), red},
+            {"not-found", Reply::json(Json{{"message", "Unknown code"}}, 404), QColor()},
         };
         for (const auto &state : states) {
             office().script("GET", checkPrefix + "T12", state.reply);
@@ -222,6 +229,18 @@ private slots:
             QTRY_VERIFY(!form()->isLoading());
             QVERIFY(m_screen.settle());
             QVERIFY(m_screen.shoot(QStringLiteral("qr-table-book-%1-%2").arg(state.name, tag)));
+            if (!state.colour.isValid())
+                continue;
+            // The icons were redrawn while the details were hidden by the check: read what shows.
+            const QImage picture = m_screen.window()->grabWindow();
+            for (const char *icon : {"qrStateIcon", "qrTableIcon"}) {
+                QQuickItem *item = m_screen.item(QLatin1String(icon));
+                QVERIFY(item && item->isVisible());
+                QVERIFY2(QuickScreen::pixelsNear(picture, item, state.colour) > 10, icon);
+                for (const QColor &other : {green, amber, red})
+                    if (other != state.colour)
+                        QVERIFY2(QuickScreen::pixelsNear(picture, item, other) == 0, icon);
+            }
         }
 
         // A check on its way.

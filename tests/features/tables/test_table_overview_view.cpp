@@ -228,6 +228,45 @@ private slots:
         QVERIFY(qAbs(cellWidth / grid->property("cellHeight").toReal() - aspect) < 0.001);
     }
 
+    // At 1280 x 800 the cards' names and badges are whole, with six tables to a row or fewer sharing
+    // it, in both languages.
+    void namesAndBadgesKeepTheirWords_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("tables");
+        QTest::newRow("six, English") << "en_US" << 6;
+        QTest::newRow("six, Arabic") << "ar_SA" << 6;
+        QTest::newRow("four, English") << "en_US" << 4;
+        QTest::newRow("four, Arabic") << "ar_SA" << 4;
+    }
+
+    void namesAndBadgesKeepTheirWords() {
+        QFETCH(QString, language);
+        QFETCH(int, tables);
+        QVERIFY(m_screen.setForm({1280, 800}, language));
+        Json row = Json::array();
+        const char *names[] = {"Terrace 12", "Garden 3", "Terrace 14", "Window 2", "Patio 10", "Bar 1"};
+        for (int i = 0; i < tables; ++i)
+            row.push_back(namedTable(i + 1, names[i], i % 5, i % 5 ? "70" : nullptr));
+        showOverview(row);
+        QVERIFY(m_screen.settle());
+        const QList<QQuickItem *> cards = m_screen.visibleItems(QStringLiteral("tableCard"));
+        QCOMPARE(cards.size(), tables);
+        for (QQuickItem *card : cards) {
+            for (const char *name : {"tableCardName", "tableCardBadgeText"}) {
+                QQuickItem *label = m_screen.item(QLatin1String(name), card);
+                QVERIFY2(label->property("implicitWidth").toReal() <= label->width() + 0.5,
+                         qPrintable(m_screen.textOf(QLatin1String(name), card)));
+            }
+            const auto area = [](QQuickItem *item) {
+                return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            };
+            QVERIFY(!area(m_screen.item(QStringLiteral("tableCardName"), card))
+                         .intersects(area(m_screen.item(QStringLiteral("tableCardBadge"), card))));
+        }
+        QVERIFY(m_screen.shoot(
+            QStringLiteral("tables-overview-long-names-%1-wide-%2").arg(tables).arg(language.left(2))));
+    }
+
     void eachCardShowsTheActionsOfItsState_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("shown");

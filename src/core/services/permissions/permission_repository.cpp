@@ -20,8 +20,8 @@ QCoro::Task<std::optional<UserPermissionResponse>> PermissionRepository::fetchUs
         const auto decoded = json_fields::parse(result.success()->body);
         if (!decoded || !decoded->is_object())
             throw std::runtime_error("the permission reply is not a JSON object");
-        qCInfo(lcServices).noquote() << QStringLiteral("✅ Permissions response received: ") +
-                                            LogMask::jsonText(*decoded);
+        qCDebug(lcServices).noquote()
+            << QStringLiteral("✅ Permissions response received: ") + LogMask::jsonText(*decoded);
         co_return UserPermissionResponse::fromJson(*decoded);
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote()

@@ -47,12 +47,17 @@ Drawer {
                 color: entry.selected ? "#2563EB" : entry.tint
             }
             Label {
+                objectName: "drawerEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - Ui.w(38)
                 text: entry.label
                 color: entry.selected ? "#2563EB" : entry.tint
                 font.pixelSize: Ui.sp(14)
                 font.bold: entry.selected
+                // A long entry ("Switch Branch (Main branch)") takes a second line of its 48.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                lineHeight: 0.9
                 elide: Text.ElideRight
             }
         }

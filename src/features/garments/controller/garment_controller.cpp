@@ -77,19 +77,27 @@ QCoro::Task<void> GarmentController::loadInitialData() {
 QCoro::Task<void> GarmentController::loadProducts() {
     const kit::Liveness alive(this);
     setLoading(true);
-    // One read of the whole cache: the index of every product, and the selected category's share.
-    const QList<GarmentProductModel> cached = co_await m_repository->getCachedProducts(std::nullopt);
+    // One read of the whole cache: the index of every product, and the selected category's share. Read
+    // beside the last read, an unchanged table gives that list back and nothing is built again.
+    QList<GarmentProductModel> cached = co_await m_repository->getCachedProductsBeside(m_wholeTable);
     if (!alive)
         co_return;
-    QHash<qint64, GarmentProductModel> index;
-    index.reserve(cached.size());
-    QList<GarmentProductModel> shown;
-    for (const GarmentProductModel &product : cached) {
-        index.insert(product.id, product);
-        if (m_selectedCategoryId < 1 || product.categoryId == m_selectedCategoryId)
-            shown.append(product);
+    if (!cached.isSharedWith(m_wholeTable)) {
+        QHash<qint64, GarmentProductModel> index;
+        index.reserve(cached.size());
+        for (const GarmentProductModel &product : std::as_const(cached))
+            index.insert(product.id, product);
+        m_catalogue = std::move(index);
+        m_wholeTable = std::move(cached);
     }
-    m_catalogue = std::move(index);
+    QList<GarmentProductModel> shown;
+    if (m_selectedCategoryId < 1) {
+        shown = m_wholeTable;
+    } else {
+        for (const GarmentProductModel &product : std::as_const(m_wholeTable))
+            if (product.categoryId == m_selectedCategoryId)
+                shown.append(product);
+    }
     setProducts(std::move(shown), m_isSearching);
     setLoading(false);
 }

@@ -141,6 +141,8 @@ private:
     // Every cached product by id, whatever the category or search in force: the mirror's lines keep
     // their products and stock limits while the shown list is filtered.
     QHash<qint64, GarmentProductModel> m_catalogue;
+    // The whole cache as last read, newest first; m_catalogue is made from it.
+    QList<GarmentProductModel> m_wholeTable;
     QString m_searchQuery;
     bool m_isSearching = false;
     QString m_baseWebsiteUrl;

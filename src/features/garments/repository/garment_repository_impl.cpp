@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
+#include "core/platform/database/sql_columns.h"
 #include "core/platform/error_text.h"
 #include "core/services/local_image_service.h"
 #include "core/utils/preferences/shared_pref.h"
@@ -92,13 +93,59 @@ SqlRows rowsOf(const QList<CategoryModel> &categories) {
     return rows;
 }
 
-QList<GarmentProductModel> productsOfRows(const SqlRows &rows) {
+struct GarmentRowsRead {
     QList<GarmentProductModel> products;
-    products.reserve(qsizetype(rows.size()));
-    for (const SqlRow &row : rows)
-        products.append(GarmentProductModel::fromMap(row));
-    return products;
+    QString error;
+};
+
+// Each row becomes its record on the database worker as it is read: the rows of a whole catalogue
+// are never held at once beside its records, and the UI thread converts none of them.
+std::function<void(const SqlColumns &)> readGarmentsInto(std::shared_ptr<GarmentRowsRead> read) {
+    return [read = std::move(read)](const SqlColumns &columns) {
+        if (!read->error.isEmpty())
+            return;
+        try {
+            read->products.append(GarmentProductModel::fromMap(columns.row()));
+        } catch (const std::exception &error) {
+            read->error = errorText(error);
+        }
+    };
 }
+
+QList<GarmentProductModel> takeGarments(GarmentRowsRead &read) {
+    if (!read.error.isEmpty())
+        throw std::runtime_error(read.error.toStdString());
+    return std::move(read.products);
+}
+
+// Rows read beside the list read before: while each row is the one before at its place nothing new is
+// kept; from the first that differs the list is built as read.
+struct GarmentRowsReadAgain {
+    QList<GarmentProductModel> previous;
+    GarmentRowsRead read;
+    qsizetype count = 0;
+    bool asRead = false;
+
+    void take(GarmentProductModel product) {
+        const qsizetype at = count++;
+        if (!asRead && at < previous.size() && previous.at(at) == product)
+            return;
+        if (!asRead) {
+            asRead = true;
+            read.products = previous.first(at);
+        }
+        read.products.append(std::move(product));
+    }
+
+    // The rows read; the list before is let go of here.
+    QList<GarmentProductModel> finish() {
+        QList<GarmentProductModel> before = std::exchange(previous, {});
+        QList<GarmentProductModel> products = takeGarments(read);
+        if (asRead)
+            return products;
+        return count == before.size() ? before : before.first(count);
+    }
+};
 
 void logFailure(const char *where, const std::exception &error) {
     qCWarning(lcGarments).noquote() << QLatin1String(where) + errorText(error);
@@ -191,8 +238,33 @@ QCoro::Task<QList<GarmentProductModel>>
 GarmentRepositoryImpl::getCachedProducts(std::optional<qint64> categoryId) {
     try {
         const std::optional<qint64> filter = categoryId && *categoryId > 0 ? categoryId : std::nullopt;
-        const SqlRows rows = co_await m_database.getAllProducts(filter);
-        co_return productsOfRows(rows);
+        auto read = std::make_shared<GarmentRowsRead>();
+        auto reading = m_database.readAllProducts(filter, std::nullopt, std::nullopt, readGarmentsInto(read));
+        co_await std::move(reading);
+        co_return takeGarments(*read);
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.getCachedProducts error: ", error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<GarmentProductModel>>
+GarmentRepositoryImpl::getCachedProductsBeside(QList<GarmentProductModel> previous) {
+    auto again = std::make_shared<GarmentRowsReadAgain>();
+    again->previous = std::move(previous);
+    try {
+        auto reading = m_database.readAllProducts(
+            std::nullopt, std::nullopt, std::nullopt, [again](const SqlColumns &columns) {
+                if (!again->read.error.isEmpty())
+                    return;
+                try {
+                    again->take(GarmentProductModel::fromMap(columns.row()));
+                } catch (const std::exception &error) {
+                    again->read.error = errorText(error);
+                }
+            });
+        co_await std::move(reading);
+        co_return again->finish();
     } catch (const std::exception &error) {
         logFailure("GarmentRepo.getCachedProducts error: ", error);
     }
@@ -277,8 +349,10 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::searchProducts(QS
 
 QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::_localSearch(QString text) {
     try {
-        const SqlRows rows = co_await m_database.searchProducts(text);
-        co_return productsOfRows(rows);
+        auto read = std::make_shared<GarmentRowsRead>();
+        auto reading = m_database.readSearchedProducts(std::move(text), readGarmentsInto(read));
+        co_await std::move(reading);
+        co_return takeGarments(*read);
     } catch (const std::exception &error) {
         logFailure("GarmentRepo._localSearch error: ", error);
     }

@@ -30,6 +30,9 @@ public:
     QCoro::Task<void> syncAllProducts();
     // None or 0 or less: every cached product; newest first.
     QCoro::Task<QList<GarmentProductModel>> getCachedProducts(std::optional<qint64> categoryId);
+    // Every cached product, read beside `previous`, the list this gave before: when the table holds
+    // just those products, `previous` itself, so an unchanged table builds no second list.
+    QCoro::Task<QList<GarmentProductModel>> getCachedProductsBeside(QList<GarmentProductModel> previous);
     QCoro::Task<QList<CategoryModel>> fetchCategories();
     QCoro::Task<QList<CategoryModel>> getCachedCategories();
     // The back office's matches, else the cached products whose title holds the text.

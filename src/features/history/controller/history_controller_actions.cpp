@@ -262,7 +262,9 @@ QCoro::Task<void> HistoryController::deleteOrderTask(QString orderId) {
         refreshData();
         fetchDraftHistory(true);
     } else {
-        showNotice(QStringLiteral("error"), translated(QStringLiteral("failed_to_delete_order")),
+        showNotice(QStringLiteral("error"),
+                   reply ? messageOr(*reply, "failed_to_delete_order")
+                         : translated(QStringLiteral("failed_to_delete_order")),
                    errorColour);
     }
     setIsDeleting(false);

@@ -1,5 +1,6 @@
 #include "features/history/repository/history_repository_impl.h"
 
+#include "core/api/api_answer.h"
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/platform/error_text.h"
@@ -169,6 +170,15 @@ QCoro::Task<std::optional<Json>> HistoryRepositoryImpl::deleteOrder(QString orde
         const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/deleteorder"));
         ApiClient::Options options = orderIdPost(QStringLiteral("order_id"), orderId);
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
+        // A refusal comes back with the back office's words, so that the manager hears why.
+        if (const ApiFailure *failure = result.failure();
+            failure && api_answer::ofStatus(failure->statusCode) == ApiAnswer::refused) {
+            const auto said = json_fields::parse(failure->message);
+            Json refusal = {{"status", failure->statusCode}};
+            if (said && said->is_object() && said->contains("message"))
+                refusal["message"] = (*said)["message"];
+            co_return refusal;
+        }
         co_return decodedSuccess(result);
     } catch (const std::exception &error) {
         logError("Error deleting order: ", error);

@@ -59,10 +59,10 @@ QString HistoryScreenRules::dateFilterText(const QString &dateRange, const QDate
     return {};
 }
 
-QString HistoryScreenRules::footerText(int pendingRows, int loadedRows, int totalCount) {
+QString HistoryScreenRules::footerText(int shownRows, int pendingRows, int totalCount) {
     return kit::Translator::instance().text(
         QStringLiteral("showing_of_orders"),
-        {{QStringLiteral("displayed"), QString::number(pendingRows + loadedRows)},
+        {{QStringLiteral("displayed"), QString::number(shownRows)},
          {QStringLiteral("total"), QString::number(pendingRows + totalCount)}});
 }
 

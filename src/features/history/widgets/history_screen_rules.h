@@ -26,8 +26,9 @@ public:
     // again without an end), "" for a custom filter without a start or an unknown value.
     static QString dateFilterText(const QString &dateRange, const QDateTime &start, const QDateTime &end);
 
-    // The footer line: pending rows of the mode count in both numbers.
-    static QString footerText(int pendingRows, int loadedRows, int totalCount);
+    // The footer line: the rows listed, of the mode's pending rows and its total. The order-type filter
+    // works on the loaded rows alone, so only the first number can follow it.
+    static QString footerText(int shownRows, int pendingRows, int totalCount);
 
     // The order that the cart holds: by order number or by numeric id; an empty id is none.
     static bool isOpenOrder(const OrderHistoryItem &row, const QString &openOrderId);

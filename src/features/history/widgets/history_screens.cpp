@@ -135,13 +135,13 @@ QString HistoryScreens::footerText(bool isArchived, bool isDraft) {
     auto *history = controller();
     if (!history)
         return HistoryScreenRules::footerText(0, 0, 0);
+    const int shown = history->shownRows(isArchived, isDraft)->size();
     if (isArchived)
-        return HistoryScreenRules::footerText(0, history->archivedOrders()->size(), history->archivedCount());
+        return HistoryScreenRules::footerText(shown, 0, history->archivedCount());
     const QString draftFlag = isDraft ? QStringLiteral("1") : QStringLiteral("0");
     const int pending = pendingRowsOf(history->pendingOfflineOrders(), draftFlag);
-    if (isDraft)
-        return HistoryScreenRules::footerText(pending, history->draftOrders()->size(), history->draftCount());
-    return HistoryScreenRules::footerText(pending, history->orders()->size(), history->totalCount());
+    return HistoryScreenRules::footerText(shown, pending,
+                                          isDraft ? history->draftCount() : history->totalCount());
 }
 
 int HistoryScreens::activeFilterCount() {

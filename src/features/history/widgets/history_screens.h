@@ -55,7 +55,7 @@ public:
     Q_INVOKABLE static QStringList attributeLines(const QVariant &variationName);
     Q_INVOKABLE static QString visibleNote(const QVariant &text);
 
-    // "SHOWING 18 OF 63 ORDERS": the mode's pending rows, unfiltered, count in both numbers. Bindings
+    // "SHOWING 18 OF 63 ORDERS": the rows the list shows, of the mode's pending rows and total. Bindings
     // read `revision` in an expression whose value they use, so that it cannot be dropped.
     Q_INVOKABLE QString footerText(bool isArchived, bool isDraft);
     int activeFilterCount();

@@ -48,12 +48,17 @@ Drawer {
                 color: tile.isSelected ? "#2563EB" : "#4B5563"
             }
             Label {
+                objectName: "drawerEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - Ui.w(38)
                 text: tile.label
                 color: tile.isSelected ? "#2563EB" : "#1F2937"
                 font.pixelSize: Ui.sp(14)
                 font.weight: tile.isSelected ? Font.DemiBold : Font.Normal
+                // A long entry ("Switch Branch (Main branch)") takes a second line of its 48.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                lineHeight: 0.9
                 elide: Text.ElideRight
             }
         }

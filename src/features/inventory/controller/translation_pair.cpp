@@ -27,6 +27,8 @@ void TranslationPair::onEnglishChanged(const QString &text) {
 }
 
 QCoro::Task<void> TranslationPair::translate(bool force) {
+    // This request answers for the text typed so far, so the pause's own would only ask again.
+    stopTimer();
     if (!m_english || !m_arabic)
         co_return;
     const QString english = m_english->text().trimmed();

@@ -37,8 +37,14 @@ Page {
             spacing: Ui.h(view.wide ? 28 : 20)
 
             Item {
+                objectName: "loginLogoArea"
                 anchors.horizontalCenter: parent.horizontalCenter
-                height: Ui.h(view.wide ? 160 : 120)
+                // The card and the line under it come first: the logo gives up height, down to half its
+                // own, so that the card fits the window; only a shorter window scrolls.
+                readonly property real fullHeight: Ui.h(view.wide ? 160 : 120)
+                height: Math.max(fullHeight / 2,
+                                 Math.min(fullHeight, scroller.height - Ui.h(48) - 2 * content.spacing
+                                                      - card.height - poweredBy.implicitHeight))
                 width: logo.status === Image.Ready && logo.sourceSize.height > 0
                        ? height * logo.sourceSize.width / logo.sourceSize.height : fallbackLogo.width
                 Image {
@@ -86,7 +92,8 @@ Page {
                     id: cardContent
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    anchors.leftMargin: Ui.w(view.wide ? 96 : 48)
+                    // Room for "Welcome Back" on one line of the wide card.
+                    anchors.leftMargin: Ui.w(view.wide ? 56 : 48)
                     anchors.rightMargin: anchors.leftMargin
                     anchors.verticalCenter: parent.verticalCenter
                     implicitHeight: view.ssoLoading ? waitingPanel.implicitHeight : form.implicitHeight
@@ -253,6 +260,7 @@ Page {
             }
 
             Label {
+                id: poweredBy
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTrId("powered_by")
                 font.pixelSize: Ui.sp(12)

@@ -38,6 +38,8 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
             if (m_discountAwaitingServer && _isNetworkAvailable())
                 kit::spawn(_confirmOfflineDiscount(), QStringLiteral("Apply Discount Error: "));
         });
+    connect(m_orderRepository.get(), &OrderRepository::offlineOrdersSettled, this,
+            &OrderController::showOfflineOrdersSettled);
     connect(this, &OrderController::currentOrderIdChanged, this, [this] {
         if (!m_currentOrderId.isEmpty() && m_deferredDetails != DeferredDetails::none)
             kit::spawn(_sendDeferredCheckoutDetails(), QStringLiteral("Error sending checkout details: "));

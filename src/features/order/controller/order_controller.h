@@ -421,18 +421,19 @@ public:
     double cashAmountRefund() const;
 
     // --- order submission
-    // Everything Submit waits for before it places the order ends within this, in all.
+    // From the press to a placed order or a kept one, the payment included, whatever the back office does.
     static constexpr std::chrono::milliseconds submitWaitBound{15000};
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
     bool isSubmitting() const { return m_isSubmitting; }
-    // The order whose place-order call got no answer: it may have been placed.
-    const QString &orderWithUnknownResult() const { return m_orderWithUnknownResult; }
     void clearCart();
     QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
     QCoro::Task<void> refreshProductsAfterOrder();
     // The receipt line of a cart line.
     static json_fields::Json _receiptLineOf(const ProductModel &line);
-    QCoro::Task<void> _saveOrderOffline(QString actionType);
+    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
+    // payment got no answer: the replay asks about that order before it pays anything.
+    QCoro::Task<void> _saveOrderOffline(QString actionType,
+                                        std::optional<QString> mayBePaidAs = std::nullopt);
 
     // --- receipt after an order
     // Receipts wait here and print one after another.
@@ -557,9 +558,22 @@ private:
     void showSyncRefusal(const QString &message) override;
     void callKeptForReplay() override;
     QCoro::Task<void> runConnectionRestored();
-    // The last payment of the open order got no answer: it may have been placed.
-    bool mayAlreadyBePlaced() const;
-    void showUnknownResult();
+    // The payment of Submit, settling `done` with its call; Submit stops waiting for it at its bound.
+    QCoro::Task<void>
+    sendSubmitPayment(std::shared_ptr<kit::SignalWait> done,
+                      std::shared_ptr<RepositoryCall<std::optional<OrderRepository::Json>>> call,
+                      int draftFlag, QString orderBy, QString orderId, QString method, double total,
+                      std::chrono::milliseconds timeout);
+    // The sale is kept on the device after Submit could not place it: `mayBePaidAs` when its payment
+    // may have reached the back office, `unanswered` when the back office gave no answer in time.
+    QCoro::Task<void> keepSubmittedOrder(QString actionType, std::optional<QString> mayBePaidAs,
+                                         bool unanswered);
+    void showOfflineOrdersSettled(int placed, const QStringList &failures);
+    // A checkout step the back office turned down: its own words, in red.
+    void showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply);
+    // The back office no longer has `lostOrderId`: its id is dropped and the lines on screen are sent
+    // again as a new order.
+    void keepLinesInNewOrder(const QString &lostOrderId);
     // The cart barrier, the checkout calls in flight and the offline discount, settling `ready`.
     QCoro::Task<void> awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
                                            std::shared_ptr<QString> failure);
@@ -623,7 +637,6 @@ private:
     QList<TableModel> m_tableList;
     bool m_isAutoPrinting = false;
     bool m_isSubmitting = false;
-    QString m_orderWithUnknownResult;
     bool m_discountAwaitingServer = false;
     // What waits for the order's first back-office id.
     enum class DeferredDetails { none, orderSource, dineIn, takeAway, delivery };

@@ -85,12 +85,17 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
     try {
         const std::optional<qint64> category =
             m_selectedCategoryId >= 1 ? std::optional<qint64>(m_selectedCategoryId) : std::nullopt;
-        QList<ProductModel> loaded = co_await m_orderRepository->getCachedProducts(category, std::nullopt);
+        // Read beside the shown list: coming back to the order screen reads the catalogue it shows again.
+        ProductsReadAgain loaded =
+            co_await m_orderRepository->getCachedProductsAgain(category, m_products->items());
         if (alive) {
-            for (const ProductModel &product : std::as_const(loaded))
+            for (const ProductModel &product : std::as_const(loaded.rows))
                 if (product.addon_available)
                     addonProductIds.insert(product.id);
-            m_products->updateItems(std::move(loaded));
+            m_products->updateItems(std::move(loaded.rows));
+            for (auto &[row, plain] : loaded.plainRows)
+                if (row < m_products->size() && m_products->at(row).id == plain.id)
+                    m_products->replaceAt(row, std::move(plain));
             setHasMore(false);
             _restoreCartQuantities();
             catalogCache.noteShown();

@@ -152,6 +152,13 @@ QCoro::Task<void> OrderController::_syncAutoSelectedOrderSource(OrderSourceModel
     co_await m_orderRepository->setOrderSource(source.id, orderId);
 }
 
+void OrderController::showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply) {
+    if (!reply || isAcceptedReply(reply) || !reply->is_object() || !json_fields::present(*reply, "message"))
+        return;
+    _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("error")),
+                      json_fields::text(*reply, "message"), colors::error);
+}
+
 bool OrderController::orderSourceRequiresDetailsModal(const OrderSourceModel &source) {
     const QString name = source.name.toLower();
     return name.contains(QLatin1String("dine")) || name.contains(QLatin1String("delivery")) ||
@@ -344,10 +351,11 @@ QCoro::Task<void> OrderController::submitStaffDetails(DeferredDetails form) {
         // Read once the order exists, so edits made while it was awaited are the ones sent.
         const QString staff = dineIn ? m_staffName : m_takeAwayStaffName;
         const std::optional<QString> table = dineIn ? std::optional<QString>(m_tableNumber) : std::nullopt;
-        co_await m_orderRepository->applyStaffDetails(dineIn ? dineInCode : takeAwayCode, orderId, staff,
-                                                      table);
+        const auto reply = co_await m_orderRepository->applyStaffDetails(dineIn ? dineInCode : takeAwayCode,
+                                                                         orderId, staff, table);
         if (!alive)
             co_return;
+        showCheckoutRefusal(reply);
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << (dineIn ? QStringLiteral("Error applying dine-in details: ")
@@ -403,6 +411,7 @@ QCoro::Task<void> OrderController::submitDeliveryDetails() {
             co_await m_orderRepository->applyDeliveryDetails(address, charge, deliveryCode, orderId);
         if (!alive)
             co_return;
+        showCheckoutRefusal(reply);
         if (isAcceptedReply(reply)) {
             if (json_fields::present(*reply, "delivery_amount"))
                 setDeliveryCharge(
@@ -441,9 +450,10 @@ QCoro::Task<void> OrderController::updateOrderSource(OrderSourceModel source) {
             m_deferredDetails = DeferredDetails::orderSource;
             co_return;
         }
-        co_await m_orderRepository->setOrderSource(source.id, orderId);
+        const auto reply = co_await m_orderRepository->setOrderSource(source.id, orderId);
         if (!alive)
             co_return;
+        showCheckoutRefusal(reply);
         co_await fetchAndSyncCart(false, true);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error setting order source: " + errorText(error);
@@ -547,14 +557,22 @@ QCoro::Task<void> OrderController::cancelCheckoutAndOrder() {
     setIsLoading(true);
     try {
         const QString orderId = m_currentOrderId;
-        const auto reply = co_await m_orderRepository->deleteOrder(orderId);
+        const auto call = co_await m_orderRepository->deleteOrderWithAnswer(orderId);
         if (!alive)
             co_return;
-        if (isAcceptedReply(reply)) {
-            const QString message = json_fields::present(*reply, "message")
-                                        ? json_fields::text(*reply, "message")
+        if (isAcceptedReply(call.result)) {
+            const QString message = json_fields::present(*call.result, "message")
+                                        ? json_fields::text(*call.result, "message")
                                         : QStringLiteral("order_cancelled_success");
             showNotice(QStringLiteral("cancelled"), message, colors::success);
+            clearCart();
+            showCart();
+        } else if (call.outcome.isRejection() && !call.sessionRefused) {
+            // The back office will not delete it (it has no such order, or no longer an open one):
+            // the cashier still gets an empty cart, and hears why.
+            showNotice(QStringLiteral("cancelled"),
+                       call.outcome.message.value_or(QStringLiteral("failed_to_cancel_order")),
+                       colors::error);
             clearCart();
             showCart();
         } else {

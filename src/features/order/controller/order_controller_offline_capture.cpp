@@ -39,7 +39,7 @@ Json snapshotLineOf(const ProductModel &line) {
 
 } // namespace
 
-QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
+QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType, std::optional<QString> mayBePaidAs) {
     const kit::Liveness alive(this);
     try {
         QString orderBy;
@@ -100,6 +100,10 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
         row["discount_value"] = m_discountValue;
         row["order_source_payload"] = details.empty() ? Json(nullptr) : Json(details.dump());
         row["branch_id"] = json_fields::toStd(branchId);
+        if (mayBePaidAs) {
+            row["order_id"] = json_fields::toStd(*mayBePaidAs);
+            row["may_be_paid"] = 1;
+        }
         co_await m_orderRepository->saveOfflineOrder(std::move(row), m_currentOrderId);
         if (!alive)
             co_return;
@@ -107,10 +111,10 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType) {
         co_await _persistCurrentOrderId(QString());
         if (!alive)
             co_return;
-        showNotice(QStringLiteral("saved_offline"),
-                   actionType == QLatin1String("draft") ? QStringLiteral("draft_saved_sync")
-                                                        : QStringLiteral("order_queued_sync"),
-                   colors::offline, colors::offlineMs);
+        const QString message = mayBePaidAs ? QStringLiteral("order_kept_unanswered")
+                                : actionType == QLatin1String("draft") ? QStringLiteral("draft_saved_sync")
+                                                                       : QStringLiteral("order_queued_sync");
+        showNotice(QStringLiteral("saved_offline"), message, colors::offline, colors::offlineMs);
         returnAfterOrder();
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error saving order offline: " + errorText(error);

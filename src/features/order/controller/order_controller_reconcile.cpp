@@ -5,9 +5,11 @@
 #include "core/services/connectivity_service.h"
 #include "core/services/garment_cart_access.h"
 #include "core/services/order_history_refresher.h"
+#include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"
+#include "kit/translator.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,9 +29,16 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
     const int version = sync.cartVersion();
     const int epoch = sync.epoch();
     const auto stale = [&] { return sync.cartVersion() != version || sync.hasPendingSync(); };
-    const std::optional<CartResponseModel> cart = co_await m_orderRepository->loadCart(orderId);
-    if (!alive || !cart)
+    const CartRead read = co_await m_orderRepository->readCart(orderId);
+    if (!alive)
         co_return;
+    // An error answer is never an empty cart: the lines on screen stay.
+    if (!read.cart) {
+        if (read.orderUnknown && epoch == sync.epoch() && orderId == m_currentOrderId)
+            keepLinesInNewOrder(orderId);
+        co_return;
+    }
+    const std::optional<CartResponseModel> &cart = read.cart;
     // A cart of an order that was reset meanwhile is not this cart's.
     if (epoch != sync.epoch() || sync.hasUnsentLines() || (!force && stale()))
         co_return;
@@ -72,6 +81,31 @@ QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore
     setCartCount(int(count));
     if (!skipRestore)
         _restoreCartQuantities();
+}
+
+void OrderController::keepLinesInNewOrder(const QString &lostOrderId) {
+    qCWarning(lcOrder).noquote() << "The back office no longer has order " + lostOrderId +
+                                        "; its lines go into a new order.";
+    const QList<ProductModel> lines = m_cartItems->items();
+    _resetCartSyncState();
+    setCurrentOrderId(QString());
+    kit::spawn(_persistCurrentOrderId(QString()), QStringLiteral("Storing current_order_id failed: "));
+    if (lines.isEmpty())
+        return;
+    QList<ProductModel> renewed;
+    renewed.reserve(lines.size());
+    for (const ProductModel &line : lines)
+        renewed.append(line.copyWith({.cartItemId = m_cartSync->allocateTempId()}));
+    m_cartItems->setItems(renewed);
+    // The first add opens the new order; the others follow it into that order.
+    for (const ProductModel &line : std::as_const(renewed))
+        m_cartSync->enqueue(
+            syncOpForLine(line, *line.cartItemId, CartSyncActionType::upsert, line.cartQuantity, true));
+    const auto &translator = kit::Translator::instance();
+    _showSafeSnackbar(
+        translator.text(QStringLiteral("error")),
+        translator.text(QStringLiteral("order_kept_in_new_order"), {{QStringLiteral("order"), lostOrderId}}),
+        order_notice_colors::offline);
 }
 
 QCoro::Task<void> OrderController::ensureCartSynced() {

@@ -1,6 +1,5 @@
 #include "features/order/controller/order_controller.h"
 
-#include "core/api/api_answer.h"
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
@@ -13,6 +12,7 @@
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"
+#include "features/order/repository/order_repository_support.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/scheduler.h"
@@ -30,16 +30,6 @@ namespace colors = order_notice_colors;
 using Json = OrderRepository::Json;
 
 namespace {
-
-constexpr int timedOutStatus = 700;
-
-// No answer came, or one to try again later: the order may or may not have been placed.
-bool resultNotKnown(const std::optional<Json> &reply) {
-    if (!reply || !reply->is_object())
-        return false;
-    const auto status = json_fields::wholeNumber(json_fields::member(*reply, "status"));
-    return status && api_answer::mayHaveHappened(api_answer::ofStatus(int(*status)));
-}
 
 QString placedOrderIdOf(const Json &reply, const QString &sent) {
     for (const char *key : {"order_id", "orderid", "id"})
@@ -143,10 +133,10 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
     }
 
     setIsSubmitting(true);
+    auto &scheduler = kit::Scheduler::current();
+    const qint64 pressedAt = scheduler.nowMs();
     const QString offlineAction = isDraft ? QStringLiteral("draft") : QStringLiteral("place_order");
-    // Kept for a later replay, an order that may be placed already could be paid twice: it is
-    // checked with the back office instead.
-    if (!_isNetworkAvailable() && !mayAlreadyBePlaced()) {
+    if (!_isNetworkAvailable()) {
         co_await _saveOrderOffline(offlineAction);
         if (alive)
             setIsSubmitting(false);
@@ -160,7 +150,7 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
     };
     try {
         // The order is placed with its lines, source and details on the back office, not ahead of
-        // them; but a back office that does not answer must not hold the sale for longer than this.
+        // them; but a back office that does not answer must not hold the sale past the bound.
         const auto settled = std::make_shared<kit::SignalWait>();
         const auto failure = std::make_shared<QString>();
         kit::spawn(awaitCheckoutSettled(settled, failure), QStringLiteral("Submit Order Error: "));
@@ -178,24 +168,15 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
             if (!alive)
                 co_return;
         }
-        if ((!inTime || !_isNetworkAvailable() || incomplete) && !mayAlreadyBePlaced()) {
+        const std::chrono::milliseconds left{submitWaitBound.count() - (scheduler.nowMs() - pressedAt)};
+        const bool outOfTime = !inTime || left.count() <= 0;
+        if (outOfTime || !_isNetworkAvailable() || incomplete) {
             qCWarning(lcOrder).noquote()
-                << (inTime ? QStringLiteral("The back office did not get the whole cart; "
-                                            "the order is kept on this device.")
-                           : QStringLiteral("The back office did not answer in time; "
-                                            "the order is kept on this device."));
-            setIsLoading(false);
-            co_await _saveOrderOffline(offlineAction);
-            if (!alive)
-                co_return;
-            setIsSubmitting(false);
-            // Too slow counts as out of reach, so that its probe finds it again and the kept order is
-            // sent; one that answers sends it now.
-            auto *connectivity = ConnectivityService::to();
-            if (connectivity && !inTime)
-                connectivity->noteBackOfficeAnswer(false);
-            else if (_isNetworkAvailable())
-                kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
+                << (outOfTime ? QStringLiteral("The back office did not answer in time; "
+                                               "the order is kept on this device.")
+                              : QStringLiteral("The back office did not get the whole cart; "
+                                               "the order is kept on this device."));
+            co_await keepSubmittedOrder(offlineAction, std::nullopt, outOfTime);
             co_return;
         }
         if (m_cartItems->isEmpty() || m_currentOrderId.isEmpty()) {
@@ -214,54 +195,39 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
         const double total = m_totalAmount;
         const int draftFlag = isDraft ? 1 : 0;
 
-        std::optional<Json> reply;
-        bool placed = false;
-        if (m_orderWithUnknownResult == orderId) {
-            // The earlier request may have placed it: the cart is read before anything is paid again.
-            const RetriedPayment retried =
-                co_await m_orderRepository->payIfStillOpen(draftFlag, orderBy, orderId, method, total, total);
-            if (!alive)
-                co_return;
-            reply = retried.reply;
-            switch (retried.kind) {
-            case RetriedPayment::Kind::paid:
-                placed = isAcceptedReply(reply);
-                break;
-            case RetriedPayment::Kind::alreadyPlaced:
-                qCInfo(lcOrder).noquote()
-                    << "Order " + orderId + " was placed by the earlier request: " + retried.reason;
-                placed = true;
-                reply = Json{{"status", 200}};
-                break;
-            case RetriedPayment::Kind::refused:
-                break;
-            case RetriedPayment::Kind::unreachable:
-                reply = Json{{"status", timedOutStatus}};
-                break;
-            }
-        } else {
-            reply = co_await m_orderRepository->placeOrder(draftFlag, orderBy, orderId, method, total, total);
-            if (!alive)
-                co_return;
-            placed = isAcceptedReply(reply);
+        // The payment gets what is left of the bound. Past it the sale is kept, and a late answer
+        // changes nothing: the kept order is checked with the back office before it is paid.
+        const auto paid = std::make_shared<kit::SignalWait>();
+        const auto call = std::make_shared<RepositoryCall<std::optional<Json>>>();
+        kit::spawn(sendSubmitPayment(paid, call, draftFlag, orderBy, orderId, method, total, left),
+                   QStringLiteral("Submit Order Error: "));
+        auto paying = paid->wait(left);
+        const bool answeredInTime = co_await std::move(paying);
+        if (!alive)
+            co_return;
+        if (!answeredInTime) {
+            qCWarning(lcOrder).noquote()
+                << "The payment of order " + orderId + " got no answer within the bound; the order is kept.";
+            co_await keepSubmittedOrder(offlineAction, orderId, true);
+            co_return;
         }
-
-        if (placed) {
-            m_orderWithUnknownResult.clear();
-            snapshot.orderId = placedOrderIdOf(*reply, orderId);
+        if (call->outcome.success || order_repository_support::paymentAccepted(call->result)) {
+            snapshot.orderId = placedOrderIdOf(*call->result, orderId);
             co_await completeSubmission(std::move(snapshot), orderId);
             co_return;
         }
-        finish();
-        if (resultNotKnown(reply)) {
-            m_orderWithUnknownResult = orderId;
-            showUnknownResult();
+        if (call->outcome.neverSent) {
+            // Nothing reached the back office: kept as when it is offline.
+            co_await keepSubmittedOrder(offlineAction, std::nullopt, false);
             co_return;
         }
-        const QString message =
-            reply && reply->is_object() && json_fields::present(*reply, "message")
-                ? json_fields::text(*reply, "message")
-                : kit::Translator::instance().text(QStringLiteral("unable_to_place_order"));
+        if (call->outcome.isNetworkError || call->sessionRefused) {
+            co_await keepSubmittedOrder(offlineAction, orderId, false);
+            co_return;
+        }
+        finish();
+        const QString message = call->outcome.message.value_or(
+            kit::Translator::instance().text(QStringLiteral("unable_to_place_order")));
         _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")), message, colors::error);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Submit Order Error: " + errorText(error);
@@ -274,15 +240,53 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
     }
 }
 
-bool OrderController::mayAlreadyBePlaced() const {
-    return !m_orderWithUnknownResult.isEmpty() && m_orderWithUnknownResult == m_currentOrderId;
+QCoro::Task<void>
+OrderController::sendSubmitPayment(std::shared_ptr<kit::SignalWait> done,
+                                   std::shared_ptr<RepositoryCall<std::optional<Json>>> call, int draftFlag,
+                                   QString orderBy, QString orderId, QString method, double total,
+                                   std::chrono::milliseconds timeout) {
+    // Only the shared results are touched after the wait: Submit may have stopped waiting, and this
+    // controller may be gone.
+    auto sending = m_orderRepository->sendPayment(draftFlag, std::move(orderBy), std::move(orderId),
+                                                  std::move(method), total, timeout);
+    *call = co_await std::move(sending);
+    done->settle();
 }
 
-void OrderController::showUnknownResult() {
-    _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")),
-                      QStringLiteral("No answer came, so the result of this order is not known. "
-                                     "Submit again to check it; it will not be placed twice."),
-                      colors::error);
+QCoro::Task<void> OrderController::keepSubmittedOrder(QString actionType, std::optional<QString> mayBePaidAs,
+                                                      bool unanswered) {
+    const kit::Liveness alive(this);
+    setIsLoading(false);
+    co_await _saveOrderOffline(actionType, mayBePaidAs);
+    if (!alive)
+        co_return;
+    setIsSubmitting(false);
+    // Too slow counts as out of reach, so that its probe finds it again and the kept order is sent;
+    // one that answers sends it now.
+    auto *connectivity = ConnectivityService::to();
+    if (connectivity && unanswered)
+        connectivity->noteBackOfficeAnswer(false);
+    else if (_isNetworkAvailable())
+        kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
+}
+
+void OrderController::showOfflineOrdersSettled(int placed, const QStringList &failures) {
+    const auto &translator = kit::Translator::instance();
+    if (placed > 0)
+        _showSafeSnackbar(translator.text(QStringLiteral("success")),
+                          placed == 1 ? translator.text(QStringLiteral("offline_order_sent"))
+                                      : translator.text(QStringLiteral("offline_orders_sent"),
+                                                        {{QStringLiteral("count"), QString::number(placed)}}),
+                          colors::success);
+    for (const QString &failure : failures) {
+        const QString order = failure.section(QLatin1Char(':'), 0, 0);
+        const QString reason = failure.section(QLatin1Char(':'), 1).trimmed();
+        _showSafeSnackbar(
+            translator.text(QStringLiteral("failed")),
+            translator.text(QStringLiteral("offline_order_not_sent"),
+                            {{QStringLiteral("order"), order}, {QStringLiteral("reason"), reason}}),
+            colors::error);
+    }
 }
 
 QCoro::Task<void> OrderController::awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
@@ -326,6 +330,13 @@ QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot sn
                    QStringLiteral("❌ Error releasing table after order: "));
     setIsLoading(false);
     clearCart();
+    if (!snapshot.isDraft && !snapshot.isParkOrder) {
+        const auto &translator = kit::Translator::instance();
+        _showSafeSnackbar(translator.text(QStringLiteral("success")),
+                          translator.text(QStringLiteral("order_placed_number"),
+                                          {{QStringLiteral("order"), snapshot.orderId}}),
+                          colors::success);
+    }
     co_await _persistCurrentOrderId(QString());
     if (!alive)
         co_return;
@@ -377,7 +388,6 @@ void OrderController::clearCart() {
     setSplitPayments({});
     m_deferredDetails = DeferredDetails::none;
     m_discountAwaitingServer = false;
-    m_orderWithUnknownResult.clear();
     setCurrentOrderId(QString());
     kit::spawn(_persistCurrentOrderId(QString()), QStringLiteral("Storing current_order_id failed: "));
     if (auto *tables = kit::Registry::instance().findImplementation<TableCartAccess>())

@@ -140,6 +140,9 @@ void ProductListModel::noteCartQuantity(int row) {
 }
 
 void ProductListModel::updateItems(QList<ProductModel> items) {
+    // The list it holds, given back unchanged.
+    if (items.isSharedWith(m_items))
+        return;
     // Fewer new rows than half the list keep fewer than half of its rows: a reset, found without
     // comparing them.
     if (items.size() * 2 < m_items.size()) {

@@ -18,6 +18,8 @@ struct CartApiOutcome {
     std::optional<qint64> cartItemId;
     // On failure: the back office's message, the reply text or the error's text.
     std::optional<QString> message;
+    // No answer, and the request certainly never reached the back office: nothing was carried out.
+    bool neverSent = false;
 
     // The back office answered and said no.
     bool isRejection() const { return !success && !isNetworkError; }

@@ -771,3 +771,29 @@ QString ProductModel::toString() const {
         .arg(QString::number(id), title, decimalText(price), QString::number(cartQuantity),
              cartItemId ? QString::number(*cartItemId) : QStringLiteral("null"));
 }
+
+namespace {
+
+// `product` with the cart's fields of `from`: a copy that shares every text.
+ProductModel withCartFieldsOf(ProductModel product, const ProductModel &from) {
+    product.selectedVariation = from.selectedVariation;
+    product.variationId = from.variationId;
+    product.variationSku = from.variationSku;
+    product.variationAttributesSummary = from.variationAttributesSummary;
+    product.cartQuantity = from.cartQuantity;
+    product.cartItemId = from.cartItemId;
+    product.selectedAddonIds = from.selectedAddonIds;
+    product.selectedAddonQtys = from.selectedAddonQtys;
+    product.specialRequest = from.specialRequest;
+    return product;
+}
+
+} // namespace
+
+bool ProductModel::sameBesideCart(const ProductModel &other) const {
+    return withCartFieldsOf(other, *this) == *this;
+}
+
+bool ProductModel::holdsCartValues() const {
+    return !(withCartFieldsOf(*this, ProductModel()) == *this);
+}

@@ -122,6 +122,11 @@ public:
     std::optional<QString> localizedDescription() const;
     QString toString() const;
 
+    // The same product as `other` in every field but the cart's (selectedVariation to specialRequest).
+    bool sameBesideCart(const ProductModel &other) const;
+    // Whether one of the cart's fields holds a value.
+    bool holdsCartValues() const;
+
     bool operator==(const ProductModel &) const = default;
 };
 

@@ -8,7 +8,7 @@
 #include "features/order/models/repository_call.h"
 #include "features/order/models/staff_tables_response.h"
 #include "features/order/repository/add_to_cart_options.h"
-#include "features/order/repository/retried_payment.h"
+#include "features/order/repository/cart_read.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,7 +19,17 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
+
+// A list of products read again beside the list a screen shows. Where the rows read are the shown
+// rows (their cart fields aside), `rows` is the shown list itself, so no second list is built, and a
+// shown row holding cart fields is given as read in `plainRows`, by its row. Otherwise `rows` is the
+// list as read and `plainRows` is empty.
+struct ProductsReadAgain {
+    QList<ProductModel> rows;
+    QList<QPair<int, ProductModel>> plainRows;
+};
 
 // What the order path asks of the back office and of the local database. No call raises: a failure
 // is answered from the local copy where there is one, queued, or returned, and logged. The exceptions:
@@ -45,6 +55,15 @@ public:
     // Local pages of 20, newest first; every row without a page. A category of 0 or less is every category.
     virtual QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                                std::optional<qint64> page) = 0;
+    // Every row of getCachedProducts, read again beside `shown`, the list the grid shows.
+    virtual QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
+                                                                  QList<ProductModel> shown) {
+        Q_UNUSED(shown)
+        auto reading = getCachedProducts(categoryId, std::nullopt);
+        ProductsReadAgain again;
+        again.rows = co_await std::move(reading);
+        co_return again;
+    }
     virtual QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) = 0;
     virtual QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() = 0;
     virtual QCoro::Task<std::optional<StaffTablesResponse>> fetchStaffTables() = 0;
@@ -52,6 +71,8 @@ public:
     // --- cart: each call hands its own outcome back with its result; lastCartOutcome() is only the
     // latest of them.
     virtual QCoro::Task<std::optional<CartResponseModel>> loadCart(QString orderId) = 0;
+    // The same read, saying also whether the back office no longer has the order.
+    virtual QCoro::Task<CartRead> readCart(QString orderId) = 0;
     // The result is the cart's order id: the one the back office gave, else the one the caller gave.
     virtual QCoro::Task<RepositoryCall<std::optional<QString>>>
     addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
@@ -80,22 +101,18 @@ public:
     virtual QCoro::Task<std::optional<Json>> removeDiscount(QString orderId) = 0;
     virtual QCoro::Task<std::optional<Json>> getDiscount(QString orderId) = 0;
     virtual QCoro::Task<std::optional<Json>> deleteOrder(QString orderId) = 0;
+    // The same deletion with its outcome: a refusal's message among it.
+    virtual QCoro::Task<RepositoryCall<std::optional<Json>>> deleteOrderWithAnswer(QString orderId) = 0;
     // The reply object, or {"status", "message"} made from the failure; none only for a reply of null.
     virtual QCoro::Task<std::optional<Json>> applySplitPayment(QString orderId, PaymentAmounts amounts,
                                                                double totalAmount) = 0;
     virtual QCoro::Task<std::optional<Json>> removeSplitPayment(QString orderId) = 0;
-    // Without a branch, the active branch of the session.
-    virtual QCoro::Task<std::optional<Json>> placeOrder(int isDraft, QString orderBy, QString orderId,
-                                                        QString paymentMethod, double amountToBePaid,
-                                                        double paidAmount,
-                                                        std::optional<QString> branchId = std::nullopt) = 0;
-    // Pays again an order whose earlier payment request may have reached the back office (no
-    // answer, a time-out, a crash after sending): only when its cart is still open with its lines;
-    // a cart that reads, in a 2xx, with no lines counts as placed and nothing is sent.
-    virtual QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
-                                                       QString paymentMethod, double amountToBePaid,
-                                                       double paidAmount,
-                                                       std::optional<QString> branchId = std::nullopt) = 0;
+    // The live Submit's payment of `amount` for the active branch: sent once, and given up after
+    // `timeout`. The result is the reply, or {"status", "message"} made from the failure; the outcome
+    // says whether no answer came and whether the request certainly never left.
+    virtual QCoro::Task<RepositoryCall<std::optional<Json>>>
+    sendPayment(int isDraft, QString orderBy, QString orderId, QString paymentMethod, double amount,
+                std::chrono::milliseconds timeout) = 0;
     virtual QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) = 0;
 
     // --- offline queues. saveOfflineOrder raises when the row cannot be written; the replays never raise.
@@ -111,4 +128,9 @@ public:
     virtual bool hasMore() const = 0;
     // The last product page came from the local table, not from the back office.
     virtual bool usedCacheFallback() const = 0;
+
+signals:
+    // A run of the order replay ended having placed `placed` kept orders; `failures` holds the back
+    // office's reason for each kept order it gave up on.
+    void offlineOrdersSettled(int placed, QStringList failures);
 };

@@ -105,7 +105,7 @@ CartApiOutcome OrderRepositoryImpl::_failureOutcome(const ApiFailure &failure,
     // the request watch's business.
     const bool notKnown =
         api_answer::mayHaveHappened(api_answer::ofStatus(failure.statusCode)) && !refusesSession(failure);
-    return {false, notKnown, std::move(orderId), std::nullopt, std::move(message)};
+    return {false, notKnown, std::move(orderId), std::nullopt, std::move(message), failure.neverSent};
 }
 
 QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &database, CartCallTicket ticket,
@@ -123,27 +123,40 @@ QCoro::Task<void> OrderRepositoryImpl::_saveOfflineAction(DatabaseHelper &databa
 
 QCoro::Task<std::optional<CartResponseModel>> OrderRepositoryImpl::loadCart(QString orderId) {
     const auto call = co_await _loadCartCall(std::move(orderId));
+    co_return call.result.cart;
+}
+
+QCoro::Task<CartRead> OrderRepositoryImpl::readCart(QString orderId) {
+    const auto call = co_await _loadCartCall(std::move(orderId));
     co_return call.result;
 }
 
-QCoro::Task<RepositoryCall<std::optional<CartResponseModel>>>
-OrderRepositoryImpl::_loadCartCall(QString orderId) {
-    RepositoryCall<std::optional<CartResponseModel>> call{std::nullopt, {false, false, orderId}};
+QCoro::Task<RepositoryCall<CartRead>> OrderRepositoryImpl::_loadCartCall(QString orderId) {
+    RepositoryCall<CartRead> call{{}, {false, false, orderId}};
+    // Unprocessable: the order id is all the read sends. A 404 may be a missing route as well.
+    const auto namesNoOrder = [](std::optional<qint64> status) { return status == 422; };
     try {
         const ApiResult result = co_await ApiClient::request(APIType::get, cartUrl(orderId));
         if (const ApiSuccess *success = result.success()) {
             const Json reply = decodeBody(success->body);
-            call.result = CartResponseModel::fromJson(json_fields::requireObject(reply, "the cart reply"));
+            const Json &object = json_fields::requireObject(reply, "the cart reply");
             call.outcome.success = !_hasExplicitJsonError(reply);
-            if (!call.outcome.success)
+            if (call.outcome.success) {
+                call.result.cart = CartResponseModel::fromJson(object);
+            } else {
                 call.outcome.message = _extractBodyMessage(success->body);
+                call.result.orderUnknown =
+                    namesNoOrder(json_fields::wholeNumber(json_fields::member(object, "status")));
+            }
         } else {
-            call.outcome = _failureOutcome(*result.failure(), orderId);
-            call.sessionRefused = refusesSession(*result.failure());
+            const ApiFailure &failure = *result.failure();
+            call.outcome = _failureOutcome(failure, orderId);
+            call.sessionRefused = refusesSession(failure);
+            call.result.orderUnknown = call.outcome.isRejection() && namesNoOrder(failure.statusCode);
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << QStringLiteral("Error loading cart: ") + errorText(error);
-        call.result.reset();
+        call.result = {};
         call.outcome = {false, true, orderId, std::nullopt, errorText(error)};
     }
     co_return call;

@@ -1,6 +1,7 @@
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository_impl.h"
 
+#include "core/api/api_answer.h"
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/database/database_helper.h"
@@ -25,6 +26,7 @@ const QString removeSplitPath = QStringLiteral("/pos/api/mobile/removemethod");
 const QString placeOrderPath = QStringLiteral("/pos/api/mobile/paidamountbtn");
 const QString deleteOrderPath = QStringLiteral("/pos/api/mobile/deleteorder");
 const QString receiptPath = QStringLiteral("/pos/api/mobile/order-receipt-pdf");
+const QString orderDetailsPath = QStringLiteral("/pos/api/mobile/getorderdetails");
 
 const ApiClient::Headers acceptJson{{QStringLiteral("Accept"), QStringLiteral("application/json")}};
 
@@ -295,14 +297,20 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::placeOrder(int isDraft, QS
                                                                  double amountToBePaid, double paidAmount,
                                                                  std::optional<QString> branchId) {
     const auto call = co_await _placeOrderCall(isDraft, orderBy, orderId, paymentMethod, amountToBePaid,
-                                               paidAmount, branchId);
+                                               paidAmount, branchId, std::nullopt);
     co_return call.result;
 }
 
 QCoro::Task<RepositoryCall<std::optional<Json>>>
-OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString orderId, QString paymentMethod,
-                                     double amountToBePaid, double paidAmount,
-                                     std::optional<QString> branchId) {
+OrderRepositoryImpl::sendPayment(int isDraft, QString orderBy, QString orderId, QString paymentMethod,
+                                 double amount, std::chrono::milliseconds timeout) {
+    return _placeOrderCall(isDraft, std::move(orderBy), std::move(orderId), std::move(paymentMethod), amount,
+                           amount, std::nullopt, timeout);
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>> OrderRepositoryImpl::_placeOrderCall(
+    int isDraft, QString orderBy, QString orderId, QString paymentMethod, double amountToBePaid,
+    double paidAmount, std::optional<QString> branchId, std::optional<std::chrono::milliseconds> timeout) {
     QString branch;
     if (branchId)
         branch = *branchId;
@@ -312,31 +320,46 @@ OrderRepositoryImpl::_placeOrderCall(int isDraft, QString orderBy, QString order
         placeOrderBody(isDraft, orderBy, orderId, paymentMethod, amountToBePaid, paidAmount, branch);
     co_return co_await _sendPayment(placeOrderPath, body, orderId, QStringLiteral("Place order failed: "),
                                     QStringLiteral("Error placing order: "),
-                                    QStringLiteral("Internal Server Error: "));
+                                    QStringLiteral("Internal Server Error: "), timeout);
 }
 
 QCoro::Task<RetriedPayment> OrderRepositoryImpl::payIfStillOpen(int isDraft, QString orderBy, QString orderId,
-                                                                QString paymentMethod, double amountToBePaid,
-                                                                double paidAmount,
+                                                                QString paymentMethod,
                                                                 std::optional<QString> branchId) {
     kit::Liveness alive(this);
     const auto cart = co_await _loadCartCall(orderId);
     const QString about = QStringLiteral("the cart of order %1: ").arg(orderId);
     const QString said = cart.outcome.message.value_or(QStringLiteral("no message"));
-    // Only a definite 2xx without lines says the order was placed; a refused read says nothing of
-    // it, and the order waits for the cashier rather than being taken as placed.
     if (cart.outcome.isNetworkError || cart.sessionRefused)
         co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt, about + said};
-    if (!cart.outcome.success || !cart.result)
-        co_return RetriedPayment{RetriedPayment::Kind::refused, std::nullopt, about + said};
-    if (cart.result->cartItems.isEmpty())
+    // Only a definite 2xx without lines says the order was placed.
+    if (cart.result.cart && cart.result.cart->cartItems.isEmpty())
         co_return RetriedPayment{RetriedPayment::Kind::alreadyPlaced, std::nullopt,
                                  about + QStringLiteral("no lines")};
     if (!alive)
         co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt,
                                  QStringLiteral("the repository went away")};
+    // A back office may keep the lines of a placed order readable, or stop knowing the cart: the
+    // order's details say whether it was paid.
+    const PaymentListed listed = co_await _orderDetailsListPayment(orderId);
+    if (listed == PaymentListed::unreachable)
+        co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt,
+                                 QStringLiteral("the details of order %1: no answer").arg(orderId)};
+    if (listed == PaymentListed::yes)
+        co_return RetriedPayment{RetriedPayment::Kind::alreadyPlaced, std::nullopt,
+                                 QStringLiteral("the details of order %1 list its payment").arg(orderId)};
+    if (!cart.result.cart) {
+        const RetriedPayment::Kind kind =
+            cart.result.orderUnknown ? RetriedPayment::Kind::orderUnknown : RetriedPayment::Kind::refused;
+        co_return RetriedPayment{kind, std::nullopt, about + said};
+    }
+    if (!alive)
+        co_return RetriedPayment{RetriedPayment::Kind::unreachable, std::nullopt,
+                                 QStringLiteral("the repository went away")};
+    // Paid with what the back office itself counts for the order, as a live payment of it would be.
+    const double amount = cart.result.cart->totalPayable;
     const auto call = co_await _placeOrderCall(isDraft, std::move(orderBy), orderId, std::move(paymentMethod),
-                                               amountToBePaid, paidAmount, std::move(branchId));
+                                               amount, amount, std::move(branchId), std::nullopt);
     const QString placing = QStringLiteral("placing order %1: ").arg(orderId);
     if (call.outcome.success || paymentAccepted(call.result))
         co_return RetriedPayment{RetriedPayment::Kind::paid, call.result, {}};
@@ -347,15 +370,48 @@ QCoro::Task<RetriedPayment> OrderRepositoryImpl::payIfStillOpen(int isDraft, QSt
                              placing + call.outcome.message.value_or(QStringLiteral("refused"))};
 }
 
+QCoro::Task<OrderRepositoryImpl::PaymentListed>
+OrderRepositoryImpl::_orderDetailsListPayment(QString orderId) {
+    ApiClient::Options request;
+    request.body = orderIdBody(orderId);
+    request.headers = acceptJson;
+    const ApiResult result =
+        co_await ApiClient::request(APIType::post, ApiUrl::of(orderDetailsPath), std::move(request));
+    switch (api_answer::of(result)) {
+    case ApiAnswer::unknown:
+    case ApiAnswer::retryLater:
+        co_return PaymentListed::unreachable;
+    case ApiAnswer::refused:
+        co_return PaymentListed::no;
+    case ApiAnswer::done:
+        break;
+    }
+    const auto details = json_fields::parse(result.success()->body);
+    if (!details || !details->is_object())
+        co_return PaymentListed::no;
+    for (const char *key : {"splitpayments", "split_payments", "payment_details"}) {
+        const Json &payments = json_fields::member(*details, key);
+        if (payments.is_array() && !payments.empty())
+            co_return PaymentListed::yes;
+    }
+    co_return PaymentListed::no;
+}
+
+QCoro::Task<RepositoryCall<std::optional<Json>>> OrderRepositoryImpl::deleteOrderWithAnswer(QString orderId) {
+    return _deleteOrderCall(std::move(orderId));
+}
+
 QCoro::Task<RepositoryCall<std::optional<Json>>>
 OrderRepositoryImpl::_sendPayment(QString path, Json body, QString orderId, QString failedLabel,
-                                  QString errorLabel, QString internalPrefix) {
+                                  QString errorLabel, QString internalPrefix,
+                                  std::optional<std::chrono::milliseconds> timeout) {
     RepositoryCall<std::optional<Json>> call{std::nullopt, {false, false, orderId}};
     try {
         ApiClient::Options request;
         request.body = body;
         request.headers = acceptJson;
         request.sendOnce = true;
+        request.timeout = timeout;
         const ApiResult result =
             co_await ApiClient::request(APIType::post, ApiUrl::of(path), std::move(request));
         if (const ApiSuccess *success = result.success()) {

@@ -175,6 +175,53 @@ QList<ProductModel> takeProducts(ReadRows &read) {
     return std::move(read.products);
 }
 
+// Rows read beside the shown list: a row that is the shown row at its place keeps nothing new, so
+// reading the catalogue the grid shows again never holds it twice. From the first row that differs
+// otherwise, the list is built as read.
+struct ReadAgain {
+    QList<ProductModel> shown;
+    ProductsReadAgain read;
+    qsizetype count = 0;
+    bool asRead = false;
+    QString error;
+
+    // The shown rows before `end` with their plain rows: the start of the list as read.
+    void startAsRead(const QList<ProductModel> &shownRows, qsizetype end) {
+        asRead = true;
+        read.rows = shownRows.first(end);
+        for (auto &[row, plain] : read.plainRows)
+            read.rows[row] = std::move(plain);
+        read.plainRows.clear();
+    }
+
+    void take(ProductModel product) {
+        const qsizetype at = count++;
+        if (asRead) {
+            read.rows.append(std::move(product));
+            return;
+        }
+        if (at < shown.size() && shown.at(at).sameBesideCart(product)) {
+            if (shown.at(at).holdsCartValues())
+                read.plainRows.append({int(at), std::move(product)});
+            return;
+        }
+        startAsRead(shown, at);
+        read.rows.append(std::move(product));
+    }
+
+    // The rows read; the shown list is let go of here, so the grid's list is its own again.
+    ProductsReadAgain finish() {
+        QList<ProductModel> shownRows = std::exchange(shown, {});
+        if (!error.isEmpty())
+            throw ReadError(error.toStdString());
+        if (!asRead && count == shownRows.size())
+            read.rows = std::move(shownRows);
+        else if (!asRead)
+            startAsRead(shownRows, count);
+        return std::move(read);
+    }
+};
+
 QString optionFlag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -281,7 +328,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
                 // Not waited for: the next page is asked for while this one is written. The
                 // database runs its work in the order given, so a later read or prune sees it.
                 kit::spawn(_cacheProducts(std::move(parsed.rows)));
-                qCInfo(lcOrder).noquote()
+                qCDebug(lcOrder).noquote()
                     << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
                            .arg(parsed.products.size())
                            .arg(page)
@@ -325,6 +372,30 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
         auto reading = database.readAllProducts(categoryId, limit, offset, readInto(read));
         co_await std::move(reading);
         co_return takeProducts(*read);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<ProductsReadAgain> OrderRepositoryImpl::getCachedProductsAgain(std::optional<qint64> categoryId,
+                                                                           QList<ProductModel> shown) {
+    DatabaseHelper &database = m_database;
+    auto again = std::make_shared<ReadAgain>();
+    again->shown = std::move(shown);
+    try {
+        auto reading =
+            database.readAllProducts(categoryId, std::nullopt, std::nullopt, [again](const SqlColumns &row) {
+                if (!again->error.isEmpty())
+                    return;
+                try {
+                    again->take(ProductModel::fromColumns(row));
+                } catch (const std::exception &error) {
+                    again->error = errorText(error);
+                }
+            });
+        co_await std::move(reading);
+        co_return again->finish();
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
     }
@@ -428,7 +499,7 @@ QCoro::Task<std::optional<CheckoutSourcesResponse>> OrderRepositoryImpl::fetchPa
             APIType::get, ApiUrl::of(QStringLiteral("/pos/api/mobile/peyment-sources")), std::move(options));
         if (const ApiSuccess *success = result.success()) {
             const Json body = decodeBody(success->body);
-            qCInfo(lcOrder).noquote() << "Payment Sources Response: " + toQString(body.dump());
+            qCDebug(lcOrder).noquote() << "Payment Sources Response: " + toQString(body.dump());
             if (statusIs200(member(body, "status"))) {
                 CheckoutSourcesResponse response = CheckoutSourcesResponse::fromJson(member(body, "data"));
                 try {

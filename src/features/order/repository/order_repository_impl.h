@@ -6,6 +6,7 @@
 #include "features/order/repository/offline_action_details.h"
 #include "features/order/repository/offline_replay_step.h"
 #include "features/order/repository/order_repository.h"
+#include "features/order/repository/retried_payment.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,6 +29,8 @@ public:
     QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) override;
     QCoro::Task<void> prepareCachedSearch() override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
+    QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
+                                                          QList<ProductModel> shown) override;
     QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                        std::optional<qint64> page) override;
     QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) override;
@@ -38,6 +41,7 @@ public:
     bool usedCacheFallback() const override { return m_usedCacheFallback; }
 
     QCoro::Task<std::optional<CartResponseModel>> loadCart(QString orderId) override;
+    QCoro::Task<CartRead> readCart(QString orderId) override;
     QCoro::Task<RepositoryCall<std::optional<QString>>>
     addToCart(std::optional<QString> addonIds, std::optional<QString> addonQtys, qint64 productId,
               qint64 quantity, std::optional<QString> specialRequest, AddToCartOptions options = {}) override;
@@ -60,17 +64,26 @@ public:
     QCoro::Task<std::optional<Json>> removeDiscount(QString orderId) override;
     QCoro::Task<std::optional<Json>> getDiscount(QString orderId) override;
     QCoro::Task<std::optional<Json>> deleteOrder(QString orderId) override;
+    QCoro::Task<RepositoryCall<std::optional<Json>>> deleteOrderWithAnswer(QString orderId) override;
     QCoro::Task<std::optional<Json>> applySplitPayment(QString orderId, PaymentAmounts amounts,
                                                        double totalAmount) override;
     QCoro::Task<std::optional<Json>> removeSplitPayment(QString orderId) override;
+    QCoro::Task<RepositoryCall<std::optional<Json>>> sendPayment(int isDraft, QString orderBy,
+                                                                 QString orderId, QString paymentMethod,
+                                                                 double amount,
+                                                                 std::chrono::milliseconds timeout) override;
+    // Without a branch, the active branch of the session.
     QCoro::Task<std::optional<Json>> placeOrder(int isDraft, QString orderBy, QString orderId,
                                                 QString paymentMethod, double amountToBePaid,
                                                 double paidAmount,
-                                                std::optional<QString> branchId = std::nullopt) override;
+                                                std::optional<QString> branchId = std::nullopt);
+    // Pays again an order whose earlier payment request may have reached the back office (no
+    // answer, a time-out, a crash after sending), with the cart's own total: only when its cart is
+    // still open with its lines and its details list no payment. A cart that reads, in a 2xx, with no
+    // lines, or details that list a payment, count as placed and nothing is sent.
     QCoro::Task<RetriedPayment> payIfStillOpen(int isDraft, QString orderBy, QString orderId,
-                                               QString paymentMethod, double amountToBePaid,
-                                               double paidAmount,
-                                               std::optional<QString> branchId = std::nullopt) override;
+                                               QString paymentMethod,
+                                               std::optional<QString> branchId = std::nullopt);
     QCoro::Task<std::optional<QByteArray>> getOrderReceiptPdf(QString orderId) override;
 
     QCoro::Task<void> saveOfflineOrder(SqlRow row, std::optional<QString> cartOrderId) override;
@@ -107,7 +120,10 @@ private:
                                                 qint64 productId, qint64 quantity,
                                                 OfflineActionDetails details);
 
-    static QCoro::Task<RepositoryCall<std::optional<CartResponseModel>>> _loadCartCall(QString orderId);
+    static QCoro::Task<RepositoryCall<CartRead>> _loadCartCall(QString orderId);
+    enum class PaymentListed { yes, no, unreachable };
+    // Whether the back office's details of the order list a payment; a refusal lists none.
+    static QCoro::Task<PaymentListed> _orderDetailsListPayment(QString orderId);
     QCoro::Task<RepositoryCall<bool>> _editCart(QString actionType, APIType type, QString path, Json body,
                                                 QString cartItemId, QString orderId, qint64 rowQuantity,
                                                 bool isSync, QString errorLabel);
@@ -132,16 +148,15 @@ private:
                                                                           std::optional<Json> body,
                                                                           bool acceptsJson, QString orderId,
                                                                           QString errorLabel);
-    QCoro::Task<RepositoryCall<std::optional<Json>>> _placeOrderCall(int isDraft, QString orderBy,
-                                                                     QString orderId, QString paymentMethod,
-                                                                     double amountToBePaid, double paidAmount,
-                                                                     std::optional<QString> branchId);
+    QCoro::Task<RepositoryCall<std::optional<Json>>>
+    _placeOrderCall(int isDraft, QString orderBy, QString orderId, QString paymentMethod,
+                    double amountToBePaid, double paidAmount, std::optional<QString> branchId,
+                    std::optional<std::chrono::milliseconds> timeout);
     QCoro::Task<RepositoryCall<std::optional<Json>>>
     _applySplitPaymentCall(QString orderId, PaymentAmounts amounts, double totalAmount);
-    static QCoro::Task<RepositoryCall<std::optional<Json>>> _sendPayment(QString path, Json body,
-                                                                         QString orderId, QString failedLabel,
-                                                                         QString errorLabel,
-                                                                         QString internalPrefix);
+    static QCoro::Task<RepositoryCall<std::optional<Json>>>
+    _sendPayment(QString path, Json body, QString orderId, QString failedLabel, QString errorLabel,
+                 QString internalPrefix, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
     // What one run of the cart replay knows of the back-office carts it sends to: their rows as they
     // stood when the run first needed them, and the rows the run added itself.

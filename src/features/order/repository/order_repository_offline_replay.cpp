@@ -267,7 +267,8 @@ OrderRepositoryImpl::_matchReplayedAdd(QString orderId, ProductModel added, Cart
         if (loaded.outcome.isNetworkError)
             co_return OfflineReplayStep::networkFailure(QStringLiteral("loadcart: ") +
                                                         loaded.outcome.message.value_or(QString()));
-        view->linesByOrder.insert(orderId, loaded.result ? loaded.result->cartItems : QList<ProductModel>{});
+        view->linesByOrder.insert(orderId,
+                                  loaded.result.cart ? loaded.result.cart->cartItems : QList<ProductModel>{});
     }
     const auto variationOf = [](const ProductModel &line) {
         return line.variationId ? *line.variationId
@@ -422,6 +423,8 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     }
     if (!rows.empty())
         qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
+    int placed = 0;
+    QStringList failures;
 
     for (const SqlRow &row : rows) {
         // A sign-in to another store during the run ends it too.
@@ -479,9 +482,18 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             }
             continue;
         }
-        if (!co_await _settleOfflineOrder(database, id, actionType, step))
+        const bool goesOn = co_await _settleOfflineOrder(database, id, actionType, step);
+        if (!alive)
             co_return;
+        if (step.kind == Kind::done)
+            ++placed;
+        else if (step.kind == Kind::refused || step.kind == Kind::notReplayed)
+            failures.append(QStringLiteral("#%1: %2").arg(logId(id), step.reason));
+        if (!goesOn)
+            break;
     }
+    if (placed > 0 || !failures.isEmpty())
+        emit offlineOrdersSettled(placed, failures);
     // Last, so that the sales go first: the carts earlier runs gave up on and could not delete.
     if (co_await mayGoOn(alive, "orders"))
         co_await _deleteAbandonedCarts(database);
@@ -540,6 +552,9 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     std::optional<QString> openCart;
     try {
         placement = nonEmpty(co_await database.getOfflineOrderPlacement(id));
+        // A sale kept at Submit whose payment got no answer: the live order may be paid already.
+        if (!placement && json_fields::integer(row, "may_be_paid") != 0)
+            placement = nonEmpty(json_fields::optionalText(row, "order_id"));
         if (!placement)
             openCart = nonEmpty(co_await database.getOfflineOrderCart(id));
     } catch (const std::exception &error) {
@@ -555,33 +570,40 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         // The payment may have gone through already: it is sent again only to a cart still open.
         if (!co_await mayGoOn(alive, "orders"))
             co_return stopped();
-        double amount = 0;
-        if (!stored.split.isEmpty()) {
-            // The split went on the cart before it was sent to be paid; the cart still holds it.
-            const auto cart = co_await _loadCartCall(*placement);
-            if (!cart.outcome.success)
-                co_return stepOf(cart, QStringLiteral("reading the cart for its payment"));
-            if (!alive)
-                co_return stopped();
-            amount = cart.result ? cart.result->totalPayable : 0;
-        }
-        const RetriedPayment retried = co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement,
-                                                               paymentMethod, amount, amount, branchId);
+        const RetriedPayment retried =
+            co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement, paymentMethod, branchId);
         switch (retried.kind) {
         case RetriedPayment::Kind::paid:
             co_return OfflineReplayStep::done();
         case RetriedPayment::Kind::alreadyPlaced:
             qCInfo(lcOrder).noquote()
-                << QStringLiteral("Offline order #%1 was placed as order %2 by an earlier run: ")
+                << QStringLiteral("Offline order #%1 was placed as order %2 by an earlier request: ")
                            .arg(logId(id), *placement) +
                        retried.reason;
             co_return OfflineReplayStep::done();
         case RetriedPayment::Kind::refused:
             co_return OfflineReplayStep::refused(retried.reason);
         case RetriedPayment::Kind::unreachable:
+            co_return OfflineReplayStep::networkFailure(retried.reason);
+        case RetriedPayment::Kind::orderUnknown:
+            qCInfo(lcOrder).noquote()
+                << QStringLiteral("Offline order #%1: the back office no longer has order %2; it is built "
+                                  "again from its kept lines: ")
+                           .arg(logId(id), *placement) +
+                       retried.reason;
             break;
         }
-        co_return OfflineReplayStep::networkFailure(retried.reason);
+        if (!alive)
+            co_return stopped();
+        try {
+            co_await database.clearOfflineOrderPlacement(id);
+            openCart = nonEmpty(co_await database.getOfflineOrderCart(id));
+        } catch (const std::exception &error) {
+            co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
+                                                        errorText(error));
+        }
+        if (!alive)
+            co_return stopped();
     }
 
     if (openCart) {
@@ -654,7 +676,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     if (built.kind != Kind::done || !alive)
         co_return built.kind == Kind::done ? stopped() : built;
 
-    // A split goes on the rebuilt cart's own total, and the payment then carries that total.
+    // The payment carries the rebuilt cart's own total, as a live payment of it would; a split goes
+    // on that total first.
     double amount = 0;
     if (!stored.split.isEmpty()) {
         const OfflineReplayStep split = co_await _applyStoredSplit(*orderId, stored.split, &amount);
@@ -662,6 +685,13 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
             co_await _abandonCart(database, id, *orderId);
         if (split.kind != Kind::done || !alive)
             co_return split.kind == Kind::done ? stopped() : split;
+    } else {
+        const auto cart = co_await _loadCartCall(*orderId);
+        if (!cart.result.cart)
+            co_return stepOf(cart, QStringLiteral("reading the cart for its total"));
+        if (!alive)
+            co_return stopped();
+        amount = cart.result.cart->totalPayable;
     }
 
     // Noted before the order goes out: should its answer be lost, the next run asks the back office
@@ -673,8 +703,8 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     }
     if (!co_await mayGoOn(alive, "orders"))
         co_return stopped();
-    const auto call =
-        co_await _placeOrderCall(isDraft ? 1 : 0, orderBy, *orderId, paymentMethod, amount, amount, branchId);
+    const auto call = co_await _placeOrderCall(isDraft ? 1 : 0, orderBy, *orderId, paymentMethod, amount,
+                                               amount, branchId, std::nullopt);
     if (call.outcome.success || paymentAccepted(call.result))
         co_return OfflineReplayStep::done();
     if (waits(call))
@@ -770,13 +800,11 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_applyStoredSplit(QString or
                                                                       double *amount) {
     kit::Liveness alive(this);
     const auto cart = co_await _loadCartCall(orderId);
-    if (!cart.outcome.success)
+    if (!cart.result.cart)
         co_return stepOf(cart, QStringLiteral("reading the cart for its split"));
-    if (!cart.result)
-        co_return OfflineReplayStep::refused(QStringLiteral("the cart for the split read empty"));
     if (!alive)
         co_return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
-    const double total = cart.result->totalPayable;
+    const double total = cart.result.cart->totalPayable;
     const auto call = co_await _applySplitPaymentCall(orderId, std::move(split), total);
     if (!call.outcome.success)
         co_return stepOf(call, QStringLiteral("split payment"));

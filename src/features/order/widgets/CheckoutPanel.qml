@@ -359,6 +359,10 @@ Rectangle {
                             Label {
                                 objectName: "changeLabel"
                                 width: parent.width
+                                // Its line stays level with the collected amount's: a longer
+                                // label ("Amount To Be Refunded") draws smaller, not cut.
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: Math.round(Ui.sp(9))
                                 elide: Text.ElideRight
                                 text: checkout.changeLabel
                                 font.pixelSize: Ui.sp(13)

@@ -151,6 +151,8 @@ Rectangle {
             objectName: "productDescription"
             anchors.top: titleText.bottom
             width: parent.width
+            // A price moved above the stepper may need its line.
+            visible: !priceRow.stacked || details.height >= titleText.height + implicitHeight + priceRow.implicitHeight
             text: card.info.description ? card.info.description : qsTrId("n_a")
             font.family: OrderTheme.fontFamily
             font.pixelSize: Ui.sp(card.wide ? 12 : 11)
@@ -163,17 +165,31 @@ Rectangle {
 
         Item {
             id: priceRow
+            // Once the stepper shows, a price that no longer fits beside it takes the line above it
+            // instead of shrinking to a few pixels.
+            readonly property bool stacked: quantityControl.showStepper
+                                            && priceMetrics.advanceWidth > width - stepper.implicitWidth - Ui.w(4)
             anchors.bottom: parent.bottom
             width: parent.width
-            implicitHeight: Math.max(priceColumn.implicitHeight, quantityControl.height)
+            implicitHeight: stacked ? priceColumn.implicitHeight + quantityControl.height + Ui.h(2)
+                                    : Math.max(priceColumn.implicitHeight, quantityControl.height)
             height: implicitHeight
+
+            TextMetrics {
+                id: priceMetrics
+                font.family: OrderTheme.fontFamily
+                font.weight: card.wide ? Font.ExtraBold : Font.Bold
+                font.pixelSize: Ui.sp(card.wide ? 14 : 13)
+                text: card.formattedPrice
+            }
 
             Column {
                 id: priceColumn
                 anchors.left: parent.left
-                anchors.right: quantityControl.left
-                anchors.rightMargin: Ui.w(4)
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: priceRow.stacked ? parent.right : quantityControl.left
+                anchors.rightMargin: priceRow.stacked ? 0 : Ui.w(4)
+                anchors.top: priceRow.stacked ? parent.top : undefined
+                anchors.verticalCenter: priceRow.stacked ? undefined : parent.verticalCenter
                 Label {
                     objectName: "productPrice"
                     width: parent.width
@@ -205,7 +221,8 @@ Rectangle {
             Item {
                 id: quantityControl
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.bottom: priceRow.stacked ? parent.bottom : undefined
+                anchors.verticalCenter: priceRow.stacked ? undefined : parent.verticalCenter
                 readonly property bool showStepper: card.cartQuantity >= 1
                 height: Ui.w(card.wide ? 34 : 30)
                 width: showStepper ? stepper.implicitWidth : addButton.width

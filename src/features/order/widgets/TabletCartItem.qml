@@ -76,6 +76,7 @@ Item {
 
     Column {
         id: details
+        objectName: "cartLineDetails"
         anchors.left: picture.right
         anchors.leftMargin: Ui.w(10)
         anchors.right: actions.left
@@ -128,7 +129,9 @@ Item {
                 required property var modelData
                 width: details.width
                 height: addonName.implicitHeight
-                Rectangle { id: dot; width: Ui.w(5); height: width; radius: width / 2; color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
+                // Anchored, not placed at x 0, so that it stands at the start of the line in Arabic too and
+                // the name beside it stays inside the column.
+                Rectangle { id: dot; anchors.left: parent.left; width: Ui.w(5); height: width; radius: width / 2; color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     id: addonName
                     objectName: "addonRowName"

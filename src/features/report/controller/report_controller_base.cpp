@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -58,15 +59,25 @@ const QColor warningColour(255, 152, 0);
 const QColor errorColour(244, 67, 54);
 const QColor successColour(76, 175, 80);
 
+// A line the back office names as the sum of its group, in English or Arabic.
+bool readsAsTotal(const QString &name) {
+    const QString text = name.trimmed().toLower();
+    return text.contains(QLatin1String("total")) || text.contains(QStringLiteral("إجمالي")) ||
+           text.contains(QStringLiteral("اجمالي")) || text.contains(QStringLiteral("مجموع"));
+}
+
 QVariantList viewOf(const QList<ReportGroupModel> &groups) {
     QVariantList list;
     for (const ReportGroupModel &group : groups) {
         QVariantList lines;
-        for (const ReportItemModel &item : group.data) {
+        for (qsizetype i = 0; i < group.data.size(); ++i) {
+            const ReportItemModel &item = group.data[i];
             QVariantMap line;
             line.insert(QStringLiteral("name"), item.name);
             line.insert(QStringLiteral("quantity"), item.quantity);
             line.insert(QStringLiteral("amount"), item.amount);
+            // Only a closing sum is set apart: a group of sources ends with just another source.
+            line.insert(QStringLiteral("isTotal"), i == group.data.size() - 1 && readsAsTotal(item.name));
             lines.append(line);
         }
         QVariantMap entry;
@@ -97,6 +108,11 @@ void closeBusyIndicator(int &id) {
 
 ReportControllerBase::ReportControllerBase(QObject *parent)
     : kit::Controller(parent) {
+    connect(this, &ReportControllerBase::datesChanged, this, &ReportControllerBase::chosenDaysTextChanged);
+    connect(this, &ReportControllerBase::selectedFilterChanged, this,
+            &ReportControllerBase::chosenDaysTextChanged);
+    connect(&kit::Translator::instance(), &kit::Translator::languageChanged, this,
+            &ReportControllerBase::chosenDaysTextChanged);
     // Permissions that load after the screens were built change the offered filters.
     if (auto *permissions = kit::Registry::instance().find<PermissionService>())
         connect(permissions, &PermissionService::permissionsChanged, this,
@@ -133,6 +149,23 @@ std::optional<QString> ReportControllerBase::_getDatesString() const {
     return requestDay(m_startDate, pattern) + QStringLiteral(" to ") + requestDay(last, pattern);
 }
 
+QString ReportControllerBase::chosenDaysText() const {
+    QDate first;
+    QDate last;
+    if (m_selectedFilter == QLatin1String("range")) {
+        first = m_startDate;
+        last = m_endDate;
+    } else if (m_selectedFilter == QLatin1String("custom_datetime")) {
+        first = m_fromDatetime;
+        last = m_toDatetime;
+    }
+    if (!first.isValid())
+        return {};
+    const QString pattern = QStringLiteral("dd/MMM/yyyy");
+    return requestDay(first, pattern) + u' ' + translated(QStringLiteral("to")) + u' ' +
+           requestDay(last.isValid() ? last : first, pattern);
+}
+
 std::optional<QString> ReportControllerBase::_getFromDatetimeString() const {
     if (m_selectedFilter != QLatin1String("custom_datetime") || !m_fromDatetime.isValid())
         return std::nullopt;
@@ -167,12 +200,28 @@ ReportFilter ReportControllerBase::currentFilter() const {
 }
 
 void ReportControllerBase::fetchReports() {
+    // Opening a report asks for it three times (its first look-up, the page's first frame, the
+    // dashboard's tab): while the same report is on its way, the later asks are answered by it.
+    const QString asked = cacheKey(QString());
+    if (m_loadInFlight == asked)
+        return;
+    m_loadInFlight = asked;
     kit::spawn(loadReports(), QStringLiteral("⚠️ Loading the %1:").arg(reportNoun()));
 }
 
 QCoro::Task<void> ReportControllerBase::loadReports() {
     const kit::Liveness alive(this);
     const quint64 generation = ++m_loadGeneration;
+    // However the load ends, a later ask sends again.
+    struct InFlightEnd {
+        QPointer<ReportControllerBase> owner;
+        quint64 generation;
+        ~InFlightEnd() {
+            if (owner && owner->m_loadGeneration == generation)
+                owner->m_loadInFlight.reset();
+        }
+    };
+    const InFlightEnd inFlightEnd{this, generation};
     setLoading(true);
     setErrorMessage(QString());
     const ReportFilter filter = currentFilter();
@@ -285,6 +334,8 @@ void ReportControllerBase::selectOrderType(const QString &value) {
 }
 
 void ReportControllerBase::clearData() {
+    // A branch switch clears first: the report asked next is another branch's.
+    m_loadInFlight.reset();
     setReportGroups({});
 }
 
@@ -315,7 +366,8 @@ QCoro::Task<void> ReportControllerBase::printReportTask() {
         // Only a PDF goes to the printer; an error page from the back office would print as garbage.
         if (pdf && ServerInvoicePrinter::isValidPdf(*pdf)) {
             const QString jobName = QStringLiteral("Report_") + localStamp();
-            auto printing = ServerInvoicePrinter::openPdfPreview(jobName, *pdf);
+            auto printing = ServerInvoicePrinter::openPdfPreview(jobName, *pdf, 1,
+                                                                 QStringLiteral("could_not_print_report"));
             co_await std::move(printing);
         } else {
             showNotice(QStringLiteral("error"), translated(QStringLiteral("could_not_print_report")),

@@ -34,6 +34,9 @@ class ReportControllerBase : public kit::Controller {
     Q_PROPERTY(QDate endDate READ endDate NOTIFY datesChanged)
     Q_PROPERTY(QDate fromDatetime READ fromDatetime NOTIFY datesChanged)
     Q_PROPERTY(QDate toDatetime READ toDatetime NOTIFY datesChanged)
+    // The chosen days of a custom filter as the filter shows them ("01/Mar/2026 to 07/Mar/2026"),
+    // "" for the other filters.
+    Q_PROPERTY(QString chosenDaysText READ chosenDaysText NOTIFY chosenDaysTextChanged)
     Q_PROPERTY(bool isPrinting READ isPrinting NOTIFY isPrintingChanged)
     Q_PROPERTY(QStringList filterOptions READ filterOptions NOTIFY filterOptionsChanged)
 public:
@@ -44,6 +47,7 @@ public:
     void onInit() override;
 
     bool isLoading() const { return m_isLoading; }
+    QString chosenDaysText() const;
     QString errorMessage() const { return m_errorMessage; }
     const QList<ReportGroupModel> &reportGroups() const { return m_reportGroups; }
     QVariantList reportGroupsForView() const { return m_groupsForView; }
@@ -90,6 +94,7 @@ signals:
     void selectedFilterChanged();
     void selectedOrderTypeChanged();
     void datesChanged();
+    void chosenDaysTextChanged();
     void isPrintingChanged();
     void filterOptionsChanged();
 
@@ -124,5 +129,7 @@ private:
     bool m_isPrinting = false;
     // Only the latest load writes what the screen shows.
     quint64 m_loadGeneration = 0;
+    // The filters of the load on its way (its cache key without the branch), none between loads.
+    std::optional<QString> m_loadInFlight;
     ReportRepositoryImpl m_repository;
 };

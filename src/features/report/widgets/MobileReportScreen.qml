@@ -50,6 +50,7 @@ Page {
                                  return { text: screen.controller.getDisplayFilterName(key), value: key } }))
                              : []
                     current: screen.controller ? screen.controller.selectedFilter : ""
+                    shownText: screen.controller ? screen.controller.chosenDaysText : ""
                     onChosen: function(value) {
                         if (value === "range" || value === "custom_datetime")
                             screen._showDateRangePicker(value === "custom_datetime")

@@ -12,6 +12,8 @@ ColumnLayout {
     property string label
     property var entries: []
     property string current
+    // Shown in place of the current entry's text when set (the days of a custom range).
+    property string shownText
     property bool wide: false
 
     signal chosen(string value)
@@ -40,7 +42,7 @@ ColumnLayout {
         font.pixelSize: Ui.sp(13)
         // Reading count follows a new list of entries as well as a new current value.
         currentIndex: count > 0 ? indexOfValue(box.current) : -1
-        displayText: currentIndex >= 0 ? currentText : ""
+        displayText: box.shownText !== "" ? box.shownText : currentIndex >= 0 ? currentText : ""
         onActivated: function(index) {
             const value = box.entries[index].value
             currentIndex = Qt.binding(function() { return count > 0 ? indexOfValue(box.current) : -1 })

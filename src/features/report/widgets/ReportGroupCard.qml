@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Valdrin.Kit
 import Valdrin.Core
 
-// One block of a report: its name, the column headings and its lines. The wide form sets the last
-// line apart (a divider above it, bold texts).
+// One block of a report: its name, the column headings and its lines. The wide form sets a closing
+// total line apart (a divider above it, bold texts).
 Rectangle {
     id: card
     objectName: "reportGroupCard"
@@ -57,7 +57,7 @@ Rectangle {
                 id: lineBlock
                 required property var modelData
                 required property int index
-                readonly property bool last: card.wide && index === card.lines.length - 1
+                readonly property bool last: card.wide && modelData.isTotal === true
                 Layout.fillWidth: true
                 spacing: Ui.h(4)
                 Rectangle {

@@ -280,7 +280,7 @@ Page {
                             width: Ui.w(48); height: width
                             radius: Ui.r(12)
                             color: Qt.rgba(page.stateColor.r, page.stateColor.g, page.stateColor.b, 0.12)
-                            AppIcon { anchors.centerIn: parent; name: "table"; size: Ui.w(26); color: page.stateColor }
+                            AppIcon { objectName: "qrTableIcon"; anchors.centerIn: parent; name: "table"; size: Ui.w(26); color: page.stateColor }
                         }
                         Column {
                             anchors.left: tile.right
@@ -346,6 +346,7 @@ Page {
                         color: Qt.rgba(page.stateColor.r, page.stateColor.g, page.stateColor.b, 0.08)
                         AppIcon {
                             id: stateIcon
+                            objectName: "qrStateIcon"
                             anchors.left: parent.left
                             anchors.leftMargin: Ui.w(12)
                             anchors.top: parent.top

@@ -284,8 +284,11 @@ Page {
                      && !(overview.tables.isLoading && overview.tables.tables.count === 0)
             clip: true
             boundsBehavior: Flickable.DragOverBounds
-            cellWidth: width / tableArea.columns
-            cellHeight: cellWidth / tableArea.aspect
+            // Fewer tables than columns share the row's room, each up to twice a column, so that
+            // names and badges have it; the rule's column still sets the height.
+            readonly property real ruleCellWidth: width / tableArea.columns
+            cellWidth: Math.min(width / Math.max(1, Math.min(tableArea.columns, count)), 2 * ruleCellWidth)
+            cellHeight: ruleCellWidth / tableArea.aspect
             // Room for the pull's indicator above the first cards while its load runs.
             topMargin: tableArea.pullRefreshing ? Ui.h(52) : 0
             model: overview.tables ? overview.tables.shown : null

@@ -34,6 +34,40 @@ Rectangle {
     readonly property real actionHeight: compact ? Ui.h(32) : Ui.h(36)
     readonly property real chipHeight: compact ? Ui.h(20) : Ui.h(24)
 
+    // The name and the badge share the header when both fit whole; otherwise the badge leads the
+    // chips, and each keeps its words. A phone's narrow card has no line to spare: there the badge
+    // takes what the whole name leaves, down to its dot.
+    readonly property bool badgeAmongChips:
+        !compact && nameLabel.implicitWidth + Ui.w(6) + headerBadge.naturalWidth > header.textRoom
+
+    component StateBadge: Rectangle {
+        id: badge
+        objectName: "tableCardBadge"
+        readonly property string text: qsTrId(TableStatePalette.labelKey(card.flag))
+        readonly property real naturalWidth: Ui.w(26) + badgeLabel.implicitWidth
+        property real room: naturalWidth
+        width: Math.min(naturalWidth, room)
+        height: card.chipHeight
+        radius: height / 2
+        color: card.tint
+        border.color: TableStatePalette.faded(card.accent, 0.25)
+        Row {
+            anchors.centerIn: parent
+            spacing: Ui.w(4)
+            Rectangle { width: Ui.w(6); height: width; radius: width / 2; color: card.accent; anchors.verticalCenter: parent.verticalCenter }
+            Label {
+                id: badgeLabel
+                objectName: "tableCardBadgeText"
+                text: badge.text
+                width: Math.max(0, badge.width - Ui.w(26))
+                elide: Text.ElideRight
+                font.pixelSize: Ui.sp(11)
+                font.bold: true
+                color: card.accent
+            }
+        }
+    }
+
     radius: Ui.r(16)
     color: "white"
     border.width: pending ? 1.6 : 1
@@ -60,6 +94,8 @@ Rectangle {
         spacing: card.compact ? Ui.h(5) : Ui.h(8)
 
         Item {
+            id: header
+            readonly property real textRoom: width - tile.width - nameLabel.anchors.leftMargin
             width: parent.width
             height: card.headerHeight
             Rectangle {
@@ -77,8 +113,8 @@ Rectangle {
                 objectName: "tableCardName"
                 anchors.left: tile.right
                 anchors.leftMargin: card.compact ? Ui.w(5) : Ui.w(8)
-                anchors.right: badge.left
-                anchors.rightMargin: Ui.w(6)
+                anchors.right: card.badgeAmongChips ? parent.right : headerBadge.left
+                anchors.rightMargin: card.badgeAmongChips ? 0 : Ui.w(6)
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.label
                 font.pixelSize: card.compact ? Ui.sp(13) : Ui.sp(15)
@@ -87,37 +123,13 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 color: TableDialogTheme.text
             }
-            Rectangle {
-                id: badge
-                objectName: "tableCardBadge"
-                property string text: qsTrId(TableStatePalette.labelKey(card.flag))
+            StateBadge {
+                id: headerBadge
+                visible: !card.badgeAmongChips
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // The table's name comes first: the badge takes what the whole name leaves, down to its dot.
-                readonly property real naturalWidth: Ui.w(6) + Ui.w(4) + badgeMetrics.advanceWidth + Ui.w(16)
-                width: Math.max(Ui.w(28),
-                                Math.min(naturalWidth, parent.width - tile.width - nameLabel.anchors.leftMargin
-                                                       - nameLabel.anchors.rightMargin - nameLabel.implicitWidth))
-                height: card.compact ? Ui.h(20) : Ui.h(24)
-                radius: height / 2
-                color: card.tint
-                border.color: TableStatePalette.faded(card.accent, 0.25)
-                TextMetrics { id: badgeMetrics; font: badgeLabel.font; text: badge.text }
-                Row {
-                    id: badgeRow
-                    anchors.centerIn: parent
-                    spacing: Ui.w(4)
-                    Rectangle { width: Ui.w(6); height: width; radius: width / 2; color: card.accent; anchors.verticalCenter: parent.verticalCenter }
-                    Label {
-                        id: badgeLabel
-                        text: badge.text
-                        width: Math.max(0, badge.width - Ui.w(26))
-                        elide: Text.ElideRight
-                        font.pixelSize: Ui.sp(11)
-                        font.bold: true
-                        color: card.accent
-                    }
-                }
+                room: card.compact ? Math.max(Ui.w(28), header.textRoom - nameLabel.implicitWidth - Ui.w(6))
+                                   : header.textRoom
             }
         }
 
@@ -149,6 +161,7 @@ Rectangle {
                     }
                 }
             }
+            StateBadge { visible: card.badgeAmongChips; room: card.width - Ui.w(24) }
             InfoChip { objectName: "tableCardSeats"; icon: "person"; tone: "#64748B"; text: card.capacity + " " + qsTrId("seats") }
             InfoChip { objectName: "tableCardWaiter"; visible: card.trimmedStaff !== ""; icon: "person"; tone: "#2563EB"; text: card.trimmedStaff }
             InfoChip { objectName: "tableCardOrder"; visible: card.trimmedOrder !== ""; icon: "receipt"; tone: "#7C3AED"; text: "#" + card.trimmedOrder }

@@ -134,6 +134,29 @@ private slots:
         QCOMPARE(m_catalogue->searches(), QStringList({QStringLiteral("50% off #2")}));
     }
 
+    // The cache read again beside the list read before: an unchanged table gives that list itself, a
+    // changed one every row as read, and a shorter one the rows left.
+    void cachedProductsReadAgainBesideTheLastRead() {
+        awaitTask(db().insertProducts(
+            {GarmentProductModel::fromJson(FakeCatalogueBackOffice::garmentProduct(1)).toMap(),
+             GarmentProductModel::fromJson(FakeCatalogueBackOffice::product(2)).toMap(),
+             GarmentProductModel::fromJson(FakeCatalogueBackOffice::product(3)).toMap()}));
+        const QList<GarmentProductModel> first = awaitTask(m_repository->getCachedProductsBeside({}));
+        QCOMPARE(first, awaitTask(m_repository->getCachedProducts(std::nullopt)));
+        QCOMPARE(first.size(), 3);
+        QVERIFY(awaitTask(m_repository->getCachedProductsBeside(first)).isSharedWith(first));
+
+        awaitTask(db().updateProductQuantity(2, 9));
+        const QList<GarmentProductModel> changed = awaitTask(m_repository->getCachedProductsBeside(first));
+        QVERIFY(!changed.isSharedWith(first));
+        QCOMPARE(changed, awaitTask(m_repository->getCachedProducts(std::nullopt)));
+        QVERIFY(!(changed == first));
+
+        awaitTask(db().deleteProduct(changed.last().id));
+        const QList<GarmentProductModel> shorter = awaitTask(m_repository->getCachedProductsBeside(changed));
+        QCOMPARE(shorter, changed.first(2));
+    }
+
     void failedSearchFallsBackToTitles() {
         awaitTask(db().insertProducts(
             {GarmentProductModel::fromJson(FakeCatalogueBackOffice::product(7, "Blue Shirt")).toMap(),

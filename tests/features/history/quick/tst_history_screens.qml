@@ -132,6 +132,81 @@ Item {
             compare(named(page, "footerText").text, data.text)
         }
 
+        // The type filter hides rows on the screen alone: the first number counts what is listed.
+        function test_footerFollowsTheTypeFilter_data() {
+            return [
+                { tag: "all", type: "all", text: "SHOWING 8 OF 8 ORDERS" },
+                { tag: "pos", type: "pos", text: "SHOWING 4 OF 8 ORDERS" },
+                { tag: "website", type: "website", text: "SHOWING 4 OF 8 ORDERS" },
+                { tag: "table qr", type: "menus", text: "SHOWING 0 OF 8 ORDERS" }
+            ]
+        }
+        function test_footerFollowsTheTypeFilter(data) {
+            const lists = Object.assign({}, standardLists)
+            lists.completed = { rows: 8, total: 8, lastPage: 1, websiteRows: 4 }
+            reload(lists)
+            const page = show(tabletHistory, 1280, 800, {})
+            history.setSelectedOrderType(data.type)
+            wait(20)
+            compare(named(page, "footerText").text, data.text)
+            compare(all(page, "historyRow").filter(function(row) { return row.visible }).length,
+                    history.shownOrders.count)
+            history.setSelectedOrderType("all")
+        }
+
+        // Each filter of the wide band, chosen as a user does: each list is asked for once.
+        function test_aFilterChangeAsksEachListOnce_data() {
+            return [
+                { tag: "order type", filter: "orderTypeFilter", entry: "POS" },
+                { tag: "payment type", filter: "paymentFilter", entry: "Cash" },
+                { tag: "order source", filter: "sourceFilter", entry: "Talabat" },
+                { tag: "date", filter: "dateFilter", entry: "Yesterday" }
+            ]
+        }
+        function test_aFilterChangeAsksEachListOnce(data) {
+            const page = show(tabletHistory, 1280, 800, {})
+            tryVerify(function() { return history.paymentMethods.length > 0 && history.orderSources.length > 0 })
+            settle()
+            wait(100)
+            testHelper.clearRequests()
+            mouseClick(named(page, data.filter))
+            let entry = null
+            tryVerify(function() {
+                const entries = all(overlay(), "filterEntry").filter(function(item) {
+                    return item.visible && named(item, "filterEntryText").text === data.entry
+                })
+                entry = entries.length ? entries[0] : null
+                return entry !== null
+            })
+            wait(50)
+            mouseClick(entry)
+            settle()
+            wait(300)
+            compare(testHelper.pagesAsked("completed"), [1])
+            compare(testHelper.pagesAsked("archived"), [1])
+            compare(testHelper.pagesAsked("drafts"), [1])
+        }
+
+        // The phone's filter sheet: a choice, then Apply, asks each list once.
+        function test_thePhoneSheetAsksEachListOnce() {
+            const lists = Object.assign({}, standardLists)
+            lists.completed = { rows: 20, total: 60, lastPage: 3 }
+            reload(lists)
+            const page = show(mobileHistory, 360, 690, {})
+            settle()
+            wait(200)
+            testHelper.clearRequests()
+            mouseClick(named(page, "filterButton"))
+            tryVerify(function() { return shown(overlay(), "applyFilters") })
+            wait(100)
+            mouseClick(named(overlay(), "applyFilters"))
+            settle()
+            wait(300)
+            compare(testHelper.pagesAsked("completed"), [1])
+            compare(testHelper.pagesAsked("archived"), [1])
+            compare(testHelper.pagesAsked("drafts"), [1])
+        }
+
         function test_footerFollowsTheLanguage() {
             const lists = Object.assign({}, standardLists)
             lists.completed = { rows: 15, total: 60, lastPage: 1 }

@@ -85,7 +85,9 @@ class TestHomeSwitch : public QObject {
         m_office->clearRequests();
     }
 
+    // The network gone, and with it the back office.
     void goOffline() {
+        m_office->stopListening();
         m_network->sendEvent({ConnectionKind::none});
         QTRY_VERIFY(!m_connectivity->isOnline());
     }
@@ -263,6 +265,7 @@ private slots:
         QCOMPARE(kit::Notices::instance().shown().back().background, QColor(0xF4, 0x43, 0x36));
         QVERIFY(m_history->calls.isEmpty());
 
+        QVERIFY(m_office->listenAgain());
         m_network->sendEvent({ConnectionKind::wifi});
         QTRY_VERIFY(m_connectivity->isOnline());
         switching();

@@ -339,6 +339,32 @@ private slots:
         QTRY_VERIFY(drawerGone(drawer));
     }
 
+    // "Switch Branch (Main branch)" is read whole in both drawers: a second line, not an ellipsis.
+    void aLongDrawerEntryKeepsItsWords_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(360, 690);
+    }
+
+    void aLongDrawerEntryKeepsItsWords() {
+        QFETCH(QSize, size);
+        setForm(size);
+        showTab(0);
+        m_home->showNavigationDrawer();
+        const QString drawer = size.width() > 600 ? "appTabletDrawer" : "homePhoneDrawer";
+        QTRY_VERIFY(drawerOpen(drawer));
+        QQuickItem *entry = item("drawerSwitchBranch");
+        QVERIFY(entry);
+        entry->setProperty("label", QStringLiteral("Switch Branch (Main branch)"));
+        QVERIFY(m_screen.settle());
+        QQuickItem *label = m_screen.item("drawerEntryLabel", entry);
+        QVERIFY(label);
+        QVERIFY(!label->property("truncated").toBool());
+        QVERIFY(label->height() <= entry->height());
+        QMetaObject::invokeMethod(m_screen.window()->findChild<QObject *>(drawer), "close");
+        QTRY_VERIFY(drawerGone(drawer));
+    }
+
     void noQmlWarnings() {
         const QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));

@@ -134,7 +134,43 @@ private slots:
         openSignIn();
         resize(size);
         QTRY_COMPARE(item("loginView")->property("wide").toBool(), wide);
-        QCOMPARE(item("loginLogo")->height(), kit::Units::instance().h(wide ? 160 : 120));
+        // The logo gives up height first when the window is short.
+        QVERIFY(item("loginLogo")->height() <= kit::Units::instance().h(wide ? 160 : 120) + 0.5);
+        QVERIFY(item("loginLogo")->height() >= kit::Units::instance().h(wide ? 80 : 60) - 0.5);
+    }
+
+    // The credential card fits the window down to 720 high, in both languages; a shorter window
+    // scrolls to the card's end.
+    void theCardFitsOrScrolls_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("1280 x 800, English") << QSize(1280, 800) << "en_US" << true;
+        QTest::newRow("1280 x 800, Arabic") << QSize(1280, 800) << "ar_SA" << true;
+        QTest::newRow("1280 x 720") << QSize(1280, 720) << "en_US" << true;
+        QTest::newRow("1020 x 596") << QSize(1020, 596) << "en_US" << false;
+        QTest::newRow("360 x 690") << QSize(360, 690) << "ar_SA" << false;
+    }
+
+    void theCardFitsOrScrolls() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(bool, fits);
+        openSignIn();
+        QVERIFY(m_screen.setForm(size, language));
+        settle();
+        QQuickItem *card = item("credentialCard");
+        const qreal cardBottom = card->mapToScene(QPointF(0, card->height())).y();
+        if (fits) {
+            QVERIFY2(cardBottom <= size.height(), qPrintable(QString::number(cardBottom)));
+        } else if (cardBottom > size.height()) {
+            QQuickItem *scroller = card->parentItem()->parentItem()->parentItem();
+            QVERIFY(scroller->property("contentHeight").toReal() > scroller->height());
+            QVERIFY(scroller->property("contentHeight").toReal() >=
+                    card->mapToItem(scroller->childItems().first(), QPointF(0, card->height())).y());
+        }
+        shoot(
+            QStringLiteral("login-fits-%1x%2-%3").arg(size.width()).arg(size.height()).arg(language.left(2)));
     }
 
     void thePasswordEyeToggles() {

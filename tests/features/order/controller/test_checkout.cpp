@@ -675,48 +675,6 @@ private slots:
         QVERIFY(engine().cartItems()->isEmpty());
     }
 
-    // The shared step of the offline replay: the cart of an order whose payment got no answer is
-    // read first; it is paid again only while it is still open, and counts as placed once it is not.
-    void aTimedOutOrderIsCheckedBeforeItIsPaidAgain_data() {
-        QTest::addColumn<Reply>("cart");
-        QTest::addColumn<int>("paymentsSentAgain");
-        QTest::addColumn<bool>("placed");
-        QTest::newRow("placed by the first request")
-            << Reply::json({{"status", 200}, {"order_id", "5012"}, {"cart_items", Json::array()}}) << 0
-            << true;
-        QTest::newRow("still open")
-            << Reply::json(
-                   {{"status", 200},
-                    {"order_id", "5012"},
-                    {"cart_items", Json::array({{{"cart_id", 901}, {"product_id", 1}, {"quantity", 1}}})}})
-            << 1 << true;
-        QTest::newRow("back office out of reach") << Reply::status(503) << 0 << false;
-    }
-
-    void aTimedOutOrderIsCheckedBeforeItIsPaidAgain() {
-        QFETCH(Reply, cart);
-        QFETCH(int, paymentsSentAgain);
-        QFETCH(bool, placed);
-        ApiClient::setDefaultTimeout(150ms);
-        m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5012}}).delayed(600));
-        openOrder();
-        engine().setOrderType(QStringLiteral("Website"));
-        engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
-        awaitTask(engine().submitOrder(false));
-        QCOMPARE(engine().cartItems()->size(), 1);
-        QVERIFY(lastNotice()->message.contains(QStringLiteral("not known")));
-        QCOMPARE(engine().orderWithUnknownResult(), QStringLiteral("5012"));
-
-        m_office->script("GET", loadCartPath, cart);
-        m_office->script("POST", placePath, Reply::json({{"status", 200}, {"order_id", 5012}}));
-        m_office->clearRequests();
-        awaitTask(engine().submitOrder(false));
-        QCOMPARE(paths().first(), loadCartPath);
-        QCOMPARE(m_office->requests(placePath).size(), paymentsSentAgain);
-        QCOMPARE(engine().cartItems()->isEmpty(), placed);
-        QCOMPARE(engine().orderWithUnknownResult(), placed ? QString() : QStringLiteral("5012"));
-    }
-
     void aHandedOverTableIsADineInOrderAndIsFreedOnceItIsPlaced_data() {
         QTest::addColumn<bool>("draft");
         QTest::newRow("placed") << false;
@@ -829,16 +787,16 @@ private slots:
                                 {"online_order_id", "5012"}}));
     }
 
-    // The payment reached the back office and no definite answer came back: the next submission
-    // reads the cart first, finds it placed and pays nothing again.
-    void aPaymentWithoutADefiniteAnswerIsPaidOnce_data() {
+    // The payment reached the back office and no definite answer came back: the sale is kept at once
+    // as an order that may be paid, naming the order, and the cashier is not asked to submit again.
+    void aPaymentWithoutADefiniteAnswerIsKeptAsMaybePaid_data() {
         QTest::addColumn<int>("fault");
         QTest::newRow("connection closed after the payment")
             << int(FakeOrderBackOffice::Fault::closedAfterWork);
         QTest::newRow("502 after the payment") << int(FakeOrderBackOffice::Fault::serverErrorAfter);
     }
 
-    void aPaymentWithoutADefiniteAnswerIsPaidOnce() {
+    void aPaymentWithoutADefiniteAnswerIsKeptAsMaybePaid() {
         QFETCH(int, fault);
         FakeOrderBackOffice shop(*m_office);
         ApiClient::Options add;
@@ -850,24 +808,37 @@ private slots:
         engine()._recalcTotalsLocally();
         engine().setCurrentOrderId(QStringLiteral("5000"));
         awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5000")));
-        bool faulty = true;
         shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
-            return faulty && request.path == placePath ? FakeOrderBackOffice::Fault(fault)
-                                                       : FakeOrderBackOffice::Fault::none;
+            return request.path == placePath ? FakeOrderBackOffice::Fault(fault)
+                                             : FakeOrderBackOffice::Fault::none;
         });
         engine().setOrderType(QStringLiteral("Website"));
         engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
         awaitTask(engine().submitOrder(false));
-        QCOMPARE(engine().cartItems()->size(), 1);
-        QCOMPARE(engine().orderWithUnknownResult(), QStringLiteral("5000"));
-        QCOMPARE(shop.carts().at(5000).payments, 1);
-
-        faulty = false;
-        awaitTask(engine().submitOrder(false));
         QVERIFY(engine().cartItems()->isEmpty());
         QCOMPARE(shop.carts().at(5000).payments, 1);
         QCOMPARE(m_office->requests(placePath).size(), 1);
-        QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
+        const SqlRows kept = awaitTask(DatabaseHelper::instance().getPendingOfflineOrders());
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept.front()["order_id"], Json("5000"));
+        QCOMPARE(kept.front()["may_be_paid"], Json(1));
+        QCOMPARE(lastNotice()->message,
+                 kit::Translator::instance().text(QStringLiteral("order_kept_unanswered")));
+    }
+
+    // A cancel that the back office turns down still gives the cashier an empty cart, with its words.
+    void aCancelTheBackOfficeRefusesStillEmptiesTheCart() {
+        m_office->script("POST", QStringLiteral("/pos/api/mobile/deleteorder"),
+                         Reply::json({{"status", 422}, {"message", "Order already placed"}}, 422));
+        openOrder();
+        QSignalSpy asked(&engine(), &OrderController::cancelConfirmationRequested);
+        auto cancelling = engine().cancelCheckoutAndOrder();
+        QTRY_COMPARE(asked.size(), 1);
+        engine().answerCancelConfirmation(true);
+        awaitTask(std::move(cancelling));
+        QVERIFY(engine().cartItems()->isEmpty());
+        QCOMPARE(engine().currentOrderId(), QString());
+        QCOMPARE(lastNotice()->message, QStringLiteral("Order already placed"));
     }
 };
 

@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <map>
 #include <numeric>
 
 using namespace std::chrono_literals;
@@ -36,6 +38,14 @@ OrderSourceModel takeAway() {
     made.is_active = QStringLiteral("yes");
     made.sources_type = QStringLiteral("pos");
     return made;
+}
+
+// Payments the back office carried out, over all carts.
+int paymentsCarriedOut(const FakeOrderBackOffice &shop) {
+    int payments = 0;
+    for (const auto &[id, cart] : shop.carts())
+        payments += cart.payments;
+    return payments;
 }
 
 int totalPayments(const FakeOrderBackOffice &shop) {
@@ -483,6 +493,143 @@ private slots:
             QTest::qWait(50);
         }
         QCOMPARE(m_office->requests().size(), sent);
+    }
+
+    // The payment itself meets the fault. Submit decides within the bound: the sale is placed, or
+    // kept (as never sent, or as possibly paid); once the back office answers again every order is
+    // placed once, paid once, with its total.
+    void aPaymentFaultEndsSubmitWithinTheBoundAndPaysOnce_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("keepsLines");
+        QTest::addColumn<bool>("mayBePaid");
+        QTest::newRow("refused") << QStringLiteral("refused") << false << false;
+        QTest::newRow("held past the bound") << QStringLiteral("paused") << false << true;
+        QTest::newRow("held past the bound, lines kept") << QStringLiteral("paused") << true << true;
+        QTest::newRow("carried out, then closed") << QStringLiteral("closed") << false << true;
+        QTest::newRow("carried out, then closed, lines kept") << QStringLiteral("closed") << true << true;
+        QTest::newRow("carried out, answer released late") << QStringLiteral("held") << false << true;
+        QTest::newRow("503 before") << QStringLiteral("503") << false << true;
+        QTest::newRow("502 after") << QStringLiteral("502") << true << true;
+    }
+
+    void aPaymentFaultEndsSubmitWithinTheBoundAndPaysOnce() {
+        QFETCH(QString, fault);
+        QFETCH(bool, keepsLines);
+        QFETCH(bool, mayBePaid);
+        m_shop->setCatalogue(Json::array({{{"id", 1}, {"price", "1.000"}}, {{"id", 2}, {"price", "1.250"}}}));
+        m_shop->setPlacedCartsKeepLines(keepsLines);
+        startEngine();
+        addProducts({1, 2});
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        awaitTask(m_engine->submitTakeAwayDetails());
+        QTRY_COMPARE(m_engine->totalAmount(), 2.25);
+        const qint64 liveOrder = m_engine->currentOrderId().toLongLong();
+
+        bool faulty = true;
+        const std::map<QString, Fault> faults{{QStringLiteral("closed"), Fault::closedAfterWork},
+                                              {QStringLiteral("held"), Fault::heldAnswer},
+                                              {QStringLiteral("503"), Fault::serverErrorBefore},
+                                              {QStringLiteral("502"), Fault::serverErrorAfter}};
+        if (faults.contains(fault))
+            m_shop->setFaultPlan(
+                [&faulty, chosen = faults.at(fault)](const FakeBackOffice::Request &request) {
+                    if (!faulty || request.path != placePath)
+                        return Fault::none;
+                    faulty = false;
+                    return chosen;
+                });
+        if (fault == QLatin1String("refused"))
+            m_office->stopListening();
+        if (fault == QLatin1String("paused"))
+            m_office->pause();
+
+        const qint64 pressed = m_clock->nowMs();
+        submitWithinTheBound();
+        QVERIFY(m_clock->nowMs() - pressed <= OrderController::submitWaitBound.count());
+        QVERIFY(m_engine->cartItems()->isEmpty());
+        QVERIFY(m_engine->currentOrderId().isEmpty());
+        const SqlRows kept = offlineOrders();
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept.front()["may_be_paid"], Json(mayBePaid ? 1 : 0));
+        if (mayBePaid)
+            QCOMPARE(kept.front()["order_id"], Json(std::to_string(liveOrder)));
+        QCOMPARE(lastNotice()->title, QStringLiteral("Saved Offline"));
+        QCOMPARE(lastNotice()->message,
+                 kit::Translator::instance().text(mayBePaid ? QStringLiteral("order_kept_unanswered")
+                                                            : QStringLiteral("order_queued_sync")));
+
+        // The back office answers again: a paused one carries out the stale payment first.
+        if (fault == QLatin1String("refused"))
+            QVERIFY(m_office->listenAgain());
+        if (fault == QLatin1String("paused"))
+            m_office->resume();
+        m_office->releaseAll();
+        for (int probe = 0; probe < 20 && !offlineOrders().empty(); ++probe) {
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(offlineOrders().empty(), 10000);
+        QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
+        QCOMPARE(paymentsCarriedOut(*m_shop), 1);
+        QCOMPARE(m_shop->repeatPayments(), 0);
+        const auto &placed = m_shop->carts().at(m_shop->placedOrders().front());
+        QCOMPARE(placed.lines.size(), std::size_t(2));
+        QCOMPARE(placed.amountToBePaid, 2.25);
+        QCOMPARE(placed.paidAmount, 2.25);
+        const auto &shown = kit::Notices::instance().shown();
+        QTRY_VERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const kit::Notice &notice) {
+            return notice.message == QStringLiteral("1 offline order sent");
+        }));
+    }
+
+    // A reload of the cart answered with an error keeps the lines; one that says the order is gone
+    // moves them into a new order, which Submit then places once.
+    void aCartReloadErrorNeverEmptiesTheLines_data() {
+        QTest::addColumn<bool>("orderGone");
+        QTest::newRow("2xx with an error body") << false;
+        QTest::newRow("422 No such order") << true;
+    }
+
+    void aCartReloadErrorNeverEmptiesTheLines() {
+        QFETCH(bool, orderGone);
+        m_shop->setCatalogue(Json::array({{{"id", 1}, {"price", "1.000"}}, {{"id", 2}, {"price", "1.250"}}}));
+        startEngine();
+        addProducts({1, 2});
+        QTRY_COMPARE(m_engine->totalAmount(), 2.25);
+        const QString lost = m_engine->currentOrderId();
+        if (orderGone)
+            m_shop->forgetOrder(lost.toLongLong());
+        else
+            m_shop->setFaultPlan([](const FakeBackOffice::Request &request) {
+                return request.path == loadCartPath ? Fault::errorBody : Fault::none;
+            });
+        const double total = m_engine->totalAmount();
+        awaitTask(m_engine->fetchAndSyncCart(true));
+        QCOMPARE(m_engine->cartItems()->size(), 2);
+        if (!orderGone) {
+            QCOMPARE(m_engine->totalAmount(), total);
+            QCOMPARE(m_engine->currentOrderId(), lost);
+            return;
+        }
+        const QString notice =
+            QStringLiteral("The back office no longer has order #%1; its items were kept in a new order.")
+                .arg(lost);
+        QCOMPARE(lastNotice()->message, notice);
+        QTRY_VERIFY(!m_engine->currentOrderId().isEmpty());
+        QVERIFY(m_engine->currentOrderId() != lost);
+        QTRY_VERIFY(!m_engine->_hasPendingCartSync());
+        const qint64 renewed = m_engine->currentOrderId().toLongLong();
+        QCOMPARE(m_shop->carts().at(renewed).lines.size(), std::size_t(2));
+
+        chooseTakeAwayCash(QStringLiteral("Omar"));
+        submitWithinTheBound();
+        QCOMPARE(m_shop->placedOrders(), std::vector<qint64>{renewed});
+        QCOMPARE(paymentsCarriedOut(*m_shop), 1);
+        QVERIFY(offlineOrders().empty());
+        const auto &shown = kit::Notices::instance().shown();
+        QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
+                               [&](const kit::Notice &shownNotice) { return shownNotice.message == notice; }),
+                 1);
     }
 
     void aServerCartReloadKeepsALineStillQueued() {

@@ -503,6 +503,9 @@ private slots:
 
     void anOfflineOrderIsRebuiltAsANewCartAndPlaced() {
         FakeOrderBackOffice shop(*m_office);
+        shop.setCatalogue(Json::array({{{"id", 11}, {"price", "1.000"}},
+                                       {{"id", 12}, {"price", "2.000"}},
+                                       {{"id", 13}, {"price", "0.500"}}}));
         awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("42")));
         const Json staff{
             {"type", "staff"}, {"order_by", 8}, {"staff_name", "Sara"}, {"table_number", nullptr}};
@@ -520,8 +523,9 @@ private slots:
         QStringList paths;
         for (const auto &request : m_office->requests())
             paths << request.path;
+        // The cart is read for its total before it is paid.
         QCOMPARE(paths, (QStringList{addPath, addPath, addPath, orderSourcePath, discountPath, staffPath,
-                                     placePath}));
+                                     loadCartPath, placePath}));
         const auto adds = requestsTo(*m_office, addPath);
         QCOMPARE((*adds[0].json())["order_id"], Json());
         QCOMPARE((*adds[0].json())["addonids"], Json("3,4"));
@@ -538,8 +542,9 @@ private slots:
         QCOMPARE(*m_office->lastRequest(placePath)->json(), (Json{{"order_id", "5000"},
                                                                   {"PaymentMethod", "card"},
                                                                   {"order_by", "8"},
-                                                                  {"amount_tobe_pay_x", 0},
-                                                                  {"paidamount", 0},
+                                                                  // The rebuilt cart's own total.
+                                                                  {"amount_tobe_pay_x", 6.0},
+                                                                  {"paidamount", 6.0},
                                                                   {"isDraft", 0},
                                                                   {"branch_id", "3"}}));
         QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));
@@ -876,56 +881,84 @@ private slots:
         QCOMPARE(shop.knownUnplacedCarts(), std::vector<qint64>());
     }
 
-    // The shared step of a payment whose answer never came, against each answer the cart may get.
+    // The shared step of a payment whose answer never came, against each answer the cart and the
+    // order's details may get. Only an order still open and unpaid is paid, with the cart's own total.
     void payingAgainAsksTheCartFirst_data() {
         QTest::addColumn<Reply>("cart");
+        QTest::addColumn<Reply>("details");
         QTest::addColumn<Json>("payment");
         QTest::addColumn<RetriedPayment::Kind>("kind");
         QTest::addColumn<int>("paymentsSent");
         const Json open{{"order_id", 77},
+                        {"total_payable", 3.5},
                         {"cart_items", Json::array({Json{{"product_id", 11}, {"quantity", 1}}})}};
         const Json paid{{"status", 200}, {"order_id", 77}};
-        QTest::newRow("open with lines") << Reply::json(open) << paid << RetriedPayment::Kind::paid << 1;
-        QTest::newRow("no lines") << Reply::json({{"order_id", 77}, {"cart_items", Json::array()}}) << paid
-                                  << RetriedPayment::Kind::alreadyPlaced << 0;
-        // Only a definite 2xx without lines is a placement; a refused read leaves the order to the
-        // cashier.
+        const Reply noDetails = Reply::json({{"message", "Not found"}}, 404);
+        const Reply unpaid =
+            Reply::json({{"status", 200}, {"orderid", "77"}, {"payment_details", Json::array()}});
+        const Reply payment =
+            Reply::json({{"status", 200},
+                         {"orderid", "77"},
+                         {"payment_details", Json::array({{{"method", "card"}, {"amount", 3.5}}})}});
+        QTest::newRow("open with lines")
+            << Reply::json(open) << noDetails << paid << RetriedPayment::Kind::paid << 1;
+        QTest::newRow("open, details list no payment")
+            << Reply::json(open) << unpaid << paid << RetriedPayment::Kind::paid << 1;
+        QTest::newRow("open, details list the payment")
+            << Reply::json(open) << payment << paid << RetriedPayment::Kind::alreadyPlaced << 0;
+        QTest::newRow("open, details unanswered")
+            << Reply::json(open) << Reply::status(503) << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("no lines") << Reply::json({{"order_id", 77}, {"cart_items", Json::array()}})
+                                  << noDetails << paid << RetriedPayment::Kind::alreadyPlaced << 0;
+        // An error answer is no placement and no empty cart.
         QTest::newRow("error said in a 2xx")
-            << Reply::json({{"status", "error"}, {"message", "Order already placed"}}) << paid
+            << Reply::json({{"status", "error"}, {"message", "Order already placed"}}) << noDetails << paid
             << RetriedPayment::Kind::refused << 0;
-        QTest::newRow("unknown order 404")
-            << Reply::json({{"message", "Not found"}}, 404) << paid << RetriedPayment::Kind::refused << 0;
-        QTest::newRow("refused 422") << Reply::json({{"message", "Order closed"}}, 422) << paid
-                                     << RetriedPayment::Kind::refused << 0;
-        QTest::newRow("server error 500")
-            << Reply::json({{"message", "Oops"}}, 500) << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("error said in a 2xx, details list the payment")
+            << Reply::json({{"status", "error"}, {"message", "Order already placed"}}) << payment << paid
+            << RetriedPayment::Kind::alreadyPlaced << 0;
+        QTest::newRow("not found 404") << Reply::json({{"message", "Not found"}}, 404) << noDetails << paid
+                                       << RetriedPayment::Kind::refused << 0;
+        QTest::newRow("No such order 422")
+            << Reply::json({{"status", 422}, {"message", "No such order"}}, 422) << noDetails << paid
+            << RetriedPayment::Kind::orderUnknown << 0;
+        QTest::newRow("No such order in a 2xx")
+            << Reply::json({{"status", 422}, {"message", "No such order"}}) << noDetails << paid
+            << RetriedPayment::Kind::orderUnknown << 0;
+        QTest::newRow("server error 500") << Reply::json({{"message", "Oops"}}, 500) << noDetails << paid
+                                          << RetriedPayment::Kind::unreachable << 0;
         QTest::newRow("too many requests 429") << Reply::json({{"message", "Too Many Attempts."}}, 429)
-                                               << paid << RetriedPayment::Kind::unreachable << 0;
+                                               << noDetails << paid << RetriedPayment::Kind::unreachable << 0;
         QTest::newRow("request time-out 408")
-            << Reply::status(408) << paid << RetriedPayment::Kind::unreachable << 0;
+            << Reply::status(408) << noDetails << paid << RetriedPayment::Kind::unreachable << 0;
         QTest::newRow("no answer in time")
-            << Reply::json(open).delayed(1000) << paid << RetriedPayment::Kind::unreachable << 0;
-        QTest::newRow("session refused 401") << Reply::json({{"message", "Unauthenticated."}}, 401) << paid
-                                             << RetriedPayment::Kind::unreachable << 0;
+            << Reply::json(open).delayed(1000) << noDetails << paid << RetriedPayment::Kind::unreachable << 0;
+        QTest::newRow("session refused 401") << Reply::json({{"message", "Unauthenticated."}}, 401)
+                                             << noDetails << paid << RetriedPayment::Kind::unreachable << 0;
         QTest::newRow("open, payment refused")
-            << Reply::json(open) << Json{{"status", 422}, {"message", "Card declined"}}
+            << Reply::json(open) << noDetails << Json{{"status", 422}, {"message", "Card declined"}}
             << RetriedPayment::Kind::refused << 1;
     }
 
     void payingAgainAsksTheCartFirst() {
         QFETCH(Reply, cart);
+        QFETCH(Reply, details);
         QFETCH(Json, payment);
         QFETCH(RetriedPayment::Kind, kind);
         QFETCH(int, paymentsSent);
         ApiClient::setDefaultTimeout(250ms);
         m_office->script("GET", loadCartPath, cart);
+        m_office->script("POST", QStringLiteral("/pos/api/mobile/getorderdetails"), details);
         m_office->script("POST", placePath, Reply::json(payment));
         const RetriedPayment retried = awaitTask(m_repository->payIfStillOpen(
-            0, QStringLiteral("8"), QStringLiteral("77"), QStringLiteral("card"), 0, 0, QStringLiteral("3")));
+            0, QStringLiteral("8"), QStringLiteral("77"), QStringLiteral("card"), QStringLiteral("3")));
         QCOMPARE(retried.kind, kind);
         QCOMPARE(requestsTo(*m_office, placePath).size(), paymentsSent);
         if (paymentsSent > 0) {
-            QCOMPARE((*m_office->lastRequest(placePath)->json())["order_id"], Json("77"));
+            const Json sent = *m_office->lastRequest(placePath)->json();
+            QCOMPARE(sent["order_id"], Json("77"));
+            QCOMPARE(sent["amount_tobe_pay_x"], Json(3.5));
+            QCOMPARE(sent["paidamount"], Json(3.5));
             QCOMPARE(retried.reply, std::optional<Json>(payment));
         }
         QCOMPARE(m_office->requests(loadCartPath).size(), 1);
@@ -951,7 +984,8 @@ private slots:
         QStringList paths;
         for (const auto &request : m_office->requests())
             paths << request.path;
-        QCOMPARE(paths, (QStringList{deleteOrderPath, addPath, addPath, orderSourcePath, placePath}));
+        QCOMPARE(paths,
+                 (QStringList{deleteOrderPath, addPath, addPath, orderSourcePath, loadCartPath, placePath}));
         QCOMPARE(*m_office->lastRequest(deleteOrderPath)->json(), (Json{{"order_id", "5000"}}));
         QVERIFY(shop.carts().at(5000).deleted);
         QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5001}));

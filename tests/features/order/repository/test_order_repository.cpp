@@ -336,6 +336,42 @@ private slots:
         QVERIFY(run(m_repository->getCachedProducts(std::nullopt, 3)).isEmpty());
     }
 
+    // The catalogue read again beside the list the grid shows: the same rows give that list itself
+    // (no second list); a shown row with cart fields comes back as read, by its row; a table that
+    // changed gives every row as read, shown rows before the change shared with the grid's.
+    void cachedProductsReadAgainBesideTheShownList() {
+        seedProducts(1, 30);
+        const QList<ProductModel> shown = run(m_repository->getCachedProducts(std::nullopt, std::nullopt));
+        ProductsReadAgain same = run(m_repository->getCachedProductsAgain(std::nullopt, shown));
+        QVERIFY(same.rows.isSharedWith(shown));
+        QVERIFY(same.plainRows.isEmpty());
+
+        QList<ProductModel> inCart = shown;
+        inCart[2].cartQuantity = 3;
+        inCart[2].cartItemId = 77;
+        inCart[5].specialRequest = QStringLiteral("no sugar");
+        const ProductsReadAgain withCart = run(m_repository->getCachedProductsAgain(std::nullopt, inCart));
+        QVERIFY(withCart.rows.isSharedWith(inCart));
+        QCOMPARE(withCart.plainRows.size(), 2);
+        QCOMPARE(withCart.plainRows.at(0).first, 2);
+        QCOMPARE(withCart.plainRows.at(0).second, shown.at(2));
+        QCOMPARE(withCart.plainRows.at(1).first, 5);
+        QCOMPARE(withCart.plainRows.at(1).second, shown.at(5));
+
+        seedProducts(31, 31);
+        awaitTask(DatabaseHelper::instance().updateProductQuantity(20, 9));
+        const ProductsReadAgain changed = run(m_repository->getCachedProductsAgain(std::nullopt, inCart));
+        QCOMPARE(idsOf(changed.rows), idRange(31, 1));
+        QVERIFY(changed.plainRows.isEmpty());
+        QCOMPARE(changed.rows, run(m_repository->getCachedProducts(std::nullopt, std::nullopt)));
+        QCOMPARE(changed.rows.at(11).quantity, std::optional<QString>(QStringLiteral("9")));
+
+        // Fewer rows than shown, the rest the same: the shown rows that are left.
+        const ProductsReadAgain prefix =
+            run(m_repository->getCachedProductsAgain(std::nullopt, changed.rows + changed.rows.first(2)));
+        QCOMPARE(prefix.rows, changed.rows);
+    }
+
     void oneProductFromTheLocalTable() {
         seedProducts(4, 5);
         const auto found = run(m_repository->getProductById(5));

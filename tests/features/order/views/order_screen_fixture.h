@@ -34,19 +34,24 @@ inline ProductModel product(qint64 id, const QString &title, double price) {
     return made;
 }
 
+// The back office the dashboard's start-up asks for the rights and the branches; an answer, whatever it
+// is, keeps the screens online. It lives as long as the application.
+inline FakeBackOffice *backOffice() {
+    static FakeBackOffice *const office = [] {
+        FakeBackOffice *started = testing_support::startFakeBackOffice().release();
+        started->setParent(QCoreApplication::instance());
+        return started;
+    }();
+    return office;
+}
+
 // The order controller over `repository`, registered with the rights service once its own start-up
 // load has ended, and the program's window on the dashboard, `network` telling the connectivity;
 // null when either did not come up.
 inline OrderController *openOrderScreen(testing_support::AppScreen &screen, FakeConnectivitySource &network,
                                         std::unique_ptr<FakeOrderRepository> repository) {
     testing_support::installMemoryTokenVaultOnce();
-    // The dashboard's start-up asks the back office for the rights and the branches; an answer,
-    // whatever it is, keeps the screens online. It lives as long as the application.
-    static const bool answering = [] {
-        testing_support::startFakeBackOffice().release()->setParent(QCoreApplication::instance());
-        return true;
-    }();
-    Q_UNUSED(answering);
+    backOffice();
     ConnectivitySource::setCurrent(&network);
     kit::Registry::instance().put(new PermissionService, true);
     auto *order = new OrderController(std::move(repository));

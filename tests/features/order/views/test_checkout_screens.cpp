@@ -1,4 +1,5 @@
 #include "core/platform/connectivity/connectivity_source.h"
+#include "core/services/connectivity_service.h"
 #include "core/utils/app_routes.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/widgets/checkout_forms.h"
@@ -231,6 +232,8 @@ private slots:
         QTRY_COMPARE(textOf("changeLabel"), label);
         QCOMPARE(m_screen.item("changeLabel", panel())->property("color").value<QColor>(),
                  QColor(labelColour));
+        // Whole, not cut with an ellipsis.
+        QVERIFY(!m_screen.item("changeLabel", panel())->property("truncated").toBool());
         QCOMPARE(m_screen.item("changeBox", panel())->property("boxState").toString(), box);
         QCOMPARE(textOf("changeText"), boxText);
         if (box == "due")
@@ -428,8 +431,11 @@ private slots:
 
     void cancelAsksBeforeTheServerOrderIsDeleted() {
         auto &repository = static_cast<FakeOrderRepository &>(m_order->orderRepository());
-        // Offline, so the cart edits made here wait for nothing before the question.
+        // Offline, the back office out of reach, so the cart edits made here wait for nothing before
+        // the question.
+        order_screen_fixture::backOffice()->stopListening();
         m_network.sendEvent({ConnectionKind::none});
+        QTRY_VERIFY(!ConnectivityService::to()->isOnline());
         m_order->setCurrentOrderId(QStringLiteral("5012"));
         openCheckout();
         QVERIFY(m_screen.click(m_screen.item("cancelButton", panel())));
@@ -447,6 +453,7 @@ private slots:
         QCOMPARE(
             repository.call(repository.callsNamed("deleteOrder").first()).args.value("orderId").toString(),
             QString("5012"));
+        QVERIFY(order_screen_fixture::backOffice()->listenAgain());
     }
 
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }

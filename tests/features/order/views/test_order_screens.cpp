@@ -19,6 +19,8 @@
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -347,6 +349,39 @@ private slots:
         QCOMPARE(child(card, "add_btn")->opacity(), 0.0);
     }
 
+    // A card's price keeps its size once the stepper shows, in both forms and both languages.
+    void thePriceKeepsItsSizeBesideTheStepper_data() { QuickScreen::addFormsAndLanguages(); }
+
+    void thePriceKeepsItsSizeBesideTheStepper() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        const QString view = size.width() > 600 ? "tabletOrderView" : "phoneOrderLayout";
+        QTRY_VERIFY(!m_screen.visibleItems("productCard", m_screen.item(view)).isEmpty());
+        QQuickItem *card = m_screen.visibleItems("productCard", m_screen.item(view)).first();
+        const QString title = card->property("title").toString();
+        for (const ProductModel &product : catalogue())
+            if (product.title == title || product.title_ar == title) {
+                m_order->addToCart(product);
+                break;
+            }
+        QTRY_VERIFY(child(card, "stepper")->isVisible());
+        QTest::qWait(350);
+        QVERIFY(m_screen.settle());
+        QQuickItem *price = child(card, "productPrice");
+        // Drawn at its own size, the text is as wide as its font measures it.
+        const qreal full = QFontMetricsF(price->property("font").value<QFont>())
+                               .horizontalAdvance(price->property("text").toString());
+        const qreal drawn = price->property("contentWidth").toReal();
+        QVERIFY2(drawn >= full * 0.93, qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(full)));
+        const auto area = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY(!area(price).intersects(area(child(card, "stepper"))));
+        QVERIFY(m_screen.shoot(QStringLiteral("product-card-stepper-") +
+                               QString::fromLatin1(QTest::currentDataTag())));
+    }
+
     void cartHeaderAndFooter() {
         QQuickItem *panel = m_screen.item("cartPanel");
         QCOMPARE(textOf("orderTitle", panel), QString("Order #New"));
@@ -426,6 +461,40 @@ private slots:
         QVERIFY(!m_screen.item("editAction", plain)->isVisible());
         QVERIFY(!m_screen.item("cartLineNote", plain)->isVisible());
         QVERIFY(m_screen.item("removeAction", plain)->isVisible());
+    }
+
+    // An add-on line stays inside the line's text column, clear of the stepper and Remove, in both
+    // forms and both languages.
+    void anAddonStaysInItsColumn_data() { QuickScreen::addFormsAndLanguages(); }
+
+    void anAddonStaysInItsColumn() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        fillCart();
+        const bool phone = size.width() < 600;
+        if (phone) {
+            kit::Navigator::instance().push(AppRoutes::mobileCart);
+            QTRY_VERIFY(m_screen.shown("mobileCartView"));
+        }
+        QTRY_VERIFY(!m_screen.visibleItems("cartLine").isEmpty());
+        QVERIFY(m_screen.settle());
+        QQuickItem *line = m_screen.visibleItems("cartLine").at(0);
+        const auto area = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF column = area(m_screen.item("cartLineDetails", line));
+        for (const char *name : {"addonRowName", "addonRowAmount"}) {
+            const QRectF text = area(m_screen.item(QLatin1String(name), line));
+            QVERIFY2(text.width() > 0, name);
+            QVERIFY2(text.left() >= column.left() - 0.5 && text.right() <= column.right() + 0.5, name);
+            QVERIFY2(!text.intersects(area(m_screen.item("removeAction", line))), name);
+            QVERIFY2(!text.intersects(area(m_screen.item("cartLineStepper", line))), name);
+        }
+        QVERIFY(m_screen.shoot(QStringLiteral("cart-line-addons-") +
+                               QString::fromLatin1(QTest::currentDataTag())));
+        if (phone)
+            QVERIFY(kit::Navigator::instance().pop());
     }
 
     void floatingOrderBarOpensThePhoneCart() {

@@ -146,7 +146,8 @@ Item {
             compare(named(rows[3], "lineName").text, "Refunded ")
         }
 
-        function test_wideSetsTheLastLineApart() {
+        // Only a closing "Total" line: the one-line group's "Flat" is no sum.
+        function test_wideSetsTheTotalLineApart() {
             const page = show(tabletReport, 1280, 800)
             settle(sales)
             const cards = all(page, "reportGroupCard")
@@ -155,7 +156,7 @@ Item {
                 const rows = all(cards[c], "lineRow")
                 const dividers = all(cards[c], "lastLineDivider")
                 for (let i = 0; i < rows.length; ++i) {
-                    const last = i === rows.length - 1
+                    const last = i === rows.length - 1 && rows[i].name === "Total"
                     compare(named(rows[i], "lineName").font.bold, last)
                     compare(named(rows[i], "lineAmount").font.bold, last)
                     compare(dividers[i].visible, last)
@@ -214,7 +215,58 @@ Item {
             settle(sales)
             compare(testHelper.reportRequests(), sent + 2)
             compare(sales.selectedFilter, "range")
-            compare(named(named(page, "dateFilter"), "filterMenu").displayText, "Custom Range")
+            compare(named(named(page, "dateFilter"), "filterMenu").displayText, "12/Dec/2026 to 14/Dec/2026")
+        }
+
+        function test_confirmedRangeShowsItsDays_data() {
+            return [
+                { tag: "wide, English", form: tabletReport, w: 1280, h: 800, language: "en_US",
+                  text: "03/Dec/2026 to 10/Dec/2026" },
+                { tag: "phone, Arabic", form: mobileReport, w: 360, h: 690, language: "ar_SA",
+                  text: "03/Dec/2026 إلى 10/Dec/2026" }
+            ]
+        }
+        function test_confirmedRangeShowsItsDays(data) {
+            testHelper.setLanguage(data.language)
+            const page = show(data.form, data.w, data.h)
+            settle(sales)
+            const dialog = openDateDialog(page, "range")
+            pickDay(dialog, 3)
+            pickDay(dialog, 10)
+            mouseClick(named(dialog, "dateDialogConfirm"))
+            tryVerify(function() { return testHelper.openDialogs() === 0 })
+            settle(sales)
+            compare(named(named(page, "dateFilter"), "filterMenu").displayText, data.text)
+            grabImage(root).save(testHelper.screenshotPath("report-custom-range-" + (data.w > 600 ? "wide" : "phone")
+                                                           + "-" + (data.language === "ar_SA" ? "ar" : "en")))
+            // Another filter shows its own name again.
+            sales.setFilter("weekly")
+            settle(sales)
+            const menu = named(named(page, "dateFilter"), "filterMenu")
+            compare(menu.displayText, menu.currentText)
+        }
+
+        // The dashboard's tab, the page's first frame and a second ask while the report is on its way:
+        // one request; once it has come, a pull asks again.
+        function test_openingSendsTheReportOnce() {
+            settle(sales)
+            testHelper.holdGroups()
+            const before = testHelper.reportRequests()
+            sales.fetchReports()
+            const page = show(reportView, 1280, 800)
+            tryVerify(function() { return testHelper.heldCount() === 1 })
+            wait(100)
+            sales.fetchReports()
+            wait(50)
+            compare(testHelper.reportRequests(), before + 1)
+            testHelper.answerWithGroups()
+            testHelper.releaseAll()
+            settle(sales)
+            compare(testHelper.reportRequests(), before + 1)
+            compare(all(page, "reportGroupCard").length, 2)
+            sales.fetchReports()
+            tryVerify(function() { return testHelper.reportRequests() === before + 2 })
+            settle(sales)
         }
 
         function test_dateDialogStartOnlyThenConfirmAppliesNothing() {
