@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the client and starts it; arguments go to the program.
+# Builds the client and starts it; arguments go to the program. With no VALDRIN_BACKOFFICE_URL set,
+# the demo back office starts beside it (scripts/start.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-exec build/src/app/valdrin-pos "$@"
+exec bash scripts/start.sh build "$@"

@@ -141,15 +141,7 @@ private slots:
         DbPlatformService::initialize();
         QVERIFY(m_screen.startProgram());
         QVERIFY(m_screen.resize({1280, 800}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("loginView"), 10000);
-        typeIn("userIdField", QStringLiteral("cashier"));
-        typeIn("passwordField", QStringLiteral("secret"));
-        click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("storeCard_demo-cafe"), 10000);
-        click("storeCard_demo-cafe");
-        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"),
-                                  15000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("tabletOrderView"), 15000);
+        QVERIFY(m_screen.signInTo(QStringLiteral("demo-cafe")));
         QVERIFY(home());
     }
 

@@ -65,25 +65,9 @@ class TestOrderPath : public QObject {
 
     // Keys at a person's pace into the focused field: keys at test speed would pass for a barcode
     // scanner's burst.
-    void typeIn(QQuickItem *field, const QString &text) {
-        QVERIFY(field);
-        click(field);
-        QTRY_VERIFY(field->hasActiveFocus());
-        m_screen.typeAtPersonsPace(text);
-        QTRY_COMPARE(field->property("text").toString(), text);
-    }
+    void typeIn(QQuickItem *field, const QString &text) { QVERIFY(m_screen.typeInto(field, text)); }
 
-    // A card of that product that lies wholly inside the window, where a tap can reach it: the catalogue
-    // opens at its top, so a card further down the grid is not one a cashier could tap.
-    QQuickItem *productCard(const QString &title) {
-        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid"))) {
-            const QRectF window(QPointF(0, 0), card->window()->size());
-            if (card->property("title").toString() == title &&
-                window.contains(card->mapRectToScene(card->boundingRect())))
-                return card;
-        }
-        return nullptr;
-    }
+    QQuickItem *productCard(const QString &title) { return m_screen.productCard(title); }
 
     QQuickItem *tile(const QString &kind, const char *property, const QString &value) {
         for (auto *found : m_screen.visibleItems(kind, item("checkoutPanel")))
@@ -180,15 +164,7 @@ private slots:
         QVERIFY(m_screen.resize({1280, 800}));
 
         // Signing in: the account, then the store.
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("loginView"), 10000);
-        typeIn(item("userIdField"), QStringLiteral("cashier"));
-        typeIn(item("passwordField"), QStringLiteral("secret"));
-        click(item("signInButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("storeCard_demo-cafe"), 10000);
-        click(item("storeCard_demo-cafe"));
-        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"),
-                                  15000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("tabletOrderView"), 15000);
+        QVERIFY(m_screen.signInTo(QStringLiteral("demo-cafe")));
         QTRY_VERIFY(order());
         QTRY_VERIFY_WITH_TIMEOUT(!order()->orderSources().isEmpty() && !order()->payModes().isEmpty(), 15000);
     }

@@ -4,12 +4,14 @@
 #include "app/valdrin_app.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/barcode_scanner_service.h"
+#include "kit/navigator.h"
 #include "kit/scheduler.h"
 #include "kit/task.h"
 #include "support/memory_token_vault.h"
 #include "support/virtual_clock.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -46,6 +48,36 @@ void AppScreen::typeAtPersonsPace(const QString &text) const {
         clock.advance(std::chrono::milliseconds(120));
     }
     clock.advance(BarcodeScannerService::burstGap);
+}
+
+bool AppScreen::typeInto(QQuickItem *field, const QString &text) const {
+    if (!field || !click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+        return false;
+    typeAtPersonsPace(text);
+    return QTest::qWaitFor([&] { return field->property("text").toString() == text; });
+}
+
+bool AppScreen::signInTo(const QString &storeSlug) {
+    const QString store = QStringLiteral("storeCard_") + storeSlug;
+    return QTest::qWaitFor([this] { return shown(QStringLiteral("loginView")); }, 10000) &&
+           typeInto(item(QStringLiteral("userIdField")), QStringLiteral("cashier")) &&
+           typeInto(item(QStringLiteral("passwordField")), QStringLiteral("secret")) &&
+           click(item(QStringLiteral("signInButton"))) &&
+           QTest::qWaitFor([&] { return shown(store); }, 10000) && click(item(store)) &&
+           QTest::qWaitFor(
+               [] { return kit::Navigator::instance().currentRoute() == QStringLiteral("/dashboard"); },
+               15000) &&
+           QTest::qWaitFor([this] { return shown(QStringLiteral("tabletOrderView")); }, 15000);
+}
+
+QQuickItem *AppScreen::productCard(const QString &title) const {
+    for (auto *card : visibleItems(QStringLiteral("productCard"), item(QStringLiteral("productGrid")))) {
+        const QRectF window(QPointF(0, 0), card->window()->size());
+        if (card->property("title").toString() == title &&
+            window.contains(card->mapRectToScene(card->boundingRect())))
+            return card;
+    }
+    return nullptr;
 }
 
 } // namespace testing_support

@@ -298,6 +298,10 @@ void FakeBackOffice::respond(const QByteArray &method, const QString &path, Resp
     m_responders.insert(routeKey(method, path), std::move(responder));
 }
 
+FakeBackOffice::Responder FakeBackOffice::responder(const QByteArray &method, const QString &path) const {
+    return m_responders.value(routeKey(method, path));
+}
+
 void FakeBackOffice::clearScript() {
     m_rules.clear();
     m_queued.clear();

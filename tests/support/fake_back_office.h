@@ -106,6 +106,9 @@ public:
     // and queued answers: a back office with state of its own, for tests that need one.
     using Responder = std::function<Reply(const Request &)>;
     void respond(const QByteArray &method, const QString &path, Responder responder);
+    // The responder of (method, path), empty when there is none: for a responder that handles some
+    // requests itself and hands the others to the one it replaces.
+    Responder responder(const QByteArray &method, const QString &path) const;
     void clearScript();
 
     // Scripts the routes of a fixture folder (its routes.json); false with a log line when unreadable.

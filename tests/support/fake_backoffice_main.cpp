@@ -1,12 +1,11 @@
 // The fake back office as a program, so the client can be tried end to end without the hosted service:
 //     fake-backoffice --port 8088 --fixtures tests/support/fixtures/demo_store
+// It serves the fixture store as a demo shop that keeps the session's carts and orders.
+#include "support/demo_shop.h"
 #include "support/fake_back_office.h"
-#include "support/fake_order_back_office.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[]) {
@@ -40,16 +39,9 @@ int main(int argc, char *argv[]) {
     FakeBackOffice office{quint16(port)};
     if (office.port() == 0)
         return 1;
-    if (!office.loadFixtures(parser.value(fixturesOption)))
+    DemoShop shop(office);
+    if (!shop.open(parser.value(fixturesOption)))
         return 1;
-    // Carts of its own, so a sale can be taken from the first add to the placed order.
-    FakeOrderBackOffice orders(office);
-    QFile catalogue(QDir(parser.value(fixturesOption)).filePath(QStringLiteral("products_page1.json")));
-    if (catalogue.open(QIODevice::ReadOnly)) {
-        const auto page = FakeBackOffice::Json::parse(catalogue.readAll().toStdString(), nullptr, false);
-        if (page.is_object() && page.contains("products"))
-            orders.setCatalogue(page["products"]);
-    }
 
     QTextStream out(stdout);
     QObject::connect(

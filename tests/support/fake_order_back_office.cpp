@@ -69,17 +69,23 @@ FakeOrderBackOffice::FakeOrderBackOffice(FakeBackOffice &office)
         return onCart(body, [&](Cart &cart) { cart.orderBy = body.value("order_by", qint64(0)); });
     });
     route("POST", "/pos/api/mobile/applystaffdetails", [this](const Json &body) {
-        return onCart(body, [&](Cart &cart) { cart.staffName = textOf(body, "staff_name"); });
-    });
-    route("POST", "/pos/api/mobile/applydelivery", [this](const Json &body) {
-        return onCart(body, [&](Cart &cart) { cart.deliveryAddress = textOf(body, "delivery_address"); });
-    });
-    route("POST", "/pos/api/mobile/apply-discount", [this](const Json &body) {
         return onCart(body, [&](Cart &cart) {
-            cart.discount = textOf(body, "discount");
-            cart.discountType = textOf(body, "discount_type");
+            cart.orderBy = body.value("order_by", qint64(0));
+            cart.staffName = textOf(body, "staff_name");
+            cart.tableNumber = textOf(body, "table_number");
         });
     });
+    route("POST", "/pos/api/mobile/applydelivery", [this](const Json &body) { return applyDelivery(body); });
+    route("POST", "/pos/api/mobile/apply-discount", [this](const Json &body) { return applyDiscount(body); });
+    route("POST", "/pos/api/mobile/remove-discount", [this](const Json &body) {
+        return onCart(body, [&](Cart &cart) {
+            cart.discount.reset();
+            cart.discountType.reset();
+        });
+    });
+    route("GET", "/pos/api/mobile/get-discount", [this](const Json &query) { return readDiscount(query); });
+    route("POST", "/pos/api/mobile/removemethod",
+          [this](const Json &body) { return onCart(body, [&](Cart &cart) { cart.splits.clear(); }); });
     route("POST", "/pos/api/mobile/paidamountbtn", [this](const Json &body) { return place(body); });
     route("POST", "/pos/api/mobile/applypaymethod", [this](const Json &body) { return split(body); });
     route("GET", "/pos/api/mobile/loadcart", [this](const Json &query) { return load(query); });
@@ -258,66 +264,139 @@ void FakeOrderBackOffice::setCatalogue(const Json &products) {
             m_catalogue[*id] = product;
 }
 
+double FakeOrderBackOffice::lineAmount(const Line &line) const {
+    const auto product = m_catalogue.find(line.productId);
+    if (product == m_catalogue.end())
+        return 0;
+    const Json &known = product->second;
+    double amount = amountOf(known.value("price", Json())) * double(line.quantity);
+    const QStringList ids = line.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList quantities = line.addonQtys.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const double quantity = i < quantities.size() ? quantities.at(i).toDouble() : 1;
+        for (const Json &offered : known.value("addons", Json::array()))
+            if (offered.value("addons_id", Json()) == Json(ids.at(i).toLongLong()))
+                amount += amountOf(offered.value("addons_amount", Json())) * quantity;
+    }
+    return amount;
+}
+
+Json FakeOrderBackOffice::totalsOf(const Cart &cart) const {
+    double subtotal = 0;
+    for (const Line &line : cart.lines)
+        subtotal += lineAmount(line);
+    double discount = 0;
+    if (cart.discount) {
+        const double value = cart.discount->toDouble();
+        discount = cart.discountType == QStringLiteral("percentage") ? subtotal * value / 100 : value;
+        discount = std::clamp(discount, 0.0, subtotal);
+    }
+    const double delivery = cart.deliveryAmount ? cart.deliveryAmount->toDouble() : 0;
+    return {{"subtotal", subtotal},
+            {"discount", discount},
+            {"delivery_amount", delivery},
+            {"total_payable", subtotal - discount + delivery}};
+}
+
+Json FakeOrderBackOffice::applyDiscount(const Json &body) {
+    Json reply = onCart(body, [&](Cart &cart) {
+        cart.discount = textOf(body, "discount");
+        cart.discountType = textOf(body, "discount_type");
+    });
+    if (const auto orderId = orderIdOf(body); orderId && reply.value("status", 0) == 200) {
+        const Json totals = totalsOf(m_carts[*orderId]);
+        reply["message"] = "Discount applied";
+        reply["order_total"] = totals["subtotal"];
+        reply["discount"] = totals["discount"];
+        reply["total"] = totals["total_payable"];
+    }
+    return reply;
+}
+
+Json FakeOrderBackOffice::applyDelivery(const Json &body) {
+    Json reply = onCart(body, [&](Cart &cart) {
+        cart.orderBy = body.value("order_by", qint64(0));
+        cart.deliveryAddress = textOf(body, "delivery_address");
+        cart.deliveryAmount = textOf(body, "delivery_amount");
+    });
+    if (const auto orderId = orderIdOf(body); orderId && reply.value("status", 0) == 200) {
+        const Json totals = totalsOf(m_carts[*orderId]);
+        reply["delivery_amount"] = totals["delivery_amount"];
+        reply["total"] = totals["total_payable"];
+    }
+    return reply;
+}
+
+Json FakeOrderBackOffice::readDiscount(const Json &query) const {
+    const auto orderId = orderIdOf(query);
+    const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
+    if (found == m_carts.end() || found->second.deleted)
+        return refusal("No such order");
+    const Cart &cart = found->second;
+    const bool percentage = cart.discountType == QStringLiteral("percentage");
+    const std::string value = cart.discount.value_or(QString()).toStdString();
+    return {{"status", 200},
+            {"discount_type", cart.discountType.value_or(QString()).toStdString()},
+            {"discount", percentage ? std::string() : value},
+            {"discount_percent", percentage ? value : std::string()}};
+}
+
 Json FakeOrderBackOffice::load(const Json &query) const {
     const auto orderId = orderIdOf(query);
     const auto found = orderId ? m_carts.find(*orderId) : m_carts.end();
     if (found == m_carts.end() || found->second.deleted)
         return refusal("No such order");
     // A placed order is no longer a cart: it comes back without lines, unless this back office keeps them.
+    const Cart &cart = found->second;
     Json items = Json::array();
-    double subtotal = 0;
-    if (!found->second.placed || m_placedKeepLines) {
-        for (const Line &cartLine : found->second.lines) {
-            Json item = {{"cart_id", cartLine.rowId},
-                         {"product_id", cartLine.productId},
-                         {"quantity", cartLine.quantity}};
-            const QStringList ids = cartLine.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            const QStringList quantities = cartLine.addonQtys.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            if (!ids.isEmpty()) {
-                Json addons = Json::array();
-                for (qsizetype i = 0; i < ids.size(); ++i)
-                    addons.push_back(
-                        {{"addon_id", ids.at(i).toLongLong()},
-                         {"quantity", i < quantities.size() ? quantities.at(i).toLongLong() : 1}});
-                item["addons"] = addons;
-            }
-            if (!cartLine.specialRequest.isEmpty())
-                item["special_request"] = cartLine.specialRequest.toStdString();
-            // A variation line names its variation, as the back office lists a garment's rows.
-            if (cartLine.variationId && *cartLine.variationId > 0)
-                item["variation_id"] = *cartLine.variationId;
-            if (cartLine.sku && !cartLine.sku->isEmpty())
-                item["variation_sku"] = cartLine.sku->toStdString();
-            if (const auto product = m_catalogue.find(cartLine.productId); product != m_catalogue.end()) {
-                const Json &known = product->second;
-                for (const char *key : {"title", "title_ar", "image"})
-                    if (known.contains(key))
-                        item[key] = known[key];
-                double unit = amountOf(known.value("price", Json()));
-                item["price"] = unit;
-                if (item.contains("addons")) {
-                    for (Json &chosen : item["addons"]) {
-                        for (const Json &offered : known.value("addons", Json::array())) {
-                            if (offered.value("addons_id", Json()) != chosen["addon_id"])
-                                continue;
-                            const double price = amountOf(offered.value("addons_amount", Json()));
-                            chosen["addons_name"] = offered.value("addons_name", Json(""));
-                            chosen["addons_name_ar"] = offered.value("addons_name_ar", Json(""));
-                            chosen["price"] = price;
-                            unit += price * chosen["quantity"].get<double>();
-                        }
-                    }
-                }
-                subtotal += unit * double(cartLine.quantity);
-            }
-            items.push_back(item);
+    if (cart.placed && !m_placedKeepLines)
+        return {{"status", 200},
+                {"order_id", *orderId},
+                {"cart_items", items},
+                {"subtotal", 0},
+                {"total_payable", 0}};
+    Json addonsNone = Json::array();
+    for (const Line &cartLine : cart.lines) {
+        Json item = {
+            {"cart_id", cartLine.rowId}, {"product_id", cartLine.productId}, {"quantity", cartLine.quantity}};
+        const QStringList ids = cartLine.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList quantities = cartLine.addonQtys.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!ids.isEmpty()) {
+            Json addons = Json::array();
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                addons.push_back({{"addon_id", ids.at(i).toLongLong()},
+                                  {"quantity", i < quantities.size() ? quantities.at(i).toLongLong() : 1}});
+            item["addons"] = addons;
         }
+        if (!cartLine.specialRequest.isEmpty())
+            item["special_request"] = cartLine.specialRequest.toStdString();
+        // A variation line names its variation, as the back office lists a garment's rows.
+        if (cartLine.variationId && *cartLine.variationId > 0)
+            item["variation_id"] = *cartLine.variationId;
+        if (cartLine.sku && !cartLine.sku->isEmpty())
+            item["variation_sku"] = cartLine.sku->toStdString();
+        if (const auto product = m_catalogue.find(cartLine.productId); product != m_catalogue.end()) {
+            const Json &known = product->second;
+            for (const char *key : {"title", "title_ar", "image"})
+                if (known.contains(key))
+                    item[key] = known[key];
+            item["price"] = amountOf(known.value("price", Json()));
+            Json &chosenAddons = item.contains("addons") ? item["addons"] : addonsNone;
+            for (Json &chosen : chosenAddons) {
+                for (const Json &offered : known.value("addons", Json::array())) {
+                    if (offered.value("addons_id", Json()) != chosen["addon_id"])
+                        continue;
+                    chosen["addons_name"] = offered.value("addons_name", Json(""));
+                    chosen["addons_name_ar"] = offered.value("addons_name_ar", Json(""));
+                    chosen["price"] = amountOf(offered.value("addons_amount", Json()));
+                }
+            }
+        }
+        items.push_back(item);
     }
-    return {{"status", 200},
-            {"order_id", *orderId},
-            {"cart_items", items},
-            {"subtotal", subtotal},
-            {"total_payable", subtotal}};
+    Json reply = {{"status", 200}, {"order_id", *orderId}, {"cart_items", items}};
+    reply.update(totalsOf(cart));
+    return reply;
 }
 
 Json FakeOrderBackOffice::details(const Json &body) const {

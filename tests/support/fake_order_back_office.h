@@ -38,7 +38,9 @@ public:
         std::optional<QString> discount;
         std::optional<QString> discountType;
         std::optional<QString> staffName;
+        std::optional<QString> tableNumber;
         std::optional<QString> deliveryAddress;
+        std::optional<QString> deliveryAmount;
         // Paying a placed cart again answers as the first payment did and counts as one more payment.
         bool placed = false;
         // The payments carried out on this cart; more than one is a customer charged twice.
@@ -109,6 +111,9 @@ public:
     void forgetOrder(qint64 orderId) { m_carts.erase(orderId); }
 
     const std::map<qint64, Cart> &carts() const { return m_carts; }
+    // A line's amount as the client counts it: the unit price times the quantity, and its add-ons
+    // once per line, not multiplied by the line's quantity.
+    double lineAmount(const Line &line) const;
     std::vector<qint64> placedOrders() const;
     // The payments carried out beyond the first, over all carts.
     int repeatPayments() const;
@@ -126,6 +131,12 @@ private:
     Json place(const Json &body);
     Json split(const Json &body);
     Json load(const Json &query) const;
+    // The cart's totals as the back office counts them: "subtotal", "discount", "delivery_amount",
+    // "total_payable".
+    Json totalsOf(const Cart &cart) const;
+    Json applyDiscount(const Json &body);
+    Json applyDelivery(const Json &body);
+    Json readDiscount(const Json &query) const;
     Json details(const Json &body) const;
     Json remove(const Json &body);
     // The row named by "order_id" and "id" of a cart still open, or null.

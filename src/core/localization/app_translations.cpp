@@ -102,6 +102,7 @@ constexpr QStringView kKeyOrder[] = {
     u"result_not_known", u"result_not_known_message", u"invalid_price", u"price_above_largest",
     u"invalid_quantity", u"quantity_whole_number", u"invalid_limits", u"limits_whole_numbers",
     u"export_saved", u"export_no_opener", u"export_not_saved", u"not_a_picture", u"addon_row_price",
+    u"back_office_unreachable",
 };
 // clang-format on
 
@@ -334,6 +335,8 @@ constexpr Entry kEnglishExceptions[] = {
     {u"export_not_saved", u"@name could not be saved in @folder: @reason."},
     {u"not_a_picture", u"@name is not a picture."},
     {u"addon_row_price", u"Each add-on price is a number from 0 to 9,999,999.999."},
+    {u"back_office_unreachable",
+     u"The back office at @address cannot be reached. Check the network or the back-office address."},
 };
 
 // A key missing here shows its English text; the currency texts come from kCurrencyForms.
@@ -760,6 +763,8 @@ constexpr Entry kArabic[] = {
     {u"export_not_saved", u"تعذّر حفظ @name في @folder: @reason."},
     {u"not_a_picture", u"@name ليس صورة."},
     {u"addon_row_price", u"سعر كل إضافة رقم من 0 إلى 9999999.999."},
+    {u"back_office_unreachable", u"تعذّر الوصول إلى نظام الإدارة على العنوان \u2066@address\u2069. تحقّق من "
+                                 u"الشبكة أو من عنوان نظام الإدارة."},
 };
 
 struct CurrencyForm {

@@ -40,8 +40,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 425;
-    QTest::newRow("arabic") << kArabic << 423;
+    QTest::newRow("english") << kEnglish << 426;
+    QTest::newRow("arabic") << kArabic << 424;
 }
 
 void TestAppTranslations::localeSizes() {
@@ -59,7 +59,7 @@ void TestAppTranslations::keyOrderCoversEnglishOnce() {
     QCOMPARE(orderSet.size(), order.size());
     QCOMPARE(orderSet, QSet<QString>(english.keyBegin(), english.keyEnd()));
     QCOMPARE(order.first(), QStringLiteral("login"));
-    QCOMPARE(order.last(), QStringLiteral("addon_row_price"));
+    QCOMPARE(order.last(), QStringLiteral("back_office_unreachable"));
 }
 
 void TestAppTranslations::texts_data() {

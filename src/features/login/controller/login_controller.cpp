@@ -47,13 +47,14 @@ QString trOr(const QString &key, const QString &fallback) {
     return text.isEmpty() || text == key ? fallback : text;
 }
 
+// At the top of the window: at the bottom it covered the Login button.
 void showError(const QString &title, const QString &message, int durationMs = 3000) {
     kit::Notice notice;
     notice.title = title;
     notice.message = message;
     notice.background = QColor(244, 67, 54, 204);
     notice.textColor = Qt::white;
-    notice.position = kit::Notice::Position::Bottom;
+    notice.position = kit::Notice::Position::Top;
     notice.durationMs = durationMs;
     kit::Notices::instance().show(notice);
 }

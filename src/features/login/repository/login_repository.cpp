@@ -1,8 +1,10 @@
 #include "features/login/repository/login_repository.h"
 
+#include "core/api/api_answer.h"
 #include "core/api/api_client.h"
 #include "core/api/api_url.h"
 #include "core/api/log_mask.h"
+#include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
@@ -12,6 +14,7 @@
 #include "features/login/login_log.h"
 #include "features/login/repository/sign_in_error.h"
 #include "kit/registry.h"
+#include "kit/translator.h"
 
 #include <stdexcept>
 
@@ -105,6 +108,16 @@ const Option userFields[] = {
     {"current_event_id", &SharedPref::setCurrentEventId},
 };
 
+// What a refused sign-in call shows: the back office's message, or, when it did not answer at all,
+// where it was looked for and what to check. The client's own error text is only logged.
+QString shownFailure(const ApiFailure &failure, const QString &fallback) {
+    if (api_answer::ofStatus(failure.statusCode) == ApiAnswer::unknown)
+        return kit::Translator::instance().text(
+            QStringLiteral("back_office_unreachable"),
+            {{QStringLiteral("address"), AppSettings::backOfficeBaseUrl()}});
+    return LoginRepository::failureMessage(failure.message, fallback);
+}
+
 bool mapOrAbsent(const Json &reply, const char *key) {
     const Json &value = member(reply, key);
     return value.is_null() || value.is_object();
@@ -137,8 +150,7 @@ QCoro::Task<MasterLoginResult> LoginRepository::masterLogin(QString userId, QStr
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
         if (const auto *failure = result.failure()) {
             logFailure("❌ Master Login failed: ", *failure);
-            throw SignInError(
-                failureMessage(failure->message, QStringLiteral("Invalid username or password.")));
+            throw SignInError(shownFailure(*failure, QStringLiteral("Invalid username or password.")));
         }
         qCInfo(lcLogin).noquote()
             << QStringLiteral("✅ Master Login API Success: %1").arg(result.statusCode());
@@ -160,7 +172,9 @@ QCoro::Task<QList<StoreModel>> LoginRepository::fetchUserStores(QString masterTo
         if (const auto *failure = result.failure()) {
             logFailure("❌ Fetch User Stores failed: ", *failure);
             QString message = QStringLiteral("Failed to fetch stores.");
-            if (auto parsed = json_fields::parse(failure->message); parsed && parsed->is_object()) {
+            if (api_answer::ofStatus(failure->statusCode) == ApiAnswer::unknown) {
+                message = shownFailure(*failure, message);
+            } else if (auto parsed = json_fields::parse(failure->message); parsed && parsed->is_object()) {
                 const Json &text = member(*parsed, "message");
                 if (!text.is_null())
                     message = textForm(text);
@@ -199,8 +213,7 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginByMaster(QString mas
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
         if (const auto *failure = result.failure()) {
             logFailure("❌ Login by Master failed: ", *failure);
-            throw SignInError(
-                failureMessage(failure->message, QStringLiteral("Failed to connect to store.")));
+            throw SignInError(shownFailure(*failure, QStringLiteral("Failed to connect to store.")));
         }
         qCInfo(lcLogin).noquote() << QStringLiteral("✅ Login by Master Success: %1").arg(result.statusCode());
         const Json reply = json_fields::parseReply(result.success()->body.toStdString());
@@ -227,8 +240,7 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
         const ApiResult result = co_await ApiClient::request(APIType::post, url, std::move(options));
         if (const auto *failure = result.failure()) {
             logFailure("❌ Login by SSO failed: ", *failure);
-            throw SignInError(
-                failureMessage(failure->message, QStringLiteral("Failed to authenticate via SSO.")));
+            throw SignInError(shownFailure(*failure, QStringLiteral("Failed to authenticate via SSO.")));
         }
         qCInfo(lcLogin).noquote() << QStringLiteral("✅ Login by SSO Success: %1").arg(result.statusCode());
         const Json reply = json_fields::parseReply(result.success()->body.toStdString());

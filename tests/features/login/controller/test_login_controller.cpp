@@ -10,6 +10,8 @@
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
+#include "kit/translator.h"
+#include "support/test_support.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -157,7 +159,7 @@ private slots:
         QCOMPARE(noticeTexts(), QStringList{"Error | Please enter User ID and Password"});
         QVERIFY(m_office->requests("/api/v1/login").isEmpty());
         const auto &notice = kit::Notices::instance().shown().back();
-        QCOMPARE(notice.position, kit::Notice::Position::Bottom);
+        QCOMPARE(notice.position, kit::Notice::Position::Top);
         QCOMPARE(notice.durationMs, 3000);
         QCOMPARE(notice.background.alpha(), 204);
     }
@@ -237,7 +239,9 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("wrong password")
             << 401 << QByteArray(R"({"message":"Invalid password"})") << 0 << "Error | Invalid password";
-        QTest::newRow("time-out") << 200 << QByteArray("{}") << 3000 << "Error | Request timed out";
+        QTest::newRow("time-out") << 200 << QByteArray("{}") << 3000
+                                  << "Error | The back office at @address cannot be reached. Check the "
+                                     "network or the back-office address.";
     }
 
     void failedAccountSignIns() {
@@ -252,11 +256,43 @@ private slots:
         login->userIdController()->setText(QStringLiteral("owner"));
         login->passwordController()->setText(QStringLiteral("pw"));
         awaitTask(login->login());
-        QCOMPARE(noticeTexts(), QStringList{notice});
+        QCOMPARE(noticeTexts(), QStringList{QString(notice).replace("@address", m_office->baseUrl())});
         QCOMPARE(navigator().stack(), QStringList{AppRoutes::loginView});
         QVERIFY(!login->isSigningIn());
         // A refused sign-in is the sign-in's business, not the end of a session.
         QCOMPARE(AppStorage::box().keys(), std::vector<std::string>{});
+    }
+
+    void aBackOfficeThatDoesNotAnswerIsNamed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("English") << "en_US"
+                                 << "Error | The back office at @address cannot be reached. Check the "
+                                    "network or the back-office address.";
+        QTest::newRow("Arabic")
+            << "ar_SA"
+            << "خطأ | تعذّر الوصول إلى نظام الإدارة على العنوان \u2066@address\u2069. تحقّق من "
+               "الشبكة أو من عنوان نظام الإدارة.";
+    }
+
+    // Nothing listens at the address: the notice says where the back office was looked for and what to
+    // check, and the client's own error text goes only to the log.
+    void aBackOfficeThatDoesNotAnswerIsNamed() {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        testing_support::LogCapture log;
+        kit::Translator::instance().setLanguage(language);
+        m_office->stopListening();
+        auto *login = openSignIn();
+        login->userIdController()->setText(QStringLiteral("owner"));
+        login->passwordController()->setText(QStringLiteral("pw"));
+        awaitTask(login->login());
+        kit::Translator::instance().setLanguage(QStringLiteral("en_US"));
+        QCOMPARE(noticeTexts(), QStringList{notice.replace("@address", m_office->baseUrl())});
+        QVERIFY(log.contains(QStringLiteral("Connection refused")));
+        QVERIFY(!noticeTexts().join(' ').contains(QStringLiteral("refused")));
+        QCOMPARE(navigator().stack(), QStringList{AppRoutes::loginView});
+        QVERIFY(!login->isSigningIn());
     }
 
     void theWholeRoadToTheDashboard() {

@@ -99,12 +99,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, awaitTask(LoginRepository::masterLogin("u", "p")));
     }
 
-    void aTimeOutFailsWithItsOwnText() {
+    // No answer in time: the failure names the back office's address and what to check.
+    void aTimeOutNamesTheBackOffice() {
+        const QString unreachable =
+            QStringLiteral("The back office at %1 cannot be reached. Check the network "
+                           "or the back-office address.")
+                .arg(m_office->baseUrl());
         ApiClient::setDefaultTimeout(150ms);
         m_office->script("POST", "/api/v1/login", Reply::json({{"status", true}}).delayed(2000));
-        QCOMPARE(failureOf(LoginRepository::masterLogin("u", "p")), QStringLiteral("Request timed out"));
+        QCOMPARE(failureOf(LoginRepository::masterLogin("u", "p")), unreachable);
         m_office->script("POST", "/api/v1/me", Reply::json({{"data", {}}}).delayed(2000));
-        QCOMPARE(failureOf(LoginRepository::fetchUserStores("t")), QStringLiteral("Failed to fetch stores."));
+        QCOMPARE(failureOf(LoginRepository::fetchUserStores("t")), unreachable);
     }
 
     void storeListCallCarriesTheAccountToken() {

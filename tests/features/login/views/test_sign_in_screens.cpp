@@ -349,6 +349,48 @@ private slots:
         shoot(QStringLiteral("store-selection-empty-") + tag);
     }
 
+    void anUnreachableBackOfficeIsNamedClearOfTheButton_data() {
+        testing_support::QuickScreen::addFormsAndLanguages();
+    }
+
+    // Nothing answers at the back office's address: the notice names it and what to check, in the
+    // screen's language, and stands where it leaves the Login button free.
+    void anUnreachableBackOfficeIsNamedClearOfTheButton() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        resize(size);
+        kit::Translator::instance().setLanguage(language);
+        openSignIn();
+        m_office->stopListening();
+        controller()->userIdController()->setText(QStringLiteral("owner"));
+        controller()->passwordController()->setText(QStringLiteral("secret"));
+        click(item("signInButton"));
+        QTRY_VERIFY(shown("noticeBar"));
+        settle();
+        const QStringList texts = visibleTexts(item("noticeBar"));
+        const QString words = language == "ar_SA" ? QStringLiteral("تعذّر الوصول إلى نظام الإدارة على العنوان")
+                                                  : QStringLiteral("The back office at");
+        QVERIFY2(texts.join(' ').contains(words) && texts.join(' ').contains(m_office->baseUrl()),
+                 qPrintable(texts.join(" | ")));
+        QVERIFY(!texts.join(' ').contains(QStringLiteral("refused")));
+        QQuickItem *bar = item("noticeBar");
+        QQuickItem *button = item("signInButton");
+        const QRectF barArea = bar->mapRectToScene(bar->boundingRect());
+        const QRectF buttonArea = button->mapRectToScene(button->boundingRect());
+        QVERIFY2(!barArea.intersects(buttonArea),
+                 qPrintable(QStringLiteral("notice %1,%2 %3x%4 over button %5,%6")
+                                .arg(barArea.x())
+                                .arg(barArea.y())
+                                .arg(barArea.width())
+                                .arg(barArea.height())
+                                .arg(buttonArea.x())
+                                .arg(buttonArea.y())));
+        shoot(QStringLiteral("login-unreachable-") + tag);
+        QVERIFY(m_office->listenAgain());
+        QTRY_VERIFY(!controller()->isSigningIn());
+    }
+
     void theStoreListWithoutAnAccountReturnsToSignIn() {
         awaitTask(SharedPref::removeMasterToken());
         kit::Navigator::instance().replaceAll(AppRoutes::storeSelection);

@@ -542,9 +542,10 @@ private slots:
         QCOMPARE(*m_office->lastRequest(placePath)->json(), (Json{{"order_id", "5000"},
                                                                   {"PaymentMethod", "card"},
                                                                   {"order_by", "8"},
-                                                                  // The rebuilt cart's own total.
-                                                                  {"amount_tobe_pay_x", 6.0},
-                                                                  {"paidamount", 6.0},
+                                                                  // The rebuilt cart's own total: 6.000
+                                                                  // less the 2.500 discount it keeps.
+                                                                  {"amount_tobe_pay_x", 3.5},
+                                                                  {"paidamount", 3.5},
                                                                   {"isDraft", 0},
                                                                   {"branch_id", "3"}}));
         QCOMPARE(shop.placedOrders(), (std::vector<qint64>{5000}));

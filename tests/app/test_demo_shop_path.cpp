@@ -1,0 +1,534 @@
+#include "core/platform/connectivity/connectivity_source.h"
+#include "core/platform/database/db_platform_service.h"
+#include "features/home/controller/home_controller.h"
+#include "features/inventory/controller/image_choice.h"
+#include "features/inventory/controller/inventory_controller.h"
+#include "features/order/controller/order_controller.h"
+#include "kit/dialogs.h"
+#include "kit/navigator.h"
+#include "kit/notices.h"
+#include "kit/registry.h"
+#include "support/app_screen.h"
+#include "support/demo_shop.h"
+#include "support/fake_back_office_session.h"
+#include "support/fake_connectivity_source.h"
+#include "support/test_pictures.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using testing_support::QuickScreen;
+using Json = FakeBackOffice::Json;
+
+namespace {
+
+QString mobile(const char *endpoint) {
+    return QStringLiteral("/pos/api/mobile/") + QLatin1String(endpoint);
+}
+
+// The open-file dialog answered with one picture file, as a user choosing it would.
+class ChosenPicture final : public ImageFilePicker {
+public:
+    explicit ChosenPicture(QString path)
+        : m_path(std::move(path)) {}
+    QCoro::Task<std::optional<PickedFile>> pickImage() override {
+        co_return PickedFile{m_path, std::nullopt, QStringLiteral("png")};
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+// The real program against the demo shop, as `bash scripts/run.sh` starts them: signed in through the
+// screens, each flow a newcomer tries is taken through the real screens under the offscreen platform,
+// and what the screens show afterwards is what the session did.
+class TestDemoShopPath : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing_support::LogCapture> m_log;
+    std::unique_ptr<FakeBackOffice> m_office;
+    std::unique_ptr<DemoShop> m_shop;
+    FakeConnectivitySource m_network;
+    testing_support::AppScreen m_screen;
+    // The picture files chosen in the forms, kept as long as the program may show them.
+    QTemporaryDir m_files;
+
+    OrderController *order() {
+        auto &registry = kit::Registry::instance();
+        return registry.isRegistered<OrderController>() ? registry.find<OrderController>() : nullptr;
+    }
+    HomeController *home() { return kit::Registry::instance().find<HomeController>(); }
+
+    QQuickItem *item(const QString &name, QQuickItem *within = nullptr) {
+        return m_screen.item(name, within);
+    }
+
+    void click(QQuickItem *target) {
+        QVERIFY(target);
+        QVERIFY(m_screen.click(target));
+    }
+
+    void typeIn(QQuickItem *field, const QString &text) { QVERIFY(m_screen.typeInto(field, text)); }
+
+    QQuickItem *productCard(const QString &title) { return m_screen.productCard(title); }
+
+    QStringList cardTitles() {
+        QStringList titles;
+        for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")))
+            titles << card->property("title").toString();
+        return titles;
+    }
+
+    QQuickItem *tile(const QString &kind, const char *property, const QString &value) {
+        for (auto *found : m_screen.visibleItems(kind, item("checkoutPanel")))
+            if (found->property(property).toString() == value)
+                return found;
+        return nullptr;
+    }
+
+    // The item scrolled into its list or form, so a tap reaches it as a finger would.
+    void bringIntoView(QQuickItem *entry) {
+        QVERIFY(entry);
+        for (QQuickItem *up = entry->parentItem(); up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable"))
+                continue;
+            const qreal top =
+                entry->mapToItem(up->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+            const qreal room = up->height() - entry->height();
+            up->setProperty("contentY", std::max(0.0, top - room / 2));
+            QVERIFY(m_screen.settle());
+            return;
+        }
+    }
+
+    // The shown item of that class holding that text, such as one of an open list's rows.
+    QQuickItem *shownWithText(const char *className, const QString &text) {
+        for (QQuickItem *each : QuickScreen::descendants(m_screen.window()->contentItem()))
+            if (each->inherits(className) && each->isVisible() && each->property("text").toString() == text)
+                return each;
+        return nullptr;
+    }
+
+    QString amountOf(const QString &name, QQuickItem *within = nullptr) {
+        QQuickItem *row = item(name, within);
+        if (!row)
+            return {};
+        for (const char *property : {"amount", "value"})
+            if (const QVariant amount = row->property(property); amount.isValid())
+                return amount.toString();
+        return m_screen.textOf(name, within);
+    }
+
+    void openTab(int tab) {
+        home()->changeTabIndex(tab);
+        QTRY_COMPARE(home()->tabIndex(), tab);
+        QVERIFY(m_screen.settle());
+    }
+
+    // A product with add-ons through its form, every add-on ticked.
+    void addWithEveryAddon(const QString &title) {
+        QTRY_VERIFY(productCard(title));
+        click(item("add_btn", productCard(title)));
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QQuickItem *form = item("tabletAddonDialog");
+        const auto extras = m_screen.visibleItems("addonChoiceRow", form);
+        QVERIFY(extras.size() >= 2);
+        for (QQuickItem *extra : extras)
+            click(item("addonTick", extra));
+        click(item("addonSubmitButton", form));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
+    }
+
+    void addPlain(const QString &title) {
+        QTRY_VERIFY(productCard(title));
+        const int lines = order()->cartItems()->rowCount();
+        click(item("add_btn", productCard(title)));
+        QTRY_COMPARE(order()->cartItems()->rowCount(), lines + 1);
+    }
+
+    // Every cart edit has reached the back office: its cart holds what the screen shows.
+    void awaitCartSynced() {
+        QTRY_VERIFY_WITH_TIMEOUT(!order()->currentOrderId().isEmpty(), 10000);
+        const qint64 id = order()->currentOrderId().toLongLong();
+        QTRY_VERIFY_WITH_TIMEOUT(m_shop->orders().carts().contains(id) &&
+                                     m_shop->orders().carts().at(id).lines.size() ==
+                                         std::size_t(order()->cartItems()->rowCount()),
+                                 10000);
+    }
+
+    void openCheckout() {
+        click(item("placeOrderButton"));
+        QTRY_VERIFY(m_screen.shown("checkoutPanel"));
+    }
+
+    void chooseTakeAway(const QString &staff) {
+        QTRY_VERIFY(tile("sourceTile", "sourceName", "Take Away"));
+        click(tile("sourceTile", "sourceName", "Take Away"));
+        QTRY_VERIFY(m_screen.shown("takeAwayDetailsForm"));
+        typeIn(item("takeAwayStaffField"), staff);
+        click(item("takeAwayApplyButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 15000);
+    }
+
+    // Cash for the whole amount, then Submit; the order is placed and the cart empties.
+    qint64 payCashAndSubmit() {
+        const std::size_t placedBefore = m_shop->orders().placedOrders().size();
+        [&] {
+            QTRY_VERIFY(tile("paymentTile", "methodName", "Cash"));
+            click(tile("paymentTile", "methodName", "Cash"));
+            QTRY_VERIFY(item("cashField", item("checkoutPanel")));
+            typeIn(item("cashField", item("checkoutPanel")), QStringLiteral("50"));
+            submit();
+        }();
+        if (QTest::currentTestFailed())
+            return 0;
+        [&] { QTRY_COMPARE(m_shop->orders().placedOrders().size(), placedBefore + 1); }();
+        return m_shop->orders().placedOrders().empty() ? 0 : m_shop->orders().placedOrders().back();
+    }
+
+    void submit() {
+        QQuickItem *button = item("submitButton", item("checkoutPanel"));
+        QVERIFY(button);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        click(button);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("cartPanel"), 15000);
+        QTRY_COMPARE(order()->cartCount(), 0);
+    }
+
+    // The completed list's row of that order, once the list shows it.
+    QQuickItem *historyRow(qint64 orderId) {
+        for (QQuickItem *row : m_screen.visibleItems(QStringLiteral("historyRow")))
+            if (m_screen.textOf(QStringLiteral("orderIdCell"), row) == QStringLiteral("#%1").arg(orderId))
+                return row;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        m_log = std::make_unique<testing_support::LogCapture>();
+        m_office = testing_support::startFakeBackOffice();
+        m_shop = std::make_unique<DemoShop>(*m_office);
+        QVERIFY(m_shop->open(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store")));
+        // The addresses scripts/start.sh gives the program.
+        qputenv("VALDRIN_WEBSITE_URL", m_office->baseUrl().toUtf8());
+        qputenv("VALDRIN_MYMEMORY_URL", (m_office->baseUrl() + "/mymemory").toUtf8());
+        qputenv("VALDRIN_LIBRETRANSLATE_URL", m_office->baseUrl().toUtf8());
+        ConnectivitySource::setCurrent(&m_network);
+        m_network.sendEvent({ConnectionKind::wifi});
+
+        DbPlatformService::initialize();
+        QVERIFY(m_screen.startProgram());
+        QVERIFY(m_screen.resize({1280, 800}));
+        QVERIFY(m_screen.signInTo(QStringLiteral("demo-cafe")));
+        QTRY_VERIFY(order());
+        QTRY_VERIFY_WITH_TIMEOUT(!order()->orderSources().isEmpty() && !order()->payModes().isEmpty(), 15000);
+    }
+
+    // Each flow starts on the order screen with nothing open, also after one that failed.
+    void cleanup() {
+        if (QTest::currentTestFailed())
+            m_screen.shoot(QStringLiteral("demo-failed-") + QTest::currentTestFunction());
+        if (m_screen.shown("tabletOrderDetailsView"))
+            QVERIFY(m_screen.click(item("closeButton", item("tabletOrderDetailsView"))));
+        QTRY_VERIFY(!m_screen.shown("tabletOrderDetailsView"));
+        kit::Dialogs::instance().reset();
+        openTab(0);
+        QTRY_VERIFY(m_screen.shown("tabletOrderView"));
+        if (m_screen.shown("checkoutPanel"))
+            click(item("checkoutBack"));
+        order()->clearCart();
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 0);
+        // The closing dialogs' fading veils take no more taps.
+        QTest::qWait(400);
+        QVERIFY(m_screen.settle());
+    }
+
+    void cleanupTestCase() {
+        kit::Dialogs::instance().reset();
+        m_screen.close();
+        ConnectivitySource::setCurrent(nullptr);
+    }
+
+    // An add-on line of quantity 2 counts its add-ons once: 2 x 1.750 + 0.250 + 0.300. The cart, the
+    // checkout before and after the take-away details, and the placed order's details show that one
+    // total, and the sale is listed at once under the completed orders.
+    void aSaleWithAnAddonLineOfTwoShowsOneTotal() {
+        addWithEveryAddon(QStringLiteral("Iced Latte"));
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 1);
+        QTRY_VERIFY(m_screen.shown("cartLine") && item("cartLinePlus", item("cartLine")));
+        QVERIFY(m_screen.settle());
+        click(item("cartLinePlus", item("cartLine")));
+        // One more of a line with add-ons may ask whether to repeat them.
+        QTRY_VERIFY(m_screen.shown("repeatLastButton") || order()->cartItems()->at(0).cartQuantity == 2);
+        if (m_screen.shown("repeatLastButton"))
+            click(item("repeatLastButton"));
+        QTRY_COMPARE(order()->cartItems()->at(0).cartQuantity, 2);
+        awaitCartSynced();
+        const QString total = amountOf(QStringLiteral("totalRow"), item("cartPanel"));
+        QVERIFY2(total.contains(QStringLiteral("4.050")), qPrintable(total));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-cart-addon-line-wide-en")));
+
+        openCheckout();
+        QTRY_COMPARE(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel")), total);
+        chooseTakeAway(QStringLiteral("Sara"));
+        // The details reload the cart from the back office, which counts it as the client does.
+        QTRY_VERIFY(!m_office->requests(mobile("applystaffdetails")).isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel")), total);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-checkout-addon-line-wide-en")));
+        const qint64 placed = payCashAndSubmit();
+        QVERIFY(placed > 0);
+        QCOMPARE(m_shop->orders().carts().at(placed).amountToBePaid, 4.05);
+
+        openTab(1);
+        QTRY_VERIFY_WITH_TIMEOUT(historyRow(placed), 10000);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-history-new-sale-wide-en")));
+        click(item("viewButton", historyRow(placed)));
+        QTRY_VERIFY(m_screen.shown("tabletOrderDetailsView"));
+        QTRY_COMPARE(m_screen.textOf(QStringLiteral("detailsOrderId")).contains(QString::number(placed)),
+                     true);
+        QTRY_VERIFY(amountOf(QStringLiteral("totalRow"), item("tabletOrderDetailsView")).contains("4.050"));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-order-details-wide-en")));
+    }
+
+    // Typed into the top bar, the search is the back office's.
+    void aSearchFindsLatte() {
+        QQuickItem *field = item("topBarSearchField");
+        QVERIFY(field);
+        click(field);
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        // The last key on the program's own clock, so the search pause it starts runs out.
+        m_screen.typeAtPersonsPace(QStringLiteral("latt"));
+        m_screen.type(QStringLiteral("e"));
+        QTRY_COMPARE(order()->searchQuery(), QStringLiteral("latte"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(mobile("fetch-products")).isEmpty() &&
+                                     m_office->lastRequest(mobile("fetch-products"))
+                                             ->query.queryItemValue(QStringLiteral("search")) == "latte",
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList{QStringLiteral("Iced Latte")}, 10000);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-search-latte-wide-en")));
+        order()->setSearchQuery(QString());
+        order()->searchProducts(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(cardTitles().size() > 1, 10000);
+    }
+
+    // The back office keeps the discount and the delivery charge: the cart read after each Apply
+    // still carries them, and so does the placed order.
+    void aDiscountAndADeliveryChargeStayAfterApply() {
+        addPlain(QStringLiteral("Fresh Orange Juice"));
+        awaitCartSynced();
+        openCheckout();
+        QTRY_VERIFY(tile("sourceTile", "sourceName", "Delivery"));
+        click(tile("sourceTile", "sourceName", "Delivery"));
+        QTRY_VERIFY(m_screen.shown("deliveryDetailsForm"));
+        typeIn(item("deliveryAddressField"), QStringLiteral("Block 4, Street 12"));
+        typeIn(item("deliveryChargeField"), QStringLiteral("0.500"));
+        click(item("deliveryConfirmButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 15000);
+        QTRY_COMPARE(order()->deliveryCharge(), 0.5);
+
+        click(item("discountButton", item("checkoutPanel")));
+        QTRY_VERIFY(m_screen.shown("discountForm"));
+        click(item("amountTypeButton"));
+        typeIn(item("discountValueField"), QStringLiteral("0.250"));
+        click(item("discountApplyButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 15000);
+        QTRY_COMPARE(order()->discountAmount(), 0.25);
+        // The next read of the cart is the back office's word on both.
+        const int loadsBefore = int(m_office->requests(mobile("loadcart")).size());
+        QTRY_VERIFY_WITH_TIMEOUT(int(m_office->requests(mobile("loadcart")).size()) > loadsBefore ||
+                                     !m_office->requests(mobile("get-discount")).isEmpty(),
+                                 5000);
+        QTest::qWait(500);
+        QCOMPARE(order()->discountAmount(), 0.25);
+        QCOMPARE(order()->deliveryCharge(), 0.5);
+        QTRY_VERIFY(m_screen.shown("checkoutDiscountRow"));
+        QTRY_VERIFY(m_screen.shown("checkoutDeliveryRow"));
+        // 1.250 - 0.250 + 0.500
+        QTRY_VERIFY2(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel")).contains("1.500"),
+                     qPrintable(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel"))));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-checkout-discount-delivery-wide-en")));
+        const qint64 placed = payCashAndSubmit();
+        QVERIFY(placed > 0);
+        const auto &cart = m_shop->orders().carts().at(placed);
+        QVERIFY(cart.discount && cart.deliveryAmount);
+        QCOMPARE(cart.discount->toDouble(), 0.25);
+        QCOMPARE(cart.deliveryAmount->toDouble(), 0.5);
+        QCOMPARE(cart.amountToBePaid, 1.5);
+    }
+
+    // The demo's Split Pay divides the total between Cash and Card.
+    void aSplitCashAndCardIsPlaced() {
+        addPlain(QStringLiteral("Fresh Orange Juice"));
+        awaitCartSynced();
+        openCheckout();
+        chooseTakeAway(QStringLiteral("Omar"));
+        QTRY_VERIFY(tile("paymentTile", "methodName", "Split Pay"));
+        click(tile("paymentTile", "methodName", "Split Pay"));
+        QTRY_VERIFY(m_screen.shown("splitPaymentForm"));
+        QQuickItem *cash = nullptr;
+        QQuickItem *card = nullptr;
+        for (QQuickItem *row : m_screen.visibleItems(QStringLiteral("splitPaymentRow"))) {
+            const QString name = m_screen.textOf(QStringLiteral("splitMethodName"), row);
+            if (name == QStringLiteral("Cash"))
+                cash = item("splitAmountField", row);
+            if (name == QStringLiteral("Card"))
+                card = item("splitAmountField", row);
+        }
+        QVERIFY(cash && card);
+        // Of 1.250
+        typeIn(cash, QStringLiteral("1"));
+        typeIn(card, QStringLiteral("0.25"));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-split-cash-card-wide-en")));
+        click(item("splitApplyButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(mobile("applypaymethod")).isEmpty(), 10000);
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        const std::size_t placedBefore = m_shop->orders().placedOrders().size();
+        submit();
+        QTRY_COMPARE(m_shop->orders().placedOrders().size(), placedBefore + 1);
+        const auto &cart = m_shop->orders().carts().at(m_shop->orders().placedOrders().back());
+        QCOMPARE(cart.splits.size(), std::size_t(1));
+        QCOMPARE(cart.splits.front().value("cash", Json()).get<double>(), 1.0);
+        QCOMPARE(cart.splits.front().value("card", Json()).get<double>(), 0.25);
+    }
+
+    // The sales report is the session's: its total counts the fixture's eight orders and the three
+    // sales made above.
+    void theSalesReportCountsTheSessionsSales() {
+        openTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("reportGroupCard"), 10000);
+        QStringList texts;
+        QTRY_VERIFY_WITH_TIMEOUT((texts = m_screen.visibleTexts(item("tabletReportView"))).contains("Split"),
+                                 10000);
+        const int total = int(texts.indexOf(QStringLiteral("Total")));
+        QVERIFY2(total >= 0 && total + 1 < texts.size(), qPrintable(texts.join('|')));
+        QCOMPARE(texts.at(total + 1), QStringLiteral("11"));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-sales-report-wide-en")));
+        openTab(0);
+    }
+
+    // The dining room: tables in every state; the customer's QR order on table 2 is accepted for the
+    // first of the staff, and the table shows its bill open from then on.
+    void theTablesShowTheirStatesAndAQrOrderIsAccepted() {
+        openTab(11);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.visibleItems(QStringLiteral("tableCard")).size() == 6, 10000);
+        QSet<int> flags;
+        QQuickItem *waiting = nullptr;
+        for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("tableCard"))) {
+            flags << card->property("flag").toInt();
+            if (card->property("orderId").toString() == QStringLiteral("7101"))
+                waiting = card;
+        }
+        QCOMPARE(flags, (QSet<int>{0, 1, 2, 3, 4}));
+        QVERIFY(waiting);
+        QCOMPARE(waiting->property("flag").toInt(), 2);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-tables-wide-en")));
+        click(item("tableCardAccept", waiting));
+        QTRY_VERIFY(m_screen.shown("acceptOrderDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("acceptButton")->isEnabled(), 10000);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-tables-accept-wide-en")));
+        click(item("acceptButton"));
+        QTRY_VERIFY(!m_screen.shown("acceptOrderDialog"));
+        QCOMPARE(m_shop->tables().tables().at(1).flag, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("tableCard")))
+                    if (card->property("orderId").toString() == QStringLiteral("7101"))
+                        return card->property("flag").toInt() == 3;
+                return false;
+            }(),
+            15000);
+        openTab(0);
+    }
+
+    // A product saved through the inventory form with a picture joins the product list, its picture
+    // served by the demo shop.
+    void aNewProductWithAPictureAppearsInTheProductList() {
+        const QString picture = m_files.filePath(QStringLiteral("mint-tea.png"));
+        const QByteArray png = testing_support::pngBytes({64, 48}, QColor("#059669"));
+        QFile written(picture);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(png) == png.size());
+        written.close();
+        auto *inventory = kit::Registry::instance().find<InventoryController>();
+        QVERIFY(inventory);
+        inventory->setImageFilePicker(std::make_unique<ChosenPicture>(picture));
+
+        openTab(7);
+        QTRY_VERIFY(!m_screen.visibleItems(QStringLiteral("addEditProductView")).isEmpty());
+        typeIn(m_screen.visibleItems(QStringLiteral("productNameField")).value(0),
+               QStringLiteral("Mint Tea"));
+        typeIn(m_screen.visibleItems(QStringLiteral("productPriceField")).value(0), QStringLiteral("0.900"));
+        QList<QQuickItem *> links = m_screen.visibleItems(QStringLiteral("translateLink"));
+        QVERIFY(!links.isEmpty());
+        std::sort(links.begin(), links.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        click(links.front());
+        QTRY_COMPARE(inventory->titleArController()->text(), QStringLiteral("شاي بالنعناع"));
+        typeIn(m_screen.visibleItems(QStringLiteral("productDescriptionField")).value(0),
+               QStringLiteral("Mint leaves steeped in green tea"));
+        click(links.at(1));
+        QTRY_COMPARE(inventory->descriptionArController()->text(),
+                     QStringLiteral("أوراق النعناع منقوعة في الشاي الأخضر"));
+        bringIntoView(m_screen.visibleItems(QStringLiteral("productCategoryChoice")).value(0));
+        click(m_screen.visibleItems(QStringLiteral("productCategoryChoice")).value(0));
+        QTRY_VERIFY(shownWithText("QQuickItemDelegate", QStringLiteral("Hot Drinks")));
+        click(shownWithText("QQuickItemDelegate", QStringLiteral("Hot Drinks")));
+        QTRY_COMPARE(inventory->selectedCategoryId(), std::optional<qint64>(1));
+        bringIntoView(m_screen.visibleItems(QStringLiteral("choosePicture")).value(0));
+        click(m_screen.visibleItems(QStringLiteral("choosePicture")).value(0));
+        QTRY_VERIFY(!m_screen.visibleItems(QStringLiteral("skipButton")).isEmpty());
+        QQuickItem *skip = m_screen.visibleItems(QStringLiteral("skipButton")).front();
+        QTRY_VERIFY(skip->isEnabled());
+        click(skip);
+        QTRY_COMPARE(inventory->productImagePath(), std::optional<QString>(picture));
+        click(m_screen.visibleItems(QStringLiteral("saveProductButton")).value(0));
+        QTRY_COMPARE_WITH_TIMEOUT(home()->tabIndex(), 6, 10000);
+        QTRY_VERIFY(m_screen.shown("productListingView"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.visibleTexts(item("productListingView")).contains("Mint Tea"),
+                                 10000);
+        // The saved picture is the shop's from then on.
+        const auto saved =
+            std::find_if(m_shop->catalogue().begin(), m_shop->catalogue().end(),
+                         [](const Json &p) { return p.value("title", Json()) == Json("Mint Tea"); });
+        QVERIFY(saved != m_shop->catalogue().end());
+        const QString path = QLatin1Char('/') + QString::fromStdString(saved->value("image", std::string()));
+        QVERIFY(path.startsWith(QStringLiteral("/uploads/products/")));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(path).isEmpty(), 10000);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-product-added-wide-en")));
+        openTab(0);
+    }
+
+    // What a newcomer sees first, in both forms and languages: the catalogue, the completed list with
+    // the session's sales, and the report.
+    void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
+
+    void screenshots() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(m_screen.setForm(size, language));
+        for (int tab : {0, 1, 2}) {
+            openTab(tab);
+            QTest::qWait(800);
+            QVERIFY(m_screen.shoot(QStringLiteral("demo-tab%1-").arg(tab) + tag));
+        }
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+        openTab(0);
+    }
+
+    void noQmlWarnings() {
+        const QStringList warnings = QuickScreen::qmlWarnings(m_log->lines());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestDemoShopPath)
+#include "test_demo_shop_path.moc"

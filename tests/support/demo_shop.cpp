@@ -1,0 +1,643 @@
+#include "support/demo_shop.h"
+
+#include "support/test_pictures.h"
+
+#include <QColor>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+using Json = DemoShop::Json;
+using Reply = FakeBackOffice::Reply;
+
+const QString mobile = QStringLiteral("/pos/api/mobile/");
+// The website the fixtures name, served by the fake in its place.
+const QByteArray fixtureWebsite = "https://demo-cafe.example.test";
+constexpr int pageSize = 20;
+
+std::optional<Json> readJson(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "DemoShop: cannot read" << path;
+        return std::nullopt;
+    }
+    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
+    if (parsed.is_discarded()) {
+        qWarning().noquote() << "DemoShop:" << path << "is not JSON";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+QString textOf(const Json &value) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_null())
+        return {};
+    return QString::fromStdString(value.dump());
+}
+
+double amountOf(const Json &value) {
+    return value.is_number() ? value.get<double>() : textOf(value).toDouble();
+}
+
+std::string money(double amount) {
+    return QString::number(amount, 'f', 3).toStdString();
+}
+
+// The back office's time stamps: UTC with microseconds.
+std::string stamp(const QDateTime &at) {
+    return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z")).toStdString();
+}
+
+// A request's arguments: its JSON body, or its query for a GET.
+Json argumentsOf(const FakeBackOffice::Request &request) {
+    Json arguments = request.json().value_or(Json::object());
+    if (!arguments.is_object())
+        arguments = Json::object();
+    for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
+        if (!arguments.contains(key.toStdString()))
+            arguments[key.toStdString()] = value.toStdString();
+    return arguments;
+}
+
+// A picture for each path, its colour taken from the path, so that two products look apart.
+QByteArray pictureFor(const QString &path) {
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
+    const QColor colour = QColor::fromHsv(quint8(digest.at(0)) * 359 / 255, 90, 235);
+    return testing_support::pngBytes({96, 96}, colour);
+}
+
+} // namespace
+
+DemoShop::DemoShop(FakeBackOffice &office)
+    : m_office(office)
+    , m_orders(std::make_unique<FakeOrderBackOffice>(office)) {}
+
+DemoShop::~DemoShop() = default;
+
+bool DemoShop::open(const QString &fixturesDirectory) {
+    const QString dir = QDir(fixturesDirectory).absolutePath() + QLatin1Char('/');
+    if (!m_office.loadFixtures(dir) || !serveStoreFromLoopback(m_office, dir) || !readCatalogue(dir) ||
+        !readHistory(dir) || !servePaymentSources(dir) || !serveTables(dir))
+        return false;
+    serveProducts();
+    serveAddons();
+    serveHistory();
+    serveReports(dir);
+    serveTranslations();
+    return true;
+}
+
+bool DemoShop::serveStoreFromLoopback(FakeBackOffice &office, const QString &dir) {
+    return serveSignIn(office, dir) && servePictures(office, dir);
+}
+
+bool DemoShop::serveSignIn(FakeBackOffice &office, const QString &dir) {
+    const QList<QPair<QString, QString>> replies{
+        {QStringLiteral("/api/v1/login"), QStringLiteral("login.json")},
+        {QStringLiteral("/api/v1/me"), QStringLiteral("me.json")},
+        {mobile + QStringLiteral("login-by-master"), QStringLiteral("store_login.json")},
+        {mobile + QStringLiteral("sso-login"), QStringLiteral("store_login.json")}};
+    for (const auto &[path, file] : replies) {
+        QFile body(dir + file);
+        if (!body.open(QIODevice::ReadOnly)) {
+            qWarning().noquote() << "DemoShop: cannot read" << body.fileName();
+            return false;
+        }
+        const QByteArray text = body.readAll().replace(fixtureWebsite, office.baseUrl().toUtf8());
+        office.script("POST", path, Reply::text(text, "application/json"));
+    }
+    return true;
+}
+
+bool DemoShop::servePictures(FakeBackOffice &office, const QString &dir) {
+    const QRegularExpression picture(QStringLiteral("\"(uploads/[^\"]+)\""));
+    for (const QFileInfo &file : QDir(dir).entryInfoList({QStringLiteral("*.json")})) {
+        QFile json(file.filePath());
+        if (!json.open(QIODevice::ReadOnly))
+            return false;
+        auto found = picture.globalMatch(QString::fromUtf8(json.readAll()));
+        while (found.hasNext()) {
+            const QString path = QLatin1Char('/') + found.next().captured(1);
+            office.script("GET", path, Reply::text(pictureFor(path), "image/png"));
+        }
+    }
+    return true;
+}
+
+bool DemoShop::readCatalogue(const QString &dir) {
+    const auto page = readJson(dir + QStringLiteral("products_page1.json"));
+    if (!page || !page->contains("products"))
+        return false;
+    m_products = (*page)["products"];
+    m_orders->setCatalogue(m_products);
+    return true;
+}
+
+bool DemoShop::readHistory(const QString &dir) {
+    const auto list = readJson(dir + QStringLiteral("order_history.json"));
+    const auto details = readJson(dir + QStringLiteral("order_details.json"));
+    if (!list || !details)
+        return false;
+    // The fixture's orders are dated today, a little before the session starts.
+    const QDateTime now = QDateTime::currentDateTime();
+    int index = 0;
+    for (Json item : list->value("data", Json::array())) {
+        const qint64 id = item.value("id", qint64(0));
+        item["created_at"] = stamp(now.addSecs(-3600 * (++index)));
+        Order order;
+        order.notes = textOf(details->value("order_notes", Json()));
+        for (Json line : details->value("items", Json::array())) {
+            line["id"] = m_nextLineId++;
+            order.lines.push_back(line);
+        }
+        order.item = std::move(item);
+        m_history[id] = std::move(order);
+    }
+    return true;
+}
+
+bool DemoShop::servePaymentSources(const QString &dir) {
+    auto sources = readJson(dir + QStringLiteral("payment_sources.json"));
+    if (!sources)
+        return false;
+    Json &data = (*sources)["data"];
+    for (const Json &source : data.value("ordersource", Json::array()))
+        m_sourceNames[source.value("id", qint64(0))] = textOf(source.value("name", Json()));
+    // A split over several methods is one more pay mode.
+    data["orderspaymode"].push_back({{"id", 90},
+                                     {"name", "Split Pay"},
+                                     {"name_ar", "دفع مقسم"},
+                                     {"image", nullptr},
+                                     {"thumb", nullptr},
+                                     {"is_active", "yes"}});
+    m_office.script("GET", mobile + QStringLiteral("peyment-sources"), Reply::json(*sources));
+    return true;
+}
+
+bool DemoShop::serveTables(const QString &dir) {
+    const auto staffAndTables = readJson(dir + QStringLiteral("staff_tables.json"));
+    const auto branches = readJson(dir + QStringLiteral("branches.json"));
+    if (!staffAndTables || !branches)
+        return false;
+    const Json &first = (*branches).value("data", Json::array());
+    const qint64 branchId = first.empty() ? 1 : first.front().value("id", qint64(1));
+    m_tables =
+        std::make_unique<DemoTables>(m_office, staffAndTables->value("staff", Json::array()), branchId);
+    // A table's order is read through the cart call, naming the table.
+    const QString loadPath = mobile + QStringLiteral("loadcart");
+    FakeBackOffice::Responder carts = m_office.responder("GET", loadPath);
+    m_office.respond("GET", loadPath, [this, carts](const Request &request) {
+        if (const auto table = m_tables->tableCart(request))
+            return Reply::json(*table);
+        return carts(request);
+    });
+    return true;
+}
+
+void DemoShop::serveProducts() {
+    m_office.respond("GET", mobile + QStringLiteral("fetch-products"), [this](const Request &request) {
+        const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+        const QString page = request.query.queryItemValue(QStringLiteral("page"));
+        Json found = Json::array();
+        if (!search.trimmed().isEmpty()) {
+            for (const Json &product : m_products) {
+                const QString words = textOf(product.value("title", Json())) + QLatin1Char(' ') +
+                                      textOf(product.value("title_ar", Json()));
+                if (words.contains(search.trimmed(), Qt::CaseInsensitive))
+                    found.push_back(product);
+            }
+        } else if (page.isEmpty() || page == QLatin1String("1")) {
+            found = m_products;
+        }
+        const Json pagination = {{"current_page", page.isEmpty() ? 1 : page.toInt()},
+                                 {"per_page", pageSize},
+                                 {"total", found.size()},
+                                 {"next_page_url", nullptr}};
+        return Reply::json({{"status", 200}, {"products", found}, {"pagination", pagination}});
+    });
+    m_office.respond("GET", mobile + QStringLiteral("productAjax"), [this](const Request &) {
+        return Reply::json({{"status", 200},
+                            {"products", m_products},
+                            {"pagination", {{"current_page", 1}, {"next_page_url", nullptr}}}});
+    });
+    m_office.respond("POST", mobile + QStringLiteral("product/save"),
+                     [this](const Request &request) { return Reply::json(saveProduct(request)); });
+}
+
+Json DemoShop::saveProduct(const Request &request) {
+    Json fields = Json::object();
+    for (const auto &[name, value] : request.formFields())
+        fields[name.toStdString()] = value.toStdString();
+    // A new product comes without an id, or with an empty or null one.
+    const qint64 given = fields.contains("id") ? textOf(fields["id"]).toLongLong() : 0;
+    const qint64 id = given > 0 ? given : m_nextProductId++;
+    auto product = std::find_if(m_products.begin(), m_products.end(),
+                                [&](const Json &known) { return known.value("id", qint64(0)) == id; });
+    if (product == m_products.end()) {
+        m_products.push_back({{"id", id},
+                              {"is_active", "yes"},
+                              {"product_qty_type", "no"},
+                              {"quantity", "0"},
+                              {"addons", Json::array()}});
+        product = m_products.end() - 1;
+    }
+    for (const char *key :
+         {"title", "title_ar", "description", "description_ar", "category_id", "price", "is_active", "image"})
+        if (fields.contains(key))
+            (*product)[key] = fields[key];
+    for (const auto &part : request.formParts()) {
+        if (part.fileName.isEmpty() || part.name != QLatin1String("image"))
+            continue;
+        const QString path = QStringLiteral("uploads/products/%1-%2.png").arg(id).arg(m_nextLineId++);
+        m_office.script("GET", QLatin1Char('/') + path, Reply::text(part.data, "image/png"));
+        (*product)["image"] = path.toStdString();
+    }
+    m_orders->setCatalogue(m_products);
+    return {{"status", 200}, {"message", "Product saved successfully"}};
+}
+
+void DemoShop::serveAddons() {
+    for (const Json &product : m_products) {
+        for (const Json &offered : product.value("addons", Json::array())) {
+            const qint64 id = textOf(offered.value("addons_id", Json())).toLongLong();
+            const bool listed = std::any_of(m_addons.begin(), m_addons.end(), [id](const Json &addon) {
+                return addon.value("addons_id", qint64(0)) == id;
+            });
+            if (!listed)
+                m_addons.push_back({{"addons_id", id},
+                                    {"addons_name", offered.value("addons_name", Json(""))},
+                                    {"addons_name_ar", offered.value("addons_name_ar", Json(""))},
+                                    {"addons_amount", offered.value("addons_amount", Json("0.000"))},
+                                    {"addons_min", 0},
+                                    {"addons_max", 1},
+                                    {"addon_group_id", 1},
+                                    {"status", 1}});
+        }
+    }
+    const auto byId = [this](const Json &body) {
+        const qint64 id = textOf(body.value("addons_id", Json())).toLongLong();
+        return std::find_if(m_addons.begin(), m_addons.end(),
+                            [id](const Json &addon) { return addon.value("addons_id", qint64(0)) == id; });
+    };
+    m_office.respond("GET", mobile + QStringLiteral("addons"), [this](const Request &request) {
+        const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+        const QString status = request.query.queryItemValue(QStringLiteral("status"));
+        Json listed = Json::array();
+        for (const Json &addon : m_addons) {
+            const QString names = textOf(addon.value("addons_name", Json())) + QLatin1Char(' ') +
+                                  textOf(addon.value("addons_name_ar", Json()));
+            if ((search.isEmpty() || names.contains(search, Qt::CaseInsensitive)) &&
+                (status.isEmpty() || textOf(addon.value("status", Json())) == status))
+                listed.push_back(addon);
+        }
+        return Reply::json({{"status", 200}, {"data", listed}});
+    });
+    m_office.respond("POST", mobile + QStringLiteral("addon_get"), [this, byId](const Request &request) {
+        const auto found = byId(argumentsOf(request));
+        if (found == m_addons.end())
+            return Reply::json({{"status", 404}, {"message", "Addon not found"}});
+        return Reply::json({{"status", 200}, {"data", *found}});
+    });
+    m_office.respond("POST", mobile + QStringLiteral("addon_save"),
+                     [this](const Request &request) { return Reply::json(saveAddon(argumentsOf(request))); });
+    m_office.respond("POST", mobile + QStringLiteral("addon_delete"), [this, byId](const Request &request) {
+        const auto found = byId(argumentsOf(request));
+        if (found == m_addons.end())
+            return Reply::json({{"status", 404}, {"message", "Addon not found"}});
+        m_addons.erase(found);
+        return Reply::json({{"status", 200}, {"message", "Addon deleted"}});
+    });
+}
+
+Json DemoShop::saveAddon(const Json &body) {
+    const qint64 given = textOf(body.value("addons_id", Json())).toLongLong();
+    auto addon = std::find_if(m_addons.begin(), m_addons.end(), [given](const Json &known) {
+        return known.value("addons_id", qint64(0)) == given;
+    });
+    if (given <= 0 || addon == m_addons.end()) {
+        m_addons.push_back({{"addons_id", given > 0 ? given : m_nextAddonId++}});
+        addon = m_addons.end() - 1;
+    }
+    for (const auto &[key, value] : body.items())
+        if (key != "addons_id")
+            (*addon)[key] = value;
+    // The products offering it show what was saved.
+    const Json id = (*addon)["addons_id"];
+    for (Json &product : m_products)
+        for (Json &offered : product["addons"])
+            if (textOf(offered.value("addons_id", Json())) == textOf(id))
+                for (const char *key : {"addons_name", "addons_name_ar", "addons_amount"})
+                    offered[key] = (*addon)[key];
+    m_orders->setCatalogue(m_products);
+    return {{"status", 200}, {"message", "Addon saved successfully"}};
+}
+
+DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart &cart) const {
+    Order order;
+    double subtotal = 0;
+    for (const auto &line : cart.lines) {
+        const auto product = std::find_if(m_products.begin(), m_products.end(), [&](const Json &known) {
+            return known.value("id", qint64(0)) == line.productId;
+        });
+        const double amount = m_orders->lineAmount(line);
+        subtotal += amount;
+        QStringList addonNames;
+        if (product != m_products.end()) {
+            const QStringList ids = line.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const Json &offered : product->value("addons", Json::array()))
+                if (ids.contains(textOf(offered.value("addons_id", Json()))))
+                    addonNames.append(textOf(offered.value("addons_name", Json())));
+        }
+        const Json none;
+        const Json &known = product != m_products.end() ? *product : none;
+        order.lines.push_back({{"id", line.rowId},
+                               {"product_name", known.is_null() ? "" : known.value("title", Json(""))},
+                               {"price", money(known.is_null() ? 0 : amountOf(known.value("price", Json())))},
+                               {"quantity", line.quantity},
+                               {"addon_text", addonNames.join(QStringLiteral(", ")).toStdString()},
+                               {"total", money(amount)},
+                               {"is_refunded", 0},
+                               {"image", known.is_null() ? "" : known.value("image", Json(""))}});
+    }
+    double discount = 0;
+    if (cart.discount) {
+        discount = cart.discountType == QStringLiteral("percentage")
+                       ? subtotal * cart.discount->toDouble() / 100
+                       : cart.discount->toDouble();
+        discount = std::clamp(discount, 0.0, subtotal);
+    }
+    const double delivery = cart.deliveryAmount ? cart.deliveryAmount->toDouble() : 0;
+    const qint64 source = cart.placedOrderBy.toLongLong();
+    const auto sourceName = m_sourceNames.find(source);
+    Json splits = Json::array();
+    if (!cart.splits.empty()) {
+        for (const auto &[key, value] : cart.splits.back().items())
+            if (key != "order_id" && key != "amount")
+                splits.push_back({{"payment_method", key}, {"amount", money(amountOf(value))}});
+    }
+    order.item = {
+        {"id", id},
+        {"unique_id", std::to_string(id)},
+        {"order_total", money(subtotal)},
+        {"discount", money(discount)},
+        {"total", money(subtotal - discount + delivery)},
+        {"order_status", cart.isDraft == 1 ? "draft" : "completed"},
+        {"payment_gateway", ""},
+        {"payment_type", splits.empty() ? cart.paymentMethod.toStdString() : "split"},
+        {"payment_status", cart.isDraft == 1 ? "unpaid" : "paid"},
+        {"is_void", "no"},
+        {"refund_status", ""},
+        {"refunded_total", 0},
+        {"isDraft", cart.isDraft == 1 ? "1" : "0"},
+        {"username", "cashier"},
+        {"name", ""},
+        {"created_at", stamp(QDateTime::currentDateTime())},
+        {"order_from", "pos"},
+        {"order_type", sourceName == m_sourceNames.end() ? "" : sourceName->second.toStdString()},
+        {"staff_name", cart.staffName.value_or(QString()).toStdString()},
+        {"table_no", cart.tableNumber.value_or(QString()).toStdString()},
+        {"delivery_address", cart.deliveryAddress ? Json(cart.deliveryAddress->toStdString()) : Json()},
+        {"delivery_amount", money(delivery)},
+        {"splitpayments", splits}};
+    return order;
+}
+
+DemoShop::Order *DemoShop::orderNamed(const QString &key) {
+    syncedHistory();
+    for (auto &[id, order] : m_history)
+        if (textOf(order.item.value("unique_id", Json())) == key || QString::number(id) == key)
+            return &order;
+    return nullptr;
+}
+
+const std::map<qint64, DemoShop::Order> &DemoShop::syncedHistory() {
+    for (const auto &[id, cart] : m_orders->carts())
+        if (cart.placed && !m_history.contains(id))
+            m_history[id] = orderOfCart(id, cart);
+    return m_history;
+}
+
+void DemoShop::serveHistory() {
+    const auto route = [this](const QString &name, std::function<Json(const Json &)> work) {
+        m_office.respond("POST", mobile + name, [work = std::move(work)](const Request &request) {
+            return Reply::json(work(argumentsOf(request)));
+        });
+    };
+    route(QStringLiteral("orderhistory-list"), [this](const Json &body) { return historyPage(body); });
+    route(QStringLiteral("getorderdetails"), [this](const Json &body) { return details(body); });
+    route(QStringLiteral("refundorder"), [this](const Json &body) { return refund(body); });
+    // A placed order is archived; an open cart is left to the carts.
+    const QString deletePath = mobile + QStringLiteral("deleteorder");
+    FakeBackOffice::Responder carts = m_office.responder("POST", deletePath);
+    m_office.respond("POST", deletePath, [this, carts](const Request &request) {
+        Order *order = orderNamed(textOf(argumentsOf(request).value("order_id", Json())));
+        if (!order || order->archived)
+            return carts ? carts(request) : Reply::json({{"status", 422}, {"message", "No such order"}});
+        order->archived = true;
+        order->item["is_archived"] = true;
+        return Reply::json({{"status", 200}, {"message", "Order deleted successfully"}});
+    });
+}
+
+Json DemoShop::historyPage(const Json &body) {
+    const bool archived = textOf(body.value("isDeleted", Json())) == QLatin1String("1");
+    const bool drafts = textOf(body.value("isDraft", Json())) == QLatin1String("1");
+    const QString search = textOf(body.value("search", Json())).trimmed();
+    const QString from = textOf(body.value("order_from", Json()));
+    const QString payment = textOf(body.value("payment_type", Json()));
+    std::vector<const Json *> shown;
+    for (const auto &[id, order] : syncedHistory()) {
+        const Json &item = order.item;
+        if (order.archived != archived)
+            continue;
+        if (!archived && (textOf(item.value("isDraft", Json())) == QLatin1String("1")) != drafts)
+            continue;
+        if (!from.isEmpty() && from != QLatin1String("all") &&
+            textOf(item.value("order_from", Json())) != from)
+            continue;
+        if (!payment.isEmpty() &&
+            textOf(item.value("payment_type", Json())).compare(payment, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!search.isEmpty() &&
+            !textOf(item.value("unique_id", Json())).contains(search, Qt::CaseInsensitive) &&
+            !textOf(item.value("name", Json())).contains(search, Qt::CaseInsensitive))
+            continue;
+        shown.push_back(&item);
+    }
+    // Newest first, as the back office lists them.
+    std::stable_sort(shown.begin(), shown.end(), [](const Json *a, const Json *b) {
+        return textOf(a->value("created_at", Json())) > textOf(b->value("created_at", Json()));
+    });
+    const int page = std::max(1, int(textOf(body.value("page", Json())).toInt()));
+    const int lastPage = std::max(1, int((shown.size() + pageSize - 1) / pageSize));
+    Json data = Json::array();
+    for (std::size_t i = std::size_t(page - 1) * pageSize; i < shown.size() && data.size() < pageSize; ++i)
+        data.push_back(*shown[i]);
+    return {
+        {"status", 200},
+        {"pagination",
+         {{"total", shown.size()}, {"per_page", pageSize}, {"current_page", page}, {"last_page", lastPage}}},
+        {"data", data}};
+}
+
+Json DemoShop::details(const Json &body) {
+    const Order *order = orderNamed(textOf(body.value("order_id", Json())));
+    if (!order)
+        return {{"status", 404}, {"message", "Order not found"}};
+    const Json &item = order->item;
+    double refunded = 0;
+    for (const Json &line : order->lines)
+        if (line.value("is_refunded", 0) == 1)
+            refunded += amountOf(line.value("total", Json()));
+    return {{"status", 200},
+            {"orderid", item["unique_id"]},
+            {"created_at", item["created_at"]},
+            {"subtotal", item["order_total"]},
+            {"discount", item["discount"]},
+            {"delivery_amount", item["delivery_amount"]},
+            {"refund_total", money(refunded)},
+            {"total_amount", item["total"]},
+            {"staff_name", item["staff_name"]},
+            {"table_no", item["table_no"]},
+            {"order_type", item["order_type"]},
+            {"order_notes", order->notes.toStdString()},
+            {"splitpayments", item["splitpayments"]},
+            {"items", order->lines}};
+}
+
+Json DemoShop::refund(const Json &body) {
+    const qint64 lineId = textOf(body.value("id", Json())).toLongLong();
+    for (auto &[id, order] : m_history) {
+        for (Json &line : order.lines) {
+            if (line.value("id", qint64(0)) != lineId)
+                continue;
+            if (line.value("is_refunded", 0) == 1)
+                return {{"status", 422}, {"message", "Item already refunded"}};
+            line["is_refunded"] = 1;
+            const double refunded =
+                amountOf(order.item.value("refunded_total", Json())) + amountOf(line.value("total", Json()));
+            order.item["refunded_total"] = money(refunded);
+            order.item["refund_status"] = "refunded";
+            return {{"status", 200}, {"message", "Refund processed successfully"}};
+        }
+    }
+    return {{"status", 404}, {"message", "Order item not found"}};
+}
+
+void DemoShop::serveReports(const QString &dir) {
+    QFile pdf(dir + QStringLiteral("report.pdf"));
+    const QByteArray pdfBytes = pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+    m_office.respond("POST", mobile + QStringLiteral("reports"), [this, pdfBytes](const Request &request) {
+        if (request.query.hasQueryItem(QStringLiteral("reportspdf")))
+            return Reply::text(pdfBytes, "application/pdf");
+        return Reply::json(salesReport());
+    });
+}
+
+Json DemoShop::salesReport() {
+    struct Tally {
+        qint64 count = 0;
+        double amount = 0;
+    };
+    std::map<QString, Tally> methods;
+    std::map<QString, Tally> sources;
+    Tally total;
+    Tally refunded;
+    for (const auto &[id, order] : syncedHistory()) {
+        const Json &item = order.item;
+        if (order.archived || textOf(item.value("isDraft", Json())) == QLatin1String("1"))
+            continue;
+        const double amount = amountOf(item.value("total", Json()));
+        QString method = textOf(item.value("payment_type", Json()));
+        method = method.isEmpty() ? QStringLiteral("Other") : method.left(1).toUpper() + method.mid(1);
+        methods[method].count += 1;
+        methods[method].amount += amount;
+        const QString from = textOf(item.value("order_from", Json()));
+        const QString source = from == QLatin1String("table_qr")  ? QStringLiteral("Table Qr")
+                               : from == QLatin1String("website") ? QStringLiteral("Website")
+                                                                  : QStringLiteral("POS");
+        sources[source].count += 1;
+        sources[source].amount += amount;
+        total.count += 1;
+        total.amount += amount;
+        const double back = amountOf(item.value("refunded_total", Json()));
+        if (back > 0) {
+            refunded.count += 1;
+            refunded.amount -= back;
+        }
+    }
+    const auto row = [](const QString &name, const Tally &tally) {
+        return Json{
+            {"trans_name", name.toStdString()}, {"quantity", tally.count}, {"amount", money(tally.amount)}};
+    };
+    Json summary = Json::array();
+    for (const auto &[name, tally] : methods)
+        summary.push_back(row(name, tally));
+    summary.push_back(row(QStringLiteral("Refunded"), refunded));
+    total.amount += refunded.amount;
+    summary.push_back(row(QStringLiteral("Total"), total));
+    Json bySource = Json::array();
+    Tally counted;
+    for (const auto &[name, tally] : sources) {
+        bySource.push_back(row(name, tally));
+        counted.count += tally.count;
+        counted.amount += tally.amount;
+    }
+    bySource.push_back(row(QStringLiteral("Total"), counted));
+    return Json::array({{{"trans_name", "Sales Summary"}, {"data", summary}},
+                        {{"trans_name", "Order Sources"}, {"data", bySource}}});
+}
+
+std::optional<QString> DemoShop::translation(const QString &english) const {
+    const QString wanted = english.trimmed();
+    for (const Json &product : m_products) {
+        if (textOf(product.value("title", Json())).compare(wanted, Qt::CaseInsensitive) == 0)
+            return textOf(product.value("title_ar", Json()));
+        for (const Json &addon : product.value("addons", Json::array()))
+            if (textOf(addon.value("addons_name", Json())).compare(wanted, Qt::CaseInsensitive) == 0)
+                return textOf(addon.value("addons_name_ar", Json()));
+    }
+    static const std::map<QString, QString> words{
+        {QStringLiteral("rose tea"), QStringLiteral("شاي الورد")},
+        {QStringLiteral("green tea"), QStringLiteral("شاي أخضر")},
+        {QStringLiteral("mint tea"), QStringLiteral("شاي بالنعناع")},
+        {QStringLiteral("mint leaves steeped in green tea"),
+         QStringLiteral("أوراق النعناع منقوعة في الشاي الأخضر")},
+        {QStringLiteral("turkish coffee"), QStringLiteral("قهوة تركية")},
+        {QStringLiteral("hot chocolate"), QStringLiteral("شوكولاتة ساخنة")},
+        {QStringLiteral("lemonade"), QStringLiteral("عصير ليمون")},
+        {QStringLiteral("cheesecake"), QStringLiteral("كعكة الجبن")},
+        {QStringLiteral("sandwich"), QStringLiteral("شطيرة")},
+        {QStringLiteral("desserts"), QStringLiteral("حلويات")},
+        {QStringLiteral("fresh and hot"), QStringLiteral("طازج وساخن")},
+    };
+    const auto found = words.find(wanted.toLower());
+    if (found == words.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void DemoShop::serveTranslations() {
+    m_office.respond("GET", QStringLiteral("/mymemory/get"), [this](const Request &request) {
+        const QString text = request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+        if (const auto arabic = translation(text))
+            return Reply::json({{"responseData", {{"translatedText", arabic->toStdString()}, {"match", 1}}},
+                                {"responseStatus", 200}});
+        return Reply::json({{"responseData", {{"translatedText", ""}, {"match", 0}}},
+                            {"responseStatus", 404},
+                            {"responseDetails", "The demo knows no translation of this text"}});
+    });
+    m_office.respond("POST", QStringLiteral("/translate"), [this](const Request &request) {
+        const QString text = textOf(argumentsOf(request).value("q", Json()));
+        if (const auto arabic = translation(text))
+            return Reply::json({{"translatedText", arabic->toStdString()}});
+        return Reply::json({{"error", "The demo knows no translation of this text"}}, 400);
+    });
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "support/demo_tables.h"
+#include "support/fake_back_office.h"
+#include "support/fake_order_back_office.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// The demo back office: the fake serving a fixture store (tests/support/fixtures/demo_store) as a shop
+// that keeps what a session does with it. Carts keep their lines and totals, placed orders join the
+// order history at once, deleted ones move to the archive, the reports count the orders, a search
+// finds products, the tables follow their orders (DemoTables), and the pictures and the translation
+// services are served by the fake itself.
+//
+//     FakeBackOffice office;
+//     DemoShop shop(office);
+//     shop.open(fixturesDir);      // false with a log line when a fixture cannot be read
+//
+// Tests that script the fake call by call do not use it; the `fake-backoffice` program and the
+// end-to-end tests of the whole program do.
+class DemoShop {
+public:
+    using Json = FakeBackOffice::Json;
+    using Request = FakeBackOffice::Request;
+
+    explicit DemoShop(FakeBackOffice &office);
+    ~DemoShop();
+    DemoShop(const DemoShop &) = delete;
+    DemoShop &operator=(const DemoShop &) = delete;
+
+    bool open(const QString &fixturesDirectory);
+
+    // The fixture store's sign-in replies with its website at the fake, and every picture its replies
+    // name served by the fake, so nothing but loopback is dialled; false when a fixture cannot be read.
+    static bool serveStoreFromLoopback(FakeBackOffice &office, const QString &fixturesDirectory);
+
+    FakeOrderBackOffice &orders() { return *m_orders; }
+    DemoTables &tables() { return *m_tables; }
+    // The products as the shop lists them, those saved in the session included.
+    const Json &catalogue() const { return m_products; }
+    // The add-ons as the inventory lists them.
+    const Json &addons() const { return m_addons; }
+
+    // One order of the history: one of the fixture's, or a cart placed in this session.
+    struct Order {
+        Json item;
+        // The lines of its details ("items" of "getorderdetails").
+        Json lines = Json::array();
+        QString notes;
+        bool archived = false;
+    };
+    const std::map<qint64, Order> &history() { return syncedHistory(); }
+
+    // The demo's translations of its own words, English to Arabic; none for any other text.
+    std::optional<QString> translation(const QString &english) const;
+
+private:
+    static bool serveSignIn(FakeBackOffice &office, const QString &dir);
+    static bool servePictures(FakeBackOffice &office, const QString &dir);
+    bool readCatalogue(const QString &dir);
+    bool readHistory(const QString &dir);
+    bool servePaymentSources(const QString &dir);
+    void serveProducts();
+    // Products saved from the inventory join the catalogue, with their picture served from then on.
+    Json saveProduct(const Request &request);
+    // The add-ons the products offer, listed, read, saved and deleted by the inventory.
+    void serveAddons();
+    Json saveAddon(const Json &body);
+    void serveHistory();
+    void serveReports(const QString &dir);
+    void serveTranslations();
+    bool serveTables(const QString &dir);
+
+    // The placed carts taken into the history, then the history.
+    const std::map<qint64, Order> &syncedHistory();
+    // The order whose "unique_id" (or id) is `key`, none when the history has none.
+    Order *orderNamed(const QString &key);
+    Order orderOfCart(qint64 id, const FakeOrderBackOffice::Cart &cart) const;
+    Json historyPage(const Json &body);
+    Json details(const Json &body);
+    Json refund(const Json &body);
+    Json salesReport();
+
+    FakeBackOffice &m_office;
+    std::unique_ptr<FakeOrderBackOffice> m_orders;
+    std::unique_ptr<DemoTables> m_tables;
+    Json m_products = Json::array();
+    Json m_addons = Json::array();
+    std::map<qint64, QString> m_sourceNames;
+    std::map<qint64, Order> m_history;
+    qint64 m_nextLineId = 90000;
+    qint64 m_nextProductId = 500;
+    qint64 m_nextAddonId = 60;
+};
