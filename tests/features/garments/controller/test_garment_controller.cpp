@@ -244,7 +244,8 @@ private slots:
         m_office->script("GET", loadCartPath, Reply::json(cartReply(1)));
         startEngine();
         startGarments();
-        QCOMPARE(m_garments->cartLines().size(), 1);
+        // The mirror reads the cart once its catalogue has loaded on the database worker.
+        QTRY_COMPARE(m_garments->cartLines().size(), 1);
         kit::Notices::instance().reset();
         awaitTask(m_garments->addToCart(loaded(40), loaded(40).variations[0]));
         const auto &shown = kit::Notices::instance().shown();
