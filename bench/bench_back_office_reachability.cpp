@@ -155,6 +155,8 @@ ProductModel juice() {
     made.id = 104;
     made.title = QStringLiteral("Fresh Orange Juice");
     made.price = 1.25;
+    made.quantity = QStringLiteral("1000");
+    made.product_qty_type = QStringLiteral("yes");
     return made;
 }
 

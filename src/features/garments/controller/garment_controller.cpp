@@ -55,13 +55,15 @@ QCoro::Task<void> GarmentController::loadInitialData() {
         co_await m_repository->syncAllProducts();
         if (!alive)
             co_return;
-        // Side by side: each task runs from its creation on.
+        // The categories and the catalogue side by side (each task runs from its creation on); the mirror
+        // finds its lines' products in the catalogue, read on the database worker, so it comes after.
         QCoro::Task<void> categories = loadCategories();
         QCoro::Task<void> products = loadProducts();
-        QCoro::Task<void> mirror = _syncCartFromOrder();
         co_await std::move(categories);
         co_await std::move(products);
-        co_await std::move(mirror);
+        if (!alive)
+            co_return;
+        co_await _syncCartFromOrder();
         if (!alive)
             co_return;
     } catch (const std::exception &error) {
