@@ -1,5 +1,7 @@
 #include "support/fake_order_repository.h"
 
+#include "features/order/repository/order_repository_support.h"
+
 #include <chrono>
 
 namespace {
@@ -16,13 +18,10 @@ QVariant optionalNumber(const std::optional<qint64> &number) {
 RepositoryCall<std::optional<OrderRepository::Json>>
 repositoryCallOf(std::optional<OrderRepository::Json> reply, const QString &orderId) {
     RepositoryCall<std::optional<OrderRepository::Json>> call{reply, {false, !reply, orderId}};
-    if (reply && reply->is_object() && reply->contains("status")) {
-        const auto &status = (*reply)["status"];
-        call.outcome.success = (status.is_number() && status.get<double>() == 200) ||
-                               (status.is_string() && status.get<std::string>() == "200");
-        if (!call.outcome.success && reply->contains("message") && (*reply)["message"].is_string())
-            call.outcome.message = QString::fromStdString((*reply)["message"].get<std::string>());
-    }
+    call.outcome.success = order_repository_support::paymentAccepted(reply);
+    if (reply && !call.outcome.success && reply->is_object() && reply->contains("message") &&
+        (*reply)["message"].is_string())
+        call.outcome.message = QString::fromStdString((*reply)["message"].get<std::string>());
     return call;
 }
 

@@ -569,7 +569,7 @@ private:
     // may have reached the back office, `unanswered` when the back office gave no answer in time.
     QCoro::Task<void> keepSubmittedOrder(QString actionType, std::optional<QString> mayBePaidAs,
                                          bool unanswered);
-    void showOfflineOrdersSettled(int placed, const QStringList &failures);
+    void showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures);
     // A checkout step the back office turned down: its own words, in red.
     void showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply);
     // The back office no longer has `lostOrderId`: its id is dropped and the lines on screen are sent

@@ -270,7 +270,7 @@ QCoro::Task<void> OrderController::keepSubmittedOrder(QString actionType, std::o
         kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
 }
 
-void OrderController::showOfflineOrdersSettled(int placed, const QStringList &failures) {
+void OrderController::showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures) {
     const auto &translator = kit::Translator::instance();
     if (placed > 0)
         _showSafeSnackbar(translator.text(QStringLiteral("success")),
@@ -278,15 +278,12 @@ void OrderController::showOfflineOrdersSettled(int placed, const QStringList &fa
                                       : translator.text(QStringLiteral("offline_orders_sent"),
                                                         {{QStringLiteral("count"), QString::number(placed)}}),
                           colors::success);
-    for (const QString &failure : failures) {
-        const QString order = failure.section(QLatin1Char(':'), 0, 0);
-        const QString reason = failure.section(QLatin1Char(':'), 1).trimmed();
-        _showSafeSnackbar(
-            translator.text(QStringLiteral("failed")),
-            translator.text(QStringLiteral("offline_order_not_sent"),
-                            {{QStringLiteral("order"), order}, {QStringLiteral("reason"), reason}}),
-            colors::error);
-    }
+    for (const OfflineOrderFailure &failure : failures)
+        _showSafeSnackbar(translator.text(QStringLiteral("failed")),
+                          translator.text(QStringLiteral("offline_order_not_sent"),
+                                          {{QStringLiteral("order"), failure.order},
+                                           {QStringLiteral("reason"), failure.reason}}),
+                          colors::error);
 }
 
 QCoro::Task<void> OrderController::awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,

@@ -31,6 +31,12 @@ struct ProductsReadAgain {
     QList<QPair<int, ProductModel>> plainRows;
 };
 
+// A kept order the replay gave up on: its local id, shown as "#id", and the back office's reason.
+struct OfflineOrderFailure {
+    QString order;
+    QString reason;
+};
+
 // What the order path asks of the back office and of the local database. No call raises: a failure
 // is answered from the local copy where there is one, queued, or returned, and logged. The exceptions:
 // a call in replay mode (isSync) passes a thrown error on, and a failed write to a local queue reaches
@@ -130,7 +136,7 @@ public:
     virtual bool usedCacheFallback() const = 0;
 
 signals:
-    // A run of the order replay ended having placed `placed` kept orders; `failures` holds the back
+    // A run of the order replay ended having placed `placed` kept orders; `failures` holds the kept
     // office's reason for each kept order it gave up on.
-    void offlineOrdersSettled(int placed, QStringList failures);
+    void offlineOrdersSettled(int placed, QList<OfflineOrderFailure> failures);
 };

@@ -424,7 +424,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     if (!rows.empty())
         qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
     int placed = 0;
-    QStringList failures;
+    QList<OfflineOrderFailure> failures;
 
     for (const SqlRow &row : rows) {
         // A sign-in to another store during the run ends it too.
@@ -488,7 +488,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         if (step.kind == Kind::done)
             ++placed;
         else if (step.kind == Kind::refused || step.kind == Kind::notReplayed)
-            failures.append(QStringLiteral("#%1: %2").arg(logId(id), step.reason));
+            failures.append({QLatin1Char('#') + logId(id), step.reason});
         if (!goesOn)
             break;
     }
