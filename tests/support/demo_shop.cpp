@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -86,7 +87,10 @@ bool DemoShop::open(const QString &fixturesDirectory) {
     if (!m_office.loadFixtures(dir) || !serveStoreFromLoopback(m_office, dir) || !readCatalogue(dir) ||
         !readHistory(dir) || !servePaymentSources(dir) || !serveTables(dir))
         return false;
-    serveProducts();
+    m_orders->setDraftsStayOpen(true);
+    serveProducts(dir);
+    serveInventory();
+    serveCartVariations();
     serveAddons();
     serveHistory();
     serveReports(dir);
@@ -99,20 +103,44 @@ bool DemoShop::serveStoreFromLoopback(FakeBackOffice &office, const QString &dir
 }
 
 bool DemoShop::serveSignIn(FakeBackOffice &office, const QString &dir) {
-    const QList<QPair<QString, QString>> replies{
-        {QStringLiteral("/api/v1/login"), QStringLiteral("login.json")},
-        {QStringLiteral("/api/v1/me"), QStringLiteral("me.json")},
-        {mobile + QStringLiteral("login-by-master"), QStringLiteral("store_login.json")},
-        {mobile + QStringLiteral("sso-login"), QStringLiteral("store_login.json")}};
-    for (const auto &[path, file] : replies) {
+    const auto read = [&](const QString &file) -> std::optional<QByteArray> {
         QFile body(dir + file);
         if (!body.open(QIODevice::ReadOnly)) {
             qWarning().noquote() << "DemoShop: cannot read" << body.fileName();
-            return false;
+            return std::nullopt;
         }
-        const QByteArray text = body.readAll().replace(fixtureWebsite, office.baseUrl().toUtf8());
-        office.script("POST", path, Reply::text(text, "application/json"));
+        return body.readAll().replace(fixtureWebsite, office.baseUrl().toUtf8());
+    };
+    for (const auto &[path, file] :
+         QList<QPair<QString, QString>>{{QStringLiteral("/api/v1/login"), QStringLiteral("login.json")},
+                                        {QStringLiteral("/api/v1/me"), QStringLiteral("me.json")}}) {
+        const auto text = read(file);
+        if (!text)
+            return false;
+        office.script("POST", path, Reply::text(*text, "application/json"));
     }
+    const auto cafe = read(QStringLiteral("store_login.json"));
+    if (!cafe)
+        return false;
+    Json boutique = Json::parse(cafe->toStdString(), nullptr, false);
+    if (!boutique.is_object()) {
+        qWarning().noquote() << "DemoShop: store_login.json is not a JSON object";
+        return false;
+    }
+    // The boutique signs in like the café, as a store of the garments plan.
+    boutique["access_token"] = "demo-boutique-token";
+    boutique["tenant_slug"] = boutiqueSlug;
+    boutique["pos_plan_category"] = "garments";
+    boutique["get_options"]["site_name"] = "Demo Boutique";
+    boutique["get_options"]["plan_tableqr"] = "0";
+    const QByteArray boutiqueText = QByteArray::fromStdString(boutique.dump());
+    for (const QString &path :
+         {mobile + QStringLiteral("login-by-master"), mobile + QStringLiteral("sso-login")})
+        office.respond("POST", path, [cafe = *cafe, boutiqueText](const Request &request) {
+            const Json body = request.json().value_or(Json::object());
+            const bool toBoutique = body.is_object() && body.value("slug", Json()) == Json(boutiqueSlug);
+            return Reply::text(toBoutique ? boutiqueText : cafe, "application/json");
+        });
     return true;
 }
 
@@ -131,13 +159,45 @@ bool DemoShop::servePictures(FakeBackOffice &office, const QString &dir) {
     return true;
 }
 
+std::optional<DemoShop::Store> DemoShop::readStore(const QString &products, const QString &categories) {
+    const auto page = readJson(products);
+    const auto listed = readJson(categories);
+    if (!page || !page->contains("products") || !listed || !listed->contains("categories"))
+        return std::nullopt;
+    return Store{(*page)["products"], (*listed)["categories"]};
+}
+
 bool DemoShop::readCatalogue(const QString &dir) {
-    const auto page = readJson(dir + QStringLiteral("products_page1.json"));
-    if (!page || !page->contains("products"))
+    auto cafe =
+        readStore(dir + QStringLiteral("products_page1.json"), dir + QStringLiteral("categories.json"));
+    auto boutique = readStore(dir + QStringLiteral("boutique_products.json"),
+                              dir + QStringLiteral("boutique_categories.json"));
+    if (!cafe || !boutique)
         return false;
-    m_products = (*page)["products"];
-    m_orders->setCatalogue(m_products);
+    m_cafe = std::move(*cafe);
+    m_boutique = std::move(*boutique);
+    refreshCartCatalogue();
     return true;
+}
+
+DemoShop::Store &DemoShop::storeOf(const Request &request) {
+    return request.header("x-tenant") == boutiqueSlug ? m_boutique : m_cafe;
+}
+
+const Json *DemoShop::productNamed(qint64 id) const {
+    for (const Store *store : {&m_cafe, &m_boutique})
+        for (const Json &product : store->products)
+            if (product.value("id", qint64(0)) == id)
+                return &product;
+    return nullptr;
+}
+
+// The carts price their rows from both stores' products.
+void DemoShop::refreshCartCatalogue() {
+    Json all = m_cafe.products;
+    for (const Json &garment : m_boutique.products)
+        all.push_back(garment);
+    m_orders->setCatalogue(all);
 }
 
 bool DemoShop::readHistory(const QString &dir) {
@@ -201,20 +261,27 @@ bool DemoShop::serveTables(const QString &dir) {
     return true;
 }
 
-void DemoShop::serveProducts() {
+void DemoShop::serveProducts(const QString &dir) {
     m_office.respond("GET", mobile + QStringLiteral("fetch-products"), [this](const Request &request) {
-        const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+        const QString search =
+            request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
         const QString page = request.query.queryItemValue(QStringLiteral("page"));
+        const Json &products = storeOf(request).products;
         Json found = Json::array();
-        if (!search.trimmed().isEmpty()) {
-            for (const Json &product : m_products) {
-                const QString words = textOf(product.value("title", Json())) + QLatin1Char(' ') +
-                                      textOf(product.value("title_ar", Json()));
-                if (words.contains(search.trimmed(), Qt::CaseInsensitive))
+        if (!search.isEmpty()) {
+            for (const Json &product : products) {
+                QStringList words{
+                    textOf(product.value("title", Json())), textOf(product.value("title_ar", Json())),
+                    textOf(product.value("barcode_item", Json())), textOf(product.value("sku_no", Json()))};
+                for (const Json &variation :
+                     product.value("variations", Json::object()).value("variations", Json::array()))
+                    words << textOf(variation.value("barcode", Json()))
+                          << textOf(variation.value("sku", Json()));
+                if (words.join(QLatin1Char(' ')).contains(search, Qt::CaseInsensitive))
                     found.push_back(product);
             }
         } else if (page.isEmpty() || page == QLatin1String("1")) {
-            found = m_products;
+            found = products;
         }
         const Json pagination = {{"current_page", page.isEmpty() ? 1 : page.toInt()},
                                  {"per_page", pageSize},
@@ -222,11 +289,19 @@ void DemoShop::serveProducts() {
                                  {"next_page_url", nullptr}};
         return Reply::json({{"status", 200}, {"products", found}, {"pagination", pagination}});
     });
-    m_office.respond("GET", mobile + QStringLiteral("productAjax"), [this](const Request &) {
+    m_office.respond("GET", mobile + QStringLiteral("productAjax"), [this](const Request &request) {
         return Reply::json({{"status", 200},
-                            {"products", m_products},
+                            {"products", storeOf(request).products},
                             {"pagination", {{"current_page", 1}, {"next_page_url", nullptr}}}});
     });
+    // The best sellers of the boutique are its garments; the café's are the fixture's.
+    m_office.respond(
+        "GET", mobile + QStringLiteral("slider-most-selling"),
+        [this, cafe = readJson(dir + QStringLiteral("most_selling.json"))](const Request &request) {
+            if (&storeOf(request) == &m_boutique)
+                return Reply::json({{"status", 200}, {"products", m_boutique.products}});
+            return Reply::json(cafe.value_or(Json{{"status", 200}, {"products", Json::array()}}));
+        });
     m_office.respond("POST", mobile + QStringLiteral("product/save"),
                      [this](const Request &request) { return Reply::json(saveProduct(request)); });
 }
@@ -238,15 +313,16 @@ Json DemoShop::saveProduct(const Request &request) {
     // A new product comes without an id, or with an empty or null one.
     const qint64 given = fields.contains("id") ? textOf(fields["id"]).toLongLong() : 0;
     const qint64 id = given > 0 ? given : m_nextProductId++;
-    auto product = std::find_if(m_products.begin(), m_products.end(),
+    Json &products = storeOf(request).products;
+    auto product = std::find_if(products.begin(), products.end(),
                                 [&](const Json &known) { return known.value("id", qint64(0)) == id; });
-    if (product == m_products.end()) {
-        m_products.push_back({{"id", id},
-                              {"is_active", "yes"},
-                              {"product_qty_type", "no"},
-                              {"quantity", "0"},
-                              {"addons", Json::array()}});
-        product = m_products.end() - 1;
+    if (product == products.end()) {
+        products.push_back({{"id", id},
+                            {"is_active", "yes"},
+                            {"product_qty_type", "no"},
+                            {"quantity", "0"},
+                            {"addons", Json::array()}});
+        product = products.end() - 1;
     }
     for (const char *key :
          {"title", "title_ar", "description", "description_ar", "category_id", "price", "is_active", "image"})
@@ -259,12 +335,125 @@ Json DemoShop::saveProduct(const Request &request) {
         m_office.script("GET", QLatin1Char('/') + path, Reply::text(part.data, "image/png"));
         (*product)["image"] = path.toStdString();
     }
-    m_orders->setCatalogue(m_products);
+    refreshCartCatalogue();
     return {{"status", 200}, {"message", "Product saved successfully"}};
 }
 
+void DemoShop::serveInventory() {
+    const auto saving = [this](const Request &request) { return Reply::json(saveCategory(request)); };
+    m_office.respond("POST", mobile + QStringLiteral("category/save"), saving);
+    m_office.respond("POST", mobile + QStringLiteral("add-category"), saving);
+    m_office.respond("GET", mobile + QStringLiteral("categoryAjax"), [this](const Request &request) {
+        return Reply::json({{"status", 200}, {"categories", storeOf(request).categories}});
+    });
+    // Deletes come as a DELETE, and again as a POST to the second address when the first was refused.
+    const auto deleting = [this](const char *list, const char *notFound, const char *deleted) {
+        return [this, list, notFound, deleted](const Request &request) {
+            const qint64 id = textOf(argumentsOf(request).value("id", Json())).toLongLong();
+            Store &store = storeOf(request);
+            Json &entries = std::string_view(list) == "products" ? store.products : store.categories;
+            const auto found = std::find_if(entries.begin(), entries.end(), [id](const Json &known) {
+                return known.value("id", qint64(0)) == id;
+            });
+            if (found == entries.end())
+                return Reply::json({{"status", 404}, {"message", notFound}}, 404);
+            entries.erase(found);
+            refreshCartCatalogue();
+            return Reply::json({{"status", 200}, {"message", deleted}});
+        };
+    };
+    const auto productDelete = deleting("products", "Product not found", "Product deleted successfully");
+    m_office.respond("DELETE", mobile + QStringLiteral("product/delete"), productDelete);
+    m_office.respond("POST", mobile + QStringLiteral("delete-product"), productDelete);
+    const auto categoryDelete = deleting("categories", "Category not found", "Category deleted successfully");
+    m_office.respond("DELETE", mobile + QStringLiteral("category/delete"), categoryDelete);
+    m_office.respond("POST", mobile + QStringLiteral("delete-category"), categoryDelete);
+    m_office.respond("POST", mobile + QStringLiteral("update-product-stock"), [this](const Request &request) {
+        const Json body = argumentsOf(request);
+        const qint64 id = textOf(body.value("product_id", Json())).toLongLong();
+        Json &products = storeOf(request).products;
+        const auto found = std::find_if(products.begin(), products.end(), [id](const Json &known) {
+            return known.value("id", qint64(0)) == id;
+        });
+        if (found == products.end())
+            return Reply::json({{"status", 404}, {"message", "Product not found"}}, 404);
+        (*found)["quantity"] = textOf(body.value("quantity", Json())).toStdString();
+        return Reply::json({{"status", 200}, {"message", "Stock updated successfully"}});
+    });
+}
+
+Json DemoShop::saveCategory(const Request &request) {
+    Json fields = Json::object();
+    for (const auto &[name, value] : request.formFields())
+        fields[name.toStdString()] = value.toStdString();
+    const qint64 given = fields.contains("id") ? textOf(fields["id"]).toLongLong() : 0;
+    const qint64 id = given > 0 ? given : m_nextCategoryId++;
+    Json &categories = storeOf(request).categories;
+    auto category = std::find_if(categories.begin(), categories.end(),
+                                 [id](const Json &known) { return known.value("id", qint64(0)) == id; });
+    if (category == categories.end()) {
+        categories.push_back(
+            {{"id", id},
+             {"image", nullptr},
+             {"thumb", nullptr},
+             {"created_date",
+              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}});
+        category = categories.end() - 1;
+    }
+    for (const char *key : {"name", "name_ar"})
+        if (fields.contains(key))
+            (*category)[key] = fields[key];
+    if (fields.contains("priority"))
+        (*category)["priority"] = textOf(fields["priority"]).toLongLong();
+    // The form sends 1 or 0; the list says yes or no.
+    if (fields.contains("is_active")) {
+        const QString active = textOf(fields["is_active"]).toLower();
+        (*category)["is_active"] =
+            active == QLatin1String("1") || active == QLatin1String("yes") ? "yes" : "no";
+    }
+    for (const auto &part : request.formParts()) {
+        if (part.fileName.isEmpty() || part.name != QLatin1String("image"))
+            continue;
+        const QString path = QStringLiteral("uploads/categories/%1-%2.png").arg(id).arg(m_nextLineId++);
+        m_office.script("GET", QLatin1Char('/') + path, Reply::text(part.data, "image/png"));
+        (*category)["image"] = path.toStdString();
+    }
+    // The back office lists them by priority, then by name.
+    std::stable_sort(categories.begin(), categories.end(), [](const Json &a, const Json &b) {
+        const qint64 left = a.value("priority", qint64(0));
+        const qint64 right = b.value("priority", qint64(0));
+        if (left != right)
+            return left < right;
+        return textOf(a.value("name", Json())) < textOf(b.value("name", Json()));
+    });
+    return {{"status", 200}, {"message", "Category saved successfully"}};
+}
+
+void DemoShop::serveCartVariations() {
+    const QString loadPath = mobile + QStringLiteral("loadcart");
+    FakeBackOffice::Responder carts = m_office.responder("GET", loadPath);
+    m_office.respond("GET", loadPath, [this, carts](const Request &request) {
+        Reply reply = carts(request);
+        Json cart = Json::parse(reply.body.toStdString(), nullptr, false);
+        if (!cart.is_object() || !cart.contains("cart_items") || !cart["cart_items"].is_array())
+            return reply;
+        for (Json &row : cart["cart_items"]) {
+            const Json *product = productNamed(row.value("product_id", qint64(0)));
+            const qint64 variationId = row.value("variation_id", qint64(0));
+            if (!product || variationId <= 0)
+                continue;
+            for (const Json &variation :
+                 product->value("variations", Json::object()).value("variations", Json::array()))
+                if (variation.value("variation_id", qint64(0)) == variationId)
+                    row["variation"] = variation;
+        }
+        reply.body = QByteArray::fromStdString(cart.dump());
+        return reply;
+    });
+}
+
 void DemoShop::serveAddons() {
-    for (const Json &product : m_products) {
+    for (const Json &product : m_cafe.products) {
         for (const Json &offered : product.value("addons", Json::array())) {
             const qint64 id = textOf(offered.value("addons_id", Json())).toLongLong();
             const bool listed = std::any_of(m_addons.begin(), m_addons.end(), [id](const Json &addon) {
@@ -330,12 +519,12 @@ Json DemoShop::saveAddon(const Json &body) {
             (*addon)[key] = value;
     // The products offering it show what was saved.
     const Json id = (*addon)["addons_id"];
-    for (Json &product : m_products)
+    for (Json &product : m_cafe.products)
         for (Json &offered : product["addons"])
             if (textOf(offered.value("addons_id", Json())) == textOf(id))
                 for (const char *key : {"addons_name", "addons_name_ar", "addons_amount"})
                     offered[key] = (*addon)[key];
-    m_orders->setCatalogue(m_products);
+    refreshCartCatalogue();
     return {{"status", 200}, {"message", "Addon saved successfully"}};
 }
 
@@ -343,20 +532,18 @@ DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart
     Order order;
     double subtotal = 0;
     for (const auto &line : cart.lines) {
-        const auto product = std::find_if(m_products.begin(), m_products.end(), [&](const Json &known) {
-            return known.value("id", qint64(0)) == line.productId;
-        });
+        const Json *product = productNamed(line.productId);
         const double amount = m_orders->lineAmount(line);
         subtotal += amount;
         QStringList addonNames;
-        if (product != m_products.end()) {
+        if (product) {
             const QStringList ids = line.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const Json &offered : product->value("addons", Json::array()))
                 if (ids.contains(textOf(offered.value("addons_id", Json()))))
                     addonNames.append(textOf(offered.value("addons_name", Json())));
         }
         const Json none;
-        const Json &known = product != m_products.end() ? *product : none;
+        const Json &known = product ? *product : none;
         order.lines.push_back({{"id", line.rowId},
                                {"product_name", known.is_null() ? "" : known.value("title", Json(""))},
                                {"price", money(known.is_null() ? 0 : amountOf(known.value("price", Json())))},
@@ -418,9 +605,21 @@ DemoShop::Order *DemoShop::orderNamed(const QString &key) {
 }
 
 const std::map<qint64, DemoShop::Order> &DemoShop::syncedHistory() {
-    for (const auto &[id, cart] : m_orders->carts())
-        if (cart.placed && !m_history.contains(id))
-            m_history[id] = orderOfCart(id, cart);
+    for (const auto &[id, cart] : m_orders->carts()) {
+        const bool draft = !cart.placed && !cart.deleted && cart.isDraft == 1;
+        if (!cart.placed && !draft)
+            continue;
+        // A draft follows its cart until it is paid; a placed order stays as it was placed.
+        const auto known = m_history.find(id);
+        if (known != m_history.end() &&
+            (known->second.archived ||
+             textOf(known->second.item.value("isDraft", Json())) != QLatin1String("1")))
+            continue;
+        Order order = orderOfCart(id, cart);
+        if (known != m_history.end())
+            order.item["created_at"] = known->second.item["created_at"];
+        m_history[id] = std::move(order);
+    }
     return m_history;
 }
 
@@ -597,7 +796,7 @@ Json DemoShop::salesReport() {
 
 std::optional<QString> DemoShop::translation(const QString &english) const {
     const QString wanted = english.trimmed();
-    for (const Json &product : m_products) {
+    for (const Json &product : m_cafe.products) {
         if (textOf(product.value("title", Json())).compare(wanted, Qt::CaseInsensitive) == 0)
             return textOf(product.value("title_ar", Json()));
         for (const Json &addon : product.value("addons", Json::array()))

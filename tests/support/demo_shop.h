@@ -13,9 +13,11 @@
 
 // The demo back office: the fake serving a fixture store (tests/support/fixtures/demo_store) as a shop
 // that keeps what a session does with it. Carts keep their lines and totals, placed orders join the
-// order history at once, deleted ones move to the archive, the reports count the orders, a search
-// finds products, the tables follow their orders (DemoTables), and the pictures and the translation
-// services are served by the fake itself.
+// order history at once, drafts stay carts that can be restored, deleted ones move to the archive,
+// the reports count the orders, a search finds products, inventory saves change the lists, the
+// tables follow their orders (DemoTables), and the pictures and the translation services are served
+// by the fake itself. The account has a second store, the boutique ("demo-boutique"), that sells
+// garments in variations; its requests are told apart by their tenant.
 //
 //     FakeBackOffice office;
 //     DemoShop shop(office);
@@ -39,10 +41,18 @@ public:
     // name served by the fake, so nothing but loopback is dialled; false when a fixture cannot be read.
     static bool serveStoreFromLoopback(FakeBackOffice &office, const QString &fixturesDirectory);
 
+    // The garment store's slug, as the store list names it.
+    static constexpr const char *boutiqueSlug = "demo-boutique";
+
     FakeOrderBackOffice &orders() { return *m_orders; }
     DemoTables &tables() { return *m_tables; }
     // The products as the shop lists them, those saved in the session included.
-    const Json &catalogue() const { return m_products; }
+    const Json &catalogue() const { return m_cafe.products; }
+    // The boutique's garments.
+    const Json &boutique() const { return m_boutique.products; }
+    // The categories as each store lists them.
+    const Json &categories() const { return m_cafe.categories; }
+    const Json &boutiqueCategories() const { return m_boutique.categories; }
     // The add-ons as the inventory lists them.
     const Json &addons() const { return m_addons; }
 
@@ -60,14 +70,31 @@ public:
     std::optional<QString> translation(const QString &english) const;
 
 private:
+    // What each store lists: its products and its categories.
+    struct Store {
+        Json products = Json::array();
+        Json categories = Json::array();
+    };
+    // The store a request is for, by its tenant.
+    Store &storeOf(const Request &request);
+    // The product of either store with that id, none when neither has it.
+    const Json *productNamed(qint64 id) const;
+    void refreshCartCatalogue();
+
     static bool serveSignIn(FakeBackOffice &office, const QString &dir);
     static bool servePictures(FakeBackOffice &office, const QString &dir);
     bool readCatalogue(const QString &dir);
+    static std::optional<Store> readStore(const QString &products, const QString &categories);
     bool readHistory(const QString &dir);
     bool servePaymentSources(const QString &dir);
-    void serveProducts();
+    void serveProducts(const QString &dir);
     // Products saved from the inventory join the catalogue, with their picture served from then on.
     Json saveProduct(const Request &request);
+    // Categories saved and deleted, products deleted and stock set by the inventory.
+    void serveInventory();
+    Json saveCategory(const Request &request);
+    // A cart's garment rows carry their variation, as the back office lists them.
+    void serveCartVariations();
     // The add-ons the products offer, listed, read, saved and deleted by the inventory.
     void serveAddons();
     Json saveAddon(const Json &body);
@@ -89,11 +116,13 @@ private:
     FakeBackOffice &m_office;
     std::unique_ptr<FakeOrderBackOffice> m_orders;
     std::unique_ptr<DemoTables> m_tables;
-    Json m_products = Json::array();
+    Store m_cafe;
+    Store m_boutique;
     Json m_addons = Json::array();
     std::map<qint64, QString> m_sourceNames;
     std::map<qint64, Order> m_history;
     qint64 m_nextLineId = 90000;
     qint64 m_nextProductId = 500;
     qint64 m_nextAddonId = 60;
+    qint64 m_nextCategoryId = 40;
 };

@@ -130,7 +130,12 @@ void DemoTables::serve() {
                 if (!table)
                     return json({{"status", 404}, {"message", "No such order"}}, 404);
                 const Json body = request.json().value_or(Json::object());
-                table->flag = 3;
+                // An order accepted opens its bill; a table without one is only assigned, and booked
+                // when it was free.
+                if (!table->orderId.isEmpty())
+                    table->flag = 3;
+                else if (table->flag == 0)
+                    table->flag = 1;
                 table->staffName = QString::fromStdString(body.value("cashier_name", std::string()));
                 return json(ok("Order accepted"));
             });

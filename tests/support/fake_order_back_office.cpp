@@ -234,6 +234,12 @@ Json FakeOrderBackOffice::place(const Json &body) {
     Cart &cart = m_carts[*orderId];
     if (cart.lines.empty())
         return refusal("The cart is empty");
+    if (m_draftsStayOpen && !cart.placed && body.value("isDraft", 0) == 1) {
+        cart.isDraft = 1;
+        cart.paymentMethod = textOf(body, "PaymentMethod").value_or(QString());
+        cart.placedOrderBy = textOf(body, "order_by").value_or(QString());
+        return {{"status", 200}, {"order_id", *orderId}};
+    }
     ++cart.payments;
     if (!cart.placed) {
         cart.placed = true;

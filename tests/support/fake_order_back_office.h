@@ -107,6 +107,9 @@ public:
     // A placed cart still reads with its lines, as some back offices keep them; its order details
     // ("getorderdetails") list the payment either way.
     void setPlacedCartsKeepLines(bool on) { m_placedKeepLines = on; }
+    // A draft ("isDraft" 1) stays an open cart that can be read, changed and paid later, as a back
+    // office that restores drafts keeps it; otherwise a draft is placed like any order.
+    void setDraftsStayOpen(bool on) { m_draftsStayOpen = on; }
     // The back office loses the order: every request naming it is answered 422 "No such order".
     void forgetOrder(qint64 orderId) { m_carts.erase(orderId); }
 
@@ -151,6 +154,7 @@ private:
     qint64 m_nextLineId = 1;
     bool m_withoutOrderId = false;
     bool m_placedKeepLines = false;
+    bool m_draftsStayOpen = false;
     std::map<qint64, Json> m_refusedProducts;
     std::map<qint64, Json> m_catalogue;
     std::map<qint64, Cart> m_carts;

@@ -1,5 +1,6 @@
 #include "support/demo_shop.h"
 
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -15,15 +16,50 @@ class TestDemoShop : public QObject {
     std::unique_ptr<DemoShop> m_shop;
     QNetworkAccessManager m_manager;
 
-    Json call(const QByteArray &method, const QString &pathAndQuery, const Json &body = Json()) {
-        QNetworkRequest request{QUrl(m_office->url(QStringLiteral("/pos/api/mobile/") + pathAndQuery))};
+    // `tenant` names the store, as the program's "x-tenant" header does once signed in.
+    Json call(const QByteArray &method, const QString &pathAndQuery, const Json &body = Json(),
+              const QByteArray &tenant = {}) {
+        QNetworkRequest request = requestFor(pathAndQuery, tenant);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         const QByteArray text = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        std::unique_ptr<QNetworkReply> reply(m_manager.sendCustomRequest(request, method, text));
+        return answerOf(m_manager.sendCustomRequest(request, method, text));
+    }
+
+    // A multipart form, as the inventory sends its saves.
+    Json form(const QString &path, const QList<QPair<QByteArray, QByteArray>> &fields,
+              const QByteArray &tenant = {}) {
+        auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &[name, value] : fields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
+            part.setBody(value);
+            parts->append(part);
+        }
+        QNetworkReply *reply = m_manager.post(requestFor(path, tenant), parts);
+        parts->setParent(reply);
+        return answerOf(reply);
+    }
+
+    QNetworkRequest requestFor(const QString &pathAndQuery, const QByteArray &tenant) {
+        QNetworkRequest request{QUrl(m_office->url(QStringLiteral("/pos/api/mobile/") + pathAndQuery))};
+        if (!tenant.isEmpty())
+            request.setRawHeader("x-tenant", tenant);
+        return request;
+    }
+
+    static Json answerOf(QNetworkReply *sent) {
+        std::unique_ptr<QNetworkReply> reply(sent);
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         if (!reply->isFinished() && !finished.wait(5000))
             qFatal("no answer");
         return Json::parse(reply->readAll().toStdString(), nullptr, false);
+    }
+
+    QStringList titlesOf(const Json &reply, const char *list, const char *key) {
+        QStringList titles;
+        for (const Json &entry : reply.value(list, Json::array()))
+            titles << QString::fromStdString(entry.value(key, std::string()));
+        return titles;
     }
 
     // A cart holding the Iced Latte twice with both its add-ons, and its order id.
@@ -127,6 +163,119 @@ private slots:
         const QString draft = QString::fromStdString(place(latteCart(), 1));
         QCOMPARE(listed({{"isDraft", "1"}}), QStringList{draft});
         QVERIFY(!listed({{"isDraft", "0"}}).contains(draft));
+    }
+
+    // A draft stays a cart: it reads back with its lines, takes more, and once paid it leaves the
+    // drafts for the completed orders with everything it held.
+    void aDraftStaysACartUntilItIsPaid() {
+        const std::string draft = place(latteCart(), 1);
+        Json cart = call("GET", QStringLiteral("loadcart?order_id=%1").arg(draft.c_str()));
+        QCOMPARE(cart["cart_items"].size(), std::size_t(1));
+        QCOMPARE(cart.value("subtotal", 0.0), 4.05);
+        QCOMPARE(call("POST", "add-to-cart", {{"product_id", 105}, {"quantity", 1}, {"order_id", draft}})
+                     .value("status", 0),
+                 200);
+        cart = call("GET", QStringLiteral("loadcart?order_id=%1").arg(draft.c_str()));
+        QCOMPARE(cart["cart_items"].size(), std::size_t(2));
+        const QString id = QString::fromStdString(draft);
+        QCOMPARE(listed({{"isDraft", "1"}}), QStringList{id});
+        QCOMPARE(call("POST", "getorderdetails", {{"order_id", draft}})["items"].size(), std::size_t(2));
+
+        place(draft);
+        QVERIFY(!listed({{"isDraft", "1"}}).contains(id));
+        QCOMPARE(listed({{"isDraft", "0"}}).value(0), id);
+        QCOMPARE(call("POST", "getorderdetails", {{"order_id", draft}})["items"].size(), std::size_t(2));
+        QCOMPARE(m_shop->orders().carts().at(std::stoll(draft)).payments, 1);
+    }
+
+    // Category saves and deletes change the list of the store they were made in: a new one is listed
+    // by its priority, an edit keeps its place in the list, a deleted one leaves it.
+    void categorySavesChangeTheList() {
+        const auto names = [this](const QByteArray &tenant = {}) {
+            return titlesOf(call("GET", "categoryAjax", Json(), tenant), "categories", "name");
+        };
+        QCOMPARE(names(), (QStringList{"Hot Drinks", "Cold Drinks", "Pastries"}));
+        QCOMPARE(form("category/save",
+                      {{"name", "Sandwiches"}, {"name_ar", "شطائر"}, {"priority", "2"}, {"is_active", "1"}})
+                     .value("status", 0),
+                 200);
+        QCOMPARE(names(), (QStringList{"Hot Drinks", "Cold Drinks", "Sandwiches", "Pastries"}));
+        const Json added = call("GET", "categoryAjax")["categories"].at(2);
+        QCOMPARE(added.value("is_active", std::string()), std::string("yes"));
+        const QByteArray id = QByteArray::number(added.value("id", qint64(0)));
+        form("category/save", {{"id", id}, {"name", "Sandwich Bar"}, {"priority", "2"}, {"is_active", "0"}});
+        QCOMPARE(names(), (QStringList{"Hot Drinks", "Cold Drinks", "Sandwich Bar", "Pastries"}));
+        QCOMPARE(call("GET", "categoryAjax")["categories"].at(2).value("is_active", std::string()),
+                 std::string("no"));
+        // Either address deletes; a second delete finds nothing.
+        QCOMPARE(call("DELETE", "category/delete", {{"id", id.toLongLong()}}).value("status", 0), 200);
+        QCOMPARE(names(), (QStringList{"Hot Drinks", "Cold Drinks", "Pastries"}));
+        QCOMPARE(call("POST", "delete-category", {{"id", id.toLongLong()}}).value("status", 0), 404);
+        QCOMPARE(call("POST", "delete-category", {{"id", 3}}).value("status", 0), 200);
+        QCOMPARE(names(), (QStringList{"Hot Drinks", "Cold Drinks"}));
+        // The boutique's list is its own.
+        QCOMPARE(names(DemoShop::boutiqueSlug), (QStringList{"Shirts", "Trousers", "Accessories"}));
+    }
+
+    // Deleting a product takes it off the lists; a stock step shows in them.
+    void productDeletesAndStockChangeTheList() {
+        QVERIFY(titlesOf(call("GET", "productAjax"), "products", "title").contains("Croissant"));
+        QCOMPARE(call("DELETE", "product/delete", {{"id", 105}}).value("status", 0), 200);
+        QVERIFY(!titlesOf(call("GET", "productAjax"), "products", "title").contains("Croissant"));
+        QCOMPARE(
+            call("POST", "update-product-stock", {{"product_id", 101}, {"quantity", 7}}).value("status", 0),
+            200);
+        QCOMPARE(call("GET", "productAjax")["products"].at(0).value("quantity", std::string()),
+                 std::string("7"));
+    }
+
+    // The account's second store runs garments: it signs in as a garments store, and its catalogue,
+    // search and categories are its own, with variations that carry attributes, stock and barcodes.
+    // A variation put in the cart reads back with its variation.
+    void theBoutiqueSellsGarmentsInVariations() {
+        QNetworkRequest me{QUrl(m_office->url(QStringLiteral("/api/v1/me")))};
+        me.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QCOMPARE(titlesOf(answerOf(m_manager.post(me, QByteArray("{}")))["data"], "tenants", "slug"),
+                 (QStringList{"demo-cafe", DemoShop::boutiqueSlug}));
+        const Json signedIn = call("POST", "login-by-master", {{"slug", DemoShop::boutiqueSlug}});
+        QCOMPARE(signedIn.value("pos_plan_category", std::string()), std::string("garments"));
+        QCOMPARE(signedIn.value("tenant_slug", std::string()), std::string(DemoShop::boutiqueSlug));
+        QCOMPARE(call("POST", "login-by-master", {{"slug", "demo-cafe"}})
+                     .value("pos_plan_category", std::string()),
+                 std::string("restaurant"));
+
+        const Json page = call("GET", "fetch-products?page=1", Json(), DemoShop::boutiqueSlug);
+        QCOMPARE(titlesOf(page, "products", "title"),
+                 (QStringList{"Linen Shirt", "Oxford Shirt", "Chino Trousers", "Leather Belt"}));
+        QVERIFY(!titlesOf(call("GET", "fetch-products?page=1"), "products", "title").contains("Linen Shirt"));
+        const Json &shirt = page["products"].at(0);
+        const Json &variations = shirt["variations"]["variations"];
+        QCOMPARE(variations.size(), std::size_t(12));
+        QCOMPARE(shirt["variations"]["product_attributes"].size(), std::size_t(2));
+        const Json &navyS = variations.at(4);
+        QCOMPARE(navyS["attributes"].at(0).value("attribute_value", std::string()), std::string("Navy"));
+        QCOMPARE(navyS["attributes"].at(1).value("attribute_value", std::string()), std::string("S"));
+        QCOMPARE(navyS.value("quantity", 0), 2);
+        QCOMPARE(variations.at(3).value("stock_status", std::string()), std::string("out_of_stock"));
+        const std::string barcode = navyS.value("barcode", std::string());
+        QCOMPARE(titlesOf(call("GET", QStringLiteral("fetch-products?search=%1").arg(barcode.c_str()), Json(),
+                               DemoShop::boutiqueSlug),
+                          "products", "title"),
+                 QStringList{"Linen Shirt"});
+
+        const Json added = call("POST", "add-to-cart",
+                                {{"product_id", 701},
+                                 {"variation_id", navyS["variation_id"]},
+                                 {"sku", navyS["sku"]},
+                                 {"quantity", 2}},
+                                DemoShop::boutiqueSlug);
+        const Json cart =
+            call("GET", QStringLiteral("loadcart?order_id=%1").arg(added.value("order_id", qint64(0))),
+                 Json(), DemoShop::boutiqueSlug);
+        const Json &row = cart["cart_items"].at(0);
+        QCOMPARE(row["variation"].value("variation_id", qint64(0)), navyS.value("variation_id", qint64(0)));
+        QCOMPARE(row["variation"]["attributes"].size(), std::size_t(2));
+        QCOMPARE(cart.value("subtotal", 0.0), 16.0);
     }
 
     void searchFindsByEitherTitle_data() {
