@@ -1,5 +1,6 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/database/db_platform_service.h"
+#include "core/widgets/app_utils.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/controller/image_choice.h"
 #include "features/inventory/controller/inventory_controller.h"
@@ -8,6 +9,7 @@
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
+#include "kit/translator.h"
 #include "support/app_screen.h"
 #include "support/demo_shop.h"
 #include "support/fake_back_office_session.h"
@@ -76,7 +78,17 @@ class TestDemoShopPath : public QObject {
 
     void typeIn(QQuickItem *field, const QString &text) { QVERIFY(m_screen.typeInto(field, text)); }
 
-    QQuickItem *productCard(const QString &title) { return m_screen.productCard(title); }
+    // The product's card scrolled into the window, as a cashier scrolls to it.
+    QQuickItem *productCard(const QString &title) {
+        if (QQuickItem *shown = m_screen.productCard(title))
+            return shown;
+        for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")))
+            if (card->property("title").toString() == title) {
+                bringIntoView(card);
+                break;
+            }
+        return m_screen.productCard(title);
+    }
 
     QStringList cardTitles() {
         QStringList titles;
@@ -201,6 +213,40 @@ class TestDemoShopPath : public QObject {
         QTRY_COMPARE(order()->cartCount(), 0);
     }
 
+    // The screen as it stands, shot in both forms and both languages; wide English again afterwards.
+    void shootEveryForm(const QString &name) {
+        const QList<std::tuple<QSize, QString, QString>> forms{
+            {{1280, 800}, QStringLiteral("en_US"), QStringLiteral("wide-en")},
+            {{1280, 800}, QStringLiteral("ar_SA"), QStringLiteral("wide-ar")},
+            {{360, 690}, QStringLiteral("en_US"), QStringLiteral("phone-en")},
+            {{360, 690}, QStringLiteral("ar_SA"), QStringLiteral("phone-ar")}};
+        for (const auto &[size, language, tag] : forms) {
+            QVERIFY(m_screen.setForm(size, language));
+            QTest::qWait(500);
+            QVERIFY(m_screen.shoot(name + QLatin1Char('-') + tag));
+        }
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+        QTest::qWait(300);
+    }
+
+    // A picture file the open-file dialog hands over.
+    QString pictureFile(const QString &name, const QColor &colour) {
+        const QString path = m_files.filePath(name);
+        const QByteArray png = testing_support::pngBytes({64, 48}, colour);
+        QFile written(path);
+        if (!written.open(QIODevice::WriteOnly) || written.write(png) != png.size())
+            return {};
+        return path;
+    }
+
+    // The cropper that follows a chosen picture, skipped.
+    void skipCropping() {
+        QTRY_VERIFY(!m_screen.visibleItems(QStringLiteral("skipButton")).isEmpty());
+        QQuickItem *skip = m_screen.visibleItems(QStringLiteral("skipButton")).front();
+        QTRY_VERIFY(skip->isEnabled());
+        click(skip);
+    }
+
     // The completed list's row of that order, once the list shows it.
     QQuickItem *historyRow(qint64 orderId) {
         for (QQuickItem *row : m_screen.visibleItems(QStringLiteral("historyRow")))
@@ -226,6 +272,8 @@ private slots:
         QVERIFY(m_screen.startProgram());
         QVERIFY(m_screen.resize({1280, 800}));
         QVERIFY(m_screen.signInTo(QStringLiteral("demo-cafe")));
+        // The signed-in window in the wide form the flows are shot in.
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
         QTRY_VERIFY(order());
         QTRY_VERIFY_WITH_TIMEOUT(!order()->orderSources().isEmpty() && !order()->payModes().isEmpty(), 15000);
     }
@@ -295,6 +343,7 @@ private slots:
                      true);
         QTRY_VERIFY(amountOf(QStringLiteral("totalRow"), item("tabletOrderDetailsView")).contains("4.050"));
         QVERIFY(m_screen.shoot(QStringLiteral("demo-order-details-wide-en")));
+        shootEveryForm(QStringLiteral("demo-order-details"));
     }
 
     // Typed into the top bar, the search is the back office's.
@@ -313,7 +362,7 @@ private slots:
                                              ->query.queryItemValue(QStringLiteral("search")) == "latte",
                                  10000);
         QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList{QStringLiteral("Iced Latte")}, 10000);
-        QVERIFY(m_screen.shoot(QStringLiteral("demo-search-latte-wide-en")));
+        shootEveryForm(QStringLiteral("demo-search-latte"));
         order()->setSearchQuery(QString());
         order()->searchProducts(QString());
         QTRY_VERIFY_WITH_TIMEOUT(cardTitles().size() > 1, 10000);
@@ -354,7 +403,8 @@ private slots:
         // 1.250 - 0.250 + 0.500
         QTRY_VERIFY2(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel")).contains("1.500"),
                      qPrintable(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel"))));
-        QVERIFY(m_screen.shoot(QStringLiteral("demo-checkout-discount-delivery-wide-en")));
+        shootEveryForm(QStringLiteral("demo-checkout-discount-delivery"));
+        QTRY_VERIFY(m_screen.shown("checkoutPanel"));
         const qint64 placed = payCashAndSubmit();
         QVERIFY(placed > 0);
         const auto &cart = m_shop->orders().carts().at(placed);
@@ -386,7 +436,8 @@ private slots:
         // Of 1.250
         typeIn(cash, QStringLiteral("1"));
         typeIn(card, QStringLiteral("0.25"));
-        QVERIFY(m_screen.shoot(QStringLiteral("demo-split-cash-card-wide-en")));
+        shootEveryForm(QStringLiteral("demo-split-cash-card"));
+        QTRY_VERIFY(m_screen.shown("splitPaymentForm"));
         click(item("splitApplyButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(mobile("applypaymethod")).isEmpty(), 10000);
         QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
@@ -410,7 +461,7 @@ private slots:
         const int total = int(texts.indexOf(QStringLiteral("Total")));
         QVERIFY2(total >= 0 && total + 1 < texts.size(), qPrintable(texts.join('|')));
         QCOMPARE(texts.at(total + 1), QStringLiteral("11"));
-        QVERIFY(m_screen.shoot(QStringLiteral("demo-sales-report-wide-en")));
+        shootEveryForm(QStringLiteral("demo-sales-report"));
         openTab(0);
     }
 
@@ -445,7 +496,114 @@ private slots:
                 return false;
             }(),
             15000);
+        shootEveryForm(QStringLiteral("demo-tables-accepted"));
         openTab(0);
+    }
+
+    // The QR "Scan & Book" page from the tables overview: the code of the free table 6 finds it, and
+    // booking assigns it to the signed-in user, books it at the back office and prefills the order.
+    void theQrPageBooksAFreeTable() {
+        openTab(11);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.visibleItems(QStringLiteral("tableCard")).size() == 6, 10000);
+        click(item("tableQrButton"));
+        QTRY_VERIFY(m_screen.shown("qrTableBookView"));
+        typeIn(item("qrCodeField"), QStringLiteral(" TBL6 "));
+        click(item("qrCheck"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("qrBook"), 10000);
+        QVERIFY(!m_office->requests(mobile("check-table-by-qr/TBL6")).isEmpty());
+        QCOMPARE(item("qrCodeField")->property("text").toString(), QStringLiteral("TBL6"));
+        QCOMPARE(m_screen.textOf(QStringLiteral("qrTableName")), QStringLiteral("6"));
+        QCOMPARE(m_screen.textOf(QStringLiteral("qrStateTitle")), QStringLiteral("Table is Available"));
+        shootEveryForm(QStringLiteral("demo-qr-table-available"));
+        QTRY_VERIFY(m_screen.shown("qrBook"));
+        click(item("qrBook"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown("qrTableBookView"), 10000);
+        QCOMPARE(m_shop->tables().tables().at(5).flag, 1);
+        QCOMPARE(m_shop->tables().tables().at(5).staffName, QStringLiteral("cashier"));
+        QCOMPARE(order()->tableNumber(), QStringLiteral("6"));
+        QCOMPARE(order()->staffName(), QStringLiteral("cashier"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("tableCard")))
+                    if (card->property("label").toString().endsWith(QLatin1Char('6')))
+                        return card->property("flag").toInt() == 1;
+                return false;
+            }(),
+            15000);
+        shootEveryForm(QStringLiteral("demo-qr-table-booked"));
+        openTab(0);
+    }
+
+    // A category saved through the inventory form joins the category list.
+    void aSavedCategoryIsListed() {
+        const QString picture = pictureFile(QStringLiteral("desserts.png"), QColor("#DB2777"));
+        QVERIFY(!picture.isEmpty());
+        auto *inventory = kit::Registry::instance().find<InventoryController>();
+        QVERIFY(inventory);
+        inventory->setImageFilePicker(std::make_unique<ChosenPicture>(picture));
+
+        openTab(9);
+        QTRY_VERIFY(m_screen.shown("addEditCategoryView"));
+        typeIn(item("categoryNameField"), QStringLiteral("Desserts"));
+        click(item("categoryTranslate"));
+        QTRY_COMPARE(m_screen.item(QStringLiteral("categoryNameArField"))->property("text").toString(),
+                     QStringLiteral("حلويات"));
+        click(item("categoryDropZone"));
+        skipCropping();
+        QTRY_VERIFY(m_screen.shown("categoryPreview"));
+        bringIntoView(item("saveCategoryButton"));
+        click(item("saveCategoryButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(mobile("category/save")).isEmpty(), 10000);
+        const auto listed = [&] {
+            return std::any_of(m_shop->categories().begin(), m_shop->categories().end(),
+                               [](const Json &c) { return c.value("name", Json()) == Json("Desserts"); });
+        };
+        QTRY_VERIFY(listed());
+        openTab(8);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("categoryCard")))
+                    if (card->property("name").toString() == QStringLiteral("Desserts"))
+                        return card->property("nameAr").toString() == QStringLiteral("حلويات");
+                return false;
+            }(),
+            10000);
+        shootEveryForm(QStringLiteral("demo-category-added"));
+        openTab(0);
+    }
+
+    // A cart parked as a draft is listed among the drafts; restored, its lines come back into the
+    // cart from the back office, and paid, it is listed among the completed orders.
+    void aDraftIsRestoredIntoTheCart() {
+        addPlain(QStringLiteral("Fresh Orange Juice"));
+        awaitCartSynced();
+        const qint64 draft = order()->currentOrderId().toLongLong();
+        QVERIFY(m_shop->orders().carts().contains(draft));
+        click(item("parkOrderButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(order()->cartCount() == 0, 15000);
+        QTRY_COMPARE(m_shop->orders().carts().at(draft).isDraft, std::optional<int>(1));
+        QVERIFY(!m_shop->orders().carts().at(draft).placed);
+
+        openTab(5);
+        QTRY_VERIFY_WITH_TIMEOUT(historyRow(draft), 10000);
+        shootEveryForm(QStringLiteral("demo-drafts"));
+        QTRY_VERIFY(historyRow(draft));
+        click(item("restoreButton", historyRow(draft)));
+        QTRY_VERIFY(m_screen.shown("restorePrompt"));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-draft-restore-prompt-wide-en")));
+        click(item("restoreButton", item("restorePrompt")));
+        QTRY_COMPARE_WITH_TIMEOUT(home()->tabIndex(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(order()->cartItems()->rowCount(), 1, 10000);
+        QCOMPARE(order()->currentOrderId(), QString::number(draft));
+        QCOMPARE(order()->cartItems()->at(0).title, QStringLiteral("Fresh Orange Juice"));
+        QTRY_VERIFY(m_screen.shown("cartLine"));
+        shootEveryForm(QStringLiteral("demo-draft-restored"));
+
+        openCheckout();
+        chooseTakeAway(QStringLiteral("Lina"));
+        QCOMPARE(payCashAndSubmit(), draft);
+        openTab(1);
+        QTRY_VERIFY_WITH_TIMEOUT(historyRow(draft), 10000);
     }
 
     // A product saved through the inventory form with a picture joins the product list, its picture
@@ -502,7 +660,7 @@ private slots:
         const QString path = QLatin1Char('/') + QString::fromStdString(saved->value("image", std::string()));
         QVERIFY(path.startsWith(QStringLiteral("/uploads/products/")));
         QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(path).isEmpty(), 10000);
-        QVERIFY(m_screen.shoot(QStringLiteral("demo-product-added-wide-en")));
+        shootEveryForm(QStringLiteral("demo-product-added"));
         openTab(0);
     }
 
@@ -522,6 +680,65 @@ private slots:
         }
         QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
         openTab(0);
+    }
+
+    // The account's second store sells garments: switched to it, a product tap opens the variation
+    // picker, and the chosen colour and size go into the cart as that variation, at the back office
+    // too. Last, for the session stays in the boutique.
+    void theBoutiquesVariationPickerAddsAVariation() {
+        AppUtils::showSwitchStoreDialog();
+        QTRY_VERIFY(m_screen.shown("switchStoreDialog"));
+        click(item("dialogConfirm"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("storeCard_demo-boutique"), 10000);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-store-list-wide-en")));
+        click(item("storeCard_demo-boutique"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"),
+                                  15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("tabletOrderView"), 15000);
+        QTRY_VERIFY(order());
+        QTRY_VERIFY_WITH_TIMEOUT(productCard(QStringLiteral("Linen Shirt")), 15000);
+        QVERIFY(m_office->lastRequest(mobile("fetch-products"))->header("x-tenant") ==
+                DemoShop::boutiqueSlug);
+
+        click(item("add_btn", productCard(QStringLiteral("Linen Shirt"))));
+        QTRY_VERIFY(m_screen.shown("tabletGarmentVariationDialog"));
+        QQuickItem *picker = item("tabletGarmentVariationDialog");
+        // The swatches name their colour in capitals; the size cards by their name.
+        const auto card = [&](const QString &kind, const QString &name) -> QQuickItem * {
+            for (QQuickItem *each : m_screen.visibleItems(kind, picker))
+                if (each->property("name").toString() == name || m_screen.visibleTexts(each).contains(name))
+                    return each;
+            return nullptr;
+        };
+        // White, the first colour, is chosen first; its XL is sold out and cannot be chosen.
+        QTRY_VERIFY(card(QStringLiteral("sizeCard"), QStringLiteral("XL")));
+        QCOMPARE(card(QStringLiteral("sizeCard"), QStringLiteral("XL"))->property("outOfStock").toBool(),
+                 true);
+        QVERIFY(card(QStringLiteral("colourSwatchCard"), QStringLiteral("NAVY")));
+        click(card(QStringLiteral("colourSwatchCard"), QStringLiteral("NAVY")));
+        QTRY_COMPARE(card(QStringLiteral("sizeCard"), QStringLiteral("XL"))->property("outOfStock").toBool(),
+                     false);
+        click(card(QStringLiteral("sizeCard"), QStringLiteral("M")));
+        QTRY_VERIFY2(m_screen.textOf(QStringLiteral("variationCodeLine"), picker).contains("LIN-701-6"),
+                     qPrintable(m_screen.textOf(QStringLiteral("variationCodeLine"), picker)));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-variation-picker-wide-en")));
+        kit::Translator::instance().setLanguage(QStringLiteral("ar_SA"));
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-variation-picker-wide-ar")));
+        kit::Translator::instance().setLanguage(QStringLiteral("en_US"));
+        QVERIFY(m_screen.settle());
+        click(item("variationConfirm", picker));
+        QTRY_VERIFY(!m_screen.shown("tabletGarmentVariationDialog"));
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 1);
+        QCOMPARE(order()->cartItems()->at(0).id, 701);
+        QCOMPARE(order()->cartItems()->at(0).variationId, std::optional<qint64>(70106));
+        awaitCartSynced();
+        const auto &line = m_shop->orders().carts().at(order()->currentOrderId().toLongLong()).lines.front();
+        QCOMPARE(line.variationId, std::optional<qint64>(70106));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_screen.visibleTexts(item("cartPanel")).join('|').contains(QStringLiteral("Navy")), 10000);
+        QTRY_VERIFY(
+            amountOf(QStringLiteral("totalRow"), item("cartPanel")).contains(QStringLiteral("8.000")));
+        shootEveryForm(QStringLiteral("demo-garment-in-cart"));
     }
 
     void noQmlWarnings() {

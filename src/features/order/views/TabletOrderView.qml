@@ -174,7 +174,7 @@ Page {
                 TabletProductCard {
                     anchors.fill: parent
                     anchors.margins: Ui.w(6)
-                    list: cell.controller.products
+                    list: cell.controller ? cell.controller.products : null
                     row: cell.index
                     title: cell.title
                     formattedPrice: cell.formattedPrice
