@@ -282,6 +282,8 @@ private slots:
     void cleanup() {
         if (QTest::currentTestFailed())
             m_screen.shoot(QStringLiteral("demo-failed-") + QTest::currentTestFunction());
+        // A flow that failed while shooting another form leaves it.
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
         if (m_screen.shown("tabletOrderDetailsView"))
             QVERIFY(m_screen.click(item("closeButton", item("tabletOrderDetailsView"))));
         QTRY_VERIFY(!m_screen.shown("tabletOrderDetailsView"));
@@ -497,6 +499,17 @@ private slots:
             }(),
             15000);
         shootEveryForm(QStringLiteral("demo-tables-accepted"));
+        // On a phone's narrow cards the waiter and the order still stand above the actions.
+        QVERIFY(m_screen.setForm({360, 690}, QStringLiteral("en_US")));
+        QTRY_VERIFY(!m_screen.visibleItems(QStringLiteral("tableCard")).isEmpty());
+        for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("tableCard"))) {
+            const qreal actionsTop = item("tableCardActions", card)->mapToScene(QPointF()).y();
+            for (QQuickItem *chip : item("tableCardChips", card)->childItems())
+                if (chip->isVisible())
+                    QVERIFY2(chip->mapToScene(QPointF(0, chip->height())).y() <= actionsTop,
+                             qPrintable(card->property("label").toString()));
+        }
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
         openTab(0);
     }
 
@@ -699,6 +712,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(productCard(QStringLiteral("Linen Shirt")), 15000);
         QVERIFY(m_office->lastRequest(mobile("fetch-products"))->header("x-tenant") ==
                 DemoShop::boutiqueSlug);
+        QTRY_COMPARE(home()->posName(), QStringLiteral("Demo Boutique"));
 
         click(item("add_btn", productCard(QStringLiteral("Linen Shirt"))));
         QTRY_VERIFY(m_screen.shown("tabletGarmentVariationDialog"));

@@ -731,6 +731,15 @@ Json DemoShop::refund(const Json &body) {
 }
 
 void DemoShop::serveReports(const QString &dir) {
+    // The header of receipts and reports, which also names the store on the dashboard.
+    if (const auto head = readJson(dir + QStringLiteral("report_head.json"))) {
+        Json boutique = *head;
+        boutique["name"] = "Demo Boutique";
+        m_office.respond("GET", mobile + QStringLiteral("getDatasHead"),
+                         [this, cafe = *head, boutique](const Request &request) {
+                             return Reply::json(&storeOf(request) == &m_boutique ? boutique : cafe);
+                         });
+    }
     QFile pdf(dir + QStringLiteral("report.pdf"));
     const QByteArray pdfBytes = pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
     m_office.respond("POST", mobile + QStringLiteral("reports"), [this, pdfBytes](const Request &request) {

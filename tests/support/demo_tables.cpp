@@ -159,6 +159,7 @@ void DemoTables::serve() {
                              const Table *table = byToken(token);
                              Json found = tableJson(*table);
                              found["orderId"] = found["order_id"];
+                             found["branch_name"] = "Main branch";
                              found["is_free"] = table->flag == 0;
                              found["is_booked"] = table->flag == 1;
                              found["has_active_order"] = !table->orderId.isEmpty();

@@ -143,7 +143,7 @@ Page {
                     ProductCard {
                         anchors.fill: parent
                         anchors.margins: phone.gap / 2
-                        list: cell.controller.products
+                        list: cell.controller ? cell.controller.products : null
                         row: cell.index
                         title: cell.title
                         formattedPrice: cell.formattedPrice

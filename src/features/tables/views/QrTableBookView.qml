@@ -299,6 +299,8 @@ Page {
                                 color: TableDialogTheme.text
                             }
                             Row {
+                                // Under the name, at its start edge in either direction.
+                                anchors.left: parent.left
                                 spacing: Ui.w(4)
                                 Label {
                                     objectName: "qrTableLine"

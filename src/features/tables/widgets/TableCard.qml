@@ -134,6 +134,7 @@ Rectangle {
         }
 
         Flow {
+            id: chips
             objectName: "tableCardChips"
             width: parent.width
             spacing: card.compact ? Ui.w(4) : Ui.w(6)
@@ -142,7 +143,9 @@ Rectangle {
                 property string icon
                 property string text
                 property color tone
-                width: Math.min(chipRow.implicitWidth + Ui.w(12), card.width - Ui.w(24))
+                // The most the chip may take; its text is cut to fit.
+                property real room: card.width - Ui.w(24)
+                width: Math.min(Ui.w(29) + chipText.implicitWidth, room)
                 height: card.chipHeight
                 radius: Ui.r(8)
                 color: TableStatePalette.faded(tone, 0.08)
@@ -153,8 +156,9 @@ Rectangle {
                     spacing: Ui.w(4)
                     AppIcon { name: chip.icon; size: Ui.w(13); color: chip.tone; anchors.verticalCenter: parent.verticalCenter }
                     Label {
+                        id: chipText
                         text: chip.text
-                        width: Math.min(implicitWidth, card.width - Ui.w(60))
+                        width: Math.max(0, chip.width - Ui.w(29))
                         elide: Text.ElideRight
                         font.pixelSize: Ui.sp(11)
                         color: chip.tone
@@ -162,8 +166,16 @@ Rectangle {
                 }
             }
             StateBadge { visible: card.badgeAmongChips; room: card.width - Ui.w(24) }
-            InfoChip { objectName: "tableCardSeats"; icon: "person"; tone: "#64748B"; text: card.capacity + " " + qsTrId("seats") }
-            InfoChip { objectName: "tableCardWaiter"; visible: card.trimmedStaff !== ""; icon: "person"; tone: "#2563EB"; text: card.trimmedStaff }
+            InfoChip { id: seatsChip; objectName: "tableCardSeats"; icon: "person"; tone: "#64748B"; text: card.capacity + " " + qsTrId("seats") }
+            // On a narrow card the waiter shares the seats' line, so the chips keep to two lines.
+            InfoChip {
+                objectName: "tableCardWaiter"
+                visible: card.trimmedStaff !== ""
+                icon: "person"
+                tone: "#2563EB"
+                text: card.trimmedStaff
+                room: card.compact ? Math.max(Ui.w(44), chips.width - seatsChip.width - chips.spacing) : chips.width
+            }
             InfoChip { objectName: "tableCardOrder"; visible: card.trimmedOrder !== ""; icon: "receipt"; tone: "#7C3AED"; text: "#" + card.trimmedOrder }
         }
     }
