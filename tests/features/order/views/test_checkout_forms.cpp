@@ -518,6 +518,29 @@ private slots:
         m_order->setDiscountValue(0);
     }
 
+    // A window narrowed under the open split form keeps its total and its remainder apart, in
+    // either language.
+    void splitAmountsStayApartInANarrowWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en_US");
+        QTest::newRow("ar") << QStringLiteral("ar_SA");
+    }
+    void splitAmountsStayApartInANarrowWindow() {
+        QFETCH(QString, language);
+        setForm({1280, 800}, language);
+        m_order->setPayModes({payMode("Cash"), payMode("Split Pay"), payMode("Card")});
+        m_order->setSplitPayments({});
+        open(Form::SplitPayment, "splitPaymentForm");
+        setForm({360, 690}, language);
+        const auto area = [&](const char *name) {
+            QQuickItem *label = item(QLatin1String(name), item("splitPaymentForm"));
+            return label ? label->mapRectToScene(QRectF(0, 0, label->width(), label->height())) : QRectF();
+        };
+        QVERIFY(!area("splitTotalText").isEmpty() && !area("splitRemainingText").isEmpty());
+        QVERIFY(!area("splitTotalText").intersects(area("splitRemainingText")));
+        setForm({1280, 800}, QStringLiteral("en_US"));
+    }
+
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
     void screenshots() {
         QFETCH(QSize, size);

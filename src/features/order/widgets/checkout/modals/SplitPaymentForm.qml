@@ -22,8 +22,12 @@ CheckoutFormFrame {
 
     fixedContent: [
         Item {
+            id: amounts
+            // Side by side where both fit, else the remainder under the total.
+            readonly property bool stacked: totalLabel.implicitWidth + remainingLabel.implicitWidth + Ui.w(12) > width
             width: parent ? parent.width : 0
-            height: Math.max(totalLabel.implicitHeight, remainingLabel.implicitHeight)
+            height: stacked ? totalLabel.implicitHeight + Ui.h(4) + remainingLabel.implicitHeight
+                            : Math.max(totalLabel.implicitHeight, remainingLabel.implicitHeight)
             Label {
                 id: totalLabel
                 objectName: "splitTotalText"
@@ -36,7 +40,9 @@ CheckoutFormFrame {
             Label {
                 id: remainingLabel
                 objectName: "splitRemainingText"
-                anchors.right: parent.right
+                anchors.left: amounts.stacked ? parent.left : undefined
+                anchors.right: amounts.stacked ? undefined : parent.right
+                anchors.bottom: parent.bottom
                 text: qsTrId("remaining") + " : " + OrderTheme.isolated(split.remainingText)
                 font.pixelSize: Ui.sp(form.lineSize)
                 font.bold: true
