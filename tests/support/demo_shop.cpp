@@ -561,7 +561,8 @@ DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart
         discount = std::clamp(discount, 0.0, subtotal);
     }
     const double delivery = cart.deliveryAmount ? cart.deliveryAmount->toDouble() : 0;
-    const qint64 source = cart.placedOrderBy.toLongLong();
+    // The source chosen at checkout; a draft's payment sends the drafts' code, which names none.
+    const qint64 source = cart.orderBy.value_or(cart.isDraft == 1 ? 0 : cart.placedOrderBy.toLongLong());
     const auto sourceName = m_sourceNames.find(source);
     Json splits = Json::array();
     if (!cart.splits.empty()) {

@@ -74,7 +74,7 @@ class TestDemoShop : public QObject {
         call("POST", "paidamountbtn",
              {{"order_id", orderId},
               {"PaymentMethod", "cash"},
-              {"order_by", "2"},
+              {"order_by", draft ? "4" : "2"},
               {"amount_tobe_pay_x", 4.05},
               {"paidamount", 5},
               {"isDraft", draft}});
@@ -179,6 +179,11 @@ private slots:
         QCOMPARE(cart["cart_items"].size(), std::size_t(2));
         const QString id = QString::fromStdString(draft);
         QCOMPARE(listed({{"isDraft", "1"}}), QStringList{id});
+        // The drafts' code "4" in the payment names no order source.
+        QCOMPARE(
+            call("POST", "orderhistory-list?page=1", {{"page", 1}, {"isDraft", "1"}})["data"].at(0).value(
+                "order_type", std::string("?")),
+            std::string());
         QCOMPARE(call("POST", "getorderdetails", {{"order_id", draft}})["items"].size(), std::size_t(2));
 
         place(draft);
