@@ -1,5 +1,6 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/database/db_platform_service.h"
+#include "core/services/scanned_barcode_handler.h"
 #include "core/widgets/app_utils.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/controller/image_choice.h"
@@ -11,6 +12,7 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "support/app_screen.h"
+#include "support/await_task.h"
 #include "support/demo_shop.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
@@ -752,6 +754,19 @@ private slots:
             m_screen.visibleTexts(item("cartPanel")).join('|').contains(QStringLiteral("Navy")), 10000);
         QTRY_VERIFY(
             amountOf(QStringLiteral("totalRow"), item("cartPanel")).contains(QStringLiteral("8.000")));
+        // A variation's barcode, scanned, puts that variation in the cart: sage in size S.
+        bool taken = false;
+        for (ScannedBarcodeHandler *handler :
+             kit::Registry::instance().findImplementations<ScannedBarcodeHandler>())
+            if (!taken)
+                taken = testing_support::awaitTask(
+                    handler->processScannedBarcode(QStringLiteral("20070109"), false));
+        QVERIFY(taken);
+        QTRY_COMPARE_WITH_TIMEOUT(order()->cartItems()->rowCount(), 2, 10000);
+        QCOMPARE(order()->cartItems()->at(1).variationId, std::optional<qint64>(70109));
+        awaitCartSynced();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_screen.visibleTexts(item("cartPanel")).join('|').contains(QStringLiteral("Sage")), 10000);
         shootEveryForm(QStringLiteral("demo-garment-in-cart"));
     }
 

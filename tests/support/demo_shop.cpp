@@ -806,7 +806,10 @@ Json DemoShop::salesReport() {
 
 std::optional<QString> DemoShop::translation(const QString &english) const {
     const QString wanted = english.trimmed();
-    for (const Json &product : m_cafe.products) {
+    Json products = m_cafe.products;
+    for (const Json &garment : m_boutique.products)
+        products.push_back(garment);
+    for (const Json &product : products) {
         if (textOf(product.value("title", Json())).compare(wanted, Qt::CaseInsensitive) == 0)
             return textOf(product.value("title_ar", Json()));
         for (const Json &addon : product.value("addons", Json::array()))
