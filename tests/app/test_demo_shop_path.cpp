@@ -768,6 +768,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             m_screen.visibleTexts(item("cartPanel")).join('|').contains(QStringLiteral("Sage")), 10000);
         shootEveryForm(QStringLiteral("demo-garment-in-cart"));
+
+        // On a phone the picker is a sheet: confirmed, it adds the trousers' first colour in the first
+        // size in stock; dismissed, it adds nothing.
+        for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("ar_SA")}) {
+            QVERIFY(m_screen.setForm({360, 690}, language));
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY(card = [&]() -> QQuickItem * {
+                for (QQuickItem *each :
+                     m_screen.visibleItems(QStringLiteral("productCard"), item("phoneProductGrid")))
+                    if (each->property("title").toString() == QStringLiteral("Chino Trousers") ||
+                        each->property("title").toString() == QStringLiteral("بنطال تشينو"))
+                        return each;
+                return nullptr;
+            }());
+            bringIntoView(card);
+            click(item("add_btn", card));
+            QTRY_VERIFY(m_screen.shown("mobileGarmentVariationSheet"));
+            QQuickItem *sheet = item("mobileGarmentVariationSheet");
+            QTest::qWait(500);
+            QVERIFY(m_screen.shoot(QStringLiteral("demo-variation-sheet-phone-") + language.left(2)));
+            if (language == QStringLiteral("en_US")) {
+                click(item("variationConfirm", sheet));
+            } else {
+                QTest::mouseClick(m_screen.window(), Qt::LeftButton, {}, QPoint(180, 10));
+            }
+            QTRY_VERIFY(!m_screen.shown("mobileGarmentVariationSheet"));
+            QTRY_COMPARE(order()->cartItems()->rowCount(), 3);
+        }
+        QCOMPARE(order()->cartItems()->at(2).variationId, std::optional<qint64>(70301));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
     }
 
     void noQmlWarnings() {
