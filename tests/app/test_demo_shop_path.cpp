@@ -679,6 +679,71 @@ private slots:
         openTab(0);
     }
 
+    // A sale through the phone's own screens, in both languages: the card's add button, the cart page,
+    // the checkout page with a take-away name and cash, and Submit, which places the order and goes
+    // back to the dashboard.
+    void aSaleThroughThePhoneScreens_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("phone-en") << QStringLiteral("en_US");
+        QTest::newRow("phone-ar") << QStringLiteral("ar_SA");
+    }
+
+    void aSaleThroughThePhoneScreens() {
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(m_screen.setForm({360, 690}, language));
+        const auto juice = std::find_if(m_shop->catalogue().begin(), m_shop->catalogue().end(),
+                                        [](const Json &p) { return p.value("id", 0) == 104; });
+        QVERIFY(juice != m_shop->catalogue().end());
+        const QStringList titles{QString::fromStdString(juice->value("title", std::string())),
+                                 QString::fromStdString(juice->value("title_ar", std::string()))};
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY(card = [&]() -> QQuickItem * {
+            for (QQuickItem *each :
+                 m_screen.visibleItems(QStringLiteral("productCard"), item("phoneProductGrid")))
+                if (titles.contains(each->property("title").toString()))
+                    return each;
+            return nullptr;
+        }());
+        bringIntoView(card);
+        click(item("add_btn", card));
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 1);
+        awaitCartSynced();
+        // The notices of the order before stand over the order bar until they go.
+        QTRY_VERIFY_WITH_TIMEOUT(!kit::Notices::instance().visible(), 20000);
+        click(item("floatingOrderBar"));
+        QTRY_VERIFY(m_screen.shown("mobileCartView"));
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-phone-cart-") + tag));
+        click(item("mobilePlaceOrderButton"));
+        QTRY_VERIFY(m_screen.shown("mobileCheckoutView"));
+        chooseTakeAway(QStringLiteral("Huda"));
+        QTRY_VERIFY(tile("paymentTile", "methodName", "Cash"));
+        QQuickItem *cash = tile("paymentTile", "methodName", "Cash");
+        bringIntoView(cash);
+        click(cash);
+        QTRY_VERIFY(item("cashField", item("checkoutPanel")));
+        bringIntoView(item("cashField", item("checkoutPanel")));
+        typeIn(item("cashField", item("checkoutPanel")), QStringLiteral("5"));
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-phone-checkout-") + tag));
+        const std::size_t placedBefore = m_shop->orders().placedOrders().size();
+        QQuickItem *button = item("submitButton", item("checkoutPanel"));
+        QVERIFY(button);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        bringIntoView(button);
+        click(button);
+        QTRY_COMPARE_WITH_TIMEOUT(m_shop->orders().placedOrders().size(), placedBefore + 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"),
+                                  15000);
+        QTRY_COMPARE(order()->cartCount(), 0);
+        const auto &placed = m_shop->orders().carts().at(m_shop->orders().placedOrders().back());
+        QCOMPARE(placed.staffName, std::optional<QString>(QStringLiteral("Huda")));
+        QCOMPARE(placed.amountToBePaid, 1.25);
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-phone-sale-placed-") + tag));
+    }
+
     // What a newcomer sees first, in both forms and languages: the catalogue, the completed list with
     // the session's sales, and the report.
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
