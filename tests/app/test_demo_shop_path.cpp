@@ -348,6 +348,21 @@ private slots:
         QTRY_VERIFY(amountOf(QStringLiteral("totalRow"), item("tabletOrderDetailsView")).contains("4.050"));
         QVERIFY(m_screen.shoot(QStringLiteral("demo-order-details-wide-en")));
         shootEveryForm(QStringLiteral("demo-order-details"));
+        // Narrowed to a phone's width, each line's amounts stay inside their card, in either direction.
+        for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("ar_SA")}) {
+            QVERIFY(m_screen.setForm({360, 690}, language));
+            for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("orderItemCard"))) {
+                const QRectF inside = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+                for (const QString &part : {QStringLiteral("amountText"), QStringLiteral("amountCurrency")})
+                    for (QQuickItem *text : m_screen.visibleItems(part, card)) {
+                        const QRectF drawn = text->mapRectToScene(
+                            QRectF(0, 0, text->property("implicitWidth").toReal(), text->height()));
+                        QVERIFY2(inside.contains(drawn),
+                                 qPrintable(language + QLatin1Char(' ') + text->property("text").toString()));
+                    }
+            }
+        }
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
     }
 
     // Typed into the top bar, the search is the back office's.
