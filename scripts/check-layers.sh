@@ -19,7 +19,7 @@ home: history inventory order report
 history: order report
 inventory: order
 order: garments
-tables: order
+tables:
 garments:
 garment_catalog: garments order
 report:

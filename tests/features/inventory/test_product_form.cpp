@@ -691,6 +691,7 @@ private slots:
         auto fakeRepository = std::make_unique<FakeOrderRepository>();
         FakeOrderRepository *orderRepository = fakeRepository.get();
         OrderController *engine = registry.put(new OrderController(std::move(fakeRepository)));
+        registry.implement<CatalogueReloader, OrderController>();
         auto *garments = registry.put(new FakeGarmentCatalogue(m_office));
         registry.implement<GarmentCartAccess, FakeGarmentCatalogue>();
         // The engine's own start-up reads come first.

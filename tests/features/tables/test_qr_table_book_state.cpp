@@ -107,6 +107,7 @@ private slots:
         registry.implement<DashboardContext, FakeDashboard>();
         m_engine = registry.put(
             new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance())));
+        registry.implement<DineInHandover, OrderController>();
         m_office->script("GET", viewTablePath, Reply::json(viewTable(Json::array({table(12, 0, 0)}))));
         TableBinding::dependencies();
         m_list = registry.find<TableController>();

@@ -85,6 +85,7 @@ private slots:
         registry.implement<DashboardContext, FakeDashboard>();
         m_engine = registry.put(
             new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance())));
+        registry.implement<DineInHandover, OrderController>();
         Json patio = table(14, 0, 3, "Huda");
         patio["table_number"] = "Patio";
         patio["order_id"] = "640";

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-class OrderController;
+class OrderCartView;
 namespace kit {
 class SignalWait;
 }
@@ -129,7 +129,7 @@ private:
     void _resetCartSyncState();
     void _completeSync();
     const GarmentProductModel *catalogueProduct(qint64 id) const;
-    static OrderController *orderController();
+    static OrderCartView *orderController();
 
     std::unique_ptr<GarmentRepositoryImpl> m_repository;
     bool m_isLoading = false;

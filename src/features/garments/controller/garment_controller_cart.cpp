@@ -5,7 +5,7 @@
 #include "core/services/connectivity_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/garments/garments_log.h"
-#include "features/order/controller/order_controller.h"
+#include "features/order/controller/order_cart_view.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/signal_wait.h"
@@ -60,9 +60,9 @@ bool sameItem(const GarmentCartItem &a, const GarmentCartItem &b) {
 
 } // namespace
 
-OrderController *GarmentController::orderController() {
+OrderCartView *GarmentController::orderController() {
     auto &registry = kit::Registry::instance();
-    return registry.isRegistered<OrderController>() ? registry.find<OrderController>() : nullptr;
+    return registry.findImplementation<OrderCartView>();
 }
 
 int GarmentController::_findCartItem(qint64 productId,
@@ -296,7 +296,7 @@ QCoro::Task<void> GarmentController::_sendOne(GarmentSyncOp op) {
 
 QCoro::Task<void> GarmentController::_resolveTempCartIdsFromServer(GarmentSyncOp op) {
     const kit::Liveness alive(this);
-    OrderController *order = orderController();
+    OrderCartView *order = orderController();
     if (!order) {
         qCWarning(lcGarments).noquote() << "GarmentController: no order controller to bind new lines with";
         co_return;
@@ -307,7 +307,7 @@ QCoro::Task<void> GarmentController::_resolveTempCartIdsFromServer(GarmentSyncOp
     order = orderController();
     if (!order)
         co_return;
-    const QList<ProductModel> orderLines = order->cartItems()->items();
+    const QList<ProductModel> orderLines = order->cartSnapshot().lines;
     QSet<qint64> claimed;
     for (const qint64 bound : m_queue.bindings())
         claimed.insert(bound);
@@ -351,7 +351,7 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
         co_return;
     const kit::Liveness alive(this);
     const int version = m_cartVersion;
-    OrderController *order = orderController();
+    OrderCartView *order = orderController();
     if (!order) {
         qCWarning(lcGarments).noquote()
             << "GarmentController: no order controller, the mirror stays as it is";
@@ -367,14 +367,15 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     order = orderController();
     if (!order || version != m_cartVersion || _hasPendingCartSync())
         co_return;
-    m_total = order->totalAmount();
-    m_subtotal = order->subtotal();
-    m_discount = order->discountAmount();
-    m_deliveryCharge = order->deliveryCharge();
-    m_cartCount = order->cartCount();
-    setCurrentOrderId(order->currentOrderId().isEmpty() ? storedOrderId : order->currentOrderId());
+    const OrderCartView::Snapshot cart = order->cartSnapshot();
+    m_total = cart.total;
+    m_subtotal = cart.subtotal;
+    m_discount = cart.discount;
+    m_deliveryCharge = cart.deliveryCharge;
+    m_cartCount = cart.count;
+    setCurrentOrderId(cart.orderId.isEmpty() ? storedOrderId : cart.orderId);
     m_queue.clearBindings();
-    m_cartLines = garment_cart_rules::rebuildFromOrder(order->cartItems()->items(), m_catalogue, m_cartLines);
+    m_cartLines = garment_cart_rules::rebuildFromOrder(cart.lines, m_catalogue, m_cartLines);
     emit cartChanged();
 }
 

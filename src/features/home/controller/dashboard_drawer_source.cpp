@@ -1,15 +1,14 @@
 #include "features/home/controller/dashboard_drawer_source.h"
 
+#include "core/services/signed_in_user.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/controller/inventory_controller.h"
-#include "features/order/controller/order_controller.h"
 #include "kit/registry.h"
 
 namespace {
 
-OrderController *orderController() {
-    auto &registry = kit::Registry::instance();
-    return registry.isRegistered<OrderController>() ? registry.find<OrderController>() : nullptr;
+SignedInUser *signedInUser() {
+    return kit::Registry::instance().findImplementation<SignedInUser>();
 }
 
 } // namespace
@@ -21,10 +20,8 @@ DashboardDrawerSource::DashboardDrawerSource(QObject *parent)
                          &HomeController::planCategoryChanged, &HomeController::activeBranchChanged,
                          &HomeController::posNameChanged, &HomeController::storeCountChanged})
         connect(m_home, changed, this, &DashboardDrawerSource::drawerStateChanged);
-    if (OrderController *order = orderController()) {
-        connect(order, &OrderController::userNameChanged, this, &DashboardDrawerSource::drawerStateChanged);
-        connect(order, &OrderController::userRoleChanged, this, &DashboardDrawerSource::drawerStateChanged);
-    }
+    if (SignedInUser *user = signedInUser())
+        user->observeSignedInUser(this, [this] { emit drawerStateChanged(); });
 }
 
 NavigationDrawerSource::State DashboardDrawerSource::drawerState() const {
@@ -37,9 +34,9 @@ NavigationDrawerSource::State DashboardDrawerSource::drawerState() const {
     state.activeBranchName = m_home->activeBranchName();
     state.posName = m_home->posName();
     state.storeCount = m_home->storeCount();
-    if (const OrderController *order = orderController()) {
-        state.userName = order->userName();
-        state.userRole = order->userRole();
+    if (const SignedInUser *user = signedInUser()) {
+        state.userName = user->userName();
+        state.userRole = user->userRole();
     }
     return state;
 }

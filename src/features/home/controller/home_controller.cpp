@@ -2,6 +2,8 @@
 
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
+#include "core/services/branch_switch_sales.h"
+#include "core/services/catalogue_reloader.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/garment_cart_access.h"
 #include "core/services/order_history_refresher.h"
@@ -13,7 +15,6 @@
 #include "features/home/home_log.h"
 #include "features/home/repository/home_repository.h"
 #include "features/inventory/controller/inventory_controller.h"
-#include "features/order/controller/order_controller.h"
 #include "features/report/controller/event_report_controller.h"
 #include "features/report/controller/report_controller.h"
 #include "features/report/models/report_head_reader.h"
@@ -286,11 +287,9 @@ void HomeController::reloadSection(int index) {
 
 void HomeController::reloadOrderTab() {
     auto &registry = kit::Registry::instance();
-    if (registry.isRegistered<OrderController>()) {
-        OrderController *order = registry.find<OrderController>();
-        order->setSelectedCategoryId(0);
-        kit::spawn(order->loadProducts(true), QStringLiteral("Error loading products from local DB: "));
-    }
+    if (auto *catalogue = registry.findImplementation<CatalogueReloader>())
+        kit::spawn(catalogue->reloadCatalogue(true),
+                   QStringLiteral("Error loading products from local DB: "));
     if (auto *garments = registry.findImplementation<GarmentCartAccess>()) {
         garments->setSelectedCategoryId(0);
         kit::spawn(garments->loadProducts(), QStringLiteral("GarmentController.loadProducts error: "));
@@ -575,17 +574,9 @@ QCoro::Task<bool> HomeController::sendUnsentSales() {
         auto &registry = kit::Registry::instance();
         const ConnectivityService *connectivity = ConnectivityService::to();
         const bool online = !connectivity || connectivity->isOnline();
-        QPointer<OrderController> order =
-            online && registry.isRegistered<OrderController>() ? registry.find<OrderController>() : nullptr;
-        if (order) {
-            auto cart = order->orderRepository().syncOfflineCart();
-            co_await std::move(cart);
-            if (!alive)
-                co_return false;
-        }
-        if (order) {
-            auto orders = order->orderRepository().syncOfflineOrders();
-            co_await std::move(orders);
+        if (auto *sales = online ? registry.findImplementation<BranchSwitchSales>() : nullptr) {
+            auto sending = sales->sendKeptSales();
+            co_await std::move(sending);
             if (!alive)
                 co_return false;
         }
@@ -607,9 +598,8 @@ QCoro::Task<bool> HomeController::sendUnsentSales() {
 
 void HomeController::refreshSectionsAfterSwitch() {
     auto &registry = kit::Registry::instance();
-    if (registry.isRegistered<OrderController>())
-        kit::spawn(registry.find<OrderController>()->flushAndRefreshData(),
-                   QStringLiteral("Error flushing local data: "));
+    if (auto *sales = registry.findImplementation<BranchSwitchSales>())
+        kit::spawn(sales->flushAndRefreshData(), QStringLiteral("Error flushing local data: "));
     if (auto *history = registry.findImplementation<OrderHistoryRefresher>()) {
         history->clearData();
         kit::spawn(history->refreshDataTask(), QStringLiteral("Error refreshing order history: "));

@@ -1,9 +1,9 @@
 #include "core/platform/error_text.h"
+#include "core/services/catalogue_reloader.h"
 #include "core/services/garment_cart_access.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/inventory_log.h"
-#include "features/order/controller/order_controller.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
@@ -168,9 +168,9 @@ QCoro::Task<bool> InventoryController::saveProduct() {
 
 void InventoryController::reloadSalesCatalogues() {
     auto &registry = kit::Registry::instance();
-    if (registry.isRegistered<OrderController>()) {
-        if (OrderController *engine = registry.find<OrderController>())
-            kit::spawn(engine->loadProducts(true), QStringLiteral("Error loading products from local DB:"));
+    if (CatalogueReloader *catalogue = registry.findImplementation<CatalogueReloader>()) {
+        kit::spawn(catalogue->reloadCatalogue(false),
+                   QStringLiteral("Error loading products from local DB:"));
     } else {
         qCInfo(lcInventory).noquote() << QStringLiteral("No order controller: its catalogue is not reloaded");
     }

@@ -22,4 +22,14 @@ void OrderBinding::dependencies() {
     registry.implement<SignOutHandler, OrderController>();
     // The barcode scanner hands its codes to the cart engine first.
     registry.implement<ScannedBarcodeHandler, OrderController>();
+    // The tables hand a table's order over to checkout through this one.
+    registry.implement<DineInHandover, OrderController>();
+    // The dashboard and the inventory read the catalogue again through this one.
+    registry.implement<CatalogueReloader, OrderController>();
+    // The dashboard sends kept sales before a switch and drops the cart after it through this one.
+    registry.implement<BranchSwitchSales, OrderController>();
+    // The navigation drawer shows the signed-in user through this one.
+    registry.implement<SignedInUser, OrderController>();
+    // The garment cart mirror follows the engine's cart through this one.
+    registry.implement<OrderCartView, OrderController>();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/records/restaurant_table_ref.h"
+#include "core/services/branch_switch_sales.h"
 #include "core/services/cart_order_access.h"
+#include "core/services/catalogue_reloader.h"
 #include "core/services/connection_restored_listener.h"
+#include "core/services/dine_in_handover.h"
 #include "core/services/scanned_barcode_handler.h"
 #include "core/services/sign_out_handler.h"
+#include "core/services/signed_in_user.h"
 #include "core/services/website_base_source.h"
 #include "features/order/controller/cart_sync_engine.h"
 #include "features/order/controller/cart_sync_host.h"
+#include "features/order/controller/order_cart_view.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
@@ -54,6 +59,11 @@ class CategoryRepository;
 class OrderController : public kit::Controller,
                         public WebsiteBaseSource,
                         public CartOrderAccess,
+                        public OrderCartView,
+                        public DineInHandover,
+                        public CatalogueReloader,
+                        public BranchSwitchSales,
+                        public SignedInUser,
                         public ConnectionRestoredListener,
                         public ScannedBarcodeHandler,
                         public SignOutHandler,
@@ -180,7 +190,7 @@ public:
     QCoro::Task<void> openCameraBarcodeScanner();
     // A branch or account switch: the cart, its totals and its queued calls go, then the start-up load
     // runs again. Orders kept offline stay queued.
-    QCoro::Task<void> flushAndRefreshData();
+    QCoro::Task<void> flushAndRefreshData() override;
 
     // --- variation and add-on lines
     void addToCartWithVariation(const ProductModel &product, qint64 quantity,
@@ -276,13 +286,20 @@ public:
     void setSiteLogo(const QString &path);
     QString baseWebsiteUrl() const override { return m_baseWebsiteUrl; }
     void setBaseWebsiteUrl(const QString &url);
-    QString userName() const { return m_userName; }
+    QString userName() const override { return m_userName; }
     void setUserName(const QString &name);
-    QString userRole() const { return m_userRole; }
+    QString userRole() const override { return m_userRole; }
     void setUserRole(const QString &role);
     // The back-office order of the open cart; "" means no server cart yet.
     QString currentOrderId() const override { return m_currentOrderId; }
     QMetaObject::Connection observeCurrentOrderId(QObject *receiver, std::function<void()> onChange) override;
+    QList<QMetaObject::Connection> observeSignedInUser(QObject *receiver,
+                                                       std::function<void()> onChange) override;
+    OrderCartView::Snapshot cartSnapshot() const override;
+    void prefillTable(const QString &tableNumber, const QString &staffName) override;
+    QCoro::Task<void> handOverTableOrder(TableOrder order) override;
+    QCoro::Task<void> reloadCatalogue(bool showAllCategories) override;
+    QCoro::Task<void> sendKeptSales() override;
     void setCurrentOrderId(const QString &orderId);
 
     // --- lifecycle and start-up

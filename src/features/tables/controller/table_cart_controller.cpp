@@ -2,9 +2,9 @@
 
 #include "core/platform/error_text.h"
 #include "core/services/dashboard_context.h"
+#include "core/services/dine_in_handover.h"
 #include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
-#include "features/order/controller/order_controller.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/controller/table_notice_colors.h"
 #include "features/tables/controller/table_notices.h"
@@ -40,10 +40,10 @@ TableCartController *TableCartController::to() {
     return registry.hasInstance<TableCartController>() ? registry.find<TableCartController>() : nullptr;
 }
 
-OrderController *TableCartController::orderEngine() {
+DineInHandover *TableCartController::orderEngine() {
     // The tables flows never create the cart engine; they use it when the dashboard made it.
     auto &registry = kit::Registry::instance();
-    return registry.hasInstance<OrderController>() ? registry.find<OrderController>() : nullptr;
+    return registry.existingImplementation<DineInHandover>();
 }
 
 QCoro::Task<void> TableCartController::openTableCart(RestaurantTableModel table) {
@@ -217,27 +217,12 @@ QCoro::Task<void> TableCartController::transferToFullPos(RestaurantTableModel ta
 }
 
 QCoro::Task<void> TableCartController::handOver(RestaurantTableModel table) {
-    QPointer<OrderController> engine = orderEngine();
-    if (engine) {
-        const QString orderId = table.orderId.value_or(QString());
-        if (!orderId.isEmpty()) {
-            auto store = SharedPref::setCurrentOrderId(orderId);
-            co_await std::move(store);
-            if (!engine)
-                throw std::runtime_error("the order screen closed during the hand-over");
-            engine->setCurrentOrderId(orderId);
-            co_await engine->fetchAndSyncCart();
-            if (!engine)
-                throw std::runtime_error("the order screen closed during the hand-over");
-        }
-        engine->setTableNumber(table.tableNumber);
-        if (!table.staffName.value_or(QString()).isEmpty())
-            engine->setStaffName(*table.staffName);
-        auto setup = engine->setupDineInForTableOrder(table.ref());
-        co_await std::move(setup);
-        if (!engine)
-            throw std::runtime_error("the order screen closed during the hand-over");
-        engine->showCheckout();
+    if (DineInHandover *engine = orderEngine()) {
+        auto handing = engine->handOverTableOrder({.orderId = table.orderId.value_or(QString()),
+                                                   .tableNumber = table.tableNumber,
+                                                   .staffName = table.staffName.value_or(QString()),
+                                                   .table = table.ref()});
+        co_await std::move(handing);
     }
     if (auto *dashboard = kit::Registry::instance().findImplementation<DashboardContext>())
         dashboard->changeTabIndex(0);

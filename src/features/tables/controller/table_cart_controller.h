@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-class OrderController;
+class DineInHandover;
 
 // The server order of one table at a time and what the tables screens do with it: load, cancel,
 // complete and free, free the right table once the main checkout was paid, hand the order to the main
@@ -103,7 +103,7 @@ private:
     void setBusy(bool &flag, bool on);
     void _updateLocalTable(qint64 id, const RestaurantTableModel &table);
     void requestTablePoll();
-    static OrderController *orderEngine();
+    static DineInHandover *orderEngine();
     // The candidate of releaseTableForOrder among the opened table and the list.
     std::optional<RestaurantTableModel> tableForRelease(const QString &orderId,
                                                         const QString &tableNumber) const;

@@ -1,6 +1,6 @@
 // The accept and add-item flows of TableCartController.
 #include "core/platform/error_text.h"
-#include "features/order/controller/order_controller.h"
+#include "core/services/dine_in_handover.h"
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/controller/table_notice_colors.h"
@@ -36,10 +36,8 @@ QCoro::Task<bool> TableCartController::acceptOrder(RestaurantTableModel table, Q
             _updateLocalTable(table.id, updated);
             if (m_selectedTable && m_selectedTable->id == table.id)
                 setSelectedTable(updated);
-            if (OrderController *engine = orderEngine()) {
-                engine->setTableNumber(table.tableNumber);
-                engine->setStaffName(cashierName);
-            }
+            if (DineInHandover *engine = orderEngine())
+                engine->prefillTable(table.tableNumber, cashierName);
             requestTablePoll();
         } else {
             table_notices::error(result.refusal.isEmpty() ? QStringLiteral("Failed to accept order")

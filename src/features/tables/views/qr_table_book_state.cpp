@@ -1,9 +1,9 @@
 #include "features/tables/views/qr_table_book_state.h"
 
 #include "core/platform/error_text.h"
+#include "core/services/dine_in_handover.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/camera_barcode_scanner_dialog.h"
-#include "features/order/controller/order_controller.h"
 #include "features/tables/controller/qr_table_booking.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/tables_log.h"
@@ -43,12 +43,8 @@ void showQrNotice(const QString &title, const QString &message, QRgb background)
 
 // The order screen starts with this table and waiter, whether or not the page is still open.
 void prefillOrder(const QString &tableNumber, const QString &staffName) {
-    auto &registry = kit::Registry::instance();
-    if (!registry.hasInstance<OrderController>())
-        return;
-    OrderController *engine = registry.find<OrderController>();
-    engine->setTableNumber(tableNumber);
-    engine->setStaffName(staffName);
+    if (auto *engine = kit::Registry::instance().existingImplementation<DineInHandover>())
+        engine->prefillTable(tableNumber, staffName);
 }
 
 constexpr QRgb qrSuccessGreen = 0xFF10B981;

@@ -95,6 +95,7 @@ class TestGarmentController : public QObject {
         auto *created = new OrderController(std::make_unique<OrderRepositoryImpl>(db()));
         QSignalSpy startedUp(created, &OrderController::initialLoadFinished);
         m_engine = registry.put(created);
+        registry.implement<OrderCartView, OrderController>();
         QVERIFY(!startedUp.isEmpty() || startedUp.wait(10000));
     }
 

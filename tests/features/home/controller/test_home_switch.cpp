@@ -81,6 +81,8 @@ class TestHomeSwitch : public QObject {
         auto *order = new OrderController(std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()));
         QSignalSpy started(order, &OrderController::initialLoadFinished);
         kit::Registry::instance().put(order);
+        kit::Registry::instance().implement<BranchSwitchSales, OrderController>();
+        kit::Registry::instance().implement<CatalogueReloader, OrderController>();
         QVERIFY(!started.isEmpty() || started.wait(10000));
         m_office->clearRequests();
     }
