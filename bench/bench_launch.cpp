@@ -29,8 +29,8 @@
 namespace {
 
 struct Launch {
-    double wallMs = -1; // negative when the program never drew a first frame
-    double cpuMs = 0;   // every thread of the program, until it was stopped after that frame
+    double wallMs = -1;      // negative when the program never drew a first frame
+    double cpuMs = 0;        // every thread of the program, until it was stopped after that frame
     QSet<QString> libraries; // the shared libraries it had mapped at that frame, by file name
 };
 
