@@ -4,8 +4,9 @@
 // grid's list model. Reported beside the sum of its floors, measured before each download: the same
 // 1,000 round trips with a bare Qt client, plus a bare nlohmann parse and sqlite3 insert of the same
 // pages with the program's SQLite settings (WAL, synchronous NORMAL, one transaction a page); goal ratio 1.3
-// and 2 s. CPU counts every thread of the client (the process less the fake's thread). longest_block_ms: the
-// longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the peak
+// and 2 s. CPU counts every thread of the client (the process less the fake's thread), for the floors as
+// for the download: cpu_ratio_to_floors, goal 1.5. Run on two cores with `taskset -c 0,1`. longest_block_ms:
+// the longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the peak
 // resident memory of a client process (VmHWM) 2 s after the download, beside the same process before it (goal
 // 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of 20,000 rows to the grid's
 // list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows; "after_the_pause" lets the
@@ -46,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -129,6 +131,8 @@ void BM_CatalogueDownload(benchmark::State &state) {
     std::vector<double> tripWalls;
     std::vector<double> parseInsertWalls;
     std::vector<double> ratios;
+    std::vector<double> floorCpus;
+    std::vector<double> cpuRatios;
     double longestBlock = 0;
     std::vector<double> walls;
     double cpu = 0;
@@ -137,9 +141,11 @@ void BM_CatalogueDownload(benchmark::State &state) {
     double longestWallGap = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const ClientMeter floorMeter(backOffice());
         const RoundTrips trips = bareRoundTrips();
         tripWalls.push_back(trips.wallMs);
         parseInsertWalls.push_back(bareParseAndInsertMs(trips.bodies));
+        floorCpus.push_back(floorMeter.clientCpuMs());
         state.ResumeTiming();
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
@@ -153,7 +159,9 @@ void BM_CatalogueDownload(benchmark::State &state) {
         watch = std::make_unique<BlockWatch>();
         awaitTask(engine->loadProducts(true));
         const double wall = meter.wallMs();
-        cpu += meter.clientCpuMs();
+        const double clientCpu = meter.clientCpuMs();
+        cpu += clientCpu;
+        cpuRatios.push_back(clientCpu / floorCpus.back());
         state.SetIterationTime(wall / 1000);
         walls.push_back(wall);
         ratios.push_back(wall / (tripWalls.back() + parseInsertWalls.back()));
@@ -168,8 +176,14 @@ void BM_CatalogueDownload(benchmark::State &state) {
     state.counters["of_which_download_ms"] = download / double(walls.size());
     state.counters["floor_round_trips_ms"] = median(tripWalls);
     state.counters["floor_parse_insert_ms"] = median(parseInsertWalls);
-    // The median of each download over the floors measured just before it.
+    // The median of each download over the floors measured just before it, in wall time and in CPU.
     state.counters["ratio_to_floors"] = median(ratios);
+    state.counters["goal_ratio"] = 1.3;
+    state.counters["floor_cpu_ms"] = median(floorCpus);
+    state.counters["cpu_ratio_to_floors"] = median(cpuRatios);
+    state.counters["goal_cpu_ratio"] = 1.5;
+    double load[1] = {0};
+    state.counters["load_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1;
     state.counters["ratio_to_2s"] = endToEnd / 2000;
     state.counters["longest_block_ms"] = longestBlock;
     state.counters["of_which_in_download_ms"] = longestDownloadBlock;

@@ -2,9 +2,10 @@
 // 40 fields, add-ons, pictures) in one "productAjax" reply, 300 categories and 500 add-ons, served by
 // the fake back office on its own thread (as a remote server would be), fetched side by side, read,
 // written to the local products table and the add-on cache, and shown in the three list models.
-// Reported beside the sum of its floors in the same run: the same three requests at once with a bare
-// Qt client, plus a bare nlohmann parse of the three replies and a sqlite3 insert of the products and
-// add-ons with the program's SQLite settings (WAL, synchronous NORMAL, one transaction each); goal 1 s.
+// Reported beside the sum of its floors, measured before each load in the same run: the same three
+// requests at once with a bare Qt client, plus a bare nlohmann parse of the three replies and a sqlite3
+// insert of the products and add-ons with the program's SQLite settings (WAL, synchronous NORMAL, one
+// transaction each); goal ratio 1.3 (the median of each load over the floors just before it) and 1 s.
 // CPU counts every thread of the client (the process less the fake's thread). longest_block_ms: the
 // longest the UI thread went without turning its event loop, in its own CPU time (goal 16 ms);
 // longest_wall_gap_ms the same in wall time, which a loaded machine stretches.
@@ -17,6 +18,7 @@
 #include "features/inventory/controller/inventory_controller.h"
 #include "headless_bench_main.h"
 #include "kit/registry.h"
+#include "medians.h"
 #include "remote_back_office.h"
 #include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
@@ -35,6 +37,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -161,19 +164,28 @@ void BM_InventoryFullLoad(benchmark::State &state) {
     static FakeConnectivitySource online;
     online.answer(ConnectivityResult{ConnectionKind::wifi});
     ConnectivitySource::setCurrent(&online);
-    const RoundTrips trips = bareRoundTrips();
-    const double parseAndInsert = bareParseAndInsertMs(trips.bodies);
-    const double floors = trips.wallMs + parseAndInsert;
-    // What turning the product reply into text costs the thread that does it, in one piece.
-    QElapsedTimer decoding;
-    decoding.start();
-    benchmark::DoNotOptimize(QString::fromUtf8(trips.bodies[0]).size());
-    const double decodeMs = double(decoding.nsecsElapsed()) / 1e6;
+    std::vector<double> tripWalls;
+    std::vector<double> parseInsertWalls;
+    std::vector<double> ratios;
     std::vector<double> walls;
     double cpu = 0;
     double longestBlock = 0;
     double longestWallGap = 0;
+    double decodeMs = 0;
+    double replyMb = 0;
     for (auto _ : state) {
+        // The floors just before each load, so a shared machine's load weighs on both alike.
+        state.PauseTiming();
+        const RoundTrips trips = bareRoundTrips();
+        tripWalls.push_back(trips.wallMs);
+        parseInsertWalls.push_back(bareParseAndInsertMs(trips.bodies));
+        // What turning the product reply into text costs the thread that does it, in one piece.
+        QElapsedTimer decoding;
+        decoding.start();
+        benchmark::DoNotOptimize(QString::fromUtf8(trips.bodies[0]).size());
+        decodeMs = std::max(decodeMs, double(decoding.nsecsElapsed()) / 1e6);
+        replyMb = double(trips.bodies[0].size()) / 1e6;
+        state.ResumeTiming();
         awaitTask(DatabaseHelper::instance().deleteAllProducts());
         kit::Registry::instance().reset();
         kit::Registry::instance().put(new ConnectivityService, true);
@@ -187,26 +199,29 @@ void BM_InventoryFullLoad(benchmark::State &state) {
         longestWallGap = std::max(longestWallGap, watch->longestWallMs());
         state.SetIterationTime(wall / 1000);
         walls.push_back(wall);
+        ratios.push_back(wall / (tripWalls.back() + parseInsertWalls.back()));
         if (controller->products()->size() != productCount ||
             controller->categories()->size() != categoryCount || controller->addons()->size() != addonCount)
             state.SkipWithError("the lists do not hold the whole load");
     }
-    std::sort(walls.begin(), walls.end());
-    const double median = walls.empty() ? 0 : walls[walls.size() / 2];
-    state.counters["end_to_end_ms"] = median;
+    const double endToEnd = median(walls);
+    state.counters["end_to_end_ms"] = endToEnd;
     state.counters["client_cpu_ms"] = cpu / double(walls.size());
-    state.counters["floor_round_trips_ms"] = trips.wallMs;
-    state.counters["floor_parse_insert_ms"] = parseAndInsert;
-    state.counters["ratio_to_floors"] = median / floors;
-    state.counters["ratio_to_1s"] = median / 1000;
+    state.counters["floor_round_trips_ms"] = median(tripWalls);
+    state.counters["floor_parse_insert_ms"] = median(parseInsertWalls);
+    state.counters["ratio_to_floors"] = median(ratios);
+    state.counters["goal_ratio"] = 1.3;
+    state.counters["ratio_to_1s"] = endToEnd / 1000;
     state.counters["longest_block_ms"] = longestBlock;
     state.counters["longest_wall_gap_ms"] = longestWallGap;
-    state.counters["products_reply_mb"] = double(trips.bodies[0].size()) / 1e6;
+    state.counters["products_reply_mb"] = replyMb;
     state.counters["reply_text_decode_ms"] = decodeMs;
+    double load[1] = {0};
+    state.counters["load_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 BENCHMARK(BM_InventoryFullLoad)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

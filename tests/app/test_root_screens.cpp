@@ -3,8 +3,10 @@
 #include "support/app_screen.h"
 #include "support/test_support.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtTest>
 
 // Renders the root window offscreen in both forms and both languages, and keeps the pictures.
@@ -21,6 +23,23 @@ private slots:
     void initTestCase() {
         QVERIFY(m_screen.start());
         m_root = m_screen.window();
+    }
+
+    // The camera, sound, Bluetooth, PDF, barcode, key store and spooler libraries open on first use.
+    void signInScreenMapsNoLibraryItDoesNotNeed() {
+        QTRY_VERIFY(item("loginView"));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString mapped = QString::fromUtf8(maps.readAll());
+        const QRegularExpression heavy(
+            QStringLiteral(
+                "/lib(Qt6Multimedia|Qt6Bluetooth|Qt6Pdf|ZXing|qt6keychain|cups)[^/\\n]*\\.so[^/\\n]*$"),
+            QRegularExpression::MultilineOption);
+        QStringList found;
+        for (auto match = heavy.globalMatch(mapped); match.hasNext();)
+            found.append(match.next().captured(0));
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
     }
 
     void rendersEachFormAndLanguage_data() {

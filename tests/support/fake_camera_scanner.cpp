@@ -13,7 +13,7 @@ FakeCameraScanner::Installer::~Installer() {
     CameraScanner::setFactory({});
 }
 
-void FakeCameraScanner::start(QVideoSink *) {
+void FakeCameraScanner::start(QObject *) {
     ++m_calls.starts;
     if (!m_startError.isEmpty()) {
         setErrorText(m_startError);

@@ -30,7 +30,7 @@ public:
         QString m_error;
     };
 
-    void start(QVideoSink *preview) override;
+    void start(QObject *preview) override;
     void stop() override;
     void toggleTorch() override;
     void switchCamera() override;

@@ -1,61 +1,34 @@
 #include "core/printing/pdf_page_renderer.h"
 
-#include <QBuffer>
-#include <QPdfDocument>
+#include "core/platform/modules/platform_modules.h"
+#include "core/platform/pdf/pdf_reader_module.h"
 
 #include <cmath>
 
-namespace {
-QString reasonOf(QPdfDocument::Error error) {
-    switch (error) {
-    case QPdfDocument::Error::None:
-        return QString();
-    case QPdfDocument::Error::FileNotFound:
-        return QStringLiteral("file not found");
-    case QPdfDocument::Error::InvalidFileFormat:
-        return QStringLiteral("invalid file format");
-    case QPdfDocument::Error::IncorrectPassword:
-        return QStringLiteral("the document is password protected");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return QStringLiteral("unsupported security scheme");
-    case QPdfDocument::Error::DataNotYetAvailable:
-    case QPdfDocument::Error::Unknown:
-        break;
-    }
-    return QStringLiteral("unknown error");
+PdfPageRenderer::PdfPageRenderer() {
+    if (auto *reader = PlatformModules::find<PdfReaderModule>("valdrin_pdf_reader"))
+        m_pages = reader->newDocument();
 }
-} // namespace
 
-PdfPageRenderer::PdfPageRenderer()
-    : m_buffer(std::make_unique<QBuffer>())
-    , m_document(std::make_unique<QPdfDocument>()) {}
-
-PdfPageRenderer::~PdfPageRenderer() {
-    m_document->close();
-}
+PdfPageRenderer::~PdfPageRenderer() = default;
 
 QString PdfPageRenderer::open(const QByteArray &bytes) {
-    m_document->close();
-    m_buffer->close();
-    m_buffer->setData(bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document->load(m_buffer.get());
-    if (m_document->status() != QPdfDocument::Status::Ready)
-        return "Could not open the PDF document: " + reasonOf(m_document->error());
-    if (m_document->pageCount() <= 0)
-        return QStringLiteral("Could not open the PDF document: it has no pages");
-    return QString();
+    if (!m_pages)
+        return QStringLiteral("Could not open the PDF document: the PDF reader could not be loaded");
+    return m_pages->open(bytes);
 }
 
 int PdfPageRenderer::pageCount() const {
-    return m_document->pageCount();
+    return m_pages ? m_pages->pageCount() : 0;
 }
 
 QImage PdfPageRenderer::renderPage(int page, int dpi) const {
-    const QSizeF points = m_document->pagePointSize(page);
+    if (!m_pages)
+        return QImage();
+    const QSizeF points = m_pages->pagePointSize(page);
     const QSize pixels(static_cast<int>(std::lround(points.width() * dpi / 72.0)),
                        static_cast<int>(std::lround(points.height() * dpi / 72.0)));
     if (pixels.isEmpty())
         return QImage();
-    return m_document->render(page, pixels);
+    return m_pages->render(page, pixels);
 }

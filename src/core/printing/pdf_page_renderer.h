@@ -6,10 +6,10 @@
 
 #include <memory>
 
-class QBuffer;
-class QPdfDocument;
+class PdfPages;
 
-// The print service's page rendering: a PDF opened from bytes, its pages drawn one at a time.
+// The print service's page rendering: a PDF opened from bytes, its pages drawn one at a time. The PDF
+// reader is a module opened on the first document.
 class PdfPageRenderer {
 public:
     PdfPageRenderer();
@@ -24,6 +24,5 @@ public:
     QImage renderPage(int page, int dpi) const;
 
 private:
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QPdfDocument> m_document;
+    std::unique_ptr<PdfPages> m_pages;
 };

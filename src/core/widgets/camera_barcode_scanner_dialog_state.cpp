@@ -10,7 +10,7 @@ CameraBarcodeScannerDialogState::~CameraBarcodeScannerDialogState() {
     dispose();
 }
 
-void CameraBarcodeScannerDialogState::startCamera(QVideoSink *preview) {
+void CameraBarcodeScannerDialogState::startCamera(QObject *preview) {
     if (!m_isDisposed)
         m_scanner->start(preview);
 }

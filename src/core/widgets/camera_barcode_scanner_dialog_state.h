@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include <QVideoSink>
-
 // What the open camera dialog knows: its camera and the one answer it closes with, the first
 // non-blank code read or typed, or none.
 class CameraBarcodeScannerDialogState : public QObject {
@@ -23,8 +21,8 @@ public:
     explicit CameraBarcodeScannerDialogState(QObject *parent = nullptr);
     ~CameraBarcodeScannerDialogState() override;
 
-    // The preview is shown: the camera starts on it.
-    Q_INVOKABLE void startCamera(QVideoSink *preview);
+    // The preview is shown: the camera starts on its video sink.
+    Q_INVOKABLE void startCamera(QObject *preview);
     Q_INVOKABLE void onDetect(const QStringList &values);
     Q_INVOKABLE void submitManualCode(const QString &text);
     // The close button and the backdrop: no answer.

@@ -11,13 +11,21 @@ class CoreServices : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The program's first frame is on screen (always, where no start-up holds it): what the first
+    // frame does not show (a picture decoded beside it) waits for this.
+    Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY firstFrameDrawnChanged)
 public:
-    using QObject::QObject;
+    explicit CoreServices(QObject *parent = nullptr);
+
+    bool firstFrameDrawn() const;
 
     // The registered service, or null before start-up (or the dashboard) registered it. A screen
     // takes it once, when it is made, into a typed property.
     Q_INVOKABLE static PermissionService *permissions();
     Q_INVOKABLE static ConnectivityService *connectivity();
+
+signals:
+    void firstFrameDrawnChanged();
 };
 
 // The services live in a layer below this module; these make their types known to QML, so screens

@@ -1,14 +1,11 @@
 #include "core/platform/alert/alert_sink.h"
 #include "core/platform/platform_log.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QUrl>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <QSoundEffect>
+#include "core/platform/media/media_module.h"
+#include "core/platform/modules/platform_modules.h"
 #endif
 
 namespace {
@@ -32,17 +29,13 @@ void SystemAlertSink::ringAlert() {
         qCWarning(lcPlatform).noquote()
             << "⚠️ Could not play alert chime: MessageBeep failed with" << GetLastError();
 #else
-    // Made on the first alert and owned by the application, so it goes before the audio system does.
-    static QPointer<QSoundEffect> effect;
-    if (!effect) {
-        effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl(QStringLiteral("qrc:/Valdrin/Core/assets/sounds/alert_chime.wav")));
-        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [] {
-            if (effect && effect->status() == QSoundEffect::Error)
-                qCWarning(lcPlatform).noquote()
-                    << "⚠️ Could not play alert chime: the sound could not be loaded";
-        });
+    auto *media = PlatformModules::find<MediaModule>("valdrin_media");
+    if (!media) {
+        qCWarning(lcPlatform).noquote() << "⚠️ Could not play alert chime: no sound module";
+        return;
     }
-    effect->play();
+    media->playSound(QUrl(QStringLiteral("qrc:/Valdrin/Core/assets/sounds/alert_chime.wav")), [] {
+        qCWarning(lcPlatform).noquote() << "⚠️ Could not play alert chime: the sound could not be loaded";
+    });
 #endif
 }

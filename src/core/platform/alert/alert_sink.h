@@ -15,7 +15,8 @@ public:
     static void setCurrent(AlertSink *sink);
 };
 
-// Windows plays its exclamation sound; elsewhere the bundled chime plays through Qt Multimedia.
+// Windows plays its exclamation sound; elsewhere the bundled chime plays through Qt Multimedia (the
+// module "valdrin_media", opened on the first alert).
 class SystemAlertSink final : public AlertSink {
 public:
     void ringAlert() override;

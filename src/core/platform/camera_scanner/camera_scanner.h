@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QVideoSink;
-
 // A camera that reads barcodes: started on a preview's video sink, it reports each detection as
 // the decoded texts in the order found (a null text for a code without a text value), its torch
 // state and why it cannot run. Stopped, it lets go of the camera.
@@ -25,8 +23,9 @@ public:
 
     using QObject::QObject;
 
-    // The back camera, torch off, a frame decoded at most every `detectionInterval`, every format.
-    virtual void start(QVideoSink *preview) = 0;
+    // The back camera on `preview` (the preview's QVideoSink), torch off, a frame decoded at most every
+    // `detectionInterval`, every format.
+    virtual void start(QObject *preview) = 0;
     virtual void stop() = 0;
     Q_INVOKABLE virtual void toggleTorch() = 0;
     Q_INVOKABLE virtual void switchCamera() = 0;

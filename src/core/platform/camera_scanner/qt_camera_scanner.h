@@ -2,19 +2,15 @@
 
 #include "core/platform/camera_scanner/camera_scanner.h"
 
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QPointer>
-#include <QVideoFrame>
-
 #include <chrono>
 #include <memory>
 #include <optional>
 
-class QCamera;
+class CameraBackend;
 
-// The camera scanner on QtMultimedia: a QCamera feeding the preview's video sink, whose frames
-// are decoded by zxing-cpp at most once per detection interval.
+// The camera scanner on Qt Multimedia (the module "valdrin_media", opened with the first scanner):
+// a camera feeding the preview's video sink, whose frames are decoded by zxing-cpp at most once per
+// detection interval.
 class QtCameraScanner final : public CameraScanner {
     Q_OBJECT
 public:
@@ -23,18 +19,14 @@ public:
     explicit QtCameraScanner(QObject *parent = nullptr);
     ~QtCameraScanner() override;
 
-    void start(QVideoSink *preview) override;
+    void start(QObject *preview) override;
     void stop() override;
     void toggleTorch() override;
     void switchCamera() override;
 
 private:
-    void useCamera(const QCameraDevice &device);
-    void onFrame(const QVideoFrame &frame);
+    bool frameDue();
 
-    QMediaCaptureSession m_session;
-    std::unique_ptr<QCamera> m_camera;
-    QPointer<QVideoSink> m_preview;
-    QMetaObject::Connection m_frames;
+    std::unique_ptr<CameraBackend> m_camera;
     std::optional<qint64> m_lastDecode;
 };

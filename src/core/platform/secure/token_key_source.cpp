@@ -1,15 +1,18 @@
 #include "core/platform/secure/token_key_source.h"
 
+#include "core/platform/modules/platform_modules.h"
 #include "core/platform/platform_log.h"
+#include "core/platform/secure/key_store_module.h"
 #include "core/platform/secure/sealed_token_vault.h"
+#include "kit/signal_wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
-#include <qcoro/qcorosignal.h>
-#include <qt6keychain/keychain.h>
+#include <memory>
 
 #include <openssl/rand.h>
 
@@ -65,30 +68,48 @@ bool writeKeyFile(const QString &path, const QByteArray &key) {
 }
 
 struct KeychainRead {
-    QKeychain::Error error = QKeychain::OtherError;
+    KeyStoreModule::Answer answer = KeyStoreModule::Answer::Failed;
     QByteArray key;
 };
 
+// The key store is a module opened on the first token; without it the key lives in the key file.
+KeyStoreModule *keyStore() {
+    return PlatformModules::find<KeyStoreModule>("valdrin_key_store");
+}
+
 QCoro::Task<KeychainRead> readKeychain() {
-    auto *job = new QKeychain::ReadPasswordJob(keychainService);
-    job->setAutoDelete(true);
-    job->setKey(keychainEntry);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    KeychainRead result{job->error(), {}};
-    if (result.error == QKeychain::NoError)
-        result.key = QByteArray::fromBase64(job->binaryData());
-    co_return result;
+    KeyStoreModule *store = keyStore();
+    if (!store)
+        co_return KeychainRead{};
+    // The answer outlives this frame when the frame is destroyed first.
+    auto read = std::make_shared<KeychainRead>();
+    kit::SignalWait answered;
+    QPointer<kit::SignalWait> gate(&answered);
+    store->read(keychainService, keychainEntry, [read, gate](KeyStoreModule::Answer answer, QByteArray data) {
+        read->answer = answer;
+        if (answer == KeyStoreModule::Answer::Found)
+            read->key = QByteArray::fromBase64(data);
+        if (gate)
+            gate->settle();
+    });
+    co_await answered.wait(std::chrono::milliseconds(-1));
+    co_return *read;
 }
 
 QCoro::Task<bool> writeKeychain(QByteArray key) {
-    auto *job = new QKeychain::WritePasswordJob(keychainService);
-    job->setAutoDelete(true);
-    job->setKey(keychainEntry);
-    job->setBinaryData(key.toBase64());
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    co_return job->error() == QKeychain::NoError;
+    KeyStoreModule *store = keyStore();
+    if (!store)
+        co_return false;
+    auto stored = std::make_shared<bool>(false);
+    kit::SignalWait answered;
+    QPointer<kit::SignalWait> gate(&answered);
+    store->write(keychainService, keychainEntry, key.toBase64(), [stored, gate](bool ok) {
+        *stored = ok;
+        if (gate)
+            gate->settle();
+    });
+    co_await answered.wait(std::chrono::milliseconds(-1));
+    co_return *stored;
 }
 
 } // namespace
@@ -124,7 +145,7 @@ QCoro::Task<QByteArray> TokenKeySource::platformKey() {
     const QString path = keyFilePath();
     if (QFileInfo::exists(path))
         co_return fileKey(path);
-    if (stored.error == QKeychain::EntryNotFound) {
+    if (stored.answer == KeyStoreModule::Answer::NotFound) {
         const QByteArray key = randomKey();
         if (!key.isEmpty() && co_await writeKeychain(key))
             co_return key;

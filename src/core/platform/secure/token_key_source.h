@@ -5,8 +5,9 @@
 
 #include <qcoro/qcorotask.h>
 
-// Where the token vault's key lives: the desktop's secret service when one answers, else a file of
-// random bytes that only the user may read (0600) in the application's data folder.
+// Where the token vault's key lives: the desktop's secret service (the module "valdrin_key_store") when
+// one answers, else a file of random bytes that only the user may read (0600) in the application's data
+// folder.
 class TokenKeySource {
 public:
     // The key of this user, made on first use; empty when neither place can hold one.

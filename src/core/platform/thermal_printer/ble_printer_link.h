@@ -2,22 +2,20 @@
 
 #include "core/platform/thermal_printer/thermal_printer_device.h"
 
-#include <QBluetoothDeviceInfo>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QLowEnergyCharacteristic>
 #include <QObject>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
-class QBluetoothDeviceDiscoveryAgent;
-class QLowEnergyController;
-class QLowEnergyService;
+#include <memory>
 
-// Bluetooth LE receipt printers over QtBluetooth: discovery, one connection per printer, and
-// writes to the printer's first writable characteristic.
+class BleRadio;
+
+// Bluetooth LE receipt printers over Qt Bluetooth (the module "valdrin_bluetooth", opened on the first
+// discovery or connection): discovery, one connection per printer, and writes to the printer's first
+// writable characteristic.
 class BlePrinterLink : public QObject {
     Q_OBJECT
 public:
@@ -38,17 +36,10 @@ signals:
     void devicesChanged();
 
 private:
-    struct Link {
-        QPointer<QLowEnergyController> controller;
-        QPointer<QLowEnergyService> service;
-        QLowEnergyCharacteristic characteristic;
-    };
+    // The radio, made on first use; raises when the Bluetooth module cannot be opened.
+    BleRadio &radio();
 
-    static QString addressOf(const QBluetoothDeviceInfo &info);
-    QCoro::Task<bool> findWritableCharacteristic(QString address, QPointer<QLowEnergyController> controller);
-
-    QBluetoothDeviceDiscoveryAgent *m_agent = nullptr;
-    QHash<QString, QBluetoothDeviceInfo> m_seen;
+    std::unique_ptr<BleRadio> m_radio;
+    QHash<QString, QString> m_names;
     QList<QString> m_order;
-    QHash<QString, Link> m_links;
 };

@@ -3,6 +3,7 @@
 #include "core/platform/error_text.h"
 #include "core/platform/platform_log.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/platform/window/first_frame.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/signal_wait.h"
@@ -144,6 +145,10 @@ QCoro::Task<void> ThermalPrinterManager::autoConnectSavedPrinter() {
     log("Found saved printer details: " + name.value_or(QStringLiteral("null")) + " (" +
         address.value_or(QStringLiteral("null")) + ") Type: " + type.value_or(QStringLiteral("null")));
     setConnecting(true);
+    // Discovery opens the spooler and the Bluetooth module, which the first screen does not need.
+    co_await FirstFrame::instance().drawn();
+    if (!alive)
+        co_return;
     try {
         co_await m_platform.getPrinters(discoveryTypes());
         if (!alive)

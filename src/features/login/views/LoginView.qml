@@ -51,8 +51,9 @@ Page {
                     id: logo
                     objectName: "loginLogo"
                     anchors.fill: parent
-                    source: "qrc:/Valdrin/Login/assets/images/valdrin_logo_vertical.png"
-                    // Decoded beside the first frame instead of before it.
+                    // Read once the first frame is on screen, so start-up decodes nothing it does not show.
+                    source: CoreServices.firstFrameDrawn
+                            ? "qrc:/Valdrin/Login/assets/images/valdrin_logo_vertical.png" : ""
                     asynchronous: true
                     fillMode: Image.PreserveAspectFit
                     visible: status === Image.Ready

@@ -1,6 +1,7 @@
 #include "core/platform/storage/app_storage.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/platform/thermal_printer/thermal_printer_service.h"
+#include "core/platform/window/first_frame.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
@@ -139,6 +140,25 @@ private slots:
         QCOMPARE(printers->selectedPrinter()->address, QStringLiteral("Counter"));
         // Nothing is written back.
         QCOMPARE(AppStorage::box().string("thermal_printer_address"), std::optional<QString>("OldQueueName"));
+    }
+
+    // A till's start-up: the saved USB or Bluetooth printer is looked for once the first frame is drawn.
+    void reconnectWaitsForTheFirstFrame() {
+        VirtualClock clock;
+        store("thermal_printer_address", QVariant("AA:BB"));
+        store("thermal_printer_type", QVariant("BLE"));
+        auto *printers = m_printers;
+        printers->activePrinter();
+        FirstFrame::instance().hold();
+        auto task = printers->autoConnectSavedPrinter();
+        clock.advance(10000ms);
+        QVERIFY(printers->isConnecting());
+        QCOMPARE(m_service->calls, QStringList());
+        FirstFrame::instance().pass();
+        clock.runDue();
+        QCOMPARE(m_service->calls, QStringList{"getPrinters"});
+        clock.advance(8000ms);
+        QTRY_VERIFY(!printers->isConnecting());
     }
 
     void reconnectWithoutAListKeepsTheRestoredRecord() {

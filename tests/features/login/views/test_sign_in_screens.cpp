@@ -1,3 +1,4 @@
+#include "core/platform/window/first_frame.h"
 #include "core/services/permission_service.h"
 #include "core/utils/app_routes.h"
 #include "core/widgets/app_utils.h"
@@ -137,6 +138,19 @@ private slots:
         // The logo gives up height first when the window is short.
         QVERIFY(item("loginLogo")->height() <= kit::Units::instance().h(wide ? 160 : 120) + 0.5);
         QVERIFY(item("loginLogo")->height() >= kit::Units::instance().h(wide ? 80 : 60) - 0.5);
+    }
+
+    // Start-up decodes nothing its first frame does not show: the logo is read once that frame is drawn.
+    void theLogoIsReadOnceTheFirstFrameIsDrawn() {
+        FirstFrame::instance().hold();
+        openSignIn();
+        QQuickItem *logo = item("loginLogo");
+        QVERIFY(logo);
+        QCOMPARE(logo->property("source").toUrl(), QUrl());
+        FirstFrame::instance().pass();
+        QCOMPARE(logo->property("source").toUrl(),
+                 QUrl(QStringLiteral("qrc:/Valdrin/Login/assets/images/valdrin_logo_vertical.png")));
+        QTRY_VERIFY(logo->isVisible());
     }
 
     // The credential card fits the window down to 720 high, in both languages; a shorter window
