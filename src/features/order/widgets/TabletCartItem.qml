@@ -86,6 +86,7 @@ Item {
 
         Label {
             objectName: "cartLineTitle"
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: line.title
             font.family: OrderTheme.fontFamily
@@ -97,6 +98,7 @@ Item {
         }
         Label {
             objectName: "cartLinePrice"
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: line.formattedPrice
             font.family: OrderTheme.fontFamily
@@ -113,6 +115,7 @@ Item {
                 Rectangle { width: Ui.w(5); height: width; radius: width / 2; color: OrderTheme.accent; anchors.verticalCenter: parent.verticalCenter }
                 Label {
                     objectName: "variationRow"
+                    horizontalAlignment: Text.AlignLeft
                     width: parent.width - Ui.w(10)
                     text: modelData
                     color: OrderTheme.accent
@@ -135,6 +138,7 @@ Item {
                 Label {
                     id: addonName
                     objectName: "addonRowName"
+                    horizontalAlignment: Text.AlignLeft
                     anchors.left: dot.right
                     anchors.leftMargin: Ui.w(5)
                     anchors.right: addonAmount.left
@@ -159,6 +163,7 @@ Item {
         }
         Label {
             objectName: "cartLineNote"
+            horizontalAlignment: Text.AlignLeft
             visible: line.info.hasNote === true
             width: parent.width
             text: qsTrId("note") + ": " + (line.info.note || "")

@@ -523,6 +523,13 @@ private slots:
             QVERIFY2(!text.intersects(area(m_screen.item("removeAction", line))), name);
             QVERIFY2(!text.intersects(area(m_screen.item("cartLineStepper", line))), name);
         }
+        // A Latin name or price in the Arabic form starts at the line's leading edge, as the Arabic
+        // title does, not at the far side of its column.
+        const int leading = language.startsWith(QLatin1String("ar")) ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char *name : {"cartLineTitle", "cartLinePrice", "addonRowName"})
+            QCOMPARE(
+                m_screen.item(QLatin1String(name), line)->property("effectiveHorizontalAlignment").toInt(),
+                leading);
         QVERIFY(m_screen.shoot(QStringLiteral("cart-line-addons-") +
                                QString::fromLatin1(QTest::currentDataTag())));
         if (phone)
