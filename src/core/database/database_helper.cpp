@@ -130,6 +130,22 @@ std::string likePattern(const QString &text) {
     return pattern + "%";
 }
 
+// Built outside the coroutines that run them (the GCC 12 rule, docs/ARCHITECTURE.md).
+SqlStatement searchedIdsStatement(const QString &text) {
+    const std::string pattern = likePattern(text);
+    return SqlStatement{
+        "SELECT id FROM products WHERE title LIKE ? ESCAPE '\\' OR title_ar LIKE ? ESCAPE '\\' "
+        "ORDER BY created_date DESC",
+        {pattern, pattern}};
+}
+
+// The rows of `ids` in their order: the list drives the loop, each row found by its key.
+SqlStatement productsWithIdsStatement(const std::vector<std::int64_t> &ids) {
+    return SqlStatement{"SELECT products.* FROM json_each(?) AS wanted CROSS JOIN products ON products.id = "
+                        "wanted.value ORDER BY wanted.key",
+                        {Json(ids).dump()}};
+}
+
 QString columnText(const SqlRow &row, const char *key) {
     const Json &value = json_fields::member(row, key);
     return value.is_null() ? QString() : json_fields::textForm(value);
@@ -565,6 +581,35 @@ QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text,
             {Json(*ids).dump()}};
         connection.forEachColumns(matching, take);
     });
+    co_await std::move(request);
+}
+
+QCoro::Task<std::vector<std::int64_t>> DatabaseHelper::searchedProductIds(QString text) {
+    SqlDatabase *db = co_await database();
+    auto found = std::make_shared<std::vector<std::int64_t>>();
+    auto request = db->run(
+        [like = searchedIdsStatement(text), text = text.toStdString(), found](SqlConnection &connection) {
+            if (std::optional<std::vector<std::int64_t>> ids =
+                    connection.kept<ProductSearchIndex>().idsHolding(connection, text)) {
+                *found = std::move(*ids);
+                return;
+            }
+            connection.forEachColumns(like, [&found](const SqlColumns &row) {
+                if (row.kind(0) == SqlColumns::Kind::integer)
+                    found->push_back(row.integer(0));
+            });
+        });
+    co_await std::move(request);
+    co_return std::move(*found);
+}
+
+QCoro::Task<void> DatabaseHelper::readProductsWithIds(std::vector<std::int64_t> ids,
+                                                      std::function<void(const SqlColumns &)> take) {
+    if (ids.empty())
+        co_return;
+    SqlDatabase *db = co_await database();
+    auto request = db->run([statement = productsWithIdsStatement(ids), take = std::move(take)](
+                               SqlConnection &connection) { connection.forEachColumns(statement, take); });
     co_await std::move(request);
 }
 

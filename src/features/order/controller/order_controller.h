@@ -124,6 +124,8 @@ public:
     static constexpr std::chrono::milliseconds cartSyncDebounce = CartSyncEngine::debounce;
     // The catalogue search runs this long after the last change of the search text.
     static constexpr std::chrono::milliseconds searchDebounce{500};
+    // A search's products built at once; the grid asks for the rest as it scrolls to them.
+    static constexpr qsizetype searchRowsAtOnce = ProductListModel::rowsPerFetch;
 
     // Without a repository, the order path's back-office repository over the shared local database.
     explicit OrderController(std::unique_ptr<OrderRepository> repository = {}, QObject *parent = nullptr);
@@ -171,6 +173,8 @@ public:
     QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
     Q_INVOKABLE void searchProducts(QString text) override;
     QCoro::Task<void> _performSearch();
+    // The grid's next rows to come, read from the local table.
+    QCoro::Task<void> fetchProductRows(QList<qint64> ids);
     Q_INVOKABLE void selectCategory(int categoryId);
     QCoro::Task<void> forceRefreshProducts();
     // The garment catalogue takes the categories just loaded and reloads its products.

@@ -425,22 +425,74 @@ QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_fetchAndCa
     co_return std::move(parsed.products);
 }
 
-QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
-    kit::Liveness alive(this);
+QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_searchBackOffice(QString text) {
     try {
         const QString url = ApiUrl::of(productsPath, {{QStringLiteral("search"), text}});
-        std::optional<QList<ProductModel>> found = co_await _fetchAndCacheProducts(url);
-        if (!alive)
-            co_return {};
-        if (found)
-            co_return std::move(*found);
+        co_return co_await _fetchAndCacheProducts(url);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error searching products from API: " + errorText(error) +
                                             ". Falling back to local DB.";
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
+    kit::Liveness alive(this);
+    std::optional<QList<ProductModel>> found = co_await _searchBackOffice(text);
     if (!alive)
         co_return {};
+    if (found)
+        co_return std::move(*found);
     co_return co_await searchCachedProducts(text);
+}
+
+QCoro::Task<ProductHits> OrderRepositoryImpl::searchProductsFirst(QString text, qsizetype first) {
+    kit::Liveness alive(this);
+    std::optional<QList<ProductModel>> found = co_await _searchBackOffice(text);
+    if (!alive)
+        co_return {};
+    if (found) {
+        ProductHits hits;
+        hits.rows = std::move(*found);
+        co_return hits;
+    }
+    co_return co_await searchCachedProductsFirst(text, first);
+}
+
+QCoro::Task<ProductHits> OrderRepositoryImpl::searchCachedProductsFirst(QString text, qsizetype first) {
+    DatabaseHelper &database = m_database;
+    try {
+        auto finding = database.searchedProductIds(std::move(text));
+        std::vector<std::int64_t> ids = co_await std::move(finding);
+        const size_t read = std::min(ids.size(), size_t(std::max<qsizetype>(first, 0)));
+        ProductHits hits;
+        hits.idsToCome.reserve(qsizetype(ids.size() - read));
+        for (size_t at = read; at < ids.size(); ++at)
+            hits.idsToCome.append(ids[at]);
+        ids.resize(read);
+        auto rows = std::make_shared<ReadRows>();
+        auto reading = database.readProductsWithIds(std::move(ids), readInto(rows));
+        co_await std::move(reading);
+        hits.rows = takeProducts(*rows);
+        co_return hits;
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error searching products locally: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProductsWithIds(QList<qint64> ids) {
+    DatabaseHelper &database = m_database;
+    try {
+        auto read = std::make_shared<ReadRows>();
+        auto reading =
+            database.readProductsWithIds(std::vector<std::int64_t>(ids.cbegin(), ids.cend()), readInto(read));
+        co_await std::move(reading);
+        co_return takeProducts(*read);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error reading products from the local table: " + errorText(error);
+    }
+    co_return {};
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QString text) {
