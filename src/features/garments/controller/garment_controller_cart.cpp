@@ -374,7 +374,9 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     m_cartCount = order->cartCount();
     setCurrentOrderId(order->currentOrderId().isEmpty() ? storedOrderId : order->currentOrderId());
     m_queue.clearBindings();
-    m_cartLines = garment_cart_rules::rebuildFromOrder(order->cartItems()->items(), m_catalogue, m_cartLines);
+    const QList<ProductModel> &orderLines = order->cartItems()->items();
+    m_cartLines =
+        garment_cart_rules::rebuildFromOrder(orderLines, catalogueProductsOf(orderLines), m_cartLines);
     emit cartChanged();
 }
 

@@ -50,6 +50,16 @@ void appendNonEmpty(QStringList &addresses, const std::optional<QString> &addres
         addresses.append(*address);
 }
 
+// The pictures of a product, its gallery and its variations.
+void appendImageAddresses(QStringList &addresses, const GarmentProductModel &product) {
+    appendNonEmpty(addresses, product.image);
+    appendNonEmpty(addresses, product.thumb);
+    for (const GalleryImageModel &picture : product.gallery)
+        appendNonEmpty(addresses, picture.image_path);
+    for (const GarmentVariationModel &variation : product.variations)
+        appendNonEmpty(addresses, variation.image);
+}
+
 SqlRows rowsOf(const QList<GarmentProductModel> &products) {
     SqlRows rows;
     rows.reserve(size_t(products.size()));
@@ -186,7 +196,10 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int
 QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
     const kit::Liveness alive(this);
     try {
-        QList<GarmentProductModel> collected;
+        // Only what the prune and the pictures need is kept of each page: a whole catalogue of
+        // products held until the last page would be the largest thing the program holds.
+        QList<qint64> ids;
+        QStringList imageAddresses;
         for (int page = 1;; ++page) {
             QList<GarmentProductModel> products = co_await fetchProducts(page);
             if (!alive)
@@ -198,38 +211,28 @@ QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
             }
             if (products.isEmpty())
                 break;
-            collected.append(std::move(products));
+            for (const GarmentProductModel &product : std::as_const(products)) {
+                ids.append(product.id);
+                appendImageAddresses(imageAddresses, product);
+            }
             if (!m_hasMore)
                 break;
         }
-        if (collected.isEmpty()) {
+        if (ids.isEmpty()) {
             co_await m_database.deleteAllProducts();
             co_return;
         }
-        QList<qint64> ids;
-        ids.reserve(collected.size());
-        for (const GarmentProductModel &product : std::as_const(collected))
-            ids.append(product.id);
         co_await m_database.deleteProductsNotIn(std::move(ids));
         const QString baseUrl = co_await SharedPref::getBaseWebsiteUrl();
         if (!alive)
             co_return;
-        _prefetchImages(std::move(collected), baseUrl);
+        _prefetchImages(std::move(imageAddresses), baseUrl);
     } catch (const std::exception &error) {
         logFailure("GarmentRepo.syncAllProducts error: ", error);
     }
 }
 
-void GarmentRepositoryImpl::_prefetchImages(QList<GarmentProductModel> products, QString baseUrl) {
-    QStringList addresses;
-    for (const GarmentProductModel &product : std::as_const(products)) {
-        appendNonEmpty(addresses, product.image);
-        appendNonEmpty(addresses, product.thumb);
-        for (const GalleryImageModel &picture : product.gallery)
-            appendNonEmpty(addresses, picture.image_path);
-        for (const GarmentVariationModel &variation : product.variations)
-            appendNonEmpty(addresses, variation.image);
-    }
+void GarmentRepositoryImpl::_prefetchImages(QStringList addresses, QString baseUrl) {
     if (!addresses.isEmpty())
         LocalImageService::to()->syncProductImages(addresses, baseUrl);
 }
