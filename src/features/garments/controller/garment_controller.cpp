@@ -77,6 +77,10 @@ QCoro::Task<void> GarmentController::loadInitialData() {
 }
 
 QCoro::Task<void> GarmentController::loadProducts() {
+    return m_productsLoad.run();
+}
+
+QCoro::Task<void> GarmentController::_readProducts() {
     const kit::Liveness alive(this);
     setLoading(true);
     // One read of the whole cache: the index of every product, and the selected category's share. Read

@@ -8,6 +8,7 @@
 #include "features/garments/repository/garment_repository_impl.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
+#include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 
@@ -107,6 +108,8 @@ signals:
 
 private:
     QCoro::Task<void> _initData();
+    // One read of the whole table and what it shows; loadProducts runs it through m_productsLoad.
+    QCoro::Task<void> _readProducts();
     QCoro::Task<void> _performSearch();
     void setLoading(bool loading);
     void setError(const QString &key);
@@ -147,6 +150,9 @@ private:
     QHash<qint64, qsizetype> m_rowOfId;
     // The whole cache as last read, newest first.
     QList<GarmentProductModel> m_wholeTable;
+    // Reads of the whole table one at a time: reloads asked for meanwhile (a tab change, a saved product,
+    // a sale) share one more read instead of each building the catalogue again beside the others.
+    kit::CoalescedRuns m_productsLoad{[this] { return _readProducts(); }};
     QString m_searchQuery;
     bool m_isSearching = false;
     QString m_baseWebsiteUrl;

@@ -20,6 +20,7 @@
 #include "features/order/models/staff_model.h"
 #include "features/order/models/table_model.h"
 #include "features/order/repository/order_repository.h"
+#include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 #include "kit/signal_wait.h"
@@ -165,6 +166,9 @@ public:
 
     // --- catalogue loading, search and refresh
     QCoro::Task<void> loadProducts(bool refresh = false);
+    // One read of the selected category's rows beside the grid's; loadProducts runs it through
+    // m_productsLoad.
+    QCoro::Task<void> _readShownProducts();
     QCoro::Task<void> loadCategories();
     QCoro::Task<void> loadMostSellingProducts();
     // Pages through the back office's catalogue and prunes the local rows it no longer lists.
@@ -606,6 +610,9 @@ private:
     QList<CategoryModel> m_categories;
     int m_selectedCategoryId = 0;
     ProductListModel *m_products;
+    // Reads of the catalogue one at a time: reloads asked for meanwhile (tab changes, a sale, a
+    // category) share one more read instead of each building the catalogue beside the others.
+    kit::CoalescedRuns m_productsLoad{[this] { return _readShownProducts(); }};
     ProductListModel *m_mostSellingProducts;
     bool m_hasMore = true;
     QString m_searchQuery;

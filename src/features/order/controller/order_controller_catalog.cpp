@@ -82,6 +82,16 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
     } else {
         setIsLoadingMore(true);
     }
+    auto loading = m_productsLoad.run();
+    co_await std::move(loading);
+    if (!alive)
+        co_return;
+    setIsLoading(false);
+    setIsLoadingMore(false);
+}
+
+QCoro::Task<void> OrderController::_readShownProducts() {
+    const kit::Liveness alive(this);
     try {
         const std::optional<qint64> category =
             m_selectedCategoryId >= 1 ? std::optional<qint64>(m_selectedCategoryId) : std::nullopt;
@@ -103,10 +113,6 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error loading products from local DB: " + errorText(error);
     }
-    if (!alive)
-        co_return;
-    setIsLoading(false);
-    setIsLoadingMore(false);
 }
 
 QCoro::Task<void> OrderController::loadCategories() {
