@@ -146,6 +146,11 @@ SqlStatement productsWithIdsStatement(const std::vector<std::int64_t> &ids) {
                         {Json(ids).dump()}};
 }
 
+// A stored flag of 1, as an integer or a real, is what the product records read as add-ons available.
+SqlStatement addonProductIdsStatement() {
+    return SqlStatement{"SELECT id FROM products WHERE addon_available = 1", {}};
+}
+
 QString columnText(const SqlRow &row, const char *key) {
     const Json &value = json_fields::member(row, key);
     return value.is_null() ? QString() : json_fields::textForm(value);
@@ -611,6 +616,19 @@ QCoro::Task<void> DatabaseHelper::readProductsWithIds(std::vector<std::int64_t> 
     auto request = db->run([statement = productsWithIdsStatement(ids), take = std::move(take)](
                                SqlConnection &connection) { connection.forEachColumns(statement, take); });
     co_await std::move(request);
+}
+
+QCoro::Task<std::vector<std::int64_t>> DatabaseHelper::productIdsWithAddons() {
+    SqlDatabase *db = co_await database();
+    auto found = std::make_shared<std::vector<std::int64_t>>();
+    auto request = db->run([statement = addonProductIdsStatement(), found](SqlConnection &connection) {
+        connection.forEachColumns(statement, [&found](const SqlColumns &row) {
+            if (row.kind(0) == SqlColumns::Kind::integer)
+                found->push_back(row.integer(0));
+        });
+    });
+    co_await std::move(request);
+    co_return std::move(*found);
 }
 
 QCoro::Task<void> DatabaseHelper::prepareProductSearch() {

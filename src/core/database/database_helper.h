@@ -66,6 +66,8 @@ public:
     // database worker; an id no row has is left out.
     QCoro::Task<void> readProductsWithIds(std::vector<std::int64_t> ids,
                                           std::function<void(const SqlColumns &)> take);
+    // The ids of the products whose stored row says add-ons are available, with no row read.
+    QCoro::Task<std::vector<std::int64_t>> productIdsWithAddons();
     // Readies what a products search reads, so the search that follows starts at once.
     QCoro::Task<void> prepareProductSearch();
     QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);

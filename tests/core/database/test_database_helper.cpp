@@ -236,6 +236,21 @@ private slots:
         QCOMPARE(idsReadWith({}), std::vector<qint64>{});
     }
 
+    // The start-up learns which products have add-ons from their flags alone; a flag stored as a
+    // real 1 counts, as the product records read it, and 0 or 2 do not.
+    void productsWithAddonsAreFoundByTheirFlag() {
+        SqlRow withAddons = product(1, 1, "Tea", "2026-02-01");
+        withAddons["addon_available"] = 1;
+        SqlRow asReal = product(3, 1, "Mocha", "2026-03-01");
+        asReal["addon_available"] = 1.0;
+        SqlRow other = product(4, 1, "Water", "2026-03-01");
+        other["addon_available"] = 2;
+        awaitTask(db().insertProducts({withAddons, product(2, 2, "Latte", "2026-01-01"), asReal, other}));
+        std::vector<qint64> found = ids(awaitTask(db().productIdsWithAddons()));
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, (std::vector<qint64>{1, 3}));
+    }
+
     void theSearchSeesEveryChangeToTheProducts_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<std::vector<qint64>>("expected");

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,17 @@ public:
                 found.append(std::move(*product));
         }
         co_return found;
+    }
+    // The ids of the local table's products whose row says add-ons are available.
+    virtual QCoro::Task<QSet<qint64>> getCachedAddonProductIds() {
+        auto reading = getCachedProducts(std::nullopt, std::nullopt);
+        const QList<ProductModel> stored = co_await std::move(reading);
+        QSet<qint64> ids;
+        for (const ProductModel &product : stored) {
+            if (product.addon_available)
+                ids.insert(product.id);
+        }
+        co_return ids;
     }
     // Readies the local search while the search pause runs.
     virtual QCoro::Task<void> prepareCachedSearch() = 0;

@@ -481,6 +481,18 @@ QCoro::Task<ProductHits> OrderRepositoryImpl::searchCachedProductsFirst(QString 
     co_return {};
 }
 
+QCoro::Task<QSet<qint64>> OrderRepositoryImpl::getCachedAddonProductIds() {
+    DatabaseHelper &database = m_database;
+    try {
+        auto reading = database.productIdsWithAddons();
+        const std::vector<std::int64_t> found = co_await std::move(reading);
+        co_return QSet<qint64>(found.cbegin(), found.cend());
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
+    }
+    co_return {};
+}
+
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProductsWithIds(QList<qint64> ids) {
     DatabaseHelper &database = m_database;
     try {

@@ -30,6 +30,7 @@ public:
     QCoro::Task<ProductHits> searchProductsFirst(QString text, qsizetype first) override;
     QCoro::Task<ProductHits> searchCachedProductsFirst(QString text, qsizetype first) override;
     QCoro::Task<QList<ProductModel>> getCachedProductsWithIds(QList<qint64> ids) override;
+    QCoro::Task<QSet<qint64>> getCachedAddonProductIds() override;
     QCoro::Task<void> prepareCachedSearch() override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
     QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
