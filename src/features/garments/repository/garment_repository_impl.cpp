@@ -136,6 +136,9 @@ struct GarmentRowsReadAgain {
     qsizetype count = 0;
     bool asRead = false;
 
+    // The rows before by id, once a row differs.
+    QHash<qint64, qsizetype> previousRowOfId;
+
     void take(GarmentProductModel product) {
         const qsizetype at = count++;
         if (!asRead && at < previous.size() && previous.at(at) == product)
@@ -143,8 +146,17 @@ struct GarmentRowsReadAgain {
         if (!asRead) {
             asRead = true;
             read.products = previous.first(at);
+            previousRowOfId.reserve(previous.size());
+            for (qsizetype row = 0; row < previous.size(); ++row)
+                previousRowOfId.insert(previous.at(row).id, row);
         }
-        read.products.append(std::move(product));
+        // A product read as it was before, at another place, shares the texts of the one before
+        // instead of holding a second copy of them.
+        const auto before = previousRowOfId.constFind(product.id);
+        if (before != previousRowOfId.cend() && previous.at(*before) == product)
+            read.products.append(previous.at(*before));
+        else
+            read.products.append(std::move(product));
     }
 
     // The rows read; the list before is let go of here.

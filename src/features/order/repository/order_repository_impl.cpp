@@ -185,6 +185,9 @@ struct ReadAgain {
     bool asRead = false;
     QString error;
 
+    // The shown rows by id, once the list is built as read.
+    QHash<qint64, qsizetype> shownRowOfId;
+
     // The shown rows before `end` with their plain rows: the start of the list as read.
     void startAsRead(const QList<ProductModel> &shownRows, qsizetype end) {
         asRead = true;
@@ -192,12 +195,25 @@ struct ReadAgain {
         for (auto &[row, plain] : read.plainRows)
             read.rows[row] = std::move(plain);
         read.plainRows.clear();
+        shownRowOfId.reserve(shownRows.size());
+        for (qsizetype row = 0; row < shownRows.size(); ++row)
+            shownRowOfId.insert(shownRows.at(row).id, row);
+    }
+
+    // A product read as the grid shows it, at another place, shares the texts of the grid's row
+    // instead of holding a second copy of them; a row holding cart fields is not the plain row read.
+    ProductModel sharedWithShown(ProductModel product) const {
+        const auto found = shownRowOfId.constFind(product.id);
+        if (found == shownRowOfId.cend())
+            return product;
+        const ProductModel &row = shown.at(*found);
+        return !row.holdsCartValues() && row.sameBesideCart(product) ? row : product;
     }
 
     void take(ProductModel product) {
         const qsizetype at = count++;
         if (asRead) {
-            read.rows.append(std::move(product));
+            read.rows.append(sharedWithShown(std::move(product)));
             return;
         }
         if (at < shown.size() && shown.at(at).sameBesideCart(product)) {
@@ -206,7 +222,7 @@ struct ReadAgain {
             return;
         }
         startAsRead(shown, at);
-        read.rows.append(std::move(product));
+        read.rows.append(sharedWithShown(std::move(product)));
     }
 
     // The rows read; the shown list is let go of here, so the grid's list is its own again.
