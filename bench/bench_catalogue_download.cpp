@@ -9,8 +9,9 @@
 // the longest the UI thread went without turning its event loop (goal 16 ms). BM_CatalogueMemory: the peak
 // resident memory of a client process (VmHWM) 2 s after the download, beside the same process before it (goal
 // 150 MB). BM_LocalSearchKeystroke: one keystroke's search of the local table of 20,000 rows to the grid's
-// list model (goal 5 ms), beside a bare sqlite3 LIKE query of the same rows; "after_the_pause" lets the
-// search pause pass in real time first, as a cashier's typing does.
+// list model holding its first results (goal 16 ms), beside a bare sqlite3 LIKE query of the same text run
+// before each search; "after_the_pause" lets the search pause pass in real time first, as a cashier's
+// typing does.
 #include "bare_round_trips.h"
 #include "bare_sqlite.h"
 #include "block_watch.h"
@@ -237,39 +238,55 @@ void BM_CatalogueMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_CatalogueMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The bare floor of a search: the same LIKE query by sqlite3 on the program's file, rows stepped
-// through, nothing built.
-double bareSearchMs(const QString &text) {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(DbPlatformService::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                    nullptr);
-    sqlite3_stmt *query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT * FROM products WHERE title LIKE ?1 OR title_ar LIKE ?1 ORDER BY created_date "
-                       "DESC",
-                       -1, &query, nullptr);
-    const QByteArray pattern = (QLatin1Char('%') + text + QLatin1Char('%')).toUtf8();
-    std::vector<double> times;
-    for (int run = 0; run < 20; ++run) {
+// The bare floor of a search: the same LIKE query by sqlite3 on the program's file, every row stepped
+// through and its columns read, nothing built.
+class BareSearch {
+public:
+    explicit BareSearch(const QString &text)
+        : m_pattern((QLatin1Char('%') + text + QLatin1Char('%')).toUtf8()) {
+        sqlite3_open_v2(DbPlatformService::databasePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY,
+                        nullptr);
+        sqlite3_prepare_v2(m_db,
+                           "SELECT * FROM products WHERE title LIKE ?1 OR title_ar LIKE ?1 ORDER BY "
+                           "created_date DESC",
+                           -1, &m_query, nullptr);
+    }
+    ~BareSearch() {
+        sqlite3_finalize(m_query);
+        sqlite3_close(m_db);
+    }
+    BareSearch(const BareSearch &) = delete;
+    BareSearch &operator=(const BareSearch &) = delete;
+
+    double runMs() {
         QElapsedTimer clock;
         clock.start();
-        sqlite3_bind_text(query, 1, pattern.constData(), -1, SQLITE_STATIC);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(query); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(query, c));
+        sqlite3_bind_text(m_query, 1, m_pattern.constData(), -1, SQLITE_STATIC);
+        while (sqlite3_step(m_query) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(m_query); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(m_query, c));
         }
-        sqlite3_reset(query);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        sqlite3_reset(m_query);
+        return double(clock.nsecsElapsed()) / 1e6;
     }
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+
+private:
+    QByteArray m_pattern;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_query = nullptr;
+};
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// A keystroke's search of the local table, from the search text to the grid's list model holding the
-// matches, as the offline order screen does it. The texts: the search bar's shortest ("123", 3
-// characters, 140 matches) and the widest one a top-bar keystroke can start ("7", a third of the catalogue).
+// A search of the local table as the offline order screen runs it, from the end of the search pause
+// to the grid's list model holding the first results (the rows a screen shows; the grid asks for the
+// rest as it scrolls), beside the bare LIKE query of the same text, run just before each search. The
+// texts: the search bar's shortest ("123", 140 matches), the widest one a top-bar keystroke can start
+// ("7", a third of the catalogue), and three characters every product holds, in English ("duc") and
+// Arabic ("منت"). Goal: 16 ms, a frame.
 void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text, bool afterThePause) {
     quietLogs();
     // Time stands still: the search pause never runs a search of its own between the measured ones.
@@ -287,8 +304,9 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text, bool 
     awaitTask(ConnectivityService::isConnected());
     auto engine = std::make_unique<OrderController>();
     awaitTask(engine->loadProducts(true));
-    const double bare = bareSearchMs(text);
+    BareSearch bare(text);
     std::vector<double> times;
+    std::vector<double> bareTimes;
     double cpu = 0;
     qsizetype found = 0;
     for (auto _ : state) {
@@ -298,6 +316,7 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text, bool 
         // A search runs after the search pause, by which time the pool has freed what the catalogue's
         // load let go of.
         QThreadPool::globalInstance()->waitForDone();
+        bareTimes.push_back(bare.runMs());
         engine->searchProducts(text);
         if (afterThePause) {
             QEventLoop pause;
@@ -312,16 +331,18 @@ void BM_LocalSearchKeystroke(benchmark::State &state, const QString &text, bool 
         cpu += cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         state.SetIterationTime(wall / 1000);
         times.push_back(wall);
-        found = engine->products()->size();
+        found = engine->products()->size() + engine->products()->idsToCome().size();
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const double median = medianOf(times);
+    const double bareMedian = medianOf(bareTimes);
     state.counters["wall_ms"] = median;
     state.counters["cpu_ms"] = cpu / double(times.size());
-    state.counters["bare_query_ms"] = bare;
-    state.counters["ratio_to_bare"] = median / bare;
-    state.counters["ratio_to_5ms"] = median / 5;
+    state.counters["bare_query_ms"] = bareMedian;
+    state.counters["ratio_to_bare"] = median / bareMedian;
+    state.counters["ratio_to_16ms"] = median / 16;
     state.counters["matches"] = double(found);
+    state.counters["rows_built"] = double(engine->products()->size());
+    state.counters["load_1min"] = loadAverage();
     engine.reset();
     kit::Registry::instance().remove<ConnectivityService>(true);
     ConnectivitySource::setCurrent(nullptr);
@@ -337,6 +358,16 @@ BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, three_characters_after_the_pause, QSt
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, one_character, QStringLiteral("7"), false)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, every_product_english, QStringLiteral("duc"), true)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_LocalSearchKeystroke, every_product_arabic, QStringLiteral("منت"), true)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)

@@ -130,6 +130,27 @@ std::string likePattern(const QString &text) {
     return pattern + "%";
 }
 
+// Built outside the coroutines that run them (the GCC 12 rule, docs/ARCHITECTURE.md).
+SqlStatement searchedIdsStatement(const QString &text) {
+    const std::string pattern = likePattern(text);
+    return SqlStatement{
+        "SELECT id FROM products WHERE title LIKE ? ESCAPE '\\' OR title_ar LIKE ? ESCAPE '\\' "
+        "ORDER BY created_date DESC",
+        {pattern, pattern}};
+}
+
+// The rows of `ids` in their order: the list drives the loop, each row found by its key.
+SqlStatement productsWithIdsStatement(const std::vector<std::int64_t> &ids) {
+    return SqlStatement{"SELECT products.* FROM json_each(?) AS wanted CROSS JOIN products ON products.id = "
+                        "wanted.value ORDER BY wanted.key",
+                        {Json(ids).dump()}};
+}
+
+// A stored flag of 1, as an integer or a real, is what the product records read as add-ons available.
+SqlStatement addonProductIdsStatement() {
+    return SqlStatement{"SELECT id FROM products WHERE addon_available = 1", {}};
+}
+
 QString columnText(const SqlRow &row, const char *key) {
     const Json &value = json_fields::member(row, key);
     return value.is_null() ? QString() : json_fields::textForm(value);
@@ -566,6 +587,48 @@ QCoro::Task<void> DatabaseHelper::readSearchedProducts(QString text,
         connection.forEachColumns(matching, take);
     });
     co_await std::move(request);
+}
+
+QCoro::Task<std::vector<std::int64_t>> DatabaseHelper::searchedProductIds(QString text) {
+    SqlDatabase *db = co_await database();
+    auto found = std::make_shared<std::vector<std::int64_t>>();
+    auto request = db->run(
+        [like = searchedIdsStatement(text), text = text.toStdString(), found](SqlConnection &connection) {
+            if (std::optional<std::vector<std::int64_t>> ids =
+                    connection.kept<ProductSearchIndex>().idsHolding(connection, text)) {
+                *found = std::move(*ids);
+                return;
+            }
+            connection.forEachColumns(like, [&found](const SqlColumns &row) {
+                if (row.kind(0) == SqlColumns::Kind::integer)
+                    found->push_back(row.integer(0));
+            });
+        });
+    co_await std::move(request);
+    co_return std::move(*found);
+}
+
+QCoro::Task<void> DatabaseHelper::readProductsWithIds(std::vector<std::int64_t> ids,
+                                                      std::function<void(const SqlColumns &)> take) {
+    if (ids.empty())
+        co_return;
+    SqlDatabase *db = co_await database();
+    auto request = db->run([statement = productsWithIdsStatement(ids), take = std::move(take)](
+                               SqlConnection &connection) { connection.forEachColumns(statement, take); });
+    co_await std::move(request);
+}
+
+QCoro::Task<std::vector<std::int64_t>> DatabaseHelper::productIdsWithAddons() {
+    SqlDatabase *db = co_await database();
+    auto found = std::make_shared<std::vector<std::int64_t>>();
+    auto request = db->run([statement = addonProductIdsStatement(), found](SqlConnection &connection) {
+        connection.forEachColumns(statement, [&found](const SqlColumns &row) {
+            if (row.kind(0) == SqlColumns::Kind::integer)
+                found->push_back(row.integer(0));
+        });
+    });
+    co_await std::move(request);
+    co_return std::move(*found);
 }
 
 QCoro::Task<void> DatabaseHelper::prepareProductSearch() {

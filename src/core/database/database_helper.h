@@ -12,8 +12,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The local database: its one file, schema, upgrades and one operation per use of each table.
 // Nothing outside writes SQL. Every operation waits for the file to be open; a failure of SQLite
@@ -58,6 +60,14 @@ public:
     QCoro::Task<SqlRows> searchProducts(QString text);
     // The rows searchProducts gives, each handed to `take` on the database worker as it is read.
     QCoro::Task<void> readSearchedProducts(QString text, std::function<void(const SqlColumns &)> take);
+    // The ids of the rows searchProducts gives, in its order, with no row read.
+    QCoro::Task<std::vector<std::int64_t>> searchedProductIds(QString text);
+    // The rows of the products with these ids, in the order of `ids`, each handed to `take` on the
+    // database worker; an id no row has is left out.
+    QCoro::Task<void> readProductsWithIds(std::vector<std::int64_t> ids,
+                                          std::function<void(const SqlColumns &)> take);
+    // The ids of the products whose stored row says add-ons are available, with no row read.
+    QCoro::Task<std::vector<std::int64_t>> productIdsWithAddons();
     // Readies what a products search reads, so the search that follows starts at once.
     QCoro::Task<void> prepareProductSearch();
     QCoro::Task<std::optional<SqlRow>> getProductById(qint64 id);

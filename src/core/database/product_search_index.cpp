@@ -35,19 +35,19 @@ void ProductSearchIndex::rebuild(SqlConnection &connection) {
     m_ids.clear();
     m_titles.clear();
     m_starts.clear();
-    connection.forEachColumns(SqlStatement{"SELECT id, title, title_ar FROM products ORDER BY id", {}},
-                              [this](const SqlColumns &row) {
-                                  m_ids.push_back(row.kind(0) == SqlColumns::Kind::integer ? row.integer(0)
-                                                                                           : 0);
-                                  m_starts.push_back(m_titles.size());
-                                  for (const int column : {1, 2}) {
-                                      // Stored as text (the columns' affinity), or NULL, which nothing
-                                      // but an empty text would find here.
-                                      if (row.kind(column) == SqlColumns::Kind::text)
-                                          appendFolded(m_titles, row.text(column));
-                                      m_titles += '\0';
-                                  }
-                              });
+    connection.forEachColumns(
+        SqlStatement{"SELECT id, title, title_ar FROM products ORDER BY created_date DESC", {}},
+        [this](const SqlColumns &row) {
+            m_ids.push_back(row.kind(0) == SqlColumns::Kind::integer ? row.integer(0) : 0);
+            m_starts.push_back(m_titles.size());
+            for (const int column : {1, 2}) {
+                // Stored as text (the columns' affinity), or NULL, which nothing
+                // but an empty text would find here.
+                if (row.kind(column) == SqlColumns::Kind::text)
+                    appendFolded(m_titles, row.text(column));
+                m_titles += '\0';
+            }
+        });
 }
 
 std::optional<std::vector<std::int64_t>> ProductSearchIndex::idsHolding(SqlConnection &connection,

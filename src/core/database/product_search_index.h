@@ -14,8 +14,9 @@
 class ProductSearchIndex {
 public:
     // The ids of the products whose English or Arabic title holds `text` as `LIKE '%text%'` finds it
-    // (ASCII letters in either case, anything else as it is), in id order; nothing for an empty `text`
-    // or one holding "%", "_" or a NUL: the escaped LIKE itself answers those.
+    // (ASCII letters in either case, anything else as it is), newest first as the search lists them
+    // (`ORDER BY created_date DESC`, equal dates in id order, as SQLite's sort leaves them); nothing
+    // for an empty `text` or one holding "%", "_" or a NUL: the escaped LIKE itself answers those.
     std::optional<std::vector<std::int64_t>> idsHolding(SqlConnection &connection, const std::string &text);
     // Reads the titles again when the table changed since they were read.
     void refresh(SqlConnection &connection);

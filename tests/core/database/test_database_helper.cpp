@@ -1,10 +1,12 @@
 #include "core/database/database_helper.h"
+#include "core/platform/database/sql_columns.h"
 #include "database_test_support.h"
 #include "support/test_support.h"
 
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace database_testing;
 using json_fields::Json;
@@ -37,6 +39,18 @@ std::vector<qint64> ids(const SqlRows &rows) {
     for (const SqlRow &row : rows)
         result.push_back(row.at("id").get<qint64>());
     return result;
+}
+
+std::vector<qint64> ids(const std::vector<std::int64_t> &found) {
+    return std::vector<qint64>(found.cbegin(), found.cend());
+}
+
+// The ids of the rows readProductsWithIds hands over, in the order it hands them.
+std::vector<qint64> idsReadWith(const std::vector<std::int64_t> &wanted) {
+    auto read = std::make_shared<std::vector<qint64>>();
+    awaitTask(db().readProductsWithIds(
+        wanted, [read](const SqlColumns &row) { read->push_back(row.row()["id"].get<qint64>()); }));
+    return *read;
 }
 
 SqlRow cartAction(const char *createdAt, const char *type = "add") {
@@ -154,6 +168,8 @@ private slots:
                 "SELECT * FROM products WHERE title LIKE ?1 OR title_ar LIKE ?1 ORDER BY created_date DESC",
                 {"%" + searched.toStdString() + "%"}));
             QCOMPARE(ids(awaitTask(db().searchProducts(searched))), ids(byLike));
+            // The ids alone come in the same order, equal dates included.
+            QCOMPARE(ids(awaitTask(db().searchedProductIds(searched))), ids(byLike));
         }
         QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), (std::vector<qint64>{1, 2, 3, 6, 8, 7}));
     }
@@ -197,6 +213,9 @@ private slots:
         std::vector<qint64> found = ids(awaitTask(db().searchProducts(text)));
         std::sort(found.begin(), found.end());
         QCOMPARE(found, expected);
+        std::vector<qint64> foundIds = ids(awaitTask(db().searchedProductIds(text)));
+        std::sort(foundIds.begin(), foundIds.end());
+        QCOMPARE(foundIds, expected);
         std::vector<qint64> foundAddons;
         for (const AddonModel &addon : awaitTask(db().getCachedAddons(text)))
             foundAddons.push_back(addon.id);
@@ -205,6 +224,31 @@ private slots:
         for (const OrderHistoryItem &item : awaitTask(db().getCachedOrderHistory(false, text)))
             foundOrders.insert(foundOrders.begin(), item.id);
         QCOMPARE(foundOrders, expectedOrders);
+    }
+
+    // The grid's later rows are read by their ids, in the order the search gave them.
+    void productsAreReadInTheOrderOfTheirIds() {
+        awaitTask(
+            db().insertProducts({product(1, 1, "Tea", "2026-02-01"), product(2, 2, "Latte", "2026-01-01"),
+                                 product(3, 2, "Mocha", "2026-03-01")}));
+        QCOMPARE(idsReadWith({3, 1, 2}), (std::vector<qint64>{3, 1, 2}));
+        QCOMPARE(idsReadWith({2, 9, 1}), (std::vector<qint64>{2, 1}));
+        QCOMPARE(idsReadWith({}), std::vector<qint64>{});
+    }
+
+    // The start-up learns which products have add-ons from their flags alone; a flag stored as a
+    // real 1 counts, as the product records read it, and 0 or 2 do not.
+    void productsWithAddonsAreFoundByTheirFlag() {
+        SqlRow withAddons = product(1, 1, "Tea", "2026-02-01");
+        withAddons["addon_available"] = 1;
+        SqlRow asReal = product(3, 1, "Mocha", "2026-03-01");
+        asReal["addon_available"] = 1.0;
+        SqlRow other = product(4, 1, "Water", "2026-03-01");
+        other["addon_available"] = 2;
+        awaitTask(db().insertProducts({withAddons, product(2, 2, "Latte", "2026-01-01"), asReal, other}));
+        std::vector<qint64> found = ids(awaitTask(db().productIdsWithAddons()));
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, (std::vector<qint64>{1, 3}));
     }
 
     void theSearchSeesEveryChangeToTheProducts_data() {
@@ -255,6 +299,7 @@ private slots:
         if (readied)
             awaitTask(db().prepareProductSearch());
         QCOMPARE(ids(awaitTask(db().searchProducts("tea"))), expected);
+        QCOMPARE(ids(awaitTask(db().searchedProductIds("tea"))), expected);
     }
 
     void productsAreReplacedByIdAndUpdatedSingly() {

@@ -77,6 +77,10 @@ QCoro::Task<void> GarmentController::loadInitialData() {
 }
 
 QCoro::Task<void> GarmentController::loadProducts() {
+    return m_productsLoad.run();
+}
+
+QCoro::Task<void> GarmentController::_readProducts() {
     const kit::Liveness alive(this);
     setLoading(true);
     // One read of the whole cache: the index of every product, and the selected category's share. Read
@@ -85,11 +89,11 @@ QCoro::Task<void> GarmentController::loadProducts() {
     if (!alive)
         co_return;
     if (!cached.isSharedWith(m_wholeTable)) {
-        QHash<qint64, GarmentProductModel> index;
+        QHash<qint64, qsizetype> index;
         index.reserve(cached.size());
-        for (const GarmentProductModel &product : std::as_const(cached))
-            index.insert(product.id, product);
-        m_catalogue = std::move(index);
+        for (qsizetype row = 0; row < cached.size(); ++row)
+            index.insert(cached.at(row).id, row);
+        m_rowOfId = std::move(index);
         m_wholeTable = std::move(cached);
     }
     QList<GarmentProductModel> shown;
@@ -186,6 +190,16 @@ void GarmentController::setCurrentOrderId(const QString &orderId) {
 }
 
 const GarmentProductModel *GarmentController::catalogueProduct(qint64 id) const {
-    const auto found = m_catalogue.constFind(id);
-    return found == m_catalogue.cend() ? nullptr : &*found;
+    const auto found = m_rowOfId.constFind(id);
+    return found == m_rowOfId.cend() ? nullptr : &m_wholeTable.at(*found);
+}
+
+QHash<qint64, GarmentProductModel>
+GarmentController::catalogueProductsOf(const QList<ProductModel> &lines) const {
+    QHash<qint64, GarmentProductModel> products;
+    for (const ProductModel &line : lines) {
+        if (const GarmentProductModel *product = catalogueProduct(line.id))
+            products.insert(line.id, *product);
+    }
+    return products;
 }

@@ -7,6 +7,8 @@
 #include "features/garments/models/garment_product_model.h"
 #include "features/garments/repository/garment_repository_impl.h"
 #include "features/order/models/category_model.h"
+#include "features/order/models/product_model.h"
+#include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 
@@ -106,6 +108,8 @@ signals:
 
 private:
     QCoro::Task<void> _initData();
+    // One read of the whole table and what it shows; loadProducts runs it through m_productsLoad.
+    QCoro::Task<void> _readProducts();
     QCoro::Task<void> _performSearch();
     void setLoading(bool loading);
     void setError(const QString &key);
@@ -129,6 +133,8 @@ private:
     void _resetCartSyncState();
     void _completeSync();
     const GarmentProductModel *catalogueProduct(qint64 id) const;
+    // The catalogue's products of the order lines, by id.
+    QHash<qint64, GarmentProductModel> catalogueProductsOf(const QList<ProductModel> &lines) const;
     static OrderCartView *orderController();
 
     std::unique_ptr<GarmentRepositoryImpl> m_repository;
@@ -138,11 +144,15 @@ private:
     QList<CategoryModel> m_categories;
     int m_selectedCategoryId = 0;
     QList<GarmentProductModel> m_products;
-    // Every cached product by id, whatever the category or search in force: the mirror's lines keep
-    // their products and stock limits while the shown list is filtered.
-    QHash<qint64, GarmentProductModel> m_catalogue;
-    // The whole cache as last read, newest first; m_catalogue is made from it.
+    // The row of every cached product in m_wholeTable, by id, whatever the category or search in
+    // force: the mirror's lines keep their products and stock limits while the shown list is filtered.
+    // Rows, not copies: a copy of each product would hold a second catalogue.
+    QHash<qint64, qsizetype> m_rowOfId;
+    // The whole cache as last read, newest first.
     QList<GarmentProductModel> m_wholeTable;
+    // Reads of the whole table one at a time: reloads asked for meanwhile (a tab change, a saved product,
+    // a sale) share one more read instead of each building the catalogue again beside the others.
+    kit::CoalescedRuns m_productsLoad{[this] { return _readProducts(); }};
     QString m_searchQuery;
     bool m_isSearching = false;
     QString m_baseWebsiteUrl;

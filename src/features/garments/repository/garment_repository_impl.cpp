@@ -50,6 +50,16 @@ void appendNonEmpty(QStringList &addresses, const std::optional<QString> &addres
         addresses.append(*address);
 }
 
+// The pictures of a product, its gallery and its variations.
+void appendImageAddresses(QStringList &addresses, const GarmentProductModel &product) {
+    appendNonEmpty(addresses, product.image);
+    appendNonEmpty(addresses, product.thumb);
+    for (const GalleryImageModel &picture : product.gallery)
+        appendNonEmpty(addresses, picture.image_path);
+    for (const GarmentVariationModel &variation : product.variations)
+        appendNonEmpty(addresses, variation.image);
+}
+
 SqlRows rowsOf(const QList<GarmentProductModel> &products) {
     SqlRows rows;
     rows.reserve(size_t(products.size()));
@@ -126,6 +136,9 @@ struct GarmentRowsReadAgain {
     qsizetype count = 0;
     bool asRead = false;
 
+    // The rows before by id, once a row differs.
+    QHash<qint64, qsizetype> previousRowOfId;
+
     void take(GarmentProductModel product) {
         const qsizetype at = count++;
         if (!asRead && at < previous.size() && previous.at(at) == product)
@@ -133,8 +146,17 @@ struct GarmentRowsReadAgain {
         if (!asRead) {
             asRead = true;
             read.products = previous.first(at);
+            previousRowOfId.reserve(previous.size());
+            for (qsizetype row = 0; row < previous.size(); ++row)
+                previousRowOfId.insert(previous.at(row).id, row);
         }
-        read.products.append(std::move(product));
+        // A product read as it was before, at another place, shares the texts of the one before
+        // instead of holding a second copy of them.
+        const auto before = previousRowOfId.constFind(product.id);
+        if (before != previousRowOfId.cend() && previous.at(*before) == product)
+            read.products.append(previous.at(*before));
+        else
+            read.products.append(std::move(product));
     }
 
     // The rows read; the list before is let go of here.
@@ -186,7 +208,10 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int
 QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
     const kit::Liveness alive(this);
     try {
-        QList<GarmentProductModel> collected;
+        // Only what the prune and the pictures need is kept of each page: a whole catalogue of
+        // products held until the last page would be the largest thing the program holds.
+        QList<qint64> ids;
+        QStringList imageAddresses;
         for (int page = 1;; ++page) {
             QList<GarmentProductModel> products = co_await fetchProducts(page);
             if (!alive)
@@ -198,38 +223,28 @@ QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
             }
             if (products.isEmpty())
                 break;
-            collected.append(std::move(products));
+            for (const GarmentProductModel &product : std::as_const(products)) {
+                ids.append(product.id);
+                appendImageAddresses(imageAddresses, product);
+            }
             if (!m_hasMore)
                 break;
         }
-        if (collected.isEmpty()) {
+        if (ids.isEmpty()) {
             co_await m_database.deleteAllProducts();
             co_return;
         }
-        QList<qint64> ids;
-        ids.reserve(collected.size());
-        for (const GarmentProductModel &product : std::as_const(collected))
-            ids.append(product.id);
         co_await m_database.deleteProductsNotIn(std::move(ids));
         const QString baseUrl = co_await SharedPref::getBaseWebsiteUrl();
         if (!alive)
             co_return;
-        _prefetchImages(std::move(collected), baseUrl);
+        _prefetchImages(std::move(imageAddresses), baseUrl);
     } catch (const std::exception &error) {
         logFailure("GarmentRepo.syncAllProducts error: ", error);
     }
 }
 
-void GarmentRepositoryImpl::_prefetchImages(QList<GarmentProductModel> products, QString baseUrl) {
-    QStringList addresses;
-    for (const GarmentProductModel &product : std::as_const(products)) {
-        appendNonEmpty(addresses, product.image);
-        appendNonEmpty(addresses, product.thumb);
-        for (const GalleryImageModel &picture : product.gallery)
-            appendNonEmpty(addresses, picture.image_path);
-        for (const GarmentVariationModel &variation : product.variations)
-            appendNonEmpty(addresses, variation.image);
-    }
+void GarmentRepositoryImpl::_prefetchImages(QStringList addresses, QString baseUrl) {
     if (!addresses.isEmpty())
         LocalImageService::to()->syncProductImages(addresses, baseUrl);
 }

@@ -91,7 +91,7 @@ private:
     QCoro::Task<QList<GarmentProductModel>> _localSearch(QString text);
     QCoro::Task<void> _cacheProducts(SqlRows rows);
     QCoro::Task<void> _cacheCategories(QList<CategoryModel> categories);
-    void _prefetchImages(QList<GarmentProductModel> products, QString baseUrl);
+    void _prefetchImages(QStringList addresses, QString baseUrl);
 
     DatabaseHelper &m_database;
     bool m_hasMore = false;

@@ -30,6 +30,9 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
                            },
                            [this]() -> const QList<ProductModel> & { return m_products->items(); }});
     m_products->setLeftRowsSink([this](QList<ProductModel> rows) { catalogCache.holdLeft(std::move(rows)); });
+    m_products->setRowsFetcher([this](QList<qint64> ids) {
+        kit::spawn(fetchProductRows(std::move(ids)), QStringLiteral("Error reading the next products:"));
+    });
     connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);

@@ -25,6 +25,7 @@
 #include "features/order/models/staff_model.h"
 #include "features/order/models/table_model.h"
 #include "features/order/repository/order_repository.h"
+#include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 #include "kit/signal_wait.h"
@@ -134,6 +135,8 @@ public:
     static constexpr std::chrono::milliseconds cartSyncDebounce = CartSyncEngine::debounce;
     // The catalogue search runs this long after the last change of the search text.
     static constexpr std::chrono::milliseconds searchDebounce{500};
+    // A search's products built at once; the grid asks for the rest as it scrolls to them.
+    static constexpr qsizetype searchRowsAtOnce = ProductListModel::rowsPerFetch;
 
     // Without a repository, the order path's back-office repository over the shared local database.
     explicit OrderController(std::unique_ptr<OrderRepository> repository = {}, QObject *parent = nullptr);
@@ -173,6 +176,9 @@ public:
 
     // --- catalogue loading, search and refresh
     QCoro::Task<void> loadProducts(bool refresh = false);
+    // One read of the selected category's rows beside the grid's; loadProducts runs it through
+    // m_productsLoad.
+    QCoro::Task<void> _readShownProducts();
     QCoro::Task<void> loadCategories();
     QCoro::Task<void> loadMostSellingProducts();
     // Pages through the back office's catalogue and prunes the local rows it no longer lists.
@@ -181,6 +187,8 @@ public:
     QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
     Q_INVOKABLE void searchProducts(QString text) override;
     QCoro::Task<void> _performSearch();
+    // The grid's next rows to come, read from the local table.
+    QCoro::Task<void> fetchProductRows(QList<qint64> ids);
     Q_INVOKABLE void selectCategory(int categoryId);
     QCoro::Task<void> forceRefreshProducts();
     // The garment catalogue takes the categories just loaded and reloads its products.
@@ -619,6 +627,9 @@ private:
     QList<CategoryModel> m_categories;
     int m_selectedCategoryId = 0;
     ProductListModel *m_products;
+    // Reads of the catalogue one at a time: reloads asked for meanwhile (tab changes, a sale, a
+    // category) share one more read instead of each building the catalogue beside the others.
+    kit::CoalescedRuns m_productsLoad{[this] { return _readShownProducts(); }};
     ProductListModel *m_mostSellingProducts;
     bool m_hasMore = true;
     QString m_searchQuery;

@@ -82,6 +82,16 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
     } else {
         setIsLoadingMore(true);
     }
+    auto loading = m_productsLoad.run();
+    co_await std::move(loading);
+    if (!alive)
+        co_return;
+    setIsLoading(false);
+    setIsLoadingMore(false);
+}
+
+QCoro::Task<void> OrderController::_readShownProducts() {
+    const kit::Liveness alive(this);
     try {
         const std::optional<qint64> category =
             m_selectedCategoryId >= 1 ? std::optional<qint64>(m_selectedCategoryId) : std::nullopt;
@@ -103,10 +113,6 @@ QCoro::Task<void> OrderController::loadProducts(bool refresh) {
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error loading products from local DB: " + errorText(error);
     }
-    if (!alive)
-        co_return;
-    setIsLoading(false);
-    setIsLoadingMore(false);
 }
 
 QCoro::Task<void> OrderController::loadCategories() {
@@ -260,14 +266,14 @@ QCoro::Task<void> OrderController::_performSearch() {
     setIsLoading(true);
     try {
         // Offline the local table answers at once instead of after a request that cannot succeed.
-        QList<ProductModel> found;
+        ProductHits found;
         if (_isNetworkAvailable())
-            found = co_await m_orderRepository->searchProducts(query);
+            found = co_await m_orderRepository->searchProductsFirst(query, searchRowsAtOnce);
         else
-            found = co_await m_orderRepository->searchCachedProducts(query);
+            found = co_await m_orderRepository->searchCachedProductsFirst(query, searchRowsAtOnce);
         // A text changed meanwhile has its own search coming; this answer is for a text no longer shown.
         if (alive && m_searchQuery == query) {
-            m_products->updateItems(std::move(found));
+            m_products->updateItems(std::move(found.rows), std::move(found.idsToCome));
             _restoreCartQuantities();
             catalogCache.noteShown();
         }
@@ -280,6 +286,15 @@ QCoro::Task<void> OrderController::_performSearch() {
     }
     if (alive)
         setIsLoading(false);
+}
+
+QCoro::Task<void> OrderController::fetchProductRows(QList<qint64> ids) {
+    const kit::Liveness alive(this);
+    QList<ProductModel> rows = co_await m_orderRepository->getCachedProductsWithIds(ids);
+    if (!alive || !m_products->appendFetched(ids, std::move(rows)))
+        co_return;
+    restoreCartQuantitiesOf(*m_products);
+    catalogCache.noteShown();
 }
 
 void OrderController::selectCategory(int categoryId) {

@@ -64,14 +64,13 @@ QCoro::Task<void> OrderController::loadInitialData() {
             co_return;
 
         try {
-            const QList<ProductModel> stored =
-                co_await m_orderRepository->getCachedProducts(std::nullopt, std::nullopt);
+            // The ids alone: the whole catalogue built here only for its flags would be the largest
+            // thing the start-up holds.
+            auto reading = m_orderRepository->getCachedAddonProductIds();
+            const QSet<qint64> withAddons = co_await std::move(reading);
             if (!alive)
                 co_return;
-            for (const ProductModel &product : stored) {
-                if (product.addon_available)
-                    addonProductIds.insert(product.id);
-            }
+            addonProductIds.unite(withAddons);
         } catch (const std::exception &error) {
             if (!alive)
                 co_return;

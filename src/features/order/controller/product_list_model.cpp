@@ -64,8 +64,9 @@ QHash<int, QByteArray> ProductListModel::roleNames() const {
     };
 }
 
-void ProductListModel::setItems(QList<ProductModel> items) {
+void ProductListModel::setItems(QList<ProductModel> items, QList<qint64> idsToCome) {
     beginResetModel();
+    forgetRowsToCome(std::move(idsToCome));
     QList<ProductModel> replaced = std::exchange(m_items, std::move(items));
     reindex();
     endResetModel();
@@ -81,6 +82,43 @@ void ProductListModel::handOver(QList<ProductModel> rows) {
     // Freeing a whole catalogue takes longer than a frame: the pool does it.
     else if (rows.size() >= releaseOffThread)
         releaseOnThreadPool(std::move(rows));
+}
+
+void ProductListModel::forgetRowsToCome(QList<qint64> idsToCome) {
+    m_idsToCome = std::move(idsToCome);
+    // An answer still travelling is for the list replaced.
+    m_fetching.clear();
+}
+
+bool ProductListModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_fetcher && m_fetching.isEmpty() && !m_idsToCome.isEmpty();
+}
+
+void ProductListModel::fetchMore(const QModelIndex &parent) {
+    if (!canFetchMore(parent))
+        return;
+    m_fetching = m_idsToCome.first(std::min(rowsPerFetch, m_idsToCome.size()));
+    m_fetcher(m_fetching);
+}
+
+bool ProductListModel::appendFetched(const QList<qint64> &ids, QList<ProductModel> rows) {
+    if (ids.isEmpty() || ids != m_fetching)
+        return false;
+    m_fetching.clear();
+    m_idsToCome.remove(0, ids.size());
+    if (rows.isEmpty())
+        return true;
+    const int first = int(m_items.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_items.append(std::move(rows));
+    for (int row = first; row < m_items.size(); ++row) {
+        if (!m_firstRowOfId.contains(m_items.at(row).id))
+            m_firstRowOfId.insert(m_items.at(row).id, row);
+        noteCartQuantity(row);
+    }
+    endInsertRows();
+    emit countChanged();
+    return true;
 }
 
 void ProductListModel::append(ProductModel item) {
@@ -139,23 +177,24 @@ void ProductListModel::noteCartQuantity(int row) {
         m_rowsWithCartQuantity.remove(row);
 }
 
-void ProductListModel::updateItems(QList<ProductModel> items) {
+void ProductListModel::updateItems(QList<ProductModel> items, QList<qint64> idsToCome) {
     // The list it holds, given back unchanged.
-    if (items.isSharedWith(m_items))
+    if (items.isSharedWith(m_items) && idsToCome == m_idsToCome)
         return;
     // Fewer new rows than half the list keep fewer than half of its rows: a reset, found without
     // comparing them.
     if (items.size() * 2 < m_items.size()) {
-        setItems(std::move(items));
+        setItems(std::move(items), std::move(idsToCome));
         return;
     }
+    forgetRowsToCome(std::move(idsToCome));
     QHash<qint64, int> newRowOfId;
     newRowOfId.reserve(items.size());
     for (int row = 0; row < items.size(); ++row)
         newRowOfId.insert(items.at(row).id, row);
     const bool uniqueIds = newRowOfId.size() == items.size() && m_firstRowOfId.size() == m_items.size();
     if (!uniqueIds || m_items.isEmpty() || items.isEmpty()) {
-        setItems(std::move(items));
+        setItems(std::move(items), std::move(m_idsToCome));
         return;
     }
 
@@ -192,7 +231,7 @@ void ProductListModel::updateItems(QList<ProductModel> items) {
     // Each removed run moves every row after it: with most rows gone (a search narrowing the whole
     // catalogue) that costs more than a frame, and there is no place left in the view to keep.
     if (!inOrder || removals.size() + insertions > maxInPlaceRuns || kept * 2 < m_items.size()) {
-        setItems(std::move(items));
+        setItems(std::move(items), std::move(m_idsToCome));
         return;
     }
 

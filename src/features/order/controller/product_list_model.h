@@ -48,11 +48,23 @@ public:
     // Rows whose cartQuantity is not 0.
     const QSet<int> &rowsWithCartQuantity() const { return m_rowsWithCartQuantity; }
 
-    // A whole new list: the one change announced as a reset.
-    void setItems(QList<ProductModel> items);
+    // A whole new list: the one change announced as a reset. `idsToCome` are the products of the rows
+    // that follow it, built only when a view scrolls to them (see setRowsFetcher).
+    void setItems(QList<ProductModel> items, QList<qint64> idsToCome = {});
     // A new list announced as the rows it removes, inserts and changes, so a view over it keeps its
     // place; a reordered list, or one that differs in too many places, is announced as a reset.
-    void updateItems(QList<ProductModel> items);
+    // `idsToCome` as for setItems.
+    void updateItems(QList<ProductModel> items, QList<qint64> idsToCome = {});
+    // The ids of the rows still to come, in their order.
+    const QList<qint64> &idsToCome() const { return m_idsToCome; }
+    // Asked for the products of the next ids to come, which it hands to appendFetched once read.
+    using RowsFetcher = std::function<void(QList<qint64> ids)>;
+    void setRowsFetcher(RowsFetcher fetcher) { m_fetcher = std::move(fetcher); }
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    // The products read for `ids`, the fetcher's ids, in their order; an id whose product is gone is
+    // left out. Dropped when the list changed since it was asked for. False when dropped.
+    bool appendFetched(const QList<qint64> &ids, QList<ProductModel> rows);
     void append(ProductModel item);
     void replaceAt(int row, ProductModel item);
     void removeAt(int row);
@@ -64,6 +76,9 @@ public:
     // without them. Without it a replaced list is freed.
     void setLeftRowsSink(std::function<void(QList<ProductModel>)> sink) { m_leftRows = std::move(sink); }
 
+    // Rows built at a time as a view scrolls to them: a few screens of cards.
+    static constexpr qsizetype rowsPerFetch = 60;
+
 signals:
     void countChanged();
 
@@ -74,6 +89,7 @@ private:
     static constexpr int maxInPlaceRuns = 32;
 
     void reindex();
+    void forgetRowsToCome(QList<qint64> idsToCome);
     void noteCartQuantity(int row);
     void handOver(QList<ProductModel> rows);
 
@@ -81,4 +97,8 @@ private:
     QHash<qint64, int> m_firstRowOfId;
     QSet<int> m_rowsWithCartQuantity;
     std::function<void(QList<ProductModel>)> m_leftRows;
+    QList<qint64> m_idsToCome;
+    // The ids handed to the fetcher and not yet answered.
+    QList<qint64> m_fetching;
+    RowsFetcher m_fetcher;
 };

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,13 @@
 struct ProductsReadAgain {
     QList<ProductModel> rows;
     QList<QPair<int, ProductModel>> plainRows;
+};
+
+// The first products a search found, read, and the ids of the others in their order: a search that
+// finds a whole catalogue builds no more products than a screen shows.
+struct ProductHits {
+    QList<ProductModel> rows;
+    QList<qint64> idsToCome;
 };
 
 // A kept order the replay gave up on: its local id, shown as "#id", and the back office's reason.
@@ -55,6 +63,45 @@ public:
     virtual QCoro::Task<QList<ProductModel>> searchProducts(QString text) = 0;
     // The local table's products whose title or Arabic title holds the text; empty when it cannot be read.
     virtual QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) = 0;
+    // searchProducts, with the products past the first `first` left unread when the local table
+    // answers.
+    virtual QCoro::Task<ProductHits> searchProductsFirst(QString text, qsizetype first) {
+        Q_UNUSED(first)
+        auto searching = searchProducts(std::move(text));
+        ProductHits hits;
+        hits.rows = co_await std::move(searching);
+        co_return hits;
+    }
+    // searchCachedProducts, with the products past the first `first` left unread.
+    virtual QCoro::Task<ProductHits> searchCachedProductsFirst(QString text, qsizetype first) {
+        Q_UNUSED(first)
+        auto searching = searchCachedProducts(std::move(text));
+        ProductHits hits;
+        hits.rows = co_await std::move(searching);
+        co_return hits;
+    }
+    // The local table's products with these ids, in their order; an id no row has is left out, and
+    // none come when the table cannot be read.
+    virtual QCoro::Task<QList<ProductModel>> getCachedProductsWithIds(QList<qint64> ids) {
+        QList<ProductModel> found;
+        for (const qint64 id : std::as_const(ids)) {
+            auto reading = getProductById(id);
+            if (std::optional<ProductModel> product = co_await std::move(reading))
+                found.append(std::move(*product));
+        }
+        co_return found;
+    }
+    // The ids of the local table's products whose row says add-ons are available.
+    virtual QCoro::Task<QSet<qint64>> getCachedAddonProductIds() {
+        auto reading = getCachedProducts(std::nullopt, std::nullopt);
+        const QList<ProductModel> stored = co_await std::move(reading);
+        QSet<qint64> ids;
+        for (const ProductModel &product : stored) {
+            if (product.addon_available)
+                ids.insert(product.id);
+        }
+        co_return ids;
+    }
     // Readies the local search while the search pause runs.
     virtual QCoro::Task<void> prepareCachedSearch() = 0;
     virtual QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() = 0;

@@ -185,6 +185,9 @@ struct ReadAgain {
     bool asRead = false;
     QString error;
 
+    // The shown rows by id, once the list is built as read.
+    QHash<qint64, qsizetype> shownRowOfId;
+
     // The shown rows before `end` with their plain rows: the start of the list as read.
     void startAsRead(const QList<ProductModel> &shownRows, qsizetype end) {
         asRead = true;
@@ -192,12 +195,25 @@ struct ReadAgain {
         for (auto &[row, plain] : read.plainRows)
             read.rows[row] = std::move(plain);
         read.plainRows.clear();
+        shownRowOfId.reserve(shownRows.size());
+        for (qsizetype row = 0; row < shownRows.size(); ++row)
+            shownRowOfId.insert(shownRows.at(row).id, row);
+    }
+
+    // A product read as the grid shows it, at another place, shares the texts of the grid's row
+    // instead of holding a second copy of them; a row holding cart fields is not the plain row read.
+    ProductModel sharedWithShown(ProductModel product) const {
+        const auto found = shownRowOfId.constFind(product.id);
+        if (found == shownRowOfId.cend())
+            return product;
+        const ProductModel &row = shown.at(*found);
+        return !row.holdsCartValues() && row.sameBesideCart(product) ? row : product;
     }
 
     void take(ProductModel product) {
         const qsizetype at = count++;
         if (asRead) {
-            read.rows.append(std::move(product));
+            read.rows.append(sharedWithShown(std::move(product)));
             return;
         }
         if (at < shown.size() && shown.at(at).sameBesideCart(product)) {
@@ -206,7 +222,7 @@ struct ReadAgain {
             return;
         }
         startAsRead(shown, at);
-        read.rows.append(std::move(product));
+        read.rows.append(sharedWithShown(std::move(product)));
     }
 
     // The rows read; the shown list is let go of here, so the grid's list is its own again.
@@ -425,22 +441,86 @@ QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_fetchAndCa
     co_return std::move(parsed.products);
 }
 
-QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
-    kit::Liveness alive(this);
+QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_searchBackOffice(QString text) {
     try {
         const QString url = ApiUrl::of(productsPath, {{QStringLiteral("search"), text}});
-        std::optional<QList<ProductModel>> found = co_await _fetchAndCacheProducts(url);
-        if (!alive)
-            co_return {};
-        if (found)
-            co_return std::move(*found);
+        co_return co_await _fetchAndCacheProducts(url);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error searching products from API: " + errorText(error) +
                                             ". Falling back to local DB.";
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchProducts(QString text) {
+    kit::Liveness alive(this);
+    std::optional<QList<ProductModel>> found = co_await _searchBackOffice(text);
     if (!alive)
         co_return {};
+    if (found)
+        co_return std::move(*found);
     co_return co_await searchCachedProducts(text);
+}
+
+QCoro::Task<ProductHits> OrderRepositoryImpl::searchProductsFirst(QString text, qsizetype first) {
+    kit::Liveness alive(this);
+    std::optional<QList<ProductModel>> found = co_await _searchBackOffice(text);
+    if (!alive)
+        co_return {};
+    if (found) {
+        ProductHits hits;
+        hits.rows = std::move(*found);
+        co_return hits;
+    }
+    co_return co_await searchCachedProductsFirst(text, first);
+}
+
+QCoro::Task<ProductHits> OrderRepositoryImpl::searchCachedProductsFirst(QString text, qsizetype first) {
+    DatabaseHelper &database = m_database;
+    try {
+        auto finding = database.searchedProductIds(std::move(text));
+        std::vector<std::int64_t> ids = co_await std::move(finding);
+        const size_t read = std::min(ids.size(), size_t(std::max<qsizetype>(first, 0)));
+        ProductHits hits;
+        hits.idsToCome.reserve(qsizetype(ids.size() - read));
+        for (size_t at = read; at < ids.size(); ++at)
+            hits.idsToCome.append(ids[at]);
+        ids.resize(read);
+        auto rows = std::make_shared<ReadRows>();
+        auto reading = database.readProductsWithIds(std::move(ids), readInto(rows));
+        co_await std::move(reading);
+        hits.rows = takeProducts(*rows);
+        co_return hits;
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error searching products locally: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QSet<qint64>> OrderRepositoryImpl::getCachedAddonProductIds() {
+    DatabaseHelper &database = m_database;
+    try {
+        auto reading = database.productIdsWithAddons();
+        const std::vector<std::int64_t> found = co_await std::move(reading);
+        co_return QSet<qint64>(found.cbegin(), found.cend());
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProductsWithIds(QList<qint64> ids) {
+    DatabaseHelper &database = m_database;
+    try {
+        auto read = std::make_shared<ReadRows>();
+        auto reading =
+            database.readProductsWithIds(std::vector<std::int64_t>(ids.cbegin(), ids.cend()), readInto(read));
+        co_await std::move(reading);
+        co_return takeProducts(*read);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error reading products from the local table: " + errorText(error);
+    }
+    co_return {};
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::searchCachedProducts(QString text) {

@@ -27,6 +27,10 @@ public:
     QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) override;
     QCoro::Task<QList<ProductModel>> searchProducts(QString text) override;
     QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) override;
+    QCoro::Task<ProductHits> searchProductsFirst(QString text, qsizetype first) override;
+    QCoro::Task<ProductHits> searchCachedProductsFirst(QString text, qsizetype first) override;
+    QCoro::Task<QList<ProductModel>> getCachedProductsWithIds(QList<qint64> ids) override;
+    QCoro::Task<QSet<qint64>> getCachedAddonProductIds() override;
     QCoro::Task<void> prepareCachedSearch() override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
     QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
@@ -197,6 +201,8 @@ private:
     void _dropPagesAhead();
     // The products of a 2xx reply that has them, written to the local table; none for any other answer.
     QCoro::Task<std::optional<QList<ProductModel>>> _fetchAndCacheProducts(QString url);
+    // The back office's search; none when it did not answer with products.
+    QCoro::Task<std::optional<QList<ProductModel>>> _searchBackOffice(QString text);
     QCoro::Task<std::optional<CheckoutSourcesResponse>> _getCheckoutSourcesFromCache();
     QCoro::Task<std::optional<StaffTablesResponse>> _loadStaffTablesFromCache();
 

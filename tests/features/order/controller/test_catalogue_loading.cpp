@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using database_testing::awaitTask;
 using database_testing::sqliteTool;
 using Json = FakeBackOffice::Json;
@@ -166,6 +168,50 @@ private slots:
         settleSearch();
         QTRY_COMPARE(idsOf(*engine().products()), QList<qint64>({12, 1}));
         QVERIFY(m_office->requests(productsPath).isEmpty());
+    }
+
+    // A search that finds most of the catalogue builds the cards of the first screens only; the rest
+    // come as the grid asks for them, in the order the whole search gives, with their cart quantities.
+    void aWideSearchBuildsItsRowsAsTheGridAsksForThem() {
+        const qsizetype catalogue = 2 * OrderController::searchRowsAtOnce + 30;
+        seedLocal(range(1, catalogue));
+        ProductModel line = ProductModel::fromJson(FakeCatalogueBackOffice::product(5));
+        line.cartQuantity = 2;
+        line.cartItemId = 77;
+        engine().cartItems()->setItems({line});
+        m_network->setOnline(false);
+        engine().searchProducts("Product");
+        settleSearch();
+        ProductListModel &grid = *engine().products();
+        QCOMPARE(grid.size(), OrderController::searchRowsAtOnce);
+        QCOMPARE(grid.idsToCome().size(), catalogue - OrderController::searchRowsAtOnce);
+        while (grid.canFetchMore()) {
+            const int before = grid.size();
+            grid.fetchMore();
+            QTRY_VERIFY(grid.size() > before);
+        }
+        // Newest first, as the whole search lists them.
+        QList<qint64> newestFirst = range(1, catalogue);
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        QCOMPARE(idsOf(grid), newestFirst);
+        QCOMPARE(grid.at(grid.indexOfId(5)).cartQuantity, 2);
+        QCOMPARE(grid.at(grid.indexOfId(6)).cartQuantity, 0);
+
+        // A new search while the grid's next rows are read drops them.
+        engine().searchProducts("roduct");
+        settleSearch();
+        QVERIFY(grid.canFetchMore());
+        grid.fetchMore();
+        engine().searchProducts("Product 2");
+        settleSearch();
+        QTest::qWait(50);
+        qsizetype holding = 0;
+        for (qint64 id = 1; id <= catalogue; ++id)
+            holding += QStringLiteral("Product %1").arg(id).contains(QLatin1String("Product 2")) ? 1 : 0;
+        QCOMPARE(grid.size(), holding);
+        for (const ProductModel &product : grid.items())
+            QVERIFY2(product.title.startsWith(QLatin1String("Product 2")), qPrintable(product.title));
+        QVERIFY(!grid.canFetchMore());
     }
 
     void theDownloadPrunesWhatTheBackOfficeNoLongerHas_data() {

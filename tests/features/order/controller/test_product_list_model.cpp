@@ -106,6 +106,78 @@ private slots:
         QCOMPARE(resets.size(), 1);
         QCOMPARE(idsOf(model), everyThird);
     }
+
+    // Rows to come are built when a view asks for them, one batch at a time, in their order.
+    void rowsToComeAreFetchedInBatchesInTheirOrder() {
+        ProductListModel model;
+        QList<QList<qint64>> asked;
+        model.setRowsFetcher([&asked](QList<qint64> ids) { asked.append(ids); });
+        QList<qint64> toCome;
+        for (qint64 id = 1000; id < 1000 + ProductListModel::rowsPerFetch + 5; ++id)
+            toCome.append(id);
+        model.setItems(items({1, 2}), toCome);
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.canFetchMore());
+
+        model.fetchMore();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0), toCome.first(ProductListModel::rowsPerFetch));
+        // One batch at a time: the view asking again while it is read asks for nothing.
+        QVERIFY(!model.canFetchMore());
+        model.fetchMore();
+        QCOMPARE(asked.size(), 1);
+
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QList<qint64> found = asked.at(0);
+        found.removeAll(1003);
+        QVERIFY(model.appendFetched(asked.at(0), items(found)));
+        QCOMPARE(inserted.size(), 1);
+        // A product gone from the table meanwhile is left out; the rest follow in their order.
+        QCOMPARE(idsOf(model), QList<qint64>({1, 2}) + found);
+        QCOMPARE(model.indexOfId(1004), 2 + 3);
+        QCOMPARE(model.idsToCome(), toCome.mid(ProductListModel::rowsPerFetch));
+
+        model.fetchMore();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(1), toCome.mid(ProductListModel::rowsPerFetch));
+        QVERIFY(model.appendFetched(asked.at(1), items(asked.at(1))));
+        QVERIFY(!model.canFetchMore());
+        QCOMPARE(model.rowCount(), 2 + int(toCome.size()) - 1);
+    }
+
+    // An answer for a list the model no longer shows is dropped.
+    void rowsFetchedForAReplacedListAreDropped_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("a new search") << true;
+        QTest::newRow("the same rows given again without rows to come") << false;
+    }
+
+    void rowsFetchedForAReplacedListAreDropped() {
+        QFETCH(bool, reset);
+        ProductListModel model;
+        QList<QList<qint64>> asked;
+        model.setRowsFetcher([&asked](QList<qint64> ids) { asked.append(ids); });
+        model.setItems(items({1, 2, 3}), {7, 8});
+        model.fetchMore();
+        QCOMPARE(asked.size(), 1);
+        if (reset)
+            model.setItems(items({5}), {9});
+        else
+            model.updateItems(items({1, 2, 3}));
+        QVERIFY(!model.appendFetched(asked.at(0), items({7, 8})));
+        QVERIFY(!model.items().isEmpty());
+        QCOMPARE(model.indexOfId(7), -1);
+        QCOMPARE(model.canFetchMore(), reset);
+    }
+
+    // Without a fetcher nothing is asked for.
+    void aModelWithoutAFetcherFetchesNothing() {
+        ProductListModel model;
+        model.setItems(items({1}), {2, 3});
+        QVERIFY(!model.canFetchMore());
+        model.fetchMore();
+        QCOMPARE(model.rowCount(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProductListModel)

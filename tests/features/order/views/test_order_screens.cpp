@@ -10,6 +10,7 @@
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
+#include "kit/task.h"
 #include "kit/translator.h"
 #include "kit/units.h"
 #include "order_screen_fixture.h"
@@ -24,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using testing_support::QuickScreen;
@@ -791,6 +793,69 @@ private slots:
         QVERIFY(m_screen.shoot("account-menu-" + QString::fromLatin1(QTest::currentDataTag())));
         m_screen.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_screen.shown("logoutEntry"));
+    }
+
+    // A list with rows still to come: the grid asks for them as it is scrolled to its end, batch by
+    // batch, and shows them in their order.
+    void theGridGetsItsRowsAsItScrolls_data() {
+        QTest::addColumn<QSize>("form");
+        QTest::addColumn<QString>("gridName");
+        QTest::newRow("wide") << QSize(1280, 800) << "productGrid";
+        QTest::newRow("phone") << QSize(360, 690) << "phoneProductGrid";
+    }
+
+    void theGridGetsItsRowsAsItScrolls() {
+        QFETCH(QSize, form);
+        QFETCH(QString, gridName);
+        setForm(form, QStringLiteral("en_US"));
+        m_order->mostSellingProducts()->setItems({});
+        ProductListModel &list = *m_order->products();
+        QList<QList<qint64>> asked;
+        list.setRowsFetcher([&asked, &list](QList<qint64> ids) {
+            asked.append(ids);
+            QList<ProductModel> rows;
+            for (const qint64 id : std::as_const(ids))
+                rows.append(product(id, QStringLiteral("Item %1").arg(id), QStringLiteral("صنف"), 1));
+            // Answered later, as the local table answers.
+            QTimer::singleShot(0, &list, [&list, ids, rows] { list.appendFetched(ids, rows); });
+        });
+        QList<ProductModel> first;
+        QList<qint64> toCome;
+        for (qint64 id = 1; id <= 3 * ProductListModel::rowsPerFetch; ++id) {
+            if (id <= ProductListModel::rowsPerFetch)
+                first.append(product(id, QStringLiteral("Item %1").arg(id), QStringLiteral("صنف"), 1));
+            else
+                toCome.append(id);
+        }
+        list.setItems(first, toCome);
+        QQuickItem *grid = m_screen.item(gridName);
+        QVERIFY(grid);
+        // As after the cashier's own scrolling: the wide grid no longer holds its top.
+        grid->setProperty("keepAtTop", false);
+        // The first screens are built, with at most one batch asked for ahead; the rest waits until
+        // the grid nears its end.
+        QTest::qWait(200);
+        QVERIFY(asked.size() <= 1);
+        QVERIFY(!list.idsToCome().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+                                     return list.idsToCome().isEmpty();
+                                 }()),
+                                 10000);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(list.size(), 3 * int(ProductListModel::rowsPerFetch));
+        for (int row = 0; row < list.size(); ++row)
+            QCOMPARE(list.at(row).id, qint64(row + 1));
+        QTRY_VERIFY(([&] {
+            QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+            return cardOf(QStringLiteral("Item %1").arg(3 * ProductListModel::rowsPerFetch), gridName) !=
+                   nullptr;
+        }()));
+        // The controller reads the rows again from here on.
+        list.setRowsFetcher([order = m_order](QList<qint64> ids) {
+            kit::spawn(order->fetchProductRows(std::move(ids)),
+                       QStringLiteral("Error reading the next products:"));
+        });
     }
 
     // The phone grid pulled down past its top and let go: the catalogue loads again, once.
