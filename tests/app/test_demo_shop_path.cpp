@@ -92,6 +92,13 @@ class TestDemoShopPath : public QObject {
         return m_screen.productCard(title);
     }
 
+    // Taps the card's add button once the card stands in the window: the grid still moves while the
+    // most-selling row arrives above it. A tap not made is tried again, so nothing is tapped twice.
+    bool tapAdd(const QString &title) {
+        QQuickItem *card = productCard(title);
+        return card && m_screen.click(m_screen.item(QStringLiteral("add_btn"), card));
+    }
+
     QStringList cardTitles() {
         QStringList titles;
         for (auto *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")))
@@ -147,8 +154,7 @@ class TestDemoShopPath : public QObject {
 
     // A product with add-ons through its form, every add-on ticked.
     void addWithEveryAddon(const QString &title) {
-        QTRY_VERIFY(productCard(title));
-        click(item("add_btn", productCard(title)));
+        QTRY_VERIFY(tapAdd(title));
         QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
         QQuickItem *form = item("tabletAddonDialog");
         const auto extras = m_screen.visibleItems("addonChoiceRow", form);
@@ -160,9 +166,8 @@ class TestDemoShopPath : public QObject {
     }
 
     void addPlain(const QString &title) {
-        QTRY_VERIFY(productCard(title));
         const int lines = order()->cartItems()->rowCount();
-        click(item("add_btn", productCard(title)));
+        QTRY_VERIFY(tapAdd(title));
         QTRY_COMPARE(order()->cartItems()->rowCount(), lines + 1);
     }
 
