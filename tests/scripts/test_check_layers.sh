@@ -20,10 +20,10 @@ put() {
 allowed_tree() {
     local tree=$1
     put "$tree" src/kit/registry.h '#include <QObject>'
-    put "$tree" src/core/utils/json_fields.h '#include <QString>'
+    put "$tree" src/core/json_fields/json_fields.h '#include <QString>'
     put "$tree" src/core/platform/error_text.h '#include <exception>'
     put "$tree" src/core/utils/shared_pref.h ''
-    put "$tree" src/core/records/item.h '#include "core/utils/json_fields.h"'
+    put "$tree" src/core/records/item.h '#include "core/json_fields/json_fields.h"'
     put "$tree" src/core/platform/storage/app_storage.h '#include "kit/registry.h"'
     put "$tree" src/core/platform/storage/app_storage.cpp '#include "app_storage.h"'
     put "$tree" src/core/platform/storage/app_storage.cpp '#include "core/platform/error_text.h"'

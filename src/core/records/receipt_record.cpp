@@ -1,6 +1,6 @@
 #include "core/records/receipt_record.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 OrderHistoryItem receiptRecord(const ReceiptFacts &facts) {
     OrderHistoryItem record;

@@ -1,11 +1,11 @@
 #include "core/services/permission_service.h"
 
 #include "core/database/database_helper.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/dashboard_tab.h"
 #include "core/services/services_log.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"

@@ -1,6 +1,6 @@
 #include "core/database/database_helper.h"
 #include "core/database/product_columns.h"
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 #include "database_test_support.h"
 #include "support/test_support.h"
 

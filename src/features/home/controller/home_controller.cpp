@@ -1,6 +1,7 @@
 #include "features/home/controller/home_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/garment_cart_access.h"
@@ -8,7 +9,6 @@
 #include "core/services/permission_service.h"
 #include "core/services/table_list_reloader.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/home_log.h"
 #include "features/home/repository/home_repository.h"

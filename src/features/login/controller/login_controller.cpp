@@ -1,11 +1,11 @@
 #include "features/login/controller/login_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/services/permission_service.h"
 #include "core/services/session_service.h"
 #include "core/services/store_count_listener.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/launch_address.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/repository/home_repository.h"

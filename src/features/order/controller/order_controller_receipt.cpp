@@ -1,11 +1,11 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/records/receipt_record.h"
 #include "core/services/local_receipt_builder.h"
 #include "core/services/receipt_printer.h"
 #include "core/utils/answer_within.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"
 #include "kit/registry.h"
