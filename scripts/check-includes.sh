@@ -12,10 +12,13 @@ folder=build-includes
 TIMEFORMAT="check-includes: wall %R s, CPU %U s user + %S s sys"
 time {
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVALDRIN_COMPILER_CACHE=OFF -DVALDRIN_UNITY_BUILD=OFF \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF -DVALDRIN_COMPILER_CACHE=OFF \
+        -DVALDRIN_UNITY_BUILD=OFF \
         -DVALDRIN_BUILD_TESTS=OFF -DVALDRIN_BUILD_BENCHMARKS=OFF >/dev/null
-    # The generated sources the files include (their moc output, the QML registrations).
-    mapfile -t generators < <(ninja -C "$folder" -t targets all | sed -n 's/^\([^:]*_autogen\): phony$/\1/p')
+    # The moc output the files include, of the libraries alone: a QML plugin's, resources' or
+    # cache's generator would first build the library it belongs to.
+    mapfile -t generators < <(ninja -C "$folder" -t targets all | sed -n 's/^\([^:]*_autogen\): phony$/\1/p' |
+        grep -v -e plugin -e _resources_ -e _qmlcache_)
     ninja -C "$folder" -j "$jobs" "${generators[@]}" >/dev/null
     python3 - "$folder/compile_commands.json" "$jobs" <<'PY'
 import concurrent.futures, json, os, shlex, subprocess, sys
