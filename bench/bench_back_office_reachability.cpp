@@ -8,11 +8,11 @@
 // carries out the stale payment) to the kept order settled without a second payment, which includes
 // one probe pause ("probe_pause_ms"). BM_ReachabilityCheck: what the check adds to an answered call,
 // against a loopback round trip of the same call.
-#include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/api/api_client.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/connectivity_service.h"
 #include "features/order/controller/order_controller.h"

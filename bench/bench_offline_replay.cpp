@@ -10,10 +10,10 @@
 // mixed, until no order waits, then once more healthy; it counts per kind the orders placed once,
 // lost, paid twice, with lines doubled, placed without their source, discount or split, carts left
 // open that the client knew, and failed rows with the reason the back office gave.
-#include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/api/api_client.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "private_home.h"
 #include "support/await_task.h"

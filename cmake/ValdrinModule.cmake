@@ -30,10 +30,10 @@ function(valdrin_layer target)
 endfunction()
 
 # Each area of the client is one static library with its QML module "Valdrin.<Name>".
-# Its QML plugin target is <target>plugin; src/app/qml_plugins.cpp imports them all.
-# OWN_HEADERS: its users see only its own headers (valdrin_header_tree), not all of src/.
+# Its QML plugin target is <target>plugin; src/app/qml_plugins.cpp imports them all. It and its users
+# see only its own headers and those of what it links (valdrin_header_tree), not all of src/.
 function(valdrin_module target)
-    cmake_parse_arguments(arg "OWN_HEADERS" "URI" "SOURCES;QML_FILES;RESOURCES;LINKS;DEPENDENCIES" ${ARGN})
+    cmake_parse_arguments(arg "" "URI" "SOURCES;QML_FILES;RESOURCES;LINKS;DEPENDENCIES" ${ARGN})
     qt_add_library(${target} STATIC)
     set(qml_args)
     if(arg_QML_FILES)
@@ -53,11 +53,7 @@ function(valdrin_module target)
         SOURCES ${arg_SOURCES}
         ${qml_args}
     )
-    if(arg_OWN_HEADERS)
-        valdrin_header_tree(${target})
-    else()
-        target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    endif()
+    valdrin_header_tree(${target})
     # The generated QML type registrations include headers by their bare file names.
     set(header_dirs)
     foreach(source IN LISTS arg_SOURCES)

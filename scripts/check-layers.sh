@@ -50,7 +50,7 @@ function normalize(path,    parts, count, kept, n, i, out) {
 # The layer a file or folder of src/ belongs to, as the libraries of src/core/CMakeLists.txt build it.
 function layer(path) {
     if (path ~ /^src\/kit(\/|$)/) return "kit"
-    if (path ~ /^src\/core\/utils\/json_fields\./) return "json_fields"
+    if (path ~ /^src\/core\/json_fields(\/|$)/) return "json_fields"
     if (path ~ /^src\/core\/platform\/(camera_scanner|image_crop)(\/|$)/ ||
         path ~ /^src\/core\/services\/local_image_lookup\./ || path ~ /^src\/core\/utils\/text_holder\./)
         return "widgets"
@@ -59,7 +59,7 @@ function layer(path) {
     if (path ~ /^src\/core\/database(\/|$)/) return "database"
     if (path ~ /^src\/core\/printing(\/|$)/) return "printing"
     if (path ~ /^src\/core\/(utils|localization)(\/|$)/) return "utils"
-    if (path ~ /^src\/core\/(api|services)(\/|$)/) return "services"
+    if (path ~ /^src\/core\/services(\/|$)/) return "services"
     if (path ~ /^src\/core(\/|$)/) return "widgets"
     # The garments folder holds two libraries: the variation models below the cart engine, and the
     # catalogue, cart mirror and scan lookup above it.

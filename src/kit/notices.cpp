@@ -23,7 +23,6 @@ Notices *Notices::create(QQmlEngine *, QJSEngine *) {
 
 void Notices::show(const Notice &notice) {
     m_shown.push_back(notice);
-    emit noticeShown(notice.title, notice.message);
     m_queue.push_back(notice);
     if (!m_current)
         showNext();

@@ -54,7 +54,6 @@ public:
 
 signals:
     void currentChanged();
-    void noticeShown(const QString &title, const QString &message);
 
 private:
     explicit Notices(QObject *parent = nullptr);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # check-layers.sh on scratch trees: a tree of allowed uses passes; each forbidden use, in each
-# spelling, fails and names its file.
-#     bash test_check_layers.sh <path of check-layers.sh>
+# spelling, fails and names its file. Given a build folder, each forbidden use of one feature by
+# another is also compiled as its library's own file would be (the probe target of that library,
+# tests/scripts/CMakeLists.txt) and must fail to build, while the allowed probes build.
+#     bash test_check_layers.sh <path of check-layers.sh> [build folder]
 set -uo pipefail
 check=$1
+build=${2:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -17,10 +20,10 @@ put() {
 allowed_tree() {
     local tree=$1
     put "$tree" src/kit/registry.h '#include <QObject>'
-    put "$tree" src/core/utils/json_fields.h '#include <QString>'
+    put "$tree" src/core/json_fields/json_fields.h '#include <QString>'
     put "$tree" src/core/platform/error_text.h '#include <exception>'
     put "$tree" src/core/utils/shared_pref.h ''
-    put "$tree" src/core/records/item.h '#include "core/utils/json_fields.h"'
+    put "$tree" src/core/records/item.h '#include "core/json_fields/json_fields.h"'
     put "$tree" src/core/platform/storage/app_storage.h '#include "kit/registry.h"'
     put "$tree" src/core/platform/storage/app_storage.cpp '#include "app_storage.h"'
     put "$tree" src/core/platform/storage/app_storage.cpp '#include "core/platform/error_text.h"'
@@ -74,6 +77,29 @@ forbidden=(
     'src/features/garments/controller/bad.cpp|#include "features/home/controller/home.h"'
 )
 
+# library|file|line: a feature using a header of a feature its library does not link, by the path
+# below src/ (a relative include finds any file, so only the check stops that spelling).
+feature_forbidden=(
+    'valdrin_report|src/features/report/controller/bad.cpp|#include "features/order/controller/order_controller.h"'
+    'valdrin_garments|src/features/garments/models/variation_attribute_model.cpp|#include "features/order/models/product_model.h"'
+    'valdrin_order|src/features/order/controller/bad.cpp|#include "features/history/controller/history_controller.h"'
+    'valdrin_order|src/features/order/models/bad.cpp|#include "features/garments/controller/garment_controller.h"'
+    'valdrin_inventory|src/features/inventory/controller/bad.cpp|#include "features/tables/controller/table_controller.h"'
+    'valdrin_tables|src/features/tables/controller/bad.cpp|#include <features/inventory/controller/inventory_controller.h>'
+    'valdrin_history|src/features/history/controller/bad.cpp|#include "features/home/controller/home_controller.h"'
+    'valdrin_home|src/features/home/controller/bad.cpp|#include "features/login/controller/login_controller.h"'
+    'valdrin_garment_catalog|src/features/garments/controller/bad.cpp|#include "features/home/controller/home_controller.h"'
+)
+# library|line: uses the layers allow, which the same probes must build.
+feature_allowed=(
+    'valdrin_history|#include "features/order/controller/order_controller.h"'
+    'valdrin_inventory|#include "features/order/models/product_model.h"'
+    'valdrin_garment_catalog|#include "features/order/controller/order_controller.h"'
+)
+for case in "${feature_forbidden[@]}"; do
+    forbidden+=("${case#*|}")
+done
+
 failed=0
 allowed_tree "$scratch/allowed"
 if ! output=$(bash "$check" "$scratch/allowed" 2>&1); then
@@ -98,5 +124,42 @@ for case in "${forbidden[@]}"; do
         failed=1
     fi
 done
-[ $failed -eq 0 ] && echo "PASS: the allowed tree and ${#forbidden[@]} forbidden uses"
+# probe <library> <line>: builds the line as the library's probe; the compiler's output on failure.
+probe() {
+    local source="$build/tests/scripts/layer_probes/$1.cpp"
+    printf '%s\n' "$2" >"$source"
+    cmake --build "$build" --target "layer_probe_$1" >"$scratch/probe.log" 2>&1
+    local status=$?
+    : >"$source"
+    return $status
+}
+
+built=0
+if [ -n "$build" ]; then
+    for case in "${feature_forbidden[@]}"; do
+        library=${case%%|*}
+        line=${case##*|}
+        if probe "$library" "$line"; then
+            echo "FAIL: $library built '$line'"
+            failed=1
+        elif ! header=$(sed -E 's/^[^"<]*["<]([^">]*)[">].*$/\1/' <<<"$line") ||
+            ! grep -qF "$header: No such file or directory" "$scratch/probe.log"; then
+            echo "FAIL: $library refused '$line' for another reason:"
+            tail -20 "$scratch/probe.log"
+            failed=1
+        fi
+        built=$((built + 1))
+    done
+    for case in "${feature_allowed[@]}"; do
+        library=${case%%|*}
+        line=${case#*|}
+        if ! probe "$library" "$line"; then
+            echo "FAIL: $library did not build '$line':"
+            tail -20 "$scratch/probe.log"
+            failed=1
+        fi
+        built=$((built + 1))
+    done
+fi
+[ $failed -eq 0 ] && echo "PASS: the allowed tree and ${#forbidden[@]} forbidden uses; $built build probes"
 exit $failed

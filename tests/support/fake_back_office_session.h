@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/api_client.h"
+#include "core/services/api/api_client.h"
 #include "support/fake_back_office.h"
 
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 #include "support/offline_replay_child.h"
 
-#include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
+#include "core/services/api/api_client.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "support/await_task.h"
 #include "support/memory_token_vault.h"

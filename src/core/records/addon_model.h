@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 #include <QString>
 #include <QStringView>

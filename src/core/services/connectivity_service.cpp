@@ -1,9 +1,9 @@
 #include "core/services/connectivity_service.h"
 
-#include "core/api/api_client.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
 #include "core/platform/window/first_frame.h"
+#include "core/services/api/api_client.h"
 #include "core/services/connection_restored_listener.h"
 #include "core/services/services_log.h"
 #include "kit/registry.h"

@@ -1,6 +1,6 @@
 #include "core/services/local_image_service.h"
 
-#include "core/api/plain_http.h"
+#include "core/services/api/plain_http.h"
 #include "core/services/services_log.h"
 #include "kit/registry.h"
 #include "kit/task.h"

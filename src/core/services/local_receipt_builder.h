@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json_fields/json_fields.h"
 #include "core/records/order_history_item.h"
-#include "core/utils/json_fields.h"
 
 #include <QByteArray>
 

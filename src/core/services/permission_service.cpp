@@ -1,10 +1,11 @@
 #include "core/services/permission_service.h"
 
 #include "core/database/database_helper.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/dashboard_tab.h"
 #include "core/services/services_log.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/registry.h"
 #include "kit/task.h"
@@ -68,29 +69,30 @@ bool PermissionService::hasPermission(int moduleId, bool requireAdd, bool requir
 }
 
 bool PermissionService::isTabIndexAllowed(int tabIndex) const {
+    using namespace dashboard;
     switch (tabIndex) {
-    case 0:
+    case OrderTab:
         return hasPermission(PosOrder);
-    case 1:
+    case HistoryTab:
         return hasPermission(OrderHistory);
-    case 2:
+    case SalesReportTab:
         return hasPermission(Report);
-    case 3:
+    case ArchivedOrdersTab:
         return hasPermission(ArchivedOrderHistory);
-    case 4:
+    case EventReportTab:
         return hasPermission(EventReport);
-    case 5:
+    case DraftOrdersTab:
         return hasPermission(PosOrder) || hasPermission(OrderHistory);
-    case 6:
-    case 10:
+    case ProductListTab:
+    case AddonsTab:
         return hasAdminAccess() && hasPermission(Product);
-    case 7:
+    case ProductFormTab:
         return hasAdminAccess() && hasPermission(Product) && canAdd(Product);
-    case 8:
+    case CategoryListingTab:
         return hasAdminAccess() && hasPermission(Category);
-    case 9:
+    case CategoryFormTab:
         return hasAdminAccess() && hasPermission(Category) && canAdd(Category);
-    case 11:
+    case TablesTab:
         return hasPermission(Table);
     default:
         return true;
@@ -98,14 +100,17 @@ bool PermissionService::isTabIndexAllowed(int tabIndex) const {
 }
 
 int PermissionService::getFirstAllowedTabIndex() const {
+    using namespace dashboard;
     static constexpr FirstTab order[] = {
-        {0, PosOrder},    {1, OrderHistory}, {2, Report},   {3, ArchivedOrderHistory},
-        {4, EventReport}, {6, Product},      {8, Category}, {11, Table}};
+        {OrderTab, PosOrder},           {HistoryTab, OrderHistory},
+        {SalesReportTab, Report},       {ArchivedOrdersTab, ArchivedOrderHistory},
+        {EventReportTab, EventReport},  {ProductListTab, Product},
+        {CategoryListingTab, Category}, {TablesTab, Table}};
     for (const auto &[tab, module] : order) {
         if (hasPermission(module))
             return tab;
     }
-    return 0;
+    return OrderTab;
 }
 
 QStringList PermissionService::getAllowedReportFilters() const {

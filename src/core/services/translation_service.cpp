@@ -1,10 +1,10 @@
 #include "core/services/translation_service.h"
 
-#include "core/api/plain_http.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/plain_http.h"
 #include "core/services/services_log.h"
-#include "core/utils/json_fields.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 

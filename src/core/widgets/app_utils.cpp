@@ -1,9 +1,9 @@
 #include "core/widgets/app_utils.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/services/session_service.h"
 #include "core/services/sign_out_handler.h"
 #include "core/utils/date_pattern.h"
-#include "core/utils/json_fields.h"
 #include "core/widgets/widgets_log.h"
 #include "kit/dialogs.h"
 #include "kit/registry.h"

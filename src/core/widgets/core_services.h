@@ -4,6 +4,7 @@
 #include "core/services/permission_service.h"
 
 #include <QObject>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 // How screens reach the long-lived services of core: by type, never by a name.

@@ -1,7 +1,7 @@
 #include "core/widgets/image_cropper_dialog_state.h"
 
-#include "core/api/plain_http.h"
 #include "core/platform/app_settings.h"
+#include "core/services/api/plain_http.h"
 #include "core/services/website_base_source.h"
 #include "core/widgets/widgets_log.h"
 #include "kit/registry.h"

@@ -1,7 +1,7 @@
-#include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/api/api_client.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/controller.h"

@@ -1,5 +1,6 @@
 #include "core/database/database_helper.h"
-#include "core/utils/json_fields.h"
+#include "core/database/product_columns.h"
+#include "core/json_fields/json_fields.h"
 #include "database_test_support.h"
 #include "support/test_support.h"
 
@@ -194,6 +195,16 @@ private slots:
             QStringLiteral("idx_products_category products"));
         QCOMPARE(sqliteTool("SELECT name FROM pragma_index_info('idx_products_category');"),
                  QStringLiteral("category_id"));
+    }
+
+    // Every record that writes a product row writes these columns, so they are the table's.
+    void theProductColumnsAreTheProductsTable() {
+        awaitTask(DatabaseHelper::instance().database());
+        QStringList columns;
+        for (const char *column : productColumns)
+            columns.append(QString::fromUtf8(column));
+        columns.sort();
+        QCOMPARE(columnNames(QStringLiteral("products")), columns);
     }
 
     void olderFilesUpgradeToTheSameColumns_data() {

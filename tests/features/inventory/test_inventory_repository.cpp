@@ -1,4 +1,4 @@
-#include "core/api/api_client.h"
+#include "core/services/api/api_client.h"
 #include "features/inventory/repository/inventory_repository.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"

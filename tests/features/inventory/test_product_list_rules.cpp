@@ -1,4 +1,4 @@
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 #include "features/inventory/controller/product_form_screen_rules.h"
 #include "features/inventory/controller/product_list_rules.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/api/api_client.h"
 #include "core/localization/app_translations.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/api/api_client.h"
 #include "core/utils/launch_address.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "kit/dialogs.h"

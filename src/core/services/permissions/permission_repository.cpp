@@ -1,11 +1,11 @@
 #include "core/services/permissions/permission_repository.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
-#include "core/api/log_mask.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
+#include "core/services/api/log_mask.h"
 #include "core/services/services_log.h"
-#include "core/utils/json_fields.h"
 
 QCoro::Task<std::optional<UserPermissionResponse>> PermissionRepository::fetchUserPermissions() const {
     const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/mypermission"));

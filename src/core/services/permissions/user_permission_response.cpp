@@ -1,6 +1,6 @@
 #include "core/services/permissions/user_permission_response.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 namespace {
 

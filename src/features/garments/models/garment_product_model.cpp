@@ -1,5 +1,6 @@
 #include "features/garments/models/garment_product_model.h"
 
+#include "core/database/product_columns.h"
 #include "features/order/models/product_model.h"
 #include "kit/translator.h"
 
@@ -184,7 +185,7 @@ GarmentProductModel GarmentProductModel::fromMap(const Json &row) {
 }
 
 Json GarmentProductModel::toMap() const {
-    Json row = Json::object();
+    Json row = emptyProductRow();
     row["id"] = id;
     row["item_code"] = orNull(itemCode);
     row["sku_no"] = orNull(skuNo);

@@ -1,10 +1,10 @@
 #include "features/garments/repository/garment_repository_impl.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "core/database/offline_replay_gate.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/services/connectivity_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/garments/garments_log.h"

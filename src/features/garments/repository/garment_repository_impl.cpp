@@ -1,10 +1,10 @@
 #include "features/garments/repository/garment_repository_impl.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "core/platform/database/sql_columns.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/services/local_image_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/utils/read_on_thread_pool.h"

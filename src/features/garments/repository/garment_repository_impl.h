@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/api_answer.h"
 #include "core/platform/database/sql_statement.h"
+#include "core/services/api/api_answer.h"
 #include "features/garments/models/garment_product_model.h"
 #include "features/garments/repository/garment_add_request.h"
 #include "features/order/models/category_model.h"

@@ -4,6 +4,7 @@
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/printing/server_invoice_printer.h"
 #include "core/printing/thermal_invoice_printer.h"
+#include "core/records/receipt_record.h"
 #include "core/utils/answer_within.h"
 #include "features/history/history_log.h"
 #include "features/history/utils/invoice_pdf_generator.h"
@@ -58,28 +59,19 @@ private:
 };
 
 OrderHistoryItem rowFromDetails(const OrderDetailsResponseModel &details) {
-    OrderHistoryItem row;
-    row.id = json_fields::parseWhole(details.orderId).value_or(0);
-    row.uniqueId = details.orderId;
-    row.orderTotal = details.subtotal;
-    row.discount = details.discount;
-    row.total = details.totalAmount;
-    row.orderStatus = QStringLiteral("completed");
-    row.paymentType = details.splitPayments.isEmpty() ? QString() : QStringLiteral("split");
-    row.paymentStatus = QStringLiteral("paid");
-    row.isVoid = QStringLiteral("no");
-    row.refundedTotal = details.refundTotal;
-    row.isDraft = QStringLiteral("0");
-    row.name = QStringLiteral("Customer");
-    row.createdAt = details.createdAt;
-    row.orderFrom = QStringLiteral("pos");
-    row.orderType = details.orderType;
-    row.staffName = details.staffName;
-    row.tableNo = details.tableNo;
-    row.deliveryAmount = details.deliveryAmount;
-    row.isArchived = false;
-    row.splitPayments = details.splitPayments;
-    return row;
+    return receiptRecord(
+        {.orderId = details.orderId,
+         .subtotal = details.subtotal,
+         .discount = details.discount,
+         .total = details.totalAmount,
+         .paymentType = details.splitPayments.isEmpty() ? QString() : QStringLiteral("split"),
+         .refundedTotal = details.refundTotal,
+         .createdAt = details.createdAt,
+         .orderType = details.orderType,
+         .staffName = details.staffName,
+         .tableNo = details.tableNo,
+         .deliveryAmount = details.deliveryAmount,
+         .splitPayments = details.splitPayments});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 // The paging facts of one page of the order list; the back office chooses the page size.
 struct Pagination {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json_fields/json_fields.h"
 #include "core/printing/receipt_calls.h"
-#include "core/utils/json_fields.h"
 #include "features/history/models/order_details_response_model.h"
 #include "features/history/models/order_history_response_model.h"
 #include "features/history/repository/order_history_filter.h"

@@ -53,7 +53,7 @@ void DashboardDrawerSource::openEventSelection(bool asDialog) {
 
 void DashboardDrawerSource::openDrawerSection(int tab) {
     auto &registry = kit::Registry::instance();
-    if (tab == HomeController::productFormTab && registry.isRegistered<InventoryController>())
+    if (tab == dashboard::ProductFormTab && registry.isRegistered<InventoryController>())
         registry.find<InventoryController>()->prepareProductForm();
     if (m_home)
         m_home->changeTabIndex(tab);

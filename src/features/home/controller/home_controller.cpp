@@ -1,6 +1,7 @@
 #include "features/home/controller/home_controller.h"
 
 #include "core/database/database_helper.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/services/branch_switch_sales.h"
 #include "core/services/catalogue_reloader.h"
@@ -10,7 +11,6 @@
 #include "core/services/permission_service.h"
 #include "core/services/table_list_reloader.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/home_log.h"
 #include "features/home/repository/home_repository.h"
@@ -237,7 +237,7 @@ QCoro::Task<void> HomeController::loadPosName() {
 }
 
 void HomeController::changeTabIndex(int index) {
-    if (index < orderTab || index > tablesTab) {
+    if (index < dashboard::firstTab || index > dashboard::lastTab) {
         qCInfo(lcHome).noquote() << "The dashboard has no tab" << index << "; it stays on" << m_tabIndex;
         return;
     }
@@ -264,19 +264,19 @@ void HomeController::setSelectedTab(int index) {
 
 void HomeController::reloadSection(int index) {
     switch (index) {
-    case orderTab:
+    case dashboard::OrderTab:
         reloadOrderTab();
         return;
-    case historyTab:
-    case archivedOrdersTab:
-    case draftOrdersTab:
+    case dashboard::HistoryTab:
+    case dashboard::ArchivedOrdersTab:
+    case dashboard::DraftOrdersTab:
         reloadHistoryTab(index);
         return;
-    case salesReportTab:
-    case eventReportTab:
+    case dashboard::SalesReportTab:
+    case dashboard::EventReportTab:
         reloadReportTab(index);
         return;
-    case tablesTab:
+    case dashboard::TablesTab:
         if (auto *tables = kit::Registry::instance().findImplementation<TableListReloader>())
             tables->reloadTableList();
         return;
@@ -301,9 +301,9 @@ void HomeController::reloadHistoryTab(int index) {
     if (!history)
         return;
     history->resetSearchAndFilters();
-    if (index == historyTab)
+    if (index == dashboard::HistoryTab)
         kit::spawn(history->fetchHistoryTask(true), QStringLiteral("Error loading order history: "));
-    else if (index == archivedOrdersTab)
+    else if (index == dashboard::ArchivedOrdersTab)
         kit::spawn(history->fetchArchivedHistoryTask(true),
                    QStringLiteral("Error loading archived orders: "));
     else
@@ -312,9 +312,9 @@ void HomeController::reloadHistoryTab(int index) {
 
 void HomeController::reloadReportTab(int index) {
     auto &registry = kit::Registry::instance();
-    if (index == salesReportTab && registry.isRegistered<ReportController>())
+    if (index == dashboard::SalesReportTab && registry.isRegistered<ReportController>())
         registry.find<ReportController>()->fetchReports();
-    else if (index == eventReportTab && registry.isRegistered<EventReportController>())
+    else if (index == dashboard::EventReportTab && registry.isRegistered<EventReportController>())
         registry.find<EventReportController>()->fetchReports();
 }
 
@@ -324,13 +324,13 @@ void HomeController::reloadInventoryTab(int index) {
         return;
     InventoryController *inventory = registry.find<InventoryController>();
     // The category list shows what the inventory holds; the forms keep an item being edited.
-    if (index == productListTab)
+    if (index == dashboard::ProductListTab)
         inventory->reloadInventory();
-    else if (index == productFormTab && !inventory->isEditingProduct())
+    else if (index == dashboard::ProductFormTab && !inventory->isEditingProduct())
         inventory->prepareProductForm();
-    else if (index == categoryFormTab && !inventory->isEditingCategory())
+    else if (index == dashboard::CategoryFormTab && !inventory->isEditingCategory())
         inventory->prepareCategoryForm();
-    else if (index == addonsTab)
+    else if (index == dashboard::AddonsTab)
         kit::spawn(inventory->fetchAddonsList(), QStringLiteral("Error fetching addons:"));
 }
 
@@ -560,8 +560,8 @@ QCoro::Task<void> HomeController::switchAccountTask(QString type, std::optional<
     kit::Notices::instance().show(notice);
     fetchPosName();
     const PermissionService *permissions = PermissionService::to();
-    setSelectedTab(!permissions || permissions->isTabIndexAllowed(orderTab)
-                       ? orderTab
+    setSelectedTab(!permissions || permissions->isTabIndexAllowed(dashboard::OrderTab)
+                       ? dashboard::OrderTab
                        : permissions->getFirstAllowedTabIndex());
     kit::Navigator::instance().popUntil(AppRoutes::dashboard);
     closePickers();
@@ -674,8 +674,8 @@ void HomeController::handleMobileBackPress() {
     }
     if (closeNewest(kit::Dialogs::Kind::Dialog) || closeNewest(kit::Dialogs::Kind::BottomSheet))
         return;
-    if (m_tabIndex != orderTab) {
-        changeTabIndex(orderTab);
+    if (m_tabIndex != dashboard::OrderTab) {
+        changeTabIndex(dashboard::OrderTab);
         m_lastBackPressTime.reset();
         return;
     }

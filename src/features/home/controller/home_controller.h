@@ -2,6 +2,7 @@
 
 #include "core/services/dashboard_context.h"
 #include "core/services/dashboard_store_info.h"
+#include "core/services/dashboard_tab.h"
 #include "core/services/store_count_listener.h"
 #include "features/home/models/branch_model.h"
 #include "features/home/models/event_model.h"
@@ -52,18 +53,6 @@ class HomeController : public kit::Controller,
     Q_PROPERTY(
         bool phoneDrawerOpen READ phoneDrawerOpen WRITE setPhoneDrawerOpen NOTIFY phoneDrawerOpenChanged)
 public:
-    static constexpr int orderTab = 0;
-    static constexpr int historyTab = 1;
-    static constexpr int salesReportTab = 2;
-    static constexpr int archivedOrdersTab = 3;
-    static constexpr int eventReportTab = 4;
-    static constexpr int draftOrdersTab = 5;
-    static constexpr int productListTab = 6;
-    static constexpr int productFormTab = 7;
-    static constexpr int categoryListingTab = 8;
-    static constexpr int categoryFormTab = 9;
-    static constexpr int addonsTab = 10;
-    static constexpr int tablesTab = 11;
     // A second back press within this window leaves the application.
     static constexpr qint64 exitWindowMs = 2000;
     static inline const QString defaultPlanCategory = QStringLiteral("restaurant");
@@ -190,7 +179,7 @@ private:
     void closePickers();
     void watchPermissions();
 
-    int m_tabIndex = orderTab;
+    int m_tabIndex = dashboard::OrderTab;
     QString m_posName;
     QList<EventModel> m_events;
     QString m_activeEventId;

@@ -1,10 +1,10 @@
 #include "features/home/repository/home_repository.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/services/currency_service.h"
-#include "core/utils/json_fields.h"
 #include "features/home/home_log.h"
 
 #include <stdexcept>

@@ -2,6 +2,7 @@
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/inventory/controller/inventory_notice.h"
 #include "features/inventory/inventory_log.h"
+#include "kit/task.h"
 #include "kit/translator.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "features/inventory/repository/inventory_repository.h"
 
-#include "core/api/api_answer.h"
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_answer.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/services/connectivity_service.h"
 #include "core/utils/answer_within.h"
 #include "core/utils/read_on_thread_pool.h"

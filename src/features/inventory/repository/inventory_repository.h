@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json_fields/json_fields.h"
 #include "core/records/addon_model.h"
-#include "core/utils/json_fields.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
 

@@ -1,11 +1,11 @@
 #include "features/login/controller/login_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/services/permission_service.h"
 #include "core/services/session_service.h"
 #include "core/services/store_count_listener.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/launch_address.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/home/repository/home_repository.h"
@@ -549,6 +549,49 @@ QCoro::Task<bool> LoginController::switchToActiveEvent(bool singleSignOn, Sessio
     co_return session.isCurrent();
 }
 
+QCoro::Task<bool> LoginController::finishStoreSignIn(int adminAccess, QString slug,
+                                                     std::optional<QString> ssoToken,
+                                                     SessionGeneration session) {
+    const kit::Liveness alive(this);
+    const bool singleSignOn = ssoToken.has_value();
+    const QString permissionFailure = singleSignOn ? QStringLiteral("Permission fetch error on SSO login: ")
+                                                   : QStringLiteral("Permission fetch error on login: ");
+    bool current = session.isCurrent();
+    if (current)
+        current = co_await fetchPermissions(adminAccess, permissionFailure, session);
+    if (current)
+        current = co_await chooseBranch(slug, singleSignOn, session);
+    if (!alive)
+        co_return false;
+    if (current && singleSignOn) {
+        co_await adoptStoresOfSsoAccount(*ssoToken, session);
+        if (!alive)
+            co_return false;
+        current = session.isCurrent();
+    }
+    if (current)
+        current = co_await switchToActiveEvent(singleSignOn, session);
+    co_return current;
+}
+
+QCoro::Task<void> LoginController::adoptStoresOfSsoAccount(QString token, SessionGeneration session) {
+    const kit::Liveness alive(this);
+    try {
+        const QList<StoreModel> stores = co_await LoginRepository::fetchUserStores(token);
+        if (!alive || stores.isEmpty() || !session.isCurrent())
+            co_return;
+        setStores(stores);
+        co_await SharedPref::setStoreCount(int(stores.size()));
+        if (!alive)
+            co_return;
+        storeCountChanged(int(stores.size()));
+    } catch (const std::exception &error) {
+        qCWarning(lcLogin).noquote() << QStringLiteral(
+                                            "⚠️ Could not fetch stores via SSO token (non-fatal): ") +
+                                            errorText(error);
+    }
+}
+
 QCoro::Task<void> LoginController::selectStore(StoreModel store) {
     kit::Liveness alive(this);
     QString token = m_masterToken;
@@ -585,14 +628,8 @@ QCoro::Task<void> LoginController::selectStore(StoreModel store) {
         } else {
             co_await SharedPref::setSharedPreferenceBool(SharedPref::isLoggedInKey, true);
             co_await SharedPref::setStoreCount(storeCount);
-            bool current = session.isCurrent();
-            if (current)
-                current = co_await fetchPermissions(
-                    user->adminAccess, QStringLiteral("Permission fetch error on login: "), session);
-            if (current)
-                current = co_await chooseBranch(store.slug, false, session);
-            if (current)
-                current = co_await switchToActiveEvent(false, session);
+            auto finishing = finishStoreSignIn(user->adminAccess, store.slug, std::nullopt, session);
+            const bool current = co_await std::move(finishing);
             if (!alive)
                 co_return;
             clearConnecting();
@@ -655,39 +692,10 @@ QCoro::Task<void> LoginController::_performSsoLogin(QString slug, QString token)
         if (!alive)
             co_return;
         setMasterToken(token);
-        bool current = session.isCurrent();
-        if (current)
-            current = co_await fetchPermissions(
-                user->adminAccess, QStringLiteral("Permission fetch error on SSO login: "), session);
-        if (current)
-            current = co_await chooseBranch(slug, true, session);
+        auto finishing = finishStoreSignIn(user->adminAccess, slug, token, session);
+        const bool current = co_await std::move(finishing);
         if (!alive)
             co_return;
-        if (current) {
-            try {
-                const QList<StoreModel> stores = co_await LoginRepository::fetchUserStores(token);
-                if (!alive)
-                    co_return;
-                if (!stores.isEmpty() && session.isCurrent()) {
-                    setStores(stores);
-                    co_await SharedPref::setStoreCount(int(stores.size()));
-                    if (!alive)
-                        co_return;
-                    storeCountChanged(int(stores.size()));
-                }
-            } catch (const std::exception &error) {
-                qCWarning(lcLogin).noquote()
-                    << QStringLiteral("⚠️ Could not fetch stores via SSO token (non-fatal): ") +
-                           errorText(error);
-            }
-            if (!alive)
-                co_return;
-            current = session.isCurrent();
-            if (current)
-                current = co_await switchToActiveEvent(true, session);
-            if (!alive)
-                co_return;
-        }
         finish();
         if (!current)
             co_return;

@@ -116,6 +116,11 @@ private:
     static QCoro::Task<bool> fetchPermissions(int adminAccess, QString failureLog, SessionGeneration session);
     static QCoro::Task<bool> chooseBranch(QString slug, bool singleSignOn, SessionGeneration session);
     static QCoro::Task<bool> switchToActiveEvent(bool singleSignOn, SessionGeneration session);
+    // What every store sign-in ends with: the rights, the branch, for a single sign-on (given its
+    // token) the account's stores, then the active event. False when the session ended meanwhile.
+    QCoro::Task<bool> finishStoreSignIn(int adminAccess, QString slug, std::optional<QString> ssoToken,
+                                        SessionGeneration session);
+    QCoro::Task<void> adoptStoresOfSsoAccount(QString token, SessionGeneration session);
     // Ends an expired account session: the account token goes, and the sign-in screen opens.
     QCoro::Task<void> endExpiredAccount(int noticeMs);
     void storeCountChanged(int count) const;

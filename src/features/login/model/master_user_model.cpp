@@ -1,6 +1,6 @@
 #include "features/login/model/master_user_model.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 using json_fields::optionalText;
 using json_fields::orNull;

@@ -1,14 +1,14 @@
 #include "features/login/repository/login_repository.h"
 
-#include "core/api/api_answer.h"
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
-#include "core/api/log_mask.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_answer.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
+#include "core/services/api/log_mask.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/utils/session_generation.h"
 #include "features/login/login_log.h"
@@ -16,7 +16,9 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using json_fields::member;
 using json_fields::textForm;
@@ -121,6 +123,139 @@ QString shownFailure(const ApiFailure &failure, const QString &fallback) {
 bool mapOrAbsent(const Json &reply, const char *key) {
     const Json &value = member(reply, key);
     return value.is_null() || value.is_object();
+}
+
+// A store sign-in reply as the session keeps it, read once.
+struct StoreSession {
+    std::optional<QString> tenant;
+    QString accessToken;
+    QString refreshToken;
+    // By storeOptions, when the reply has "get_options"; by userFields, when it has "user".
+    std::optional<QList<QString>> options;
+    std::optional<QList<QString>> userValues;
+    QString currency;
+    QString planCategory;
+    int adminAccess = 0;
+    QString activeEventId;
+    QString activeEventName;
+    std::optional<QString> events;
+};
+
+template <std::size_t count>
+std::optional<QList<QString>> valuesOf(const Json &reply, const char *object, const Option (&fields)[count]) {
+    if (!reply.contains(object))
+        return std::nullopt;
+    QList<QString> values;
+    for (const Option &field : fields)
+        values.append(storedText(member(reply, object), field.key));
+    return values;
+}
+
+// None without an access token; raises when "get_options" or "user" is there but not a map. When
+// the reply names no tenant, `slug` (the store chosen) is the tenant.
+std::optional<StoreSession> readStoreSession(const Json &reply, const QString &username,
+                                             const QString &slug) {
+    const Json &accessToken = member(reply, "access_token");
+    if (accessToken.is_null())
+        return std::nullopt;
+    if (!mapOrAbsent(reply, "get_options"))
+        throw std::invalid_argument("\"get_options\" of the sign-in reply is not a map");
+    if (!mapOrAbsent(reply, "user"))
+        throw std::invalid_argument("\"user\" of the sign-in reply is not a map");
+
+    StoreSession record;
+    const Json &tenant = member(reply, "tenant_slug");
+    if (!tenant.is_null())
+        record.tenant = textForm(tenant);
+    else if (!slug.isEmpty())
+        record.tenant = slug;
+    record.accessToken = textForm(accessToken);
+    record.refreshToken = record.accessToken;
+    if (!member(reply, "refresh_token").is_null())
+        record.refreshToken = textForm(member(reply, "refresh_token"));
+    else if (!member(reply, "bearer_token").is_null())
+        record.refreshToken = textForm(member(reply, "bearer_token"));
+    record.options = valuesOf(reply, "get_options", storeOptions);
+    record.userValues = valuesOf(reply, "user", userFields);
+    record.currency = CurrencyService::extractCurrency(reply);
+    record.planCategory = QStringLiteral("restaurant");
+    for (const Json *source : {&reply, &member(reply, "get_options"), &member(reply, "user")}) {
+        const Json &value = member(*source, "pos_plan_category");
+        if (!value.is_null()) {
+            record.planCategory = textForm(value);
+            break;
+        }
+    }
+    record.adminAccess = LoginRepository::extractAdminAccess(reply, username);
+    record.activeEventId = storedText(reply, "active_event_id");
+    record.activeEventName = storedText(reply, "active_event_name");
+    if (reply.contains("events"))
+        record.events = QString::fromStdString(member(reply, "events").dump());
+    return record;
+}
+
+bool sessionEnded(const SessionGeneration &session) {
+    if (session.isCurrent())
+        return false;
+    qCWarning(lcLogin).noquote()
+        << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
+    return true;
+}
+
+using Write = std::function<QCoro::Task<void>()>;
+
+template <std::size_t count>
+void addWrites(std::vector<Write> &writes, const Option (&fields)[count],
+               const std::optional<QList<QString>> &values) {
+    if (!values)
+        return;
+    for (std::size_t index = 0; index < count; ++index)
+        writes.push_back(
+            [setter = fields[index].setter, value = values->at(qsizetype(index))] { return setter(value); });
+}
+
+// The tenant, the tokens and the store options, in the order they are written.
+std::vector<Write> credentialWrites(const StoreSession &record) {
+    std::vector<Write> writes;
+    if (record.tenant)
+        writes.push_back([tenant = *record.tenant] { return SharedPref::setTenantSlug(tenant); });
+    writes.push_back([token = record.accessToken] {
+        return SharedPref::setSharedPreference(SharedPref::authTokenKey, token);
+    });
+    for (const QString &key : {SharedPref::refreshTokenKey, SharedPref::refreshTokenSnakeKey})
+        writes.push_back(
+            [key, token = record.refreshToken] { return SharedPref::setSharedPreference(key, token); });
+    addWrites(writes, storeOptions, record.options);
+    return writes;
+}
+
+QCoro::Task<void> tellPermissionsOfAdminAccess(int adminAccess) {
+    if (auto *permissions = kit::Registry::instance().find<PermissionService>())
+        co_await permissions->setAdminAccess(adminAccess);
+}
+
+// The admin access, the user and the active event, in the order they are written.
+std::vector<Write> accessAndUserWrites(const StoreSession &record) {
+    std::vector<Write> writes;
+    writes.push_back([access = record.adminAccess] { return SharedPref::setAdminAccess(access); });
+    writes.push_back([access = record.adminAccess] { return tellPermissionsOfAdminAccess(access); });
+    addWrites(writes, userFields, record.userValues);
+    writes.push_back([id = record.activeEventId] { return SharedPref::setActiveEventId(id); });
+    writes.push_back([name = record.activeEventName] { return SharedPref::setActiveEventName(name); });
+    if (record.events)
+        writes.push_back([events = *record.events] { return SharedPref::setEvents(events); });
+    return writes;
+}
+
+// Each write in turn while `session` lasts; false once it has ended, the rest left out.
+QCoro::Task<bool> writeWhileCurrent(std::vector<Write> writes, SessionGeneration session) {
+    for (const Write &write : writes) {
+        auto writing = write();
+        co_await std::move(writing);
+        if (sessionEnded(session))
+            co_return false;
+    }
+    co_return true;
 }
 
 } // namespace
@@ -255,110 +390,35 @@ QCoro::Task<std::optional<UserModel>> LoginRepository::loginBySso(QString slug, 
 
 QCoro::Task<std::optional<UserModel>>
 LoginRepository::saveLoginSession(Json reply, QString username, QString slug, SessionGeneration session) {
-    const Json &accessToken = member(reply, "access_token");
-    if (accessToken.is_null())
+    // Read, and checked, before the first write, so a reply that cannot be saved leaves no
+    // half-written session.
+    const std::optional<StoreSession> record = readStoreSession(reply, username, slug);
+    if (!record)
         co_return std::nullopt;
-    // Checked before the first write, so a reply that cannot be saved leaves no half-written session.
-    if (!mapOrAbsent(reply, "get_options"))
-        throw std::invalid_argument("\"get_options\" of the sign-in reply is not a map");
-    if (!mapOrAbsent(reply, "user"))
-        throw std::invalid_argument("\"user\" of the sign-in reply is not a map");
-
-    const auto ended =
-        [&session] {
-            if (session.isCurrent())
-                return false;
-            qCWarning(lcLogin).noquote()
-                << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
-            return true;
-        };
+    const auto ended = [&session] { return sessionEnded(session); };
 
     if (ended())
         co_return std::nullopt;
-    const Json &tenant = member(reply, "tenant_slug");
-    if (!tenant.is_null())
-        co_await SharedPref::setTenantSlug(textForm(tenant));
-    else if (!slug.isEmpty())
-        co_await SharedPref::setTenantSlug(slug);
-    if (ended())
+    auto credentials = writeWhileCurrent(credentialWrites(*record), session);
+    if (!co_await std::move(credentials))
         co_return std::nullopt;
 
-    const QString access = textForm(accessToken);
-    co_await SharedPref::setSharedPreference(SharedPref::authTokenKey, access);
-    if (ended())
-        co_return std::nullopt;
-    QString refresh = access;
-    if (!member(reply, "refresh_token").is_null())
-        refresh = textForm(member(reply, "refresh_token"));
-    else if (!member(reply, "bearer_token").is_null())
-        refresh = textForm(member(reply, "bearer_token"));
-    co_await SharedPref::setSharedPreference(SharedPref::refreshTokenKey, refresh);
-    if (ended())
-        co_return std::nullopt;
-    co_await SharedPref::setSharedPreference(SharedPref::refreshTokenSnakeKey, refresh);
-    if (ended())
-        co_return std::nullopt;
-
-    if (reply.contains("get_options")) {
-        const Json &options = member(reply, "get_options");
-        for (const Option &option : storeOptions) {
-            co_await option.setter(storedText(options, option.key));
-            if (ended())
-                co_return std::nullopt;
-        }
-    }
-
-    const QString currency =
-        co_await CurrencyService::applyCurrency(Json(CurrencyService::extractCurrency(reply).toStdString()));
+    auto applying = CurrencyService::applyCurrency(Json(record->currency.toStdString()));
+    const QString currency = co_await std::move(applying);
     if (ended())
         co_return std::nullopt;
     qCInfo(lcLogin).noquote() << QStringLiteral("💱 Store currency resolved: ") + currency;
 
-    QString category = QStringLiteral("restaurant");
-    const Json &whole = reply;
-    for (const Json *source : {&whole, &member(reply, "get_options"), &member(reply, "user")}) {
-        const Json &value = member(*source, "pos_plan_category");
-        if (!value.is_null()) {
-            category = textForm(value);
-            break;
-        }
-    }
-    co_await SharedPref::setPosPlanCategory(category);
+    co_await SharedPref::setPosPlanCategory(record->planCategory);
     if (ended())
         co_return std::nullopt;
-    qCInfo(lcLogin).noquote() << QStringLiteral("🏷️ POS Plan Category received: ") + category;
+    qCInfo(lcLogin).noquote() << QStringLiteral("🏷️ POS Plan Category received: ") +
+                                     record->planCategory;
 
-    const int adminAccess = extractAdminAccess(reply, username);
-    qCInfo(lcLogin).noquote() << QStringLiteral("🔑 Admin access extracted: %1").arg(adminAccess);
-    co_await SharedPref::setAdminAccess(adminAccess);
-    if (ended())
+    qCInfo(lcLogin).noquote() << QStringLiteral("🔑 Admin access extracted: %1").arg(record->adminAccess);
+    auto access = writeWhileCurrent(accessAndUserWrites(*record), session);
+    if (!co_await std::move(access))
         co_return std::nullopt;
-    if (auto *permissions = kit::Registry::instance().find<PermissionService>()) {
-        co_await permissions->setAdminAccess(adminAccess);
-        if (ended())
-            co_return std::nullopt;
-    }
-
-    if (reply.contains("user")) {
-        const Json &user = member(reply, "user");
-        for (const Option &field : userFields) {
-            co_await field.setter(storedText(user, field.key));
-            if (ended())
-                co_return std::nullopt;
-        }
-    }
-
-    co_await SharedPref::setActiveEventId(storedText(reply, "active_event_id"));
-    if (ended())
-        co_return std::nullopt;
-    co_await SharedPref::setActiveEventName(storedText(reply, "active_event_name"));
-    if (ended())
-        co_return std::nullopt;
-    if (reply.contains("events")) {
-        co_await SharedPref::setEvents(QString::fromStdString(reply["events"].dump()));
-        if (ended())
-            co_return std::nullopt;
-    }
 
     try {
         const QString url = ApiUrl::of(QStringLiteral("/pos/api/mobile/getDatasHead"));
@@ -377,7 +437,7 @@ LoginRepository::saveLoginSession(Json reply, QString username, QString slug, Se
                                             errorText(error);
     }
 
-    co_return UserModel{adminAccess};
+    co_return UserModel{record->adminAccess};
 }
 
 int LoginRepository::extractAdminAccess(const Json &reply, const QString &username) {

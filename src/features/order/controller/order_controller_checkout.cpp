@@ -1,10 +1,10 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/services/table_cart_access.h"
 #include "core/services/table_list_source.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/json_fields.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"

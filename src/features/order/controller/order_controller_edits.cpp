@@ -1,8 +1,8 @@
 #include "features/order/controller/order_controller.h"
 #include "features/order/models/cart_line_variant.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/services/connectivity_service.h"
-#include "core/utils/json_fields.h"
 #include "features/order/order_log.h"
 #include "kit/notices.h"
 #include "kit/translator.h"

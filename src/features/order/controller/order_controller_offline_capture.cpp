@@ -1,7 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"

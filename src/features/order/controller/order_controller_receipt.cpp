@@ -1,10 +1,11 @@
 #include "features/order/controller/order_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
+#include "core/records/receipt_record.h"
 #include "core/services/local_receipt_builder.h"
 #include "core/services/receipt_printer.h"
 #include "core/utils/answer_within.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"
 #include "kit/registry.h"
@@ -18,32 +19,19 @@
 namespace {
 
 OrderHistoryItem receiptRecordOf(const OrderSubmissionSnapshot &snapshot) {
-    OrderHistoryItem record;
-    bool numeric = false;
-    const qint64 id = snapshot.orderId.toLongLong(&numeric);
-    record.id = numeric ? id : 0;
-    record.uniqueId = snapshot.orderId;
-    record.orderTotal = snapshot.subtotal;
-    record.discount = snapshot.discount;
-    record.total = snapshot.total;
-    record.orderStatus = QStringLiteral("completed");
-    record.paymentType = snapshot.payment;
-    record.paymentStatus = QStringLiteral("paid");
-    record.isVoid = QStringLiteral("no");
-    record.refundedTotal = 0;
-    record.isDraft = QStringLiteral("0");
-    record.username = snapshot.userName;
-    record.name = QStringLiteral("Customer");
-    record.createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    record.orderFrom = QStringLiteral("pos");
-    record.orderType = snapshot.orderType;
-    record.staffName = snapshot.staff;
-    record.tableNo = snapshot.table;
-    record.deliveryAddress = snapshot.deliveryAddress;
-    record.deliveryAmount = snapshot.deliveryAmount;
-    record.isArchived = false;
-    record.splitPayments = snapshot.splitPayments;
-    return record;
+    return receiptRecord({.orderId = snapshot.orderId,
+                          .subtotal = snapshot.subtotal,
+                          .discount = snapshot.discount,
+                          .total = snapshot.total,
+                          .paymentType = snapshot.payment,
+                          .username = snapshot.userName,
+                          .createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+                          .orderType = snapshot.orderType,
+                          .staffName = snapshot.staff,
+                          .tableNo = snapshot.table,
+                          .deliveryAddress = snapshot.deliveryAddress,
+                          .deliveryAmount = snapshot.deliveryAmount,
+                          .splitPayments = snapshot.splitPayments});
 }
 
 } // namespace

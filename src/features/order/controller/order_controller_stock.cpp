@@ -1,6 +1,6 @@
 #include "features/order/controller/order_controller.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 #include <QRegularExpression>
 

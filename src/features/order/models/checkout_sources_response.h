@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 #include "features/order/models/order_source_model.h"
 #include "features/order/models/pay_mode_model.h"
 

@@ -1,5 +1,6 @@
 #include "features/order/models/product_model.h"
 
+#include "core/database/product_columns.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/database/sql_columns.h"
 #include "core/services/currency_service.h"
@@ -556,7 +557,8 @@ Json catalogueFields(const ProductModel &product) {
 } // namespace
 
 Json ProductModel::toMap() const {
-    Json row = catalogueFields(*this);
+    Json row = emptyProductRow();
+    row.update(catalogueFields(*this));
     row["product_qty_type"] = orNull(product_qty_type);
     row["all_quantity"] = orNull(all_quantity);
     row["num_sold"] = num_sold ? Json(*num_sold) : Json();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json_fields/json_fields.h"
 #include "core/records/addon_model.h"
-#include "core/utils/json_fields.h"
 #include "features/garments/models/garment_variation_model.h"
 #include "features/order/models/attribute_model.h"
 #include "features/order/models/brand_model.h"

@@ -1,9 +1,9 @@
 #include "features/order/repository/category_repository.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "features/order/order_log.h"
 
 using namespace json_fields;

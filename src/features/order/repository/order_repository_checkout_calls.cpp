@@ -1,10 +1,10 @@
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository_impl.h"
 
-#include "core/api/api_answer.h"
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/database/database_helper.h"
+#include "core/services/api/api_answer.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/task.h"

@@ -1,9 +1,9 @@
 #include "features/order/repository/order_repository_impl.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/database/database_helper.h"
 #include "core/platform/database/sql_columns.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"

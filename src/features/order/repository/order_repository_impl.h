@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/api/api_failure.h"
-#include "core/api/api_result.h"
-#include "core/api/api_type.h"
+#include "core/services/api/api_failure.h"
+#include "core/services/api/api_result.h"
+#include "core/services/api/api_type.h"
 #include "features/order/repository/offline_action_details.h"
 #include "features/order/repository/offline_replay_step.h"
 #include "features/order/repository/order_repository.h"

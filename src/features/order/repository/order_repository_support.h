@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/api/api_failure.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
-#include "core/utils/json_fields.h"
+#include "core/services/api/api_failure.h"
 #include "features/order/models/cart_api_outcome.h"
 
 #include <QDateTime>

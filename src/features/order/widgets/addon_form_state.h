@@ -50,14 +50,12 @@ public:
     QString totalText() const;
 
     Q_INVOKABLE int addonQuantity(qint64 addonId) const;
-    Q_INVOKABLE bool isChosen(qint64 addonId) const { return addonQuantity(addonId) > 0; }
     // Ticked gives 1, unticked 0; the add-on's max is not consulted.
     Q_INVOKABLE void setTicked(qint64 addonId, bool ticked);
     // Taken when at least 0 and within the add-on's max (0 means none); false when refused.
     Q_INVOKABLE bool proposeAddonQuantity(qint64 addonId, int quantity);
     // Taken when at least 1 and within the stock limit; false when refused.
     Q_INVOKABLE bool proposeQuantity(int quantity);
-    Q_INVOKABLE bool isAtStockLimit() const { return m_quantity >= m_maxQuantity; }
 
     Choice choice(const QString &noteText) const;
     // Hands the choice to the cart; the form closes at once, without waiting for the edit.

@@ -1,6 +1,6 @@
 #include "features/order/widgets/checkout_panel_rules.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 #include "features/order/models/split_payment_rules.h"
 
 namespace {

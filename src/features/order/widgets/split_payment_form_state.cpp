@@ -1,7 +1,7 @@
 #include "features/order/widgets/split_payment_form_state.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/services/currency_service.h"
-#include "core/utils/json_fields.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/models/split_payment_rules.h"
 #include "features/order/widgets/checkout_form_controller.h"

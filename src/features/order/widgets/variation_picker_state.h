@@ -140,7 +140,6 @@ private:
     void prefillAddons(const ProductModel &line);
     void initDefaultSelection();
     void resolveVariation();
-    void takeLineQuantityAndClamp();
     void clampQuantity();
     bool hasVariationStock() const;
     std::optional<AttributeModel> colourOf(const QList<AttributeModel> &attributes) const;

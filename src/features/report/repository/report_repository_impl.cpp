@@ -1,8 +1,8 @@
 #include "features/report/repository/report_repository_impl.h"
 
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/report/report_log.h"
 

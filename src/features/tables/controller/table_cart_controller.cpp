@@ -1,9 +1,9 @@
 #include "features/tables/controller/table_cart_controller.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/services/dashboard_context.h"
 #include "core/services/dine_in_handover.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/controller/table_notice_colors.h"

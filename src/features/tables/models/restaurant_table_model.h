@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json_fields/json_fields.h"
 #include "core/records/restaurant_table_ref.h"
-#include "core/utils/json_fields.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 #include "features/tables/models/restaurant_table_model.h"
 #include "features/tables/models/table_branch_model.h"
 #include "features/tables/models/table_staff_model.h"

@@ -1,9 +1,9 @@
 #include "features/tables/repository/table_repository_impl.h"
 
-#include "core/api/api_answer.h"
-#include "core/api/api_client.h"
-#include "core/api/api_url.h"
 #include "core/platform/error_text.h"
+#include "core/services/api/api_answer.h"
+#include "core/services/api/api_client.h"
+#include "core/services/api/api_url.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/tables/tables_log.h"
 #include "kit/translator.h"

@@ -1,7 +1,7 @@
 #include "features/tables/widgets/accept_order_dialog_state.h"
 
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"

@@ -2,7 +2,6 @@
 
 #include "core/services/currency_service.h"
 #include "features/tables/controller/table_cart_controller.h"
-#include "features/tables/widgets/table_dialogs.h"
 #include "features/tables/widgets/table_label.h"
 #include "kit/task.h"
 #include "kit/translator.h"
@@ -89,13 +88,13 @@ void TableCartSheetState::refresh() {
 void TableCartSheetState::addItems() {
     const RestaurantTableModel table = m_table;
     emit closeRequested();
-    TableDialogs::openAddItem(table);
+    emit addItemsRequested(table);
 }
 
 void TableCartSheetState::accept() {
     const RestaurantTableModel table = m_table;
     emit closeRequested();
-    TableDialogs::openAcceptOrder(table);
+    emit acceptRequested(table);
 }
 
 void TableCartSheetState::checkout() {

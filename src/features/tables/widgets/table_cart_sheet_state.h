@@ -48,7 +48,7 @@ public:
     static QString noteText(const std::optional<QString> &specialRequest);
 
     Q_INVOKABLE void refresh();
-    // Each closes the sheet first.
+    // Each closes the sheet first; the first two then ask for their dialog over the table.
     Q_INVOKABLE void addItems();
     Q_INVOKABLE void accept();
     Q_INVOKABLE void checkout();
@@ -59,6 +59,8 @@ public:
 signals:
     void changed();
     void closeRequested();
+    void addItemsRequested(const RestaurantTableModel &table);
+    void acceptRequested(const RestaurantTableModel &table);
 
 private:
     RestaurantTableModel m_table;

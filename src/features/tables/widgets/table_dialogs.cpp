@@ -47,8 +47,11 @@ int TableDialogs::openOrderSheet(const RestaurantTableModel &table) {
     TableCartController *cart = tableCart();
     if (cart)
         kit::spawn(cart->openTableCart(table), QStringLiteral("❌ Error loading table cart: "));
-    return show(new TableCartSheetState(table, cart), "widgets/TableCartSheet.qml",
-                &TableCartSheetState::closeRequested, {}, kit::Dialogs::Kind::BottomSheet);
+    auto *sheet = new TableCartSheetState(table, cart);
+    QObject::connect(sheet, &TableCartSheetState::addItemsRequested, sheet, &TableDialogs::openAddItem);
+    QObject::connect(sheet, &TableCartSheetState::acceptRequested, sheet, &TableDialogs::openAcceptOrder);
+    return show(sheet, "widgets/TableCartSheet.qml", &TableCartSheetState::closeRequested, {},
+                kit::Dialogs::Kind::BottomSheet);
 }
 
 int TableDialogs::openQrBooking() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/dashboard_section_source.h"
+#include "core/services/dashboard_tab.h"
 
 #include <QObject>
 
@@ -11,7 +12,7 @@ class TablesDashboardSection : public QObject, public DashboardSectionSource {
 public:
     using QObject::QObject;
 
-    int dashboardTab() const override { return 11; }
+    int dashboardTab() const override { return dashboard::TablesTab; }
     QUrl sectionScreen() const override;
     QUrl phoneBarActions() const override;
 };

@@ -1,3 +1,4 @@
+#include "core/database/product_columns.h"
 #include "features/garments/models/garment_product_model.h"
 #include "kit/translator.h"
 
@@ -91,47 +92,9 @@ private slots:
         QStringList columns;
         for (const auto &field : row.items())
             columns.append(QString::fromStdString(field.key()));
-        const QStringList expected = {"id",
-                                      "item_code",
-                                      "sku_no",
-                                      "category_id",
-                                      "product_type",
-                                      "product_item_type",
-                                      "main_recipe_id",
-                                      "title",
-                                      "title_ar",
-                                      "description",
-                                      "description_ar",
-                                      "image",
-                                      "thumb",
-                                      "price",
-                                      "is_offer",
-                                      "offer_price",
-                                      "min",
-                                      "max",
-                                      "seo",
-                                      "is_active",
-                                      "is_delete",
-                                      "created_date",
-                                      "modified_date",
-                                      "barcode_type",
-                                      "barcode_image",
-                                      "barcode_item",
-                                      "product_pos_type",
-                                      "quantity",
-                                      "min_quantity",
-                                      "product_qty_type",
-                                      "all_quantity",
-                                      "num_sold",
-                                      "description_en",
-                                      "addon_available",
-                                      "addons",
-                                      "product_brand",
-                                      "product_attributes",
-                                      "variations_json",
-                                      "gallery_json",
-                                      "brand_json",
-                                      "display_price"};
+        QStringList expected;
+        for (const char *column : productColumns)
+            expected.append(QString::fromUtf8(column));
         QCOMPARE(columns, expected);
         QVERIFY(row["addons"] == Json("[]"));
         QVERIFY(row["addon_available"] == Json(0));

@@ -216,13 +216,13 @@ private slots:
 
     void theTablesTabReloadsTheTableList() {
         HomeController home;
-        home.changeTabIndex(HomeController::tablesTab);
+        home.changeTabIndex(dashboard::TablesTab);
         QCOMPARE(home.tabIndex(), 11);
         auto *tables = kit::Registry::instance().put(new CountingTableList, true);
         kit::Registry::instance().implement<TableListReloader, CountingTableList>();
         home.changeTabIndex(0);
-        home.changeTabIndex(HomeController::tablesTab);
-        home.changeTabIndex(HomeController::tablesTab);
+        home.changeTabIndex(dashboard::TablesTab);
+        home.changeTabIndex(dashboard::TablesTab);
         QCOMPARE(tables->reloads, 2);
         QVERIFY(m_history->calls.isEmpty());
     }

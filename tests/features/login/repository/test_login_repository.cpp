@@ -1,4 +1,4 @@
-#include "core/api/api_client.h"
+#include "core/services/api/api_client.h"
 #include "core/services/permission_service.h"
 #include "core/utils/session_generation.h"
 #include "features/login/repository/login_repository.h"

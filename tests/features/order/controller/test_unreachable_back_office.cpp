@@ -1,7 +1,7 @@
 #include "cart_engine_fixture.h"
-#include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/api/api_client.h"
 #include "core/services/connectivity_service.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "features/order/widgets/checkout_panel_state.h"

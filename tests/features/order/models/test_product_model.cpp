@@ -1,3 +1,4 @@
+#include "core/database/product_columns.h"
 #include "core/platform/database/database_exception.h"
 #include "core/platform/database/sql_columns.h"
 #include "core/platform/database/sql_connection.h"
@@ -17,6 +18,13 @@ Json json(QString text) {
 
 ProductModel product(const QString &text) {
     return ProductModel::fromJson(json(text));
+}
+
+QStringList productColumnNames() {
+    QStringList names;
+    for (const char *column : productColumns)
+        names.append(QString::fromUtf8(column));
+    return names;
 }
 
 QStringList keysOf(const Json &object) {
@@ -380,47 +388,7 @@ private slots:
         QCOMPARE(read.gallery.size(), 1);
         QVERIFY(read.brand);
         const Json row = read.toMap();
-        QCOMPARE(keysOf(row), QStringList({"id",
-                                           "item_code",
-                                           "sku_no",
-                                           "category_id",
-                                           "product_type",
-                                           "main_recipe_id",
-                                           "title",
-                                           "title_ar",
-                                           "description",
-                                           "description_ar",
-                                           "image",
-                                           "thumb",
-                                           "price",
-                                           "is_offer",
-                                           "offer_price",
-                                           "min",
-                                           "max",
-                                           "seo",
-                                           "is_active",
-                                           "is_delete",
-                                           "created_date",
-                                           "modified_date",
-                                           "barcode_type",
-                                           "barcode_image",
-                                           "barcode_item",
-                                           "product_pos_type",
-                                           "quantity",
-                                           "min_quantity",
-                                           "product_qty_type",
-                                           "all_quantity",
-                                           "num_sold",
-                                           "description_en",
-                                           "addon_available",
-                                           "addons",
-                                           "product_item_type",
-                                           "product_brand",
-                                           "product_attributes",
-                                           "variations_json",
-                                           "gallery_json",
-                                           "brand_json",
-                                           "display_price"}));
+        QCOMPARE(keysOf(row), productColumnNames());
         QCOMPARE(row["addon_available"].get<int>(), 1);
         QCOMPARE(row["product_brand"].get<std::string>(), std::string("5"));
         QCOMPARE(row["quantity"].get<std::string>(), std::string("5"));

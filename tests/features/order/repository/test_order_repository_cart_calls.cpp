@@ -1,7 +1,7 @@
-#include "core/api/api_client.h"
 #include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/services/api/api_client.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "order_repository_session.h"

@@ -1,6 +1,6 @@
+#include "core/json_fields/json_fields.h"
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/utils/app_routes.h"
-#include "core/utils/json_fields.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/order_controller.h"
 #include "features/order/models/staff_tables_response.h"

@@ -1,4 +1,4 @@
-#include "core/api/api_type.h"
+#include "core/services/api/api_type.h"
 
 QString apiTypeText(APIType type) {
     switch (type) {

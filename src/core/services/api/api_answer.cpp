@@ -1,6 +1,6 @@
-#include "core/api/api_answer.h"
+#include "core/services/api/api_answer.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/api_result.h"
+#include "core/services/api/api_result.h"
 
 #include <nlohmann/json.hpp>
 

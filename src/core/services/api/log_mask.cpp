@@ -1,6 +1,6 @@
-#include "core/api/log_mask.h"
+#include "core/services/api/log_mask.h"
 
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 #include <QRegularExpression>
 #include <QStringList>

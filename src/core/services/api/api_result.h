@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/api_failure.h"
-#include "core/api/api_success.h"
+#include "core/services/api/api_failure.h"
+#include "core/services/api/api_success.h"
 
 #include <variant>
 

@@ -1,4 +1,4 @@
-#include "core/api/network_access.h"
+#include "core/services/api/network_access.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/api_result.h"
-#include "core/api/api_type.h"
+#include "core/services/api/api_result.h"
+#include "core/services/api/api_type.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "core/api/api_client.h"
+#include "core/services/api/api_client.h"
 
-#include "core/api/api_log.h"
-#include "core/api/log_mask.h"
-#include "core/api/logging_interceptor.h"
-#include "core/api/network_access.h"
+#include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
-#include "core/utils/json_fields.h"
+#include "core/services/api/api_log.h"
+#include "core/services/api/log_mask.h"
+#include "core/services/api/logging_interceptor.h"
+#include "core/services/api/network_access.h"
 #include "core/utils/preferences/shared_pref.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "core/api/api_result.h"
+#include "core/services/api/api_result.h"
 
 const ApiFailure &ApiFailure::timedOut() {
     static const ApiFailure failure{timedOutStatus, QStringLiteral("Request timed out")};

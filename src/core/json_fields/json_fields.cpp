@@ -1,4 +1,4 @@
-#include "core/utils/json_fields.h"
+#include "core/json_fields/json_fields.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "core/api/plain_http.h"
+#include "core/services/api/plain_http.h"
 
-#include "core/api/network_access.h"
+#include "core/services/api/network_access.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "core/api/api_url.h"
+#include "core/services/api/api_url.h"
 
 #include "core/platform/app_settings.h"
 

@@ -1,3 +1,3 @@
-#include "core/api/api_log.h"
+#include "core/services/api/api_log.h"
 
 Q_LOGGING_CATEGORY(lcApi, "valdrin.api", QtInfoMsg)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/http_interceptor.h"
+#include "core/services/api/http_interceptor.h"
 
 #include <QString>
 

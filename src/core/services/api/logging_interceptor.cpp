@@ -1,4 +1,4 @@
-#include "core/api/logging_interceptor.h"
+#include "core/services/api/logging_interceptor.h"
 
 #include "core/services/session_service.h"
 #include "kit/task.h"
