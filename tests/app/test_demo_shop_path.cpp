@@ -93,7 +93,8 @@ class TestDemoShopPath : public QObject {
     }
 
     // Taps the card's add button once the card stands in the window: the grid still moves while the
-    // most-selling row arrives above it. A tap not made is tried again, so nothing is tapped twice.
+    // most-selling row arrives above it. A tap not made is tried again (with qWaitFor, which stops at the
+    // first made; QTRY_VERIFY would tap once more to check), so nothing is tapped twice.
     bool tapAdd(const QString &title) {
         QQuickItem *card = productCard(title);
         return card && m_screen.click(m_screen.item(QStringLiteral("add_btn"), card));
@@ -154,7 +155,7 @@ class TestDemoShopPath : public QObject {
 
     // A product with add-ons through its form, every add-on ticked.
     void addWithEveryAddon(const QString &title) {
-        QTRY_VERIFY(tapAdd(title));
+        QVERIFY(QTest::qWaitFor([&] { return tapAdd(title); }));
         QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
         QQuickItem *form = item("tabletAddonDialog");
         const auto extras = m_screen.visibleItems("addonChoiceRow", form);
@@ -167,7 +168,7 @@ class TestDemoShopPath : public QObject {
 
     void addPlain(const QString &title) {
         const int lines = order()->cartItems()->rowCount();
-        QTRY_VERIFY(tapAdd(title));
+        QVERIFY(QTest::qWaitFor([&] { return tapAdd(title); }));
         QTRY_COMPARE(order()->cartItems()->rowCount(), lines + 1);
     }
 
@@ -801,7 +802,7 @@ private slots:
                 DemoShop::boutiqueSlug);
         QTRY_COMPARE(home()->posName(), QStringLiteral("Demo Boutique"));
 
-        click(item("add_btn", productCard(QStringLiteral("Linen Shirt"))));
+        QVERIFY(QTest::qWaitFor([&] { return tapAdd(QStringLiteral("Linen Shirt")); }));
         QTRY_VERIFY(m_screen.shown("tabletGarmentVariationDialog"));
         QQuickItem *picker = item("tabletGarmentVariationDialog");
         // The swatches name their colour in capitals; the size cards by their name.

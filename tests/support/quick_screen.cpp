@@ -190,21 +190,9 @@ bool QuickScreen::click(QQuickItem *item) const {
     QPointer<QQuickItem> target = item;
     if (!target || !settle() || !target)
         return false;
-    // A target that still moves (a dialog opening, a row arriving above it) is tapped where it comes to
-    // rest, as a finger would; on a busy machine the move can outlast the first frame.
-    const auto place = [&target] { return target->mapRectToScene(target->boundingRect()); };
-    QRectF last = place();
-    for (int frame = 0; frame < 25; ++frame) {
-        QTest::qWait(20);
-        if (!target || !settle() || !target)
-            return false;
-        const QRectF now = place();
-        if (now == last)
-            break;
-        last = now;
-    }
-    const QPointF centre = last.center();
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     if (!QRectF(QPointF(0, 0), m_window->size()).contains(centre)) {
+        // A tap there reaches nothing: the caller looks for the target again instead.
         qWarning().noquote() << "QuickScreen: not tapping" << target->objectName() << "outside the window at"
                              << centre;
         return false;
