@@ -53,7 +53,7 @@ public:
             });
             co_await qCoro(this, &StepWait::done);
         }
-        co_return m_settled;
+        co_return bool(m_settled);
     }
 
 signals:

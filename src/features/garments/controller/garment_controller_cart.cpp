@@ -375,7 +375,8 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     m_cartCount = cart.count;
     setCurrentOrderId(cart.orderId.isEmpty() ? storedOrderId : cart.orderId);
     m_queue.clearBindings();
-    m_cartLines = garment_cart_rules::rebuildFromOrder(cart.lines, catalogueProductsOf(cart.lines), m_cartLines);
+    m_cartLines =
+        garment_cart_rules::rebuildFromOrder(cart.lines, catalogueProductsOf(cart.lines), m_cartLines);
     emit cartChanged();
 }
 
