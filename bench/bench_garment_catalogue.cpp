@@ -129,7 +129,8 @@ void BM_GarmentScan(benchmark::State &state) {
     // The last variation of the last product: the lookup walks the whole catalogue.
     const QString code = QStringLiteral("%1010").arg(garmentCount);
     QStringList barcodes;
-    for (const GarmentProductModel &product : controller.products())
+    for (const GarmentProductModel &product :
+         awaitTask(controller.repository().getCachedProducts(std::nullopt)))
         for (const GarmentVariationModel &variation : product.variations)
             barcodes.append(variation.barcode.value_or(QString()));
     double bare = 0;
@@ -160,7 +161,8 @@ BENCHMARK(BM_GarmentScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GarmentRebuild(benchmark::State &state) {
     GarmentController &controller = loadedController();
     QHash<qint64, GarmentProductModel> catalogue;
-    for (const GarmentProductModel &product : controller.products())
+    for (const GarmentProductModel &product :
+         awaitTask(controller.repository().getCachedProducts(std::nullopt)))
         catalogue.insert(product.id, product);
     QList<ProductModel> lines;
     for (int i = 0; i < 100; ++i) {

@@ -146,7 +146,7 @@ private slots:
         garments()->setSelectedCategoryId(3);
         home->changeTabIndex(0);
         QCOMPARE(garments()->selectedCategoryId(), 0);
-        QTRY_COMPARE(garments()->products().size(), qsizetype(m_catalogue->products.size()));
+        QTRY_COMPARE(garments()->productIds().size(), qsizetype(m_catalogue->products.size()));
     }
 
     // A code the engine does not know: its product is neither on the order screen (another category)
@@ -198,10 +198,10 @@ private slots:
         m_catalogue->products.push_back(demoGarment(901));
         awaitTask(order()->forceRefreshProducts());
         QCOMPARE(garments()->categories().size(), order()->categories().size());
-        QTRY_COMPARE(garments()->products().size(), qsizetype(m_catalogue->products.size()));
+        QTRY_COMPARE(garments()->productIds().size(), qsizetype(m_catalogue->products.size()));
         m_catalogue->products.push_back(demoGarment(902));
         awaitTask(order()->refreshProductsAfterOrder());
-        QTRY_COMPARE(garments()->products().size(), qsizetype(m_catalogue->products.size()));
+        QTRY_COMPARE(garments()->productIds().size(), qsizetype(m_catalogue->products.size()));
     }
 };
 

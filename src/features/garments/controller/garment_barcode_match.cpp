@@ -12,6 +12,14 @@ bool matches(const std::optional<QString> &candidate, const QString &code) {
     return scanned_code::matches(candidate, cleanCode(code));
 }
 
+QString matchKey(const std::optional<QString> &code) {
+    const QString cleaned = cleanCode(code);
+    qsizetype start = 0;
+    while (start < cleaned.size() && cleaned.at(start) == QLatin1Char('0'))
+        ++start;
+    return start == cleaned.size() ? cleaned : cleaned.mid(start);
+}
+
 namespace {
 
 // `cleaned` has been through cleanCode() already: the code is cleaned once for the whole walk.

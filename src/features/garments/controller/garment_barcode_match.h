@@ -20,6 +20,9 @@ QString cleanCode(const std::optional<QString> &code);
 // Equal once cleaned, or equal once both lose their leading zeros (a candidate of only zeros matches
 // only itself).
 bool matches(const std::optional<QString> &candidate, const QString &code);
+// What a code and every code it matches have in common: cleaned, without its leading zeros (a code of
+// only zeros keeps them); empty for a code that matches nothing.
+QString matchKey(const std::optional<QString> &code);
 // The product's variations first, each by barcode then SKU; then the product's own barcode, then its SKU.
 std::optional<Found> matchItem(const GarmentProductModel &product, const QString &code);
 // The first product of `products` that matches.

@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "core/utils/read_on_thread_pool.h"
 #include "features/garments/garments_log.h"
 #include "kit/signal_wait.h"
 #include "kit/task.h"
@@ -56,7 +57,7 @@ QCoro::Task<void> GarmentController::loadInitialData() {
         if (!alive)
             co_return;
         // The categories and the catalogue side by side (each task runs from its creation on); the mirror
-        // finds its lines' products in the catalogue, read on the database worker, so it comes after.
+        // comes after, so that it reads its lines' products from the downloaded catalogue.
         QCoro::Task<void> categories = loadCategories();
         QCoro::Task<void> products = loadProducts();
         co_await std::move(categories);
@@ -83,28 +84,14 @@ QCoro::Task<void> GarmentController::loadProducts() {
 QCoro::Task<void> GarmentController::_readProducts() {
     const kit::Liveness alive(this);
     setLoading(true);
-    // One read of the whole cache: the index of every product, and the selected category's share. Read
-    // beside the last read, an unchanged table gives that list back and nothing is built again.
-    QList<GarmentProductModel> cached = co_await m_repository->getCachedProductsBeside(m_wholeTable);
+    // Each row is packed on the database worker as it is read: no record of the catalogue is kept.
+    auto shown = std::make_shared<GarmentShownProducts>();
+    auto reading = m_repository->readCachedRows(m_selectedCategoryId,
+                                                [shown](const SqlRow &row) { shown->append(row); });
+    const bool read = co_await std::move(reading);
     if (!alive)
         co_return;
-    if (!cached.isSharedWith(m_wholeTable)) {
-        QHash<qint64, qsizetype> index;
-        index.reserve(cached.size());
-        for (qsizetype row = 0; row < cached.size(); ++row)
-            index.insert(cached.at(row).id, row);
-        m_rowOfId = std::move(index);
-        m_wholeTable = std::move(cached);
-    }
-    QList<GarmentProductModel> shown;
-    if (m_selectedCategoryId < 1) {
-        shown = m_wholeTable;
-    } else {
-        for (const GarmentProductModel &product : std::as_const(m_wholeTable))
-            if (product.categoryId == m_selectedCategoryId)
-                shown.append(product);
-    }
-    setProducts(std::move(shown), m_isSearching);
+    setProducts(read ? std::move(*shown) : GarmentShownProducts(), m_isSearching);
     setLoading(false);
 }
 
@@ -150,7 +137,7 @@ QCoro::Task<void> GarmentController::_performSearch() {
     const kit::Liveness alive(this);
     const QString query = m_searchQuery;
     if (query.isEmpty()) {
-        setProducts(m_products, false);
+        setProducts(m_shown, false);
         kit::spawn(loadProducts(), QStringLiteral("GarmentController.loadProducts error: "));
         co_return;
     }
@@ -159,7 +146,16 @@ QCoro::Task<void> GarmentController::_performSearch() {
     QList<GarmentProductModel> found = co_await m_repository->searchProducts(query);
     if (!alive)
         co_return;
-    setProducts(std::move(found), true);
+    auto packing = readOnThreadPool([found = std::move(found)] {
+        GarmentShownProducts packed;
+        for (const GarmentProductModel &product : found)
+            packed.append(product.toMap());
+        return packed;
+    });
+    GarmentShownProducts shown = co_await std::move(packing);
+    if (!alive)
+        co_return;
+    setProducts(std::move(shown), true);
     setLoading(false);
 }
 
@@ -176,8 +172,8 @@ void GarmentController::setError(const QString &key) {
     emit errorChanged();
 }
 
-void GarmentController::setProducts(QList<GarmentProductModel> products, bool searching) {
-    m_products = std::move(products);
+void GarmentController::setProducts(GarmentShownProducts shown, bool searching) {
+    m_shown = std::move(shown);
     m_isSearching = searching;
     emit productsChanged();
 }
@@ -187,19 +183,4 @@ void GarmentController::setCurrentOrderId(const QString &orderId) {
         return;
     m_currentOrderId = orderId;
     emit currentOrderIdChanged();
-}
-
-const GarmentProductModel *GarmentController::catalogueProduct(qint64 id) const {
-    const auto found = m_rowOfId.constFind(id);
-    return found == m_rowOfId.cend() ? nullptr : &m_wholeTable.at(*found);
-}
-
-QHash<qint64, GarmentProductModel>
-GarmentController::catalogueProductsOf(const QList<ProductModel> &lines) const {
-    QHash<qint64, GarmentProductModel> products;
-    for (const ProductModel &line : lines) {
-        if (const GarmentProductModel *product = catalogueProduct(line.id))
-            products.insert(line.id, *product);
-    }
-    return products;
 }

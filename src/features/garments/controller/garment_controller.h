@@ -2,6 +2,7 @@
 
 #include "core/services/garment_cart_access.h"
 #include "core/services/scanned_barcode_handler.h"
+#include "features/garments/controller/garment_shown_products.h"
 #include "features/garments/controller/garment_sync_queue.h"
 #include "features/garments/models/garment_cart_item.h"
 #include "features/garments/models/garment_product_model.h"
@@ -71,8 +72,11 @@ public:
 
     // One unit of the product, or of its variation, into the mirror and on its way to the back office.
     QCoro::Task<void> addToCart(GarmentProductModel product, std::optional<GarmentVariationModel> variation);
-    qint64 getMaxSelectableQuantity(const GarmentCartItem &line) const;
-    qint64 getMaxAvailableForCartItem(const GarmentCartItem &line) const;
+    // The line's stock by `stored`, the table's product of the line, else by the line's own product.
+    qint64 getMaxSelectableQuantity(const GarmentCartItem &line,
+                                    const std::optional<GarmentProductModel> &stored) const;
+    qint64 getMaxAvailableForCartItem(const GarmentCartItem &line,
+                                      const std::optional<GarmentProductModel> &stored) const;
 
     bool isLoading() const { return m_isLoading; }
     bool hasError() const { return m_hasError; }
@@ -83,7 +87,8 @@ public:
     QString baseWebsiteUrl() const { return m_baseWebsiteUrl; }
     QString userName() const { return m_userName; }
     const QList<CategoryModel> &categories() const { return m_categories; }
-    const QList<GarmentProductModel> &products() const { return m_products; }
+    // The products shown (the selected category's, or the search's), in their order.
+    const QList<qint64> &productIds() const { return m_shown.ids(); }
     const QList<GarmentCartItem> &cartLines() const { return m_cartLines; }
     int cartCount() const { return m_cartCount; }
     double subtotal() const { return m_subtotal; }
@@ -113,7 +118,7 @@ private:
     QCoro::Task<void> _performSearch();
     void setLoading(bool loading);
     void setError(const QString &key);
-    void setProducts(QList<GarmentProductModel> products, bool searching);
+    void setProducts(GarmentShownProducts shown, bool searching);
     void setCurrentOrderId(const QString &orderId);
 
     // The mirror.
@@ -132,9 +137,6 @@ private:
     void _recalcTotals();
     void _resetCartSyncState();
     void _completeSync();
-    const GarmentProductModel *catalogueProduct(qint64 id) const;
-    // The catalogue's products of the order lines, by id.
-    QHash<qint64, GarmentProductModel> catalogueProductsOf(const QList<ProductModel> &lines) const;
     static OrderCartView *orderController();
 
     std::unique_ptr<GarmentRepositoryImpl> m_repository;
@@ -143,13 +145,9 @@ private:
     QString m_errorMessage;
     QList<CategoryModel> m_categories;
     int m_selectedCategoryId = 0;
-    QList<GarmentProductModel> m_products;
-    // The row of every cached product in m_wholeTable, by id, whatever the category or search in
-    // force: the mirror's lines keep their products and stock limits while the shown list is filtered.
-    // Rows, not copies: a copy of each product would hold a second catalogue.
-    QHash<qint64, qsizetype> m_rowOfId;
-    // The whole cache as last read, newest first.
-    QList<GarmentProductModel> m_wholeTable;
+    // What the scan finds among; the mirror's products and stock limits are read from the table when
+    // they are needed, whatever the category or search in force.
+    GarmentShownProducts m_shown;
     // Reads of the whole table one at a time: reloads asked for meanwhile (a tab change, a saved product,
     // a sale) share one more read instead of each building the catalogue again beside the others.
     kit::CoalescedRuns m_productsLoad{[this] { return _readProducts(); }};

@@ -88,9 +88,9 @@ int GarmentController::_findCartItem(qint64 productId,
     return -1;
 }
 
-qint64 GarmentController::getMaxSelectableQuantity(const GarmentCartItem &line) const {
-    const GarmentProductModel *known = catalogueProduct(line.product.id);
-    const GarmentProductModel &product = known ? *known : line.product;
+qint64 GarmentController::getMaxSelectableQuantity(const GarmentCartItem &line,
+                                                   const std::optional<GarmentProductModel> &stored) const {
+    const GarmentProductModel &product = stored ? *stored : line.product;
     if (!line.variation) {
         if (product.isQtyNotTracked())
             return untrackedStock;
@@ -111,8 +111,9 @@ qint64 GarmentController::getMaxSelectableQuantity(const GarmentCartItem &line) 
     return variation.quantity < 1 ? 0 : variation.quantity;
 }
 
-qint64 GarmentController::getMaxAvailableForCartItem(const GarmentCartItem &line) const {
-    const qint64 max = getMaxSelectableQuantity(line);
+qint64 GarmentController::getMaxAvailableForCartItem(const GarmentCartItem &line,
+                                                     const std::optional<GarmentProductModel> &stored) const {
+    const qint64 max = getMaxSelectableQuantity(line, stored);
     if (max >= untrackedStock)
         return untrackedStock;
     QList<const GarmentCartItem *> same;
@@ -143,12 +144,16 @@ QCoro::Task<void> GarmentController::addToCart(GarmentProductModel product,
         _addToCartLocally(product, variation);
         co_return;
     }
+    const kit::Liveness alive(this);
+    const std::optional<GarmentProductModel> stored = co_await m_repository->getCachedProduct(product.id);
+    if (!alive)
+        co_return;
     const int index = _findCartItem(product.id, variation);
     const qint64 current = index >= 0 ? m_cartLines[index].quantity : 0;
     const GarmentCartItem probe =
         index >= 0 ? m_cartLines[index] : GarmentCartItem{product, variation, 1, std::nullopt};
-    if (current + 1 > getMaxAvailableForCartItem(probe)) {
-        showOutOfStock(product.localizedTitle(), getMaxSelectableQuantity(probe));
+    if (current + 1 > getMaxAvailableForCartItem(probe, stored)) {
+        showOutOfStock(product.localizedTitle(), getMaxSelectableQuantity(probe, stored));
         co_return;
     }
     qint64 key = 0;
@@ -368,6 +373,13 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     if (!order || version != m_cartVersion || _hasPendingCartSync())
         co_return;
     const OrderCartView::Snapshot cart = order->cartSnapshot();
+    QList<qint64> lineProducts;
+    for (const ProductModel &line : cart.lines)
+        lineProducts.append(line.id);
+    auto reading = m_repository->getCachedProductsWithIds(std::move(lineProducts));
+    const QHash<qint64, GarmentProductModel> products = co_await std::move(reading);
+    if (!alive || version != m_cartVersion || _hasPendingCartSync())
+        co_return;
     m_total = cart.total;
     m_subtotal = cart.subtotal;
     m_discount = cart.discount;
@@ -375,8 +387,7 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     m_cartCount = cart.count;
     setCurrentOrderId(cart.orderId.isEmpty() ? storedOrderId : cart.orderId);
     m_queue.clearBindings();
-    m_cartLines =
-        garment_cart_rules::rebuildFromOrder(cart.lines, catalogueProductsOf(cart.lines), m_cartLines);
+    m_cartLines = garment_cart_rules::rebuildFromOrder(cart.lines, products, m_cartLines);
     emit cartChanged();
 }
 

@@ -11,9 +11,7 @@ QCoro::Task<bool> GarmentController::processScannedBarcode(QString code, bool) {
     if (trimmed.isEmpty())
         co_return false;
     const kit::Liveness alive(this);
-    // The list as it stands now: a load that ends meanwhile replaces the controller's, not this one.
-    const QList<GarmentProductModel> loaded = m_products;
-    std::optional<garment_barcode_match::Found> found = garment_barcode_match::firstMatch(loaded, trimmed);
+    std::optional<garment_barcode_match::Found> found = m_shown.firstMatch(trimmed);
     const ConnectivityService *connectivity = ConnectivityService::to();
     if (!found && (!connectivity || connectivity->isOnline())) {
         const QList<GarmentProductModel> results = co_await m_repository->searchProducts(trimmed);

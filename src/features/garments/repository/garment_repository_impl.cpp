@@ -286,6 +286,59 @@ GarmentRepositoryImpl::getCachedProductsBeside(QList<GarmentProductModel> previo
     co_return {};
 }
 
+QCoro::Task<bool> GarmentRepositoryImpl::readCachedRows(std::optional<qint64> categoryId,
+                                                        std::function<void(const SqlRow &)> take) {
+    auto error = std::make_shared<QString>();
+    try {
+        const std::optional<qint64> filter = categoryId && *categoryId > 0 ? categoryId : std::nullopt;
+        auto reading = m_database.readAllProducts(filter, std::nullopt, std::nullopt,
+                                                  [error, take = std::move(take)](const SqlColumns &columns) {
+                                                      if (!error->isEmpty())
+                                                          return;
+                                                      try {
+                                                          take(columns.row());
+                                                      } catch (const std::exception &failure) {
+                                                          *error = errorText(failure);
+                                                      }
+                                                  });
+        co_await std::move(reading);
+    } catch (const std::exception &failure) {
+        *error = errorText(failure);
+    }
+    if (error->isEmpty())
+        co_return true;
+    qCWarning(lcGarments).noquote() << "GarmentRepo.readCachedRows error: " + *error;
+    co_return false;
+}
+
+QCoro::Task<std::optional<GarmentProductModel>> GarmentRepositoryImpl::getCachedProduct(qint64 id) {
+    try {
+        const std::optional<SqlRow> row = co_await m_database.getProductById(id);
+        if (row)
+            co_return GarmentProductModel::fromMap(*row);
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.getCachedProduct error: ", error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QHash<qint64, GarmentProductModel>>
+GarmentRepositoryImpl::getCachedProductsWithIds(QList<qint64> ids) {
+    try {
+        auto read = std::make_shared<GarmentRowsRead>();
+        auto reading = m_database.readProductsWithIds(std::vector<std::int64_t>(ids.cbegin(), ids.cend()),
+                                                      readGarmentsInto(read));
+        co_await std::move(reading);
+        QHash<qint64, GarmentProductModel> products;
+        for (GarmentProductModel &product : takeGarments(*read))
+            products.insert(product.id, std::move(product));
+        co_return products;
+    } catch (const std::exception &error) {
+        logFailure("GarmentRepo.getCachedProductsWithIds error: ", error);
+    }
+    co_return {};
+}
+
 QCoro::Task<QList<CategoryModel>> GarmentRepositoryImpl::fetchCategories() {
     const kit::Liveness alive(this);
     std::optional<QList<CategoryModel>> fetched;

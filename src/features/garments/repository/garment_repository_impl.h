@@ -6,12 +6,14 @@
 #include "features/garments/repository/garment_add_request.h"
 #include "features/order/models/category_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class DatabaseHelper;
@@ -33,6 +35,15 @@ public:
     // Every cached product, read beside `previous`, the list this gave before: when the table holds
     // just those products, `previous` itself, so an unchanged table builds no second list.
     QCoro::Task<QList<GarmentProductModel>> getCachedProductsBeside(QList<GarmentProductModel> previous);
+    // The rows getCachedProducts reads, each handed to `take` on the database worker as it is read, so
+    // no list of records is built; false, logged, when the read or a `take` fails.
+    QCoro::Task<bool> readCachedRows(std::optional<qint64> categoryId,
+                                     std::function<void(const SqlRow &)> take);
+    // The cached product, read now; none when the table does not hold it or it cannot be read.
+    QCoro::Task<std::optional<GarmentProductModel>> getCachedProduct(qint64 id);
+    // The cached products with these ids, by id; those the table does not hold are left out, and a
+    // failed read gives none.
+    QCoro::Task<QHash<qint64, GarmentProductModel>> getCachedProductsWithIds(QList<qint64> ids);
     QCoro::Task<QList<CategoryModel>> fetchCategories();
     QCoro::Task<QList<CategoryModel>> getCachedCategories();
     // The back office's matches, else the cached products whose title holds the text.

@@ -1,5 +1,6 @@
 #include "features/garments/controller/garment_barcode_match.h"
 #include "features/garments/controller/garment_cart_rules.h"
+#include "features/garments/controller/garment_shown_products.h"
 #include "features/garments/controller/garment_sync_queue.h"
 
 #include <QTest>
@@ -216,11 +217,22 @@ private slots:
                                          << "0" << false;
         QTest::newRow("identifier of one character") << "a12"
                                                      << "]a12" << false;
+        QTest::newRow("leading zeros on both sides") << "0077"
+                                                     << "077" << true;
+        QTest::newRow("zeros before another digit") << "0070"
+                                                    << "7" << false;
+        QTest::newRow("zeros only against a digit") << "000"
+                                                    << "0001" << false;
+        QTest::newRow("empty code") << "77"
+                                    << "  " << false;
     }
     void codesMatch() {
         QFETCH(QString, candidate);
         QFETCH(QString, code);
         QTEST(garment_barcode_match::matches(candidate, code), "matches");
+        // Codes that match share their key, and only those.
+        const QString key = garment_barcode_match::matchKey(candidate);
+        QTEST(!key.isEmpty() && key == garment_barcode_match::matchKey(code), "matches");
     }
 
     // The first product that matches at all wins; within it, variations by barcode then SKU, then the
@@ -257,6 +269,69 @@ private slots:
         QVERIFY(found);
         QTEST(found->product.id, "product");
         QTEST(found->variation ? found->variation->variationId : 0, "variation");
+    }
+
+    // The packed list finds what the list of records finds, whatever the category of the code.
+    void shownProductsFindAsTheListDoes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("variation barcode") << "B-1";
+        QTest::newRow("variation sku, other letter case") << "s-2";
+        QTest::newRow("product barcode, first in stock") << "P-50";
+        QTest::newRow("key held by two products") << "SHARED";
+        QTest::newRow("product without variations") << "P-51";
+        QTest::newRow("padded code, the first product holding it") << "77";
+        QTest::newRow("symbology and zeros") << "]C1000077";
+        QTest::newRow("zeros only, same") << "000";
+        QTest::newRow("zeros only, fewer") << "00";
+        QTest::newRow("unknown") << "P-99";
+        QTest::newRow("blank") << " ";
+    }
+    void shownProductsFindAsTheListDoes() {
+        QFETCH(QString, code);
+        GarmentProductModel first;
+        first.id = 50;
+        first.title = QStringLiteral("Shirt");
+        first.productType = QStringLiteral("variation");
+        first.barcodeItem = QStringLiteral("P-50");
+        first.skuNo = QStringLiteral("SKU-50");
+        first.price = 4.5;
+        GarmentVariationModel soldOut = variation(11, QStringLiteral("SHARED"), {}, 0);
+        soldOut.barcode = QStringLiteral("B-1");
+        GarmentVariationModel second = variation(
+            12, QStringLiteral("S-2"), {attribute(3, QStringLiteral("Colour"), 9, QStringLiteral("Navy"))});
+        first.variations = {soldOut, second};
+        GarmentProductModel other;
+        other.id = 51;
+        other.title = QStringLiteral("Belt");
+        other.barcodeItem = QStringLiteral("P-51");
+        other.skuNo = QStringLiteral("SHARED");
+        GarmentProductModel padded;
+        padded.id = 52;
+        padded.title = QStringLiteral("Scarf");
+        padded.barcodeItem = QStringLiteral("0077");
+        GarmentProductModel bare = padded;
+        bare.id = 53;
+        bare.barcodeItem = QStringLiteral("77");
+        GarmentProductModel zeros = padded;
+        zeros.id = 54;
+        zeros.barcodeItem = QStringLiteral("000");
+        const QList<GarmentProductModel> list = {first, other, padded, bare, zeros};
+        GarmentShownProducts shown;
+        for (const GarmentProductModel &product : list)
+            shown.append(product.toMap());
+        QCOMPARE(shown.ids(), QList<qint64>({50, 51, 52, 53, 54}));
+
+        const auto expected = garment_barcode_match::firstMatch(list, code);
+        const auto found = shown.firstMatch(code);
+        QCOMPARE(found.has_value(), expected.has_value());
+        if (!expected)
+            return;
+        QCOMPARE(found->product.id, expected->product.id);
+        QCOMPARE(found->product.title, expected->product.title);
+        QCOMPARE(found->product.price, expected->product.price);
+        QCOMPARE(found->product.barcodeItem, expected->product.barcodeItem);
+        QCOMPARE(found->product.variations, expected->product.variations);
+        QCOMPARE(found->variation, expected->variation);
     }
 };
 

@@ -107,11 +107,9 @@ class TestGarmentController : public QObject {
         m_office->clearRequests();
     }
 
+    // The product as the table holds it.
     GarmentProductModel loaded(qint64 id) {
-        for (const GarmentProductModel &product : m_garments->products())
-            if (product.id == id)
-                return product;
-        return {};
+        return awaitTask(m_garments->repository().getCachedProduct(id)).value_or(GarmentProductModel());
     }
 
     void scan(const QString &code) { QVERIFY(awaitTask(m_garments->processScannedBarcode(code, false))); }
@@ -164,7 +162,7 @@ private slots:
         QCOMPARE(m_office->requests(categoriesPath).size(), 1);
         QCOMPARE(m_office->requests(loadCartPath).size(), 1);
         QCOMPARE(m_garments->currentOrderId(), QStringLiteral("6021"));
-        QCOMPARE(m_garments->products().size(), 2);
+        QCOMPARE(m_garments->productIds().size(), 2);
         QCOMPARE(m_garments->categories().size(), 1);
         QVERIFY(!m_garments->hasError());
     }
@@ -184,7 +182,7 @@ private slots:
         m_garments->setSearchQuery(QString());
         clock.advance(500ms);
         QTRY_VERIFY(!m_garments->isSearching());
-        QTRY_COMPARE(m_garments->products().size(), 2);
+        QTRY_COMPARE(m_garments->productIds().size(), 2);
     }
 
     void scansWhileTheFirstAddIsHeldBecomeOneUpdate() {
@@ -310,7 +308,7 @@ private slots:
         startGarments();
         m_garments->setSelectedCategoryId(999);
         awaitTask(m_garments->loadProducts());
-        QVERIFY(m_garments->products().isEmpty());
+        QVERIFY(m_garments->productIds().isEmpty());
         // The back office answers a search with a product that does not carry the code.
         m_office->respond("GET", productsPath, [](const FakeBackOffice::Request &) {
             return Reply::json({{"products", Json::array({FakeCatalogueBackOffice::garmentProduct(41)})}});
@@ -321,6 +319,72 @@ private slots:
         QVERIFY(awaitTask(m_garments->processScannedBarcode(QStringLiteral("4102"), false)));
         QCOMPARE(m_garments->cartLines()[0].variation->variationId, 4102);
         QVERIFY(!awaitTask(m_garments->processScannedBarcode(QStringLiteral("   "), false)));
+    }
+
+    // Offline, so the back office's search cannot answer: the scan finds the code among the shown
+    // products alone, down to the last page, and after the table lost the product.
+    void offlineScanFindsAnyShownProduct_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("lostFromTable");
+        QTest::addColumn<qint64>("variation");
+        QTest::addColumn<QString>("sku");
+        QTest::newRow("variation barcode of the last product")
+            << "1003" << false << qint64(1003) << "SKU-10-3";
+        QTest::newRow("variation sku of the first") << "sku-60-2" << false << qint64(6002) << "SKU-60-2";
+        QTest::newRow("product barcode, first variation") << "35" << false << qint64(3501) << "SKU-35-1";
+        QTest::newRow("symbology and zeros") << "]C1002503" << false << qint64(2503) << "SKU-25-3";
+        QTest::newRow("product the table lost") << "4402" << true << qint64(4402) << "SKU-44-2";
+    }
+    void offlineScanFindsAnyShownProduct() {
+        QFETCH(QString, code);
+        QFETCH(bool, lostFromTable);
+        m_catalogue->setGarments(10, 60, 3);
+        startEngine();
+        startGarments();
+        QCOMPARE(m_garments->productIds().size(), 51);
+        if (lostFromTable)
+            awaitTask(db().deleteProduct(44));
+        m_network->sendEvent(ConnectivityResult{ConnectionKind::none});
+        QTRY_VERIFY(!ConnectivityService::to()->isOnline());
+        scan(code);
+        QCOMPARE(m_garments->cartLines().size(), 1);
+        const GarmentCartItem &line = m_garments->cartLines()[0];
+        QTEST(line.variation->variationId, "variation");
+        QCOMPARE(line.product.id, line.variation->variationId / 100);
+        QCOMPARE(line.unitPrice(), 2.5);
+        QTRY_COMPARE(awaitTask(db().getOfflineCartActions()).size(), size_t(1));
+        const SqlRow row = awaitTask(db().getOfflineCartActions())[0];
+        QTEST(QString::fromStdString(row["variation_sku"].get<std::string>()), "sku");
+        QCOMPARE(row["product_id"], Json(line.product.id));
+        QVERIFY(m_office->requests().isEmpty());
+        QVERIFY(!awaitTask(m_garments->processScannedBarcode(QStringLiteral("9999"), false)));
+    }
+
+    // The mirror takes its lines' products from the table as the last download left it: a variation
+    // the back office changed since the first read shows its new SKU and stock once the catalogue is
+    // read again.
+    void mirrorTakesTheReloadedVariations() {
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("6021")));
+        m_catalogue->products = {FakeCatalogueBackOffice::garmentProduct(40, 3)};
+        Json reply = cartReply(1);
+        reply["cart_items"][0]["variation_id"] = 4003;
+        m_office->respond("GET", loadCartPath,
+                          [reply](const FakeBackOffice::Request &) { return Reply::json(reply); });
+        startEngine();
+        startGarments();
+        QCOMPARE(m_garments->cartLines().size(), 1);
+        QCOMPARE(m_garments->cartLines()[0].variation->sku, QStringLiteral("SKU-40-3"));
+        Json changed = FakeCatalogueBackOffice::garmentProduct(40, 3);
+        changed["variations"]["variations"][2]["sku"] = "SKU-40-3-B";
+        changed["variations"]["variations"][2]["quantity"] = 2;
+        m_catalogue->products = {changed};
+        awaitTask(m_garments->loadInitialData());
+        QCOMPARE(m_garments->cartLines().size(), 1);
+        const GarmentCartItem &line = m_garments->cartLines()[0];
+        QCOMPARE(line.variation->variationId, 4003);
+        QCOMPARE(line.variation->sku, QStringLiteral("SKU-40-3-B"));
+        QCOMPARE(line.variation->quantity, 2);
+        QCOMPARE(line.product.variations[2].sku, QStringLiteral("SKU-40-3-B"));
     }
 
     void closingReleasesTheWaiters() {
