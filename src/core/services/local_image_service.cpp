@@ -144,42 +144,42 @@ QCoro::Task<void> LocalImageService::queueMissingImages(QStringList addresses, Q
     // frame: the pool does it, and only the pictures still missing come back, in the order asked.
     // Without a folder nothing can be kept, and an address that resolves to no web address cannot
     // be fetched: neither is queued.
-    QFuture<QList<QPair<QString, QString>>> checking =
-        QtConcurrent::run([addresses = std::move(addresses), baseAddress, folder = m_cacheFolder] {
-            QList<QPair<QString, QString>> missing;
-            if (folder.isEmpty())
-                return missing;
-            const QDir cache(folder);
-            for (const QString &address : addresses) {
-                if (address.trimmed().isEmpty() ||
-                    !resolveFullUrl(address, baseAddress).startsWith(QLatin1String("http")))
-                    continue;
-                const QString name = getFileName(address);
-                if (!holdsPicture(cache.filePath(name)))
-                    missing.append({address, name});
-            }
+    QFuture<QList<QByteArray>> checking = QtConcurrent::run([addresses = std::move(addresses), baseAddress,
+                                                             folder = m_cacheFolder] {
+        QList<QByteArray> missing;
+        if (folder.isEmpty())
             return missing;
-        });
-    const QList<QPair<QString, QString>> missing = co_await checking;
+        const QDir cache(folder);
+        for (const QString &address : addresses) {
+            const QString trimmed = address.trimmed();
+            if (trimmed.isEmpty() || !resolveFullUrl(trimmed, baseAddress).startsWith(QLatin1String("http")))
+                continue;
+            if (!holdsPicture(cache.filePath(getFileName(trimmed))))
+                missing.append(trimmed.toUtf8());
+        }
+        return missing;
+    });
+    QList<QByteArray> missing = co_await checking;
     if (!alive)
         co_return;
-    for (const auto &[address, name] : missing)
-        enqueue(address, baseAddress, name, false);
+    for (QByteArray &address : missing)
+        enqueue(std::move(address), baseAddress, false);
+    missing.clear();
     processQueue();
 }
 
 void LocalImageService::queueImageDownload(const QString &address, const QString &baseAddress) {
-    if (address.trimmed().isEmpty() || isImageCachedLocally(address))
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty() || isImageCachedLocally(trimmed))
         return;
-    enqueue(address, baseAddress, getFileName(address), true);
+    enqueue(trimmed.toUtf8(), baseAddress, true);
 }
 
-void LocalImageService::enqueue(const QString &address, const QString &baseAddress, const QString &name,
-                                bool startNow) {
-    if (m_closed || m_pendingNames.contains(name))
+void LocalImageService::enqueue(QByteArray address, const QString &baseAddress, bool startNow) {
+    if (m_closed || m_pending.contains(address))
         return;
-    m_pendingNames.insert(name);
-    m_queue.append(DownloadTask{address, baseAddress, name});
+    m_pending.insert(address);
+    m_queue.push_back(DownloadTask{std::move(address), baseAddress});
     if (startNow)
         processQueue();
 }
@@ -189,20 +189,22 @@ void LocalImageService::processQueue() {
     if (m_processing)
         return;
     m_processing = true;
-    while (!m_closed && m_inFlight < maxParallelDownloads && !m_queue.isEmpty()) {
+    while (!m_closed && m_inFlight < maxParallelDownloads && !m_queue.empty()) {
         ++m_inFlight;
-        kit::spawn(runDownload(m_queue.takeFirst()), QStringLiteral("⚠️ LocalImageService:"));
+        DownloadTask next = std::move(m_queue.front());
+        m_queue.pop_front();
+        kit::spawn(runDownload(std::move(next)), QStringLiteral("⚠️ LocalImageService:"));
     }
     m_processing = false;
 }
 
 QCoro::Task<void> LocalImageService::runDownload(DownloadTask task) {
     const kit::Liveness alive(this);
-    co_await downloadAndSaveImage(task.address, task.baseAddress);
+    co_await downloadAndSaveImage(QString::fromUtf8(task.address), task.baseAddress);
     if (!alive)
         co_return;
     --m_inFlight;
-    m_pendingNames.remove(task.fileName);
+    m_pending.remove(task.address);
     processQueue();
 }
 
@@ -263,6 +265,6 @@ std::optional<QString> LocalImageService::saveDownload(const QString &finalPath,
 
 void LocalImageService::onClose() {
     m_closed = true;
-    m_queue.clear();
-    m_pendingNames.clear();
+    m_queue = {};
+    m_pending = {};
 }

@@ -2,7 +2,7 @@
 
 #include "kit/controller.h"
 
-#include <QList>
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <deque>
 #include <optional>
 
 // Local copies of product images, so that the catalogue shows them without the network. Images are
@@ -48,15 +49,16 @@ public:
     void onClose() override;
 
 private:
+    // What a download needs: the address, trimmed and in UTF-8 (a catalogue queues tens of thousands),
+    // and the base a relative one resolves against, shared by every picture of a sync.
     struct DownloadTask {
-        QString address;
+        QByteArray address;
         QString baseAddress;
-        QString fileName;
     };
 
     QCoro::Task<void> queueMissingImages(QStringList addresses, QString baseAddress);
-    // `name` is the address's file name, already known to the caller.
-    void enqueue(const QString &address, const QString &baseAddress, const QString &name, bool startNow);
+    // `address` is trimmed already.
+    void enqueue(QByteArray address, const QString &baseAddress, bool startNow);
     void processQueue();
     QCoro::Task<void> runDownload(DownloadTask task);
     std::optional<QString> saveDownload(const QString &finalPath, const QByteArray &body,
@@ -64,8 +66,11 @@ private:
 
     QString m_cacheFolder;
     int m_inFlight = 0;
-    QList<DownloadTask> m_queue;
-    QSet<QString> m_pendingNames;
+    // Taken from the front, so what has been started is let go of at once.
+    std::deque<DownloadTask> m_queue;
+    // The addresses queued or being fetched, sharing the queue's bytes: one trimmed address is one
+    // file name, so a picture is never fetched twice at once.
+    QSet<QByteArray> m_pending;
     std::chrono::milliseconds m_downloadTimeout = defaultDownloadTimeout;
     bool m_processing = false;
     bool m_closed = false;

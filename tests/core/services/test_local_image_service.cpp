@@ -398,6 +398,61 @@ private slots:
         QCOMPARE(m_office->requests().size(), 2);
     }
 
+    // A sync hands over the pictures of both catalogues, so most twice, some with blanks around: each
+    // picture is asked for once, and the ones the back office fails (an error, a refusal to serve more, a
+    // lost connection, a hang, an error page as a picture) hold up none of the rest. Once all have ended none
+    // is left pending, so the next sync asks again for the failed ones alone.
+    void aSyncFetchesEachPictureOnceAndGoesOnPastFailures() {
+        m_images->setDownloadTimeout(std::chrono::milliseconds(300));
+        const QList<QPair<QString, FakeBackOffice::Reply>> pictures = {
+            {"img/f1.png", FakeBackOffice::Reply::status(500)},
+            {"img/ok1.png", FakeBackOffice::Reply::text(pngBytes(), "image/png")},
+            {"img/f2.png", FakeBackOffice::Reply::status(429)},
+            {"img/ok2.png", FakeBackOffice::Reply::text(pngBytes(Qt::red), "image/png")},
+            {"img/f4.png", FakeBackOffice::Reply::text(pngBytes(), "image/png").held()},
+            {"img/f5.png", FakeBackOffice::Reply::text("<html>error</html>", "image/png")},
+            {"img/ok3.png", FakeBackOffice::Reply::text(pngBytes(Qt::blue), "image/png")},
+        };
+        QStringList addresses;
+        for (const auto &[address, reply] : pictures) {
+            m_office->script("GET", QLatin1Char('/') + address, reply);
+            addresses.append(address);
+        }
+        QStringList twice = addresses;
+        twice.append(QStringLiteral(" img/ok1.png "));
+        twice.append(QStringLiteral("img/f1.png"));
+        twice += addresses;
+        m_images->syncProductImages(twice, m_office->baseUrl());
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->requests().size(), pictures.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_images->downloadsInFlight(), 0, 10000);
+        QCOMPARE(m_images->queuedDownloads(), 0);
+        QStringList asked;
+        for (const auto &request : m_office->requests())
+            asked.append(request.path.mid(1));
+        asked.sort();
+        QStringList expected = addresses;
+        expected.sort();
+        QCOMPARE(asked, expected);
+        QStringList failed;
+        for (const QString &address : std::as_const(addresses)) {
+            QCOMPARE(m_images->isImageCachedLocally(address), address.startsWith(QLatin1String("img/ok")));
+            if (!address.startsWith(QLatin1String("img/ok")))
+                failed.append(address);
+        }
+        m_office->releaseAll();
+        m_office->clearRequests();
+        m_images->syncProductImages(addresses, m_office->baseUrl());
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->requests().size(), failed.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_images->downloadsInFlight(), 0, 10000);
+        asked.clear();
+        for (const auto &request : m_office->requests())
+            asked.append(request.path.mid(1));
+        asked.sort();
+        failed.sort();
+        QCOMPARE(asked, failed);
+        m_office->releaseAll();
+    }
+
     void closingEmptiesTheQueueAndKeepsNothingThatArrivesLater() {
         for (int i = 1; i <= 4; ++i)
             m_office->script("GET", QStringLiteral("/img/c%1.png").arg(i),
