@@ -181,6 +181,16 @@ GarmentRepositoryImpl::GarmentRepositoryImpl(DatabaseHelper &database, QObject *
 
 QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int page) {
     const kit::Liveness alive(this);
+    std::optional<QList<GarmentProductModel>> fetched = co_await _fetchPage(page);
+    if (!alive)
+        co_return {};
+    if (!fetched)
+        co_return co_await getCachedProducts(std::nullopt);
+    co_return std::move(*fetched);
+}
+
+QCoro::Task<std::optional<QList<GarmentProductModel>>> GarmentRepositoryImpl::_fetchPage(int page) {
+    const kit::Liveness alive(this);
     const QString url = ApiUrl::of(productsPath, {{QStringLiteral("page"), QString::number(page)}});
     std::optional<GarmentPage> fetched;
     try {
@@ -196,11 +206,11 @@ QCoro::Task<QList<GarmentProductModel>> GarmentRepositoryImpl::fetchProducts(int
         fetched.reset();
     }
     if (!alive)
-        co_return {};
+        co_return std::nullopt;
     m_hasMore = fetched && fetched->hasNextPage;
     m_usedCacheFallback = !fetched;
     if (!fetched)
-        co_return co_await getCachedProducts(std::nullopt);
+        co_return std::nullopt;
     co_await _cacheProducts(std::move(fetched->rows));
     co_return std::move(fetched->products);
 }
@@ -209,21 +219,22 @@ QCoro::Task<void> GarmentRepositoryImpl::syncAllProducts() {
     const kit::Liveness alive(this);
     try {
         // Only what the prune and the pictures need is kept of each page: a whole catalogue of
-        // products held until the last page would be the largest thing the program holds.
+        // products held until the last page would be the largest thing the program holds. A page
+        // that cannot be had ends the sync without reading the cache in its place.
         QList<qint64> ids;
         QStringList imageAddresses;
         for (int page = 1;; ++page) {
-            QList<GarmentProductModel> products = co_await fetchProducts(page);
+            std::optional<QList<GarmentProductModel>> fetched = co_await _fetchPage(page);
             if (!alive)
                 co_return;
-            if (m_usedCacheFallback) {
+            if (!fetched) {
                 qCWarning(lcGarments).noquote()
                     << "GarmentRepo.syncAllProducts: cache fallback, aborting sync.";
                 co_return;
             }
-            if (products.isEmpty())
+            if (fetched->isEmpty())
                 break;
-            for (const GarmentProductModel &product : std::as_const(products)) {
+            for (const GarmentProductModel &product : std::as_const(*fetched)) {
                 ids.append(product.id);
                 appendImageAddresses(imageAddresses, product);
             }

@@ -91,6 +91,8 @@ private:
     static QueuedRow readRow(const SqlRow &row);
     static ReplayStep stepOf(ApiAnswer answer);
 
+    // The page, cached; none when it cannot be had.
+    QCoro::Task<std::optional<QList<GarmentProductModel>>> _fetchPage(int page);
     QCoro::Task<CallOutcome> _sendAdd(GarmentAddRequest add);
     // A quantity update, or without a quantity a removal, live or replayed.
     QCoro::Task<bool> _cartEdit(QString cartItemId, QString orderId, std::optional<QString> quantity,
