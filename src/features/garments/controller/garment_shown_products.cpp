@@ -34,9 +34,12 @@ void GarmentShownProducts::append(const Json &row) {
     Json values = Json::array();
     for (const char *column : soldColumns)
         values.push_back(json_fields::member(row, column));
+    // Bytes that are no UTF-8 read as U+FFFD, as the record's texts read them.
+    QByteArray packed =
+        QByteArray::fromStdString(values.dump(-1, ' ', false, Json::error_handler_t::replace));
     const qsizetype at = m_ids.size();
     m_ids.append(product.id);
-    m_packed.append(QByteArray::fromStdString(values.dump()));
+    m_packed.append(std::move(packed));
     const auto index = [this, at](const std::optional<QString> &code) {
         const QString key = garment_barcode_match::matchKey(code);
         if (key.isEmpty())
