@@ -377,9 +377,16 @@ QCoro::Task<void> GarmentController::_syncCartFromOrder() {
     for (const ProductModel &line : cart.lines)
         lineProducts.append(line.id);
     auto reading = m_repository->getCachedProductsWithIds(std::move(lineProducts));
-    const QHash<qint64, GarmentProductModel> products = co_await std::move(reading);
+    QHash<qint64, GarmentProductModel> products = co_await std::move(reading);
     if (!alive || version != m_cartVersion || _hasPendingCartSync())
         co_return;
+    // A product the table has lost since the catalogue was read keeps its line, as the scan sold it.
+    for (const ProductModel &line : cart.lines) {
+        if (products.contains(line.id))
+            continue;
+        if (std::optional<GarmentProductModel> shown = m_shown.product(line.id))
+            products.insert(line.id, std::move(*shown));
+    }
     m_total = cart.total;
     m_subtotal = cart.subtotal;
     m_discount = cart.discount;

@@ -66,6 +66,13 @@ GarmentProductModel GarmentShownProducts::unpacked(qsizetype at) const {
     return GarmentProductModel::fromMap(row);
 }
 
+std::optional<GarmentProductModel> GarmentShownProducts::product(qint64 id) const {
+    const qsizetype at = m_ids.indexOf(id);
+    if (at < 0)
+        return std::nullopt;
+    return unpacked(at);
+}
+
 std::optional<garment_barcode_match::Found> GarmentShownProducts::firstMatch(const QString &code) const {
     const QString key = garment_barcode_match::matchKey(code);
     if (key.isEmpty())

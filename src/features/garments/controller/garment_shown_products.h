@@ -23,6 +23,8 @@ public:
     qsizetype size() const { return m_ids.size(); }
     bool isEmpty() const { return m_ids.isEmpty(); }
 
+    // The shown product with this id, as it was read.
+    std::optional<GarmentProductModel> product(qint64 id) const;
     // The first product that holds the code, with the variation it names, by the rules of
     // garment_barcode_match::firstMatch.
     std::optional<garment_barcode_match::Found> firstMatch(const QString &code) const;

@@ -387,6 +387,37 @@ private slots:
         QCOMPARE(line.product.variations[2].sku, QStringLiteral("SKU-40-3-B"));
     }
 
+    // Online, a product the table has lost since the read is sold as it was read, and the mirror's
+    // refresh keeps its line.
+    void aProductTheTableLostKeepsItsMirrorLine() {
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("6021")));
+        m_catalogue->setGarments(40, 44, 2);
+        qint64 units = 0;
+        m_office->respond("GET", loadCartPath, [&units](const FakeBackOffice::Request &) {
+            Json reply = cartReply(units);
+            if (units > 0) {
+                reply["cart_items"][0]["product_id"] = 44;
+                reply["cart_items"][0]["variation_id"] = 4402;
+            }
+            return Reply::json(reply);
+        });
+        startEngine();
+        startGarments();
+        m_office->respond("POST", addPath, [&units](const FakeBackOffice::Request &) {
+            units = 1;
+            return Reply::json({{"status", 200}, {"order_id", 6021}, {"cart_id", 73}});
+        });
+        awaitTask(db().deleteProduct(44));
+        scan(QStringLiteral("4402"));
+        waitUntilSynced();
+        QCOMPARE(m_office->requests(addPath).size(), 1);
+        QCOMPARE(m_office->requests(addPath)[0].json()->at("variation_id"), Json(4402));
+        QCOMPARE(m_garments->cartLines().size(), 1);
+        QCOMPARE(m_garments->cartLines()[0].cartItemId, std::optional<qint64>(73));
+        QCOMPARE(m_garments->cartLines()[0].product.id, 44);
+        QCOMPARE(m_garments->cartLines()[0].variation->variationId, 4402);
+    }
+
     void closingReleasesTheWaiters() {
         awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("6021")));
         m_office->script("GET", loadCartPath, Reply::json(cartReply(0)));
