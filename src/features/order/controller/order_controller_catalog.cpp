@@ -24,6 +24,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -39,28 +40,31 @@ QVariantMap blockingDialog() {
     return {{QStringLiteral("blocking"), true}};
 }
 
-QFuture<QList<ProductModel>> joinedOnThreadPool(QList<QList<ProductModel>> pages) {
+QFuture<SqlRows> rowsOnThreadPool(QList<QList<ProductModel>> pages) {
     return QtConcurrent::run([pages = std::move(pages)]() mutable {
-        qsizetype count = 0;
+        size_t count = 0;
         for (const QList<ProductModel> &page : std::as_const(pages))
-            count += page.size();
-        QList<ProductModel> joined;
-        joined.reserve(count);
-        for (QList<ProductModel> &page : pages)
-            for (ProductModel &product : page)
-                joined.append(std::move(product));
-        return joined;
+            count += size_t(page.size());
+        SqlRows made;
+        made.reserve(count);
+        for (QList<ProductModel> &page : pages) {
+            for (const ProductModel &product : std::as_const(page))
+                made.push_back(product.toMap());
+            // Each page goes once written out, so the catalogue is never held twice whole.
+            page = {};
+        }
+        return made;
     });
 }
 
-QFuture<SqlRows> rowsOnThreadPool(QList<ProductModel> products) {
-    return QtConcurrent::run([products = std::move(products)] {
-        SqlRows made;
-        made.reserve(size_t(products.size()));
-        for (const ProductModel &product : products)
-            made.push_back(product.toMap());
-        return made;
-    });
+QList<ProductModel> firstProductsOf(const QList<QList<ProductModel>> &pages, qsizetype count) {
+    QList<ProductModel> first;
+    for (const QList<ProductModel> &page : pages) {
+        first.append(page.first(std::min(page.size(), count - first.size())));
+        if (first.size() == count)
+            break;
+    }
+    return first;
 }
 
 void appendNonEmpty(QStringList &addresses, const std::optional<QString> &address) {
@@ -96,13 +100,13 @@ QCoro::Task<void> OrderController::_readShownProducts() {
         const std::optional<qint64> category =
             m_selectedCategoryId >= 1 ? std::optional<qint64>(m_selectedCategoryId) : std::nullopt;
         // Read beside the shown list: coming back to the order screen reads the catalogue it shows again.
+        // As many rows are built as the grid holds now, so a reload keeps the place it scrolled to.
+        const qsizetype built = std::max(ProductListModel::rowsPerFetch, qsizetype(m_products->size()));
         ProductsReadAgain loaded =
-            co_await m_orderRepository->getCachedProductsAgain(category, m_products->items());
+            co_await m_orderRepository->getCachedProductsAgain(category, m_products->items(), built);
         if (alive) {
-            for (const ProductModel &product : std::as_const(loaded.rows))
-                if (product.addon_available)
-                    addonProductIds.insert(product.id);
-            m_products->updateItems(std::move(loaded.rows));
+            addonProductIds.unite(loaded.addonIds);
+            m_products->updateItems(std::move(loaded.rows), std::move(loaded.idsToCome));
             for (auto &[row, plain] : loaded.plainRows)
                 if (row < m_products->size() && m_products->at(row).id == plain.id)
                     m_products->replaceAt(row, std::move(plain));
@@ -316,27 +320,26 @@ QCoro::Task<void> OrderController::forceRefreshProducts() {
     try {
         QCoro::Task<void> categoriesLoad = loadCategories();
         CatalogueDownload download = co_await downloadCatalogue(true, true);
-        QFuture<QList<ProductModel>> joining = joinedOnThreadPool(std::move(download.pages));
-        QList<ProductModel> products = co_await joining;
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");
-        if (!products.isEmpty()) {
-            m_products->updateItems(std::move(products));
-            _restoreCartQuantities();
-            addonProductIds = download.addonIds;
-            catalogCache.noteShown();
-            // Shared with the grid from here on, after its cards got their quantities: a change to
-            // the grid while the pool still reads this list would copy the whole list.
-            products = m_products->items();
-        }
-        QFuture<SqlRows> making = rowsOnThreadPool(products);
+        QList<ProductModel> shown = firstProductsOf(download.pages, ProductListModel::rowsPerFetch);
+        QFuture<SqlRows> making = rowsOnThreadPool(std::move(download.pages));
         SqlRows rows = co_await making;
         // Emptied and refilled in one transaction, so a failed write leaves the catalogue it had.
         co_await DatabaseHelper::instance().replaceAllProducts(std::move(rows));
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");
-        if (products.isEmpty())
+        if (!shown.isEmpty()) {
+            // In the order received; the rows past the first are read from the table just written as
+            // the grid scrolls to them.
+            QList<qint64> idsToCome = download.ids.sliced(shown.size());
+            m_products->updateItems(std::move(shown), std::move(idsToCome));
+            _restoreCartQuantities();
+            addonProductIds = download.addonIds;
+            catalogCache.noteShown();
+        } else {
             co_await loadProducts(true);
+        }
         co_await std::move(categoriesLoad);
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");

@@ -86,8 +86,10 @@ void ProductListModel::handOver(QList<ProductModel> rows) {
 
 void ProductListModel::forgetRowsToCome(QList<qint64> idsToCome) {
     m_idsToCome = std::move(idsToCome);
-    // An answer still travelling is for the list replaced.
-    m_fetching.clear();
+    // An answer still travelling is for the list replaced, unless the new list's next rows are the
+    // ones it brings: a view waiting for them would not ask again.
+    if (m_idsToCome.size() < m_fetching.size() || m_idsToCome.first(m_fetching.size()) != m_fetching)
+        m_fetching.clear();
 }
 
 bool ProductListModel::canFetchMore(const QModelIndex &parent) const {
