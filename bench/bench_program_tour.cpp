@@ -88,7 +88,9 @@ bool shownProducts(testing_support::AppScreen &screen) {
     auto *order = kit::Registry::instance().isRegistered<OrderController>()
                       ? kit::Registry::instance().find<OrderController>()
                       : nullptr;
-    return order && order->products()->size() == productCount && !order->isLoading() &&
+    // The grid lists the whole catalogue; it builds its cards as it scrolls to them.
+    return order && order->products()->size() + order->products()->idsToCome().size() == productCount &&
+           order->products()->size() > 0 && !order->isLoading() &&
            screen.shown(QStringLiteral("tabletOrderView"));
 }
 

@@ -151,6 +151,16 @@ SqlStatement addonProductIdsStatement() {
     return SqlStatement{"SELECT id FROM products WHERE addon_available = 1", {}};
 }
 
+// The ids readAllProducts' rows have, in its order, each with its add-on flag as addonProductIdsStatement
+// reads it.
+SqlStatement productIdsStatement(std::optional<qint64> categoryId) {
+    if (categoryId && *categoryId > 0)
+        return SqlStatement{"SELECT id, addon_available = 1 FROM products WHERE category_id = ? "
+                            "ORDER BY created_date DESC",
+                            {*categoryId}};
+    return SqlStatement{"SELECT id, addon_available = 1 FROM products ORDER BY created_date DESC", {}};
+}
+
 QString columnText(const SqlRow &row, const char *key) {
     const Json &value = json_fields::member(row, key);
     return value.is_null() ? QString() : json_fields::textForm(value);
@@ -616,6 +626,31 @@ QCoro::Task<void> DatabaseHelper::readProductsWithIds(std::vector<std::int64_t> 
     auto request = db->run([statement = productsWithIdsStatement(ids), take = std::move(take)](
                                SqlConnection &connection) { connection.forEachColumns(statement, take); });
     co_await std::move(request);
+}
+
+QCoro::Task<DatabaseHelper::ProductIdList>
+DatabaseHelper::readProductIds(std::optional<qint64> categoryId, std::optional<qint64> first,
+                               std::function<void(const SqlColumns &)> take) {
+    SqlDatabase *db = co_await database();
+    auto found = std::make_shared<ProductIdList>();
+    auto request = db->run([listing = productIdsStatement(categoryId), first, take = std::move(take),
+                            found](SqlConnection &connection) {
+        connection.forEachColumns(listing, [&found](const SqlColumns &row) {
+            if (row.kind(0) != SqlColumns::Kind::integer)
+                return;
+            found->ids.push_back(row.integer(0));
+            if (row.kind(1) == SqlColumns::Kind::integer && row.integer(1) != 0)
+                found->withAddons.push_back(row.integer(0));
+        });
+        const size_t read =
+            first ? std::min(found->ids.size(), size_t(std::max<qint64>(*first, 0))) : found->ids.size();
+        if (read > 0)
+            connection.forEachColumns(productsWithIdsStatement(std::vector<std::int64_t>(
+                                          found->ids.cbegin(), found->ids.cbegin() + qsizetype(read))),
+                                      take);
+    });
+    co_await std::move(request);
+    co_return std::move(*found);
 }
 
 QCoro::Task<std::vector<std::int64_t>> DatabaseHelper::productIdsWithAddons() {

@@ -66,6 +66,16 @@ public:
     // database worker; an id no row has is left out.
     QCoro::Task<void> readProductsWithIds(std::vector<std::int64_t> ids,
                                           std::function<void(const SqlColumns &)> take);
+    // The ids of the rows readAllProducts gives for a category, in its order, and those of them whose
+    // stored row says add-ons are available.
+    struct ProductIdList {
+        std::vector<std::int64_t> ids;
+        std::vector<std::int64_t> withAddons;
+    };
+    // The ids of readAllProducts' rows with no row read, but for the first `first`, handed to `take`
+    // on the database worker in the same step, so the rows and the ids agree; every row without `first`.
+    QCoro::Task<ProductIdList> readProductIds(std::optional<qint64> categoryId, std::optional<qint64> first,
+                                              std::function<void(const SqlColumns &)> take);
     // The ids of the products whose stored row says add-ons are available, with no row read.
     QCoro::Task<std::vector<std::int64_t>> productIdsWithAddons();
     // Readies what a products search reads, so the search that follows starts at once.

@@ -20,19 +20,20 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
     , m_productDialogs(std::make_unique<PendingProductDialogs>())
     , m_cartSync(std::make_unique<CartSyncEngine>(static_cast<CartSyncHost &>(*this), *m_orderRepository))
-    , m_products(new ProductListModel(this))
-    , m_mostSellingProducts(new ProductListModel(this))
+    , m_catalogue(std::make_unique<OrderCatalogue>(static_cast<OrderCatalogueHost &>(*this),
+                                                   *m_orderRepository, *m_categoryRepository, catalogCache,
+                                                   addonProductIds))
+    , m_products(m_catalogue->products())
+    , m_mostSellingProducts(m_catalogue->mostSellingProducts())
     , m_cartItems(new ProductListModel(this)) {
-    // The grid's rows are the cache's own copies of them; only the rows it lets go of are copied in.
-    catalogCache.setShown({[this](qint64 id) -> const ProductModel * {
-                               const int row = m_products->indexOfId(id);
-                               return row >= 0 ? &m_products->at(row) : nullptr;
-                           },
-                           [this]() -> const QList<ProductModel> & { return m_products->items(); }});
-    m_products->setLeftRowsSink([this](QList<ProductModel> rows) { catalogCache.holdLeft(std::move(rows)); });
-    m_products->setRowsFetcher([this](QList<qint64> ids) {
-        kit::spawn(fetchProductRows(std::move(ids)), QStringLiteral("Error reading the next products:"));
-    });
+    connect(m_catalogue.get(), &OrderCatalogue::categoriesChanged, this, &OrderController::categoriesChanged);
+    connect(m_catalogue.get(), &OrderCatalogue::selectedCategoryIdChanged, this,
+            &OrderController::selectedCategoryIdChanged);
+    connect(m_catalogue.get(), &OrderCatalogue::hasMoreChanged, this, &OrderController::hasMoreChanged);
+    connect(m_catalogue.get(), &OrderCatalogue::searchQueryChanged, this,
+            &OrderController::searchQueryChanged);
+    connect(m_catalogue.get(), &OrderCatalogue::refreshedProductCountChanged, this,
+            &OrderController::refreshedProductCountChanged);
     connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);
@@ -64,18 +65,6 @@ QCoro::Task<QString> OrderController::_readCurrentOrderId() {
         qCWarning(lcOrder).noquote() << "Reading current_order_id failed:" << errorText(error);
     }
     co_return alive ? QString(m_currentOrderId) : fallback;
-}
-
-void OrderController::setCategories(QList<CategoryModel> categories) {
-    assign(m_categories, std::move(categories), &OrderController::categoriesChanged);
-}
-
-void OrderController::setSelectedCategoryId(int id) {
-    assign(m_selectedCategoryId, id, &OrderController::selectedCategoryIdChanged);
-}
-
-void OrderController::setHasMore(bool value) {
-    assign(m_hasMore, value, &OrderController::hasMoreChanged);
 }
 
 void OrderController::setIsLoading(bool value) {

@@ -13,6 +13,8 @@
 #include "features/order/controller/cart_sync_engine.h"
 #include "features/order/controller/cart_sync_host.h"
 #include "features/order/controller/order_cart_view.h"
+#include "features/order/controller/order_catalogue.h"
+#include "features/order/controller/order_catalogue_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
@@ -68,7 +70,8 @@ class OrderController : public kit::Controller,
                         public ConnectionRestoredListener,
                         public ScannedBarcodeHandler,
                         public SignOutHandler,
-                        private CartSyncHost {
+                        private CartSyncHost,
+                        private OrderCatalogueHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -134,9 +137,9 @@ public:
     // Quantity edits of one line are sent after this pause of the line, merged.
     static constexpr std::chrono::milliseconds cartSyncDebounce = CartSyncEngine::debounce;
     // The catalogue search runs this long after the last change of the search text.
-    static constexpr std::chrono::milliseconds searchDebounce{500};
+    static constexpr std::chrono::milliseconds searchDebounce = OrderCatalogue::searchDebounce;
     // A search's products built at once; the grid asks for the rest as it scrolls to them.
-    static constexpr qsizetype searchRowsAtOnce = ProductListModel::rowsPerFetch;
+    static constexpr qsizetype searchRowsAtOnce = OrderCatalogue::searchRowsAtOnce;
 
     // Without a repository, the order path's back-office repository over the shared local database.
     explicit OrderController(std::unique_ptr<OrderRepository> repository = {}, QObject *parent = nullptr);
@@ -146,20 +149,22 @@ public:
     CategoryRepository &categoryRepository() const { return *m_categoryRepository; }
     // The engine that sends the cart's edits to the back office.
     CartSyncEngine &cartSync() const { return *m_cartSync; }
+    // The catalogue the order screens show, with its search and downloads.
+    OrderCatalogue &catalogue() const { return *m_catalogue; }
 
     // --- catalogue
-    const QList<CategoryModel> &categories() const { return m_categories; }
+    const QList<CategoryModel> &categories() const;
     void setCategories(QList<CategoryModel> categories);
-    int selectedCategoryId() const { return m_selectedCategoryId; }
+    int selectedCategoryId() const;
     void setSelectedCategoryId(int id);
     ProductListModel *products() const { return m_products; }
     ProductListModel *mostSellingProducts() const { return m_mostSellingProducts; }
-    bool hasMore() const { return m_hasMore; }
+    bool hasMore() const;
     void setHasMore(bool value);
     // Products whose stored row says add-ons are available.
     QSet<qint64> addonProductIds;
     // The text of the wide screen's search field is this value itself.
-    QString searchQuery() const override { return m_searchQuery; }
+    QString searchQuery() const override;
     void setSearchQuery(const QString &text);
     // The richest catalogue copy seen for each product.
     CatalogCache catalogCache;
@@ -172,13 +177,10 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &text);
     // Products received so far by the forced re-download.
-    int refreshedProductCount() const { return m_refreshedProductCount; }
+    int refreshedProductCount() const;
 
     // --- catalogue loading, search and refresh
     QCoro::Task<void> loadProducts(bool refresh = false);
-    // One read of the selected category's rows beside the grid's; loadProducts runs it through
-    // m_productsLoad.
-    QCoro::Task<void> _readShownProducts();
     QCoro::Task<void> loadCategories();
     QCoro::Task<void> loadMostSellingProducts();
     // Pages through the back office's catalogue and prunes the local rows it no longer lists.
@@ -187,12 +189,8 @@ public:
     QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
     Q_INVOKABLE void searchProducts(QString text) override;
     QCoro::Task<void> _performSearch();
-    // The grid's next rows to come, read from the local table.
-    QCoro::Task<void> fetchProductRows(QList<qint64> ids);
     Q_INVOKABLE void selectCategory(int categoryId);
     QCoro::Task<void> forceRefreshProducts();
-    // The garment catalogue takes the categories just loaded and reloads its products.
-    QCoro::Task<void> refreshGarmentCatalogue();
     Q_INVOKABLE void switchLanguage();
     QCoro::Task<void> logout() override;
     QCoro::Task<void> openCameraBarcodeScanner();
@@ -526,24 +524,8 @@ private:
     }
 
     void setCartCount(int value);
-    void setRefreshedProductCount(int value);
     // The plan of the store as the dashboard holds it; "" without a dashboard.
     QString posPlanCategory() const;
-    // Every product page of the back office; with `throwOnFallback` a page answered from the local
-    // table raises, else it ends the paging with `interrupted` set.
-    // Pages are kept only with `keepProducts`, each as it came: one growing list would move every
-    // product received so far on the UI thread each time it outgrew its storage.
-    struct CatalogueDownload {
-        QList<QList<ProductModel>> pages;
-        QList<qint64> ids;
-        QSet<qint64> addonIds;
-        QStringList imageAddresses;
-        bool firstPageEmpty = false;
-        bool interrupted = false;
-    };
-    QCoro::Task<CatalogueDownload> downloadCatalogue(bool throwOnFallback, bool keepProducts);
-    // The products' image addresses, with the categories' own.
-    void syncCatalogueImages(QStringList productAddresses);
     void showVariationOutOfStock(const ProductModel &product, const GarmentVariationModel &variation);
     void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);
@@ -566,8 +548,13 @@ private:
     OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const;
     // The delivery charge as typed, refused (with a notice) when it is not a number of at least 0.
     std::optional<double> acceptedDeliveryCharge(bool allowText);
-    // Applies the card quantities of the cart to one catalogue list.
-    void restoreCartQuantitiesOf(ProductListModel &list);
+    // What the catalogue asks of the cart.
+    void restoreCartQuantitiesOf(ProductListModel &list) override;
+    void showCatalogueLoading(bool loading) override;
+    void showCatalogueLoadingMore(bool loading) override;
+    void showSearchFailed() override;
+    void showCatalogueNotice(const QString &titleKey, const QString &messageKey,
+                             const QColor &background) override;
     // The operation that records the line's state after a quantity edit or a removal.
     PendingCartSyncOp syncOpForLine(const ProductModel &line, qint64 lineKey, CartSyncActionType action,
                                     qint64 quantity, bool withBarcode) const;
@@ -621,18 +608,10 @@ private:
     std::unique_ptr<ProductDialogs> m_productDialogs;
     // After the repository, so that it goes first.
     std::unique_ptr<CartSyncEngine> m_cartSync;
-    kit::Scheduler::TimerId m_searchTimer = kit::Scheduler::NoTimer;
-    int m_refreshedProductCount = 0;
-
-    QList<CategoryModel> m_categories;
-    int m_selectedCategoryId = 0;
+    std::unique_ptr<OrderCatalogue> m_catalogue;
+    // The catalogue's lists, on whose cards the cart shows its quantities.
     ProductListModel *m_products;
-    // Reads of the catalogue one at a time: reloads asked for meanwhile (tab changes, a sale, a
-    // category) share one more read instead of each building the catalogue beside the others.
-    kit::CoalescedRuns m_productsLoad{[this] { return _readShownProducts(); }};
     ProductListModel *m_mostSellingProducts;
-    bool m_hasMore = true;
-    QString m_searchQuery;
     bool m_isLoading = false;
     bool m_isLoadingMore = false;
     bool m_hasError = false;

@@ -4,252 +4,73 @@
 #include "core/platform/error_text.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/dashboard_store_info.h"
-#include "core/services/garment_cart_access.h"
-#include "core/services/local_image_service.h"
 #include "core/services/session_service.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/camera_barcode_scanner_dialog.h"
+#include "features/order/controller/order_catalogue.h"
 #include "features/order/order_log.h"
-#include "features/order/repository/category_repository.h"
-#include "kit/dialogs.h"
 #include "kit/navigator.h"
-#include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 
-#include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
-
 #include <exception>
-#include <stdexcept>
 
-namespace {
-
-const QColor offlineOrange(0xFF, 0x98, 0x00);
-const QColor successGreen(0x43, 0xA0, 0x47);
-const QColor errorRed(0xD3, 0x2F, 0x2F);
-
-const QUrl refreshDialogPage(QStringLiteral("qrc:/Valdrin/Order/widgets/ProductRefreshDialog.qml"));
-
-QVariantMap blockingDialog() {
-    return {{QStringLiteral("blocking"), true}};
+const QList<CategoryModel> &OrderController::categories() const {
+    return m_catalogue->categories();
 }
 
-QFuture<QList<ProductModel>> joinedOnThreadPool(QList<QList<ProductModel>> pages) {
-    return QtConcurrent::run([pages = std::move(pages)]() mutable {
-        qsizetype count = 0;
-        for (const QList<ProductModel> &page : std::as_const(pages))
-            count += page.size();
-        QList<ProductModel> joined;
-        joined.reserve(count);
-        for (QList<ProductModel> &page : pages)
-            for (ProductModel &product : page)
-                joined.append(std::move(product));
-        return joined;
-    });
+void OrderController::setCategories(QList<CategoryModel> categories) {
+    m_catalogue->setCategories(std::move(categories));
 }
 
-QFuture<SqlRows> rowsOnThreadPool(QList<ProductModel> products) {
-    return QtConcurrent::run([products = std::move(products)] {
-        SqlRows made;
-        made.reserve(size_t(products.size()));
-        for (const ProductModel &product : products)
-            made.push_back(product.toMap());
-        return made;
-    });
+int OrderController::selectedCategoryId() const {
+    return m_catalogue->selectedCategoryId();
 }
 
-void appendNonEmpty(QStringList &addresses, const std::optional<QString> &address) {
-    if (address && !address->isEmpty())
-        addresses.append(*address);
+void OrderController::setSelectedCategoryId(int id) {
+    m_catalogue->setSelectedCategoryId(id);
 }
 
-} // namespace
-
-void OrderController::setRefreshedProductCount(int value) {
-    assign(m_refreshedProductCount, value, &OrderController::refreshedProductCountChanged);
+bool OrderController::hasMore() const {
+    return m_catalogue->hasMore();
 }
 
-QCoro::Task<void> OrderController::loadProducts(bool refresh) {
-    const kit::Liveness alive(this);
-    if (refresh) {
-        setHasMore(true);
-        setIsLoading(true);
-    } else {
-        setIsLoadingMore(true);
-    }
-    auto loading = m_productsLoad.run();
-    co_await std::move(loading);
-    if (!alive)
-        co_return;
-    setIsLoading(false);
-    setIsLoadingMore(false);
+void OrderController::setHasMore(bool value) {
+    m_catalogue->setHasMore(value);
 }
 
-QCoro::Task<void> OrderController::_readShownProducts() {
-    const kit::Liveness alive(this);
-    try {
-        const std::optional<qint64> category =
-            m_selectedCategoryId >= 1 ? std::optional<qint64>(m_selectedCategoryId) : std::nullopt;
-        // Read beside the shown list: coming back to the order screen reads the catalogue it shows again.
-        ProductsReadAgain loaded =
-            co_await m_orderRepository->getCachedProductsAgain(category, m_products->items());
-        if (alive) {
-            for (const ProductModel &product : std::as_const(loaded.rows))
-                if (product.addon_available)
-                    addonProductIds.insert(product.id);
-            m_products->updateItems(std::move(loaded.rows));
-            for (auto &[row, plain] : loaded.plainRows)
-                if (row < m_products->size() && m_products->at(row).id == plain.id)
-                    m_products->replaceAt(row, std::move(plain));
-            setHasMore(false);
-            _restoreCartQuantities();
-            catalogCache.noteShown();
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error loading products from local DB: " + errorText(error);
-    }
-}
-
-QCoro::Task<void> OrderController::loadCategories() {
-    const kit::Liveness alive(this);
-    try {
-        QList<CategoryModel> loaded = co_await m_categoryRepository->fetchCategories();
-        if (!alive)
-            co_return;
-        setCategories(std::move(loaded));
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error loading categories: " + errorText(error);
-    }
-}
-
-QCoro::Task<void> OrderController::loadMostSellingProducts() {
-    const kit::Liveness alive(this);
-    try {
-        QList<ProductModel> loaded = co_await m_orderRepository->fetchMostSellingProducts();
-        if (!alive)
-            co_return;
-        m_mostSellingProducts->updateItems(std::move(loaded));
-        _restoreCartQuantities();
-        co_await cacheCatalogProducts(m_mostSellingProducts->items());
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error loading most selling products: " + errorText(error);
-    }
-}
-
-QCoro::Task<void> OrderController::cacheCatalogProducts(QList<ProductModel> products) {
-    if (products.size() < CatalogCache::offThreadMerge) {
-        catalogCache.merge(products);
-        co_return;
-    }
-    const kit::Liveness alive(this);
-    CatalogCache::Snapshot base = catalogCache.snapshot();
-    QFuture<CatalogCache::Entries> merging = CatalogCache::mergedOnThreadPool(base.entries, products);
-    CatalogCache::Entries merged = co_await merging;
-    if (!alive) {
-        CatalogCache::releaseOnThreadPool(std::move(merged));
-        co_return;
-    }
-    // An entry stored meanwhile (a cart line's product) must not be lost to the swap.
-    if (!catalogCache.adopt(std::move(base), std::move(merged)))
-        catalogCache.merge(products);
-}
-
-QCoro::Task<OrderController::CatalogueDownload> OrderController::downloadCatalogue(bool throwOnFallback,
-                                                                                   bool keepProducts) {
-    const kit::Liveness alive(this);
-    CatalogueDownload download;
-    for (qint64 page = 1;; ++page) {
-        QList<ProductModel> received = co_await m_orderRepository->fetchProducts(std::nullopt, page);
-        if (!alive)
-            throw std::runtime_error("the order screen closed during the download");
-        if (m_orderRepository->usedCacheFallback()) {
-            if (throwOnFallback)
-                throw std::runtime_error("API request failed");
-            qCWarning(lcOrder).noquote()
-                << "⚠️ API sync interrupted due to network/server failure. Aborting sync to "
-                   "prevent wiping local DB cache.";
-            download.interrupted = true;
-            co_return download;
-        }
-        if (received.isEmpty()) {
-            download.firstPageEmpty = page == 1;
-            break;
-        }
-        for (const ProductModel &product : std::as_const(received)) {
-            download.ids.append(product.id);
-            if (product.addon_available)
-                download.addonIds.insert(product.id);
-            appendNonEmpty(download.imageAddresses, product.image);
-            appendNonEmpty(download.imageAddresses, product.thumb);
-            for (const GalleryImageModel &picture : product.gallery)
-                appendNonEmpty(download.imageAddresses, picture.image_path);
-            for (const GarmentVariationModel &variation : product.variations)
-                appendNonEmpty(download.imageAddresses, variation.image);
-        }
-        if (keepProducts)
-            download.pages.append(std::move(received));
-        setRefreshedProductCount(int(download.ids.size()));
-        if (!m_orderRepository->hasMore())
-            break;
-    }
-    co_return download;
-}
-
-void OrderController::syncCatalogueImages(QStringList productAddresses) {
-    for (const CategoryModel &category : std::as_const(m_categories))
-        appendNonEmpty(productAddresses, category.image);
-    if (productAddresses.isEmpty())
-        return;
-    LocalImageService::to()->syncProductImages(productAddresses, m_baseWebsiteUrl);
-}
-
-QCoro::Task<void> OrderController::syncAllProductsFromApi() {
-    const kit::Liveness alive(this);
-    if (!_isNetworkAvailable()) {
-        qCInfo(lcOrder).noquote() << "Offline: skipping full sync of products.";
-        co_return;
-    }
-    try {
-        CatalogueDownload download = co_await downloadCatalogue(false, false);
-        if (download.interrupted)
-            co_return;
-        DatabaseHelper &database = DatabaseHelper::instance();
-        if (!download.ids.isEmpty()) {
-            addonProductIds.unite(download.addonIds);
-            const qsizetype count = download.ids.size();
-            co_await database.deleteProductsNotIn(std::move(download.ids));
-            qCInfo(lcOrder).noquote() << "✅ Synced all " + QString::number(count) +
-                                             " products to SQLite DB and cleaned up deleted items.";
-            if (alive)
-                syncCatalogueImages(std::move(download.imageAddresses));
-        } else if (download.firstPageEmpty) {
-            co_await database.deleteAllProducts();
-            qCInfo(lcOrder).noquote() << "✅ Local products database cleared because server catalog is empty.";
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error during product database sync: " + errorText(error);
-    }
+QString OrderController::searchQuery() const {
+    return m_catalogue->searchQuery();
 }
 
 void OrderController::setSearchQuery(const QString &text) {
-    if (m_searchQuery == text)
-        return;
-    m_searchQuery = text;
-    emit searchQueryChanged();
-    if (!text.isEmpty())
-        kit::spawn(m_orderRepository->prepareCachedSearch(),
-                   QStringLiteral("Error preparing the local search:"));
-    auto &scheduler = kit::Scheduler::current();
-    scheduler.cancel(m_searchTimer);
-    m_searchTimer = scheduler.schedule(searchDebounce, this, [this] {
-        m_searchTimer = kit::Scheduler::NoTimer;
-        kit::spawn(_performSearch(), QStringLiteral("Error searching products:"));
-    });
+    m_catalogue->setSearchQuery(text);
+}
+
+int OrderController::refreshedProductCount() const {
+    return m_catalogue->refreshedProductCount();
+}
+
+QCoro::Task<void> OrderController::loadProducts(bool refresh) {
+    return m_catalogue->loadProducts(refresh);
+}
+
+QCoro::Task<void> OrderController::loadCategories() {
+    return m_catalogue->loadCategories();
+}
+
+QCoro::Task<void> OrderController::loadMostSellingProducts() {
+    return m_catalogue->loadMostSellingProducts();
+}
+
+QCoro::Task<void> OrderController::syncAllProductsFromApi() {
+    return m_catalogue->syncAllProductsFromApi();
+}
+
+QCoro::Task<void> OrderController::cacheCatalogProducts(QList<ProductModel> products) {
+    return m_catalogue->cacheCatalogProducts(std::move(products));
 }
 
 void OrderController::searchProducts(QString text) {
@@ -257,114 +78,33 @@ void OrderController::searchProducts(QString text) {
 }
 
 QCoro::Task<void> OrderController::_performSearch() {
-    const kit::Liveness alive(this);
-    const QString query = m_searchQuery;
-    if (query.isEmpty()) {
-        kit::spawn(loadProducts(true), QStringLiteral("Error loading products from local DB:"));
-        co_return;
-    }
-    setIsLoading(true);
-    try {
-        // Offline the local table answers at once instead of after a request that cannot succeed.
-        ProductHits found;
-        if (_isNetworkAvailable())
-            found = co_await m_orderRepository->searchProductsFirst(query, searchRowsAtOnce);
-        else
-            found = co_await m_orderRepository->searchCachedProductsFirst(query, searchRowsAtOnce);
-        // A text changed meanwhile has its own search coming; this answer is for a text no longer shown.
-        if (alive && m_searchQuery == query) {
-            m_products->updateItems(std::move(found.rows), std::move(found.idsToCome));
-            _restoreCartQuantities();
-            catalogCache.noteShown();
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error searching products: " + errorText(error);
-        if (alive) {
-            setHasError(true);
-            setErrorMessage(kit::Translator::instance().text(QStringLiteral("search_failed")));
-        }
-    }
-    if (alive)
-        setIsLoading(false);
-}
-
-QCoro::Task<void> OrderController::fetchProductRows(QList<qint64> ids) {
-    const kit::Liveness alive(this);
-    QList<ProductModel> rows = co_await m_orderRepository->getCachedProductsWithIds(ids);
-    if (!alive || !m_products->appendFetched(ids, std::move(rows)))
-        co_return;
-    restoreCartQuantitiesOf(*m_products);
-    catalogCache.noteShown();
+    return m_catalogue->performSearch();
 }
 
 void OrderController::selectCategory(int categoryId) {
-    if (categoryId == m_selectedCategoryId)
-        return;
-    setSelectedCategoryId(categoryId);
-    kit::spawn(loadProducts(true), QStringLiteral("Error loading products from local DB:"));
+    m_catalogue->selectCategory(categoryId);
 }
 
 QCoro::Task<void> OrderController::forceRefreshProducts() {
-    const kit::Liveness alive(this);
-    if (!_isNetworkAvailable()) {
-        showNotice(QStringLiteral("offline"), QStringLiteral("cannot_refresh_offline"), offlineOrange);
-        co_return;
-    }
-    auto &dialogs = kit::Dialogs::instance();
-    const int dialog = dialogs.openDialog(refreshDialogPage, blockingDialog());
-    setRefreshedProductCount(0);
-    try {
-        QCoro::Task<void> categoriesLoad = loadCategories();
-        CatalogueDownload download = co_await downloadCatalogue(true, true);
-        QFuture<QList<ProductModel>> joining = joinedOnThreadPool(std::move(download.pages));
-        QList<ProductModel> products = co_await joining;
-        if (!alive)
-            throw std::runtime_error("the order screen closed during the refresh");
-        if (!products.isEmpty()) {
-            m_products->updateItems(std::move(products));
-            _restoreCartQuantities();
-            addonProductIds = download.addonIds;
-            catalogCache.noteShown();
-            // Shared with the grid from here on, after its cards got their quantities: a change to
-            // the grid while the pool still reads this list would copy the whole list.
-            products = m_products->items();
-        }
-        QFuture<SqlRows> making = rowsOnThreadPool(products);
-        SqlRows rows = co_await making;
-        // Emptied and refilled in one transaction, so a failed write leaves the catalogue it had.
-        co_await DatabaseHelper::instance().replaceAllProducts(std::move(rows));
-        if (!alive)
-            throw std::runtime_error("the order screen closed during the refresh");
-        if (products.isEmpty())
-            co_await loadProducts(true);
-        co_await std::move(categoriesLoad);
-        if (!alive)
-            throw std::runtime_error("the order screen closed during the refresh");
-        co_await refreshGarmentCatalogue();
-        if (!alive)
-            throw std::runtime_error("the order screen closed during the refresh");
-        setSelectedCategoryId(0);
-        syncCatalogueImages(std::move(download.imageAddresses));
-        dialogs.close(dialog);
-        showNotice(QStringLiteral("success"), QStringLiteral("products_refreshed_successfully"),
-                   successGreen);
-    } catch (const std::exception &error) {
-        dialogs.close(dialog);
-        showNotice(QStringLiteral("error"), QStringLiteral("failed_to_refresh_products"), errorRed);
-        qCWarning(lcOrder).noquote() << "Error forcing product refresh: " + errorText(error);
-    }
+    return m_catalogue->forceRefreshProducts();
 }
 
-QCoro::Task<void> OrderController::refreshGarmentCatalogue() {
-    GarmentCartAccess *garments = kit::Registry::instance().findImplementation<GarmentCartAccess>();
-    if (!garments)
-        co_return;
-    std::vector<nlohmann::ordered_json> rows;
-    rows.reserve(size_t(m_categories.size()));
-    for (const CategoryModel &category : std::as_const(m_categories))
-        rows.push_back(category.toJson());
-    garments->takeCategories(std::move(rows));
-    co_await garments->loadProducts();
+void OrderController::showCatalogueLoading(bool loading) {
+    setIsLoading(loading);
+}
+
+void OrderController::showCatalogueLoadingMore(bool loading) {
+    setIsLoadingMore(loading);
+}
+
+void OrderController::showSearchFailed() {
+    setHasError(true);
+    setErrorMessage(kit::Translator::instance().text(QStringLiteral("search_failed")));
+}
+
+void OrderController::showCatalogueNotice(const QString &titleKey, const QString &messageKey,
+                                          const QColor &background) {
+    showNotice(titleKey, messageKey, background);
 }
 
 void OrderController::switchLanguage() {

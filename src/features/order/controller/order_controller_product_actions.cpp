@@ -136,6 +136,18 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
     const QString normalised = scanned_code::comparable(code);
 
     std::optional<BarcodeMatch> found = matchAmong(m_products->items(), normalised);
+    if (!found && !m_products->idsToCome().isEmpty()) {
+        // The grid's products not built yet, in the order it lists them.
+        auto finding = m_orderRepository->findCachedProductAmong(
+            m_products->idsToCome(), [normalised](const ProductModel &product) {
+                return matchProduct(product, normalised).has_value();
+            });
+        const std::optional<ProductModel> listed = co_await std::move(finding);
+        if (!alive)
+            co_return false;
+        if (listed)
+            found = matchProduct(*listed, normalised);
+    }
     if (!found)
         found = matchAmong(m_mostSellingProducts->items(), normalised);
     if (!found) {

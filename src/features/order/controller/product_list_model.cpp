@@ -86,8 +86,10 @@ void ProductListModel::handOver(QList<ProductModel> rows) {
 
 void ProductListModel::forgetRowsToCome(QList<qint64> idsToCome) {
     m_idsToCome = std::move(idsToCome);
-    // An answer still travelling is for the list replaced.
-    m_fetching.clear();
+    // An answer still travelling is for the list replaced, unless the new list's next rows are the
+    // ones it brings: a view waiting for them would not ask again.
+    if (m_idsToCome.size() < m_fetching.size() || m_idsToCome.first(m_fetching.size()) != m_fetching)
+        m_fetching.clear();
 }
 
 bool ProductListModel::canFetchMore(const QModelIndex &parent) const {
@@ -188,18 +190,24 @@ void ProductListModel::updateItems(QList<ProductModel> items, QList<qint64> idsT
         return;
     }
     forgetRowsToCome(std::move(idsToCome));
+    const std::optional<QList<QPair<int, int>>> removals = inPlaceRemovals(items);
+    if (!removals) {
+        setItems(std::move(items), std::move(m_idsToCome));
+        return;
+    }
+    updateInPlace(items, *removals);
+}
+
+std::optional<QList<QPair<int, int>>>
+ProductListModel::inPlaceRemovals(const QList<ProductModel> &items) const {
     QHash<qint64, int> newRowOfId;
     newRowOfId.reserve(items.size());
     for (int row = 0; row < items.size(); ++row)
         newRowOfId.insert(items.at(row).id, row);
     const bool uniqueIds = newRowOfId.size() == items.size() && m_firstRowOfId.size() == m_items.size();
-    if (!uniqueIds || m_items.isEmpty() || items.isEmpty()) {
-        setItems(std::move(items), std::move(m_idsToCome));
-        return;
-    }
+    if (!uniqueIds || m_items.isEmpty() || items.isEmpty())
+        return std::nullopt;
 
-    // `items` is usually shared with the caller's copy: rows are copied out of it one by one, since
-    // writing to it would copy the whole list first.
     // Runs of rows to remove (from the end, so earlier rows keep their numbers) and of rows to insert.
     QList<QPair<int, int>> removals;
     qsizetype kept = 0;
@@ -230,14 +238,18 @@ void ProductListModel::updateItems(QList<ProductModel> items, QList<qint64> idsT
         ++insertions;
     // Each removed run moves every row after it: with most rows gone (a search narrowing the whole
     // catalogue) that costs more than a frame, and there is no place left in the view to keep.
-    if (!inOrder || removals.size() + insertions > maxInPlaceRuns || kept * 2 < m_items.size()) {
-        setItems(std::move(items), std::move(m_idsToCome));
-        return;
-    }
+    if (!inOrder || removals.size() + insertions > maxInPlaceRuns || kept * 2 < m_items.size())
+        return std::nullopt;
+    return removals;
+}
 
+void ProductListModel::updateInPlace(const QList<ProductModel> &items,
+                                     const QList<QPair<int, int>> &removals) {
+    // `items` is usually shared with the caller's copy: rows are copied out of it one by one, since
+    // writing to it would copy the whole list first.
     const int oldCount = int(m_items.size());
     QList<ProductModel> left;
-    for (const auto &[first, last] : std::as_const(removals)) {
+    for (const auto &[first, last] : removals) {
         beginRemoveRows({}, first, last);
         for (int removed = first; removed <= last; ++removed)
             left.append(m_items.at(removed));

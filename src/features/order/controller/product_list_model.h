@@ -5,9 +5,11 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 // Products or cart lines for the screens. Every change is made row by row and announced for that row
 // only, so a list of thousands of cards redraws one card when one quantity changes. The first row of
@@ -88,6 +90,11 @@ private:
     // Beyond this many removed or inserted runs, one reset is cheaper than moving the rows run by run.
     static constexpr int maxInPlaceRuns = 32;
 
+    // The runs of rows to remove, last first, for `items` to be shown in place of the list; none when
+    // a reset is the only way or the cheaper one.
+    std::optional<QList<QPair<int, int>>> inPlaceRemovals(const QList<ProductModel> &items) const;
+    // Removes those runs, then changes and inserts rows until the list is `items`.
+    void updateInPlace(const QList<ProductModel> &items, const QList<QPair<int, int>> &removals);
     void reindex();
     void forgetRowsToCome(QList<qint64> idsToCome);
     void noteCartQuantity(int row);

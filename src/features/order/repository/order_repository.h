@@ -20,16 +20,21 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // A list of products read again beside the list a screen shows. Where the rows read are the shown
 // rows (their cart fields aside), `rows` is the shown list itself, so no second list is built, and a
 // shown row holding cart fields is given as read in `plainRows`, by its row. Otherwise `rows` is the
-// list as read and `plainRows` is empty.
+// list as read and `plainRows` is empty. The products past the rows read are `idsToCome`, in their
+// order; `addonIds` are those of the whole list whose stored row says add-ons are available.
 struct ProductsReadAgain {
     QList<ProductModel> rows;
     QList<QPair<int, ProductModel>> plainRows;
+    QList<qint64> idsToCome;
+    QSet<qint64> addonIds;
 };
 
 // The first products a search found, read, and the ids of the others in their order: a search that
@@ -108,14 +113,34 @@ public:
     // Local pages of 20, newest first; every row without a page. A category of 0 or less is every category.
     virtual QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                                std::optional<qint64> page) = 0;
-    // Every row of getCachedProducts, read again beside `shown`, the list the grid shows.
-    virtual QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
-                                                                  QList<ProductModel> shown) {
+    // The rows of getCachedProducts, read again beside `shown`, the list the grid shows: the first
+    // `first` of them, every row without it.
+    virtual QCoro::Task<ProductsReadAgain>
+    getCachedProductsAgain(std::optional<qint64> categoryId, QList<ProductModel> shown,
+                           std::optional<qsizetype> first = std::nullopt) {
         Q_UNUSED(shown)
         auto reading = getCachedProducts(categoryId, std::nullopt);
         ProductsReadAgain again;
         again.rows = co_await std::move(reading);
+        for (const ProductModel &product : std::as_const(again.rows))
+            if (product.addon_available)
+                again.addonIds.insert(product.id);
+        const qsizetype kept = std::clamp(first.value_or(again.rows.size()), qsizetype(0), again.rows.size());
+        for (qsizetype at = kept; at < again.rows.size(); ++at)
+            again.idsToCome.append(again.rows.at(at).id);
+        again.rows.resize(kept);
         co_return again;
+    }
+    // The first of the local table's products with these ids, in their order, that `wanted` accepts;
+    // none when none does or the table cannot be read. `wanted` may run on another thread.
+    virtual QCoro::Task<std::optional<ProductModel>>
+    findCachedProductAmong(QList<qint64> ids, std::function<bool(const ProductModel &)> wanted) {
+        auto reading = getCachedProductsWithIds(std::move(ids));
+        const QList<ProductModel> read = co_await std::move(reading);
+        for (const ProductModel &product : read)
+            if (wanted(product))
+                co_return product;
+        co_return std::nullopt;
     }
     virtual QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) = 0;
     virtual QCoro::Task<std::optional<CheckoutSourcesResponse>> fetchPaymentSources() = 0;

@@ -395,23 +395,30 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::opt
 }
 
 QCoro::Task<ProductsReadAgain> OrderRepositoryImpl::getCachedProductsAgain(std::optional<qint64> categoryId,
-                                                                           QList<ProductModel> shown) {
+                                                                           QList<ProductModel> shown,
+                                                                           std::optional<qsizetype> first) {
     DatabaseHelper &database = m_database;
     auto again = std::make_shared<ReadAgain>();
     again->shown = std::move(shown);
     try {
-        auto reading =
-            database.readAllProducts(categoryId, std::nullopt, std::nullopt, [again](const SqlColumns &row) {
-                if (!again->error.isEmpty())
-                    return;
-                try {
-                    again->take(ProductModel::fromColumns(row));
-                } catch (const std::exception &error) {
-                    again->error = errorText(error);
-                }
-            });
-        co_await std::move(reading);
-        co_return again->finish();
+        auto reading = database.readProductIds(categoryId, first, [again](const SqlColumns &row) {
+            if (!again->error.isEmpty())
+                return;
+            try {
+                again->take(ProductModel::fromColumns(row));
+            } catch (const std::exception &error) {
+                again->error = errorText(error);
+            }
+        });
+        const DatabaseHelper::ProductIdList listed = co_await std::move(reading);
+        ProductsReadAgain read = again->finish();
+        const size_t rowsRead = std::min(
+            listed.ids.size(), size_t(std::max<qsizetype>(first.value_or(qsizetype(listed.ids.size())), 0)));
+        read.idsToCome.reserve(qsizetype(listed.ids.size() - rowsRead));
+        for (size_t at = rowsRead; at < listed.ids.size(); ++at)
+            read.idsToCome.append(listed.ids[at]);
+        read.addonIds = QSet<qint64>(listed.withAddons.cbegin(), listed.withAddons.cend());
+        co_return read;
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
     }
@@ -507,6 +514,40 @@ QCoro::Task<QSet<qint64>> OrderRepositoryImpl::getCachedAddonProductIds() {
         qCWarning(lcOrder).noquote() << "Error getting cached products: " + errorText(error);
     }
     co_return {};
+}
+
+QCoro::Task<std::optional<ProductModel>>
+OrderRepositoryImpl::findCachedProductAmong(QList<qint64> ids,
+                                            std::function<bool(const ProductModel &)> wanted) {
+    DatabaseHelper &database = m_database;
+    // Each row is looked at as it is read and only the one found is kept.
+    struct Search {
+        std::optional<ProductModel> found;
+        QString error;
+    };
+    auto search = std::make_shared<Search>();
+    try {
+        auto reading =
+            database.readProductsWithIds(std::vector<std::int64_t>(ids.cbegin(), ids.cend()),
+                                         [search, wanted = std::move(wanted)](const SqlColumns &row) {
+                                             if (search->found || !search->error.isEmpty())
+                                                 return;
+                                             try {
+                                                 ProductModel product = ProductModel::fromColumns(row);
+                                                 if (wanted(product))
+                                                     search->found = std::move(product);
+                                             } catch (const std::exception &error) {
+                                                 search->error = errorText(error);
+                                             }
+                                         });
+        co_await std::move(reading);
+        if (!search->error.isEmpty())
+            throw ReadError(search->error.toStdString());
+        co_return std::move(search->found);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error reading products from the local table: " + errorText(error);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProductsWithIds(QList<qint64> ids) {

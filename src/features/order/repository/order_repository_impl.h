@@ -33,8 +33,11 @@ public:
     QCoro::Task<QSet<qint64>> getCachedAddonProductIds() override;
     QCoro::Task<void> prepareCachedSearch() override;
     QCoro::Task<QList<ProductModel>> fetchMostSellingProducts() override;
-    QCoro::Task<ProductsReadAgain> getCachedProductsAgain(std::optional<qint64> categoryId,
-                                                          QList<ProductModel> shown) override;
+    QCoro::Task<ProductsReadAgain>
+    getCachedProductsAgain(std::optional<qint64> categoryId, QList<ProductModel> shown,
+                           std::optional<qsizetype> first = std::nullopt) override;
+    QCoro::Task<std::optional<ProductModel>>
+    findCachedProductAmong(QList<qint64> ids, std::function<bool(const ProductModel &)> wanted) override;
     QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                        std::optional<qint64> page) override;
     QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) override;

@@ -1,6 +1,7 @@
 #include "core/database/database_test_support.h"
 #include "core/localization/app_translations.h"
 #include "core/platform/connectivity/connectivity_source.h"
+#include "core/platform/database/sql_database.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/connectivity_service.h"
@@ -21,6 +22,7 @@
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -61,6 +63,38 @@ QList<qint64> range(qint64 from, qint64 to) {
     for (qint64 id = from; id <= to; ++id)
         ids.append(id);
     return ids;
+}
+
+void seedProducts(const QList<Json> &products) {
+    SqlRows rows;
+    for (const Json &product : products)
+        rows.push_back(ProductModel::fromJson(product).toMap());
+    awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+}
+
+QList<Json> fullProducts(qint64 from, qint64 to) {
+    QList<Json> products;
+    for (qint64 id = from; id <= to; ++id)
+        products.append(FakeCatalogueBackOffice::fullProduct(id));
+    return products;
+}
+
+// The ids of a category (0 for all; category 1 + id % 3), newest first.
+QList<qint64> newestFirst(qint64 from, qint64 to, int category = 0) {
+    QList<qint64> ids;
+    for (qint64 id = to; id >= from; --id)
+        if (category == 0 || 1 + id % 3 == category)
+            ids.append(id);
+    return ids;
+}
+
+// Scrolls the grid to its end: its next rows asked for and waited for, one batch after another.
+void scrollToTheEnd(ProductListModel &grid) {
+    while (grid.canFetchMore()) {
+        const qsizetype toCome = grid.idsToCome().size();
+        grid.fetchMore();
+        QTRY_VERIFY(grid.idsToCome().size() < toCome);
+    }
 }
 
 } // namespace
@@ -279,6 +313,142 @@ private slots:
         QCOMPARE(kit::Dialogs::instance().openCount(), 0);
     }
 
+    // The catalogue builds the cards of the first screens only; the rest come as the grid asks for
+    // them, newest first as the whole table lists them, with their cart quantities.
+    void theCatalogueBuildsItsRowsAsTheGridAsksForThem_data() {
+        QTest::addColumn<int>("category");
+        QTest::newRow("every category") << 0;
+        QTest::newRow("one category") << 2;
+    }
+
+    void theCatalogueBuildsItsRowsAsTheGridAsksForThem() {
+        QFETCH(int, category);
+        const qint64 catalogue = 3 * ProductListModel::rowsPerFetch + 30;
+        seedProducts(fullProducts(1, catalogue));
+        // The oldest product is listed last in either list.
+        ProductModel line = ProductModel::fromJson(FakeCatalogueBackOffice::fullProduct(1));
+        line.cartQuantity = 2;
+        line.cartItemId = 77;
+        engine().cartItems()->setItems({line});
+        if (category != 0) {
+            engine().selectCategory(category);
+            QTRY_VERIFY(!engine().isLoading());
+        } else {
+            awaitTask(engine().loadProducts(true));
+        }
+        const QList<qint64> listed = newestFirst(1, catalogue, category);
+        ProductListModel &grid = *engine().products();
+        QCOMPARE(grid.size(), ProductListModel::rowsPerFetch);
+        QCOMPARE(grid.idsToCome(), listed.sliced(ProductListModel::rowsPerFetch));
+        QVERIFY(grid.indexOfId(1) < 0);
+        // The add-on flags are those of the whole list, built or not.
+        for (const qint64 id : listed)
+            QCOMPARE(engine().addonProductIds.contains(id), id % 3 == 0);
+
+        scrollToTheEnd(grid);
+        QCOMPARE(idsOf(grid), listed);
+        QCOMPARE(grid.at(grid.indexOfId(1)).cartQuantity, 2);
+        QCOMPARE(grid.at(grid.indexOfId(1)).cartItemId, std::optional<qint64>(77));
+        QCOMPARE(grid.at(grid.indexOfId(listed.at(1))).cartQuantity, 0);
+        QCOMPARE(engine().catalogCache.size(), listed.size());
+
+        // A reload builds as many rows as the grid holds, so it keeps its place.
+        QSignalSpy resets(&grid, &QAbstractItemModel::modelReset);
+        awaitTask(engine().loadProducts(true));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(idsOf(grid), listed);
+        QCOMPARE(grid.at(grid.indexOfId(1)).cartQuantity, 2);
+    }
+
+    // A scanned code is looked for among the grid's products first, the ones not built yet included,
+    // in the order it lists them, before the rest of the table.
+    void aScannedCodeFindsAGridProductNotBuiltYet_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<qint64>("added");
+        // Product 200 (category 3) carries the code of product 4 (category 2) too, and is newer.
+        QTest::newRow("shared code, its category shown") << 2 << "628104" << qint64(4);
+        QTest::newRow("shared code, every category") << 0 << "628104" << qint64(200);
+        QTest::newRow("oldest product, every category") << 0 << "628101" << qint64(1);
+        QTest::newRow("oldest product, its category") << 2 << "628101" << qint64(1);
+        QTest::newRow("no product") << 2 << "999999" << qint64(0);
+    }
+
+    void aScannedCodeFindsAGridProductNotBuiltYet() {
+        QFETCH(int, category);
+        QFETCH(QString, code);
+        QFETCH(qint64, added);
+        QList<Json> products = fullProducts(1, 3 * ProductListModel::rowsPerFetch + 30);
+        products[199]["barcode_item"] = "628104";
+        seedProducts(products);
+        m_network->setOnline(false);
+        engine().setSelectedCategoryId(category);
+        awaitTask(engine().loadProducts(true));
+        QVERIFY(engine().products()->indexOfId(added) < 0 || added == 200);
+        const bool found = awaitTask(engine().processScannedBarcode(code, false));
+        QCOMPARE(found, added != 0);
+        QList<qint64> inCart;
+        for (const ProductModel &cartLine : engine().cartItems()->items())
+            inCart.append(cartLine.id);
+        QCOMPARE(inCart, added != 0 ? QList<qint64>({added}) : QList<qint64>());
+    }
+
+    // The grid's next rows still being read when the grid is read again: the answer is kept when the
+    // list still lists them next, and dropped when the list changed.
+    void aReloadWhileTheNextRowsAreReadKeepsThemOnlyForTheSameList_data() {
+        QTest::addColumn<bool>("productAdded");
+        QTest::newRow("same list") << false;
+        QTest::newRow("a product added") << true;
+    }
+
+    void aReloadWhileTheNextRowsAreReadKeepsThemOnlyForTheSameList() {
+        QFETCH(bool, productAdded);
+        const qint64 catalogue = 2 * ProductListModel::rowsPerFetch + 30;
+        seedLocal(range(1, catalogue));
+        awaitTask(engine().loadProducts(true));
+        ProductListModel &grid = *engine().products();
+        QCOMPARE(grid.size(), ProductListModel::rowsPerFetch);
+        if (productAdded)
+            seedLocal({500});
+        // The worker is held, so the reload's read and the next rows' read both wait, in this order.
+        SqlDatabase *database = awaitTask(DatabaseHelper::instance().database());
+        QSemaphore released;
+        auto holding = database->run([&released](SqlConnection &) { released.acquire(); });
+        auto reload = engine().loadProducts(true);
+        QVERIFY(grid.canFetchMore());
+        grid.fetchMore();
+        released.release();
+        awaitTask(std::move(holding));
+        awaitTask(std::move(reload));
+        QTest::qWait(50);
+        QList<qint64> listed = newestFirst(1, catalogue);
+        if (productAdded) {
+            listed.prepend(500);
+            QCOMPARE(idsOf(grid), listed.first(ProductListModel::rowsPerFetch));
+        } else {
+            QCOMPARE(idsOf(grid), listed.first(2 * ProductListModel::rowsPerFetch));
+        }
+        QVERIFY(grid.canFetchMore());
+        scrollToTheEnd(grid);
+        QCOMPARE(idsOf(grid), listed);
+    }
+
+    // The forced re-download lists the catalogue in the order the back office sent it, building the
+    // first screens' cards; the rest are read from the table it wrote.
+    void theForcedRefreshListsTheCatalogueAsReceived() {
+        const qint64 catalogue = 2 * ProductListModel::rowsPerFetch + 30;
+        m_catalogue->setProducts(1, catalogue, true);
+        awaitTask(engine().forceRefreshProducts());
+        ProductListModel &grid = *engine().products();
+        QCOMPARE(grid.size(), ProductListModel::rowsPerFetch);
+        QCOMPARE(localIds(), range(1, catalogue));
+        scrollToTheEnd(grid);
+        QCOMPARE(idsOf(grid), range(1, catalogue));
+        QCOMPARE(grid.at(grid.indexOfId(9)).addons.size(), 3);
+        QVERIFY(engine().addonProductIds.contains(catalogue));
+        QVERIFY(!engine().addonProductIds.contains(catalogue - 1));
+    }
+
     void theForcedRefreshShowsEveryProduct() {
         seedLocal({400});
         m_catalogue->setProducts(1, 45);
@@ -409,6 +579,7 @@ private slots:
             rows.push_back(ProductModel::fromJson(FakeCatalogueBackOffice::fullProduct(id)).toMap());
         awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
         awaitTask(engine().loadProducts(true));
+        scrollToTheEnd(*engine().products());
         QCOMPARE(engine().products()->size(), catalogueSize);
         QCOMPARE(engine().catalogCache.copiesHeld(), 0);
         QCOMPARE(engine().catalogCache.size(), catalogueSize);
@@ -424,6 +595,8 @@ private slots:
 
         engine().searchProducts("");
         m_clock->advance(OrderController::searchDebounce);
+        QTRY_COMPARE(engine().products()->size() + engine().products()->idsToCome().size(), catalogueSize);
+        scrollToTheEnd(*engine().products());
         QTRY_COMPARE(engine().products()->size(), catalogueSize);
         QCOMPARE(engine().catalogCache.copiesHeld(), 0);
         QCOMPARE(engine().catalogCache.value(3).addons.size(), 3);

@@ -170,6 +170,31 @@ private slots:
         QCOMPARE(model.canFetchMore(), reset);
     }
 
+    // A list given again that still lists the rows being read next keeps their answer: a view that
+    // waits for them does not ask again.
+    void rowsFetchedForAListListingThemNextAreKept_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("the same list given again") << false;
+        QTest::newRow("other rows before the same rows to come") << true;
+    }
+
+    void rowsFetchedForAListListingThemNextAreKept() {
+        QFETCH(bool, reset);
+        ProductListModel model;
+        QList<QList<qint64>> asked;
+        model.setRowsFetcher([&asked](QList<qint64> ids) { asked.append(ids); });
+        model.setItems(items({1, 2, 3}), {7, 8, 9});
+        model.fetchMore();
+        if (reset)
+            model.setItems(items({5}), {7, 8, 9});
+        else
+            model.updateItems(items({1, 2, 3}), {7, 8, 9});
+        QVERIFY(!model.canFetchMore());
+        QVERIFY(model.appendFetched(asked.at(0), items({7, 8, 9})));
+        QCOMPARE(idsOf(model), reset ? QList<qint64>({5, 7, 8, 9}) : QList<qint64>({1, 2, 3, 7, 8, 9}));
+        QVERIFY(model.idsToCome().isEmpty());
+    }
+
     // Without a fetcher nothing is asked for.
     void aModelWithoutAFetcherFetchesNothing() {
         ProductListModel model;

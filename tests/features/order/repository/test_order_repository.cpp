@@ -384,6 +384,48 @@ private slots:
         QCOMPARE(prefix.rows, changed.rows);
     }
 
+    // The first rows read again and the ids of the rest, together in the order the whole read gives,
+    // rows of one creation time included; the add-on flags are those of every row listed.
+    void theFirstRowsReadAgainWithTheIdsOfTheRest_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("first");
+        QTest::newRow("every category, a few rows") << 0 << 7;
+        QTest::newRow("one category, a few rows") << 2 << 4;
+        QTest::newRow("more rows than listed") << 3 << 50;
+        QTest::newRow("no row") << 0 << 0;
+    }
+
+    void theFirstRowsReadAgainWithTheIdsOfTheRest() {
+        QFETCH(int, category);
+        QFETCH(int, first);
+        SqlRows rows;
+        for (int id = 1; id <= 30; ++id) {
+            Json product = productJson(id);
+            // Three runs of products made at the same moment.
+            if (id % 10 < 3)
+                product["created_date"] = "2024-01-01 00:0010:00";
+            if (id % 5 != 0)
+                product["addons"] = Json::array();
+            rows.push_back(ProductModel::fromJson(product).toMap());
+        }
+        awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+        const std::optional<qint64> categoryId =
+            category > 0 ? std::optional<qint64>(category) : std::nullopt;
+        const QList<ProductModel> whole = run(m_repository->getCachedProducts(categoryId, std::nullopt));
+
+        const ProductsReadAgain again = run(m_repository->getCachedProductsAgain(categoryId, {}, first));
+        const qsizetype read = std::min<qsizetype>(first, whole.size());
+        QCOMPARE(again.rows, whole.first(read));
+        QCOMPARE(again.idsToCome, idsOf(whole).mid(read));
+        QSet<qint64> withAddons;
+        for (const ProductModel &product : whole) {
+            QCOMPARE(product.addon_available, product.id % 5 == 0);
+            if (product.addon_available)
+                withAddons.insert(product.id);
+        }
+        QCOMPARE(again.addonIds, withAddons);
+    }
+
     void oneProductFromTheLocalTable() {
         seedProducts(4, 5);
         const auto found = run(m_repository->getProductById(5));

@@ -853,7 +853,7 @@ private slots:
         }()));
         // The controller reads the rows again from here on.
         list.setRowsFetcher([order = m_order](QList<qint64> ids) {
-            kit::spawn(order->fetchProductRows(std::move(ids)),
+            kit::spawn(order->catalogue().fetchProductRows(std::move(ids)),
                        QStringLiteral("Error reading the next products:"));
         });
     }
