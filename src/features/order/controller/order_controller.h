@@ -13,6 +13,8 @@
 #include "features/order/controller/cart_sync_engine.h"
 #include "features/order/controller/cart_sync_host.h"
 #include "features/order/controller/order_cart_view.h"
+#include "features/order/controller/order_submission.h"
+#include "features/order/controller/order_submission_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
@@ -68,7 +70,8 @@ class OrderController : public kit::Controller,
                         public ConnectionRestoredListener,
                         public ScannedBarcodeHandler,
                         public SignOutHandler,
-                        private CartSyncHost {
+                        private CartSyncHost,
+                        private OrderSubmissionHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -248,7 +251,7 @@ public:
     const std::optional<OrderSourceModel> &selectedOrderSource() const { return m_selectedOrderSource; }
     void setSelectedOrderSource(std::optional<OrderSourceModel> source);
     QString selectedPaymentMethod() const { return m_selectedPaymentMethod; }
-    void setSelectedPaymentMethod(const QString &method);
+    void setSelectedPaymentMethod(const QString &method) override;
     QString staffName() const { return m_staffName; }
     void setStaffName(const QString &name);
     QString tableNumber() const { return m_tableNumber; }
@@ -362,7 +365,7 @@ public:
     // True when the connectivity service says so, and when there is none.
     bool _isNetworkAvailable() const;
     // A notice at the bottom for 2 seconds; only logged while no screen can show it.
-    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background);
+    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
 
     // --- stock limits
     // The whole stock of the product or of its chosen variation.
@@ -447,9 +450,9 @@ public:
 
     // --- order submission
     // From the press to a placed order or a kept one, the payment included, whatever the back office does.
-    static constexpr std::chrono::milliseconds submitWaitBound{15000};
+    static constexpr std::chrono::milliseconds submitWaitBound = OrderSubmission::waitBound;
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
-    bool isSubmitting() const { return m_isSubmitting; }
+    bool isSubmitting() const override { return m_isSubmitting; }
     void clearCart();
     QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
     QCoro::Task<void> refreshProductsAfterOrder();
@@ -458,7 +461,7 @@ public:
     // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
     // payment got no answer: the replay asks about that order before it pays anything.
     QCoro::Task<void> _saveOrderOffline(QString actionType,
-                                        std::optional<QString> mayBePaidAs = std::nullopt);
+                                        std::optional<QString> mayBePaidAs = std::nullopt) override;
 
     // --- receipt after an order
     // Receipts wait here and print one after another.
@@ -548,7 +551,7 @@ private:
     void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);
     void setTotalAmount(double value);
-    void setIsSubmitting(bool value);
+    void setIsSubmitting(bool value) override;
     // A translated notice at the bottom in white text; only logged while no screen can show it.
     void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,
                     int durationMs = 2000);
@@ -560,10 +563,14 @@ private:
     void returnAfterOrder();
     // The order id for checkout calls, read from the session store.
     QCoro::Task<QString> checkoutOrderId();
-    // The order_by code for an online submission.
-    QString submissionOrderBy(bool isDraft, bool isParkOrder) const;
-    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId);
-    OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const;
+    // What the submission asks of the cart.
+    SubmissionRules::Cart submissionCart() const override;
+    QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
+    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) override;
+    OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const override;
+    void setSubmissionLoading(bool value) override { setIsLoading(value); }
+    QCoro::Task<void> settleCheckout() override;
+    bool hasUnsentCartLines() const override { return m_cartSync->hasUnsentLines(); }
     // The delivery charge as typed, refused (with a notice) when it is not a number of at least 0.
     std::optional<double> acceptedDeliveryCharge(bool allowText);
     // Applies the card quantities of the cart to one catalogue list.
@@ -584,25 +591,12 @@ private:
     void showSyncRefusal(const QString &message) override;
     void callKeptForReplay() override;
     QCoro::Task<void> runConnectionRestored();
-    // The payment of Submit, settling `done` with its call; Submit stops waiting for it at its bound.
-    QCoro::Task<void>
-    sendSubmitPayment(std::shared_ptr<kit::SignalWait> done,
-                      std::shared_ptr<RepositoryCall<std::optional<OrderRepository::Json>>> call,
-                      int draftFlag, QString orderBy, QString orderId, QString method, double total,
-                      std::chrono::milliseconds timeout);
-    // The sale is kept on the device after Submit could not place it: `mayBePaidAs` when its payment
-    // may have reached the back office, `unanswered` when the back office gave no answer in time.
-    QCoro::Task<void> keepSubmittedOrder(QString actionType, std::optional<QString> mayBePaidAs,
-                                         bool unanswered);
     void showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures);
     // A checkout step the back office turned down: its own words, in red.
     void showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply);
     // The back office no longer has `lostOrderId`: its id is dropped and the lines on screen are sent
     // again as a new order.
     void keepLinesInNewOrder(const QString &lostOrderId);
-    // The cart barrier, the checkout calls in flight and the offline discount, settling `ready`.
-    QCoro::Task<void> awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
-                                           std::shared_ptr<QString> failure);
     // A reconnect that arrives while one runs is run once more after it, never beside it.
     bool m_reconnectRunning = false;
     bool m_reconnectAgain = false;
@@ -621,6 +615,7 @@ private:
     std::unique_ptr<ProductDialogs> m_productDialogs;
     // After the repository, so that it goes first.
     std::unique_ptr<CartSyncEngine> m_cartSync;
+    std::unique_ptr<OrderSubmission> m_submission;
     kit::Scheduler::TimerId m_searchTimer = kit::Scheduler::NoTimer;
     int m_refreshedProductCount = 0;
 
