@@ -22,6 +22,7 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_cartSync(std::make_unique<CartSyncEngine>(static_cast<CartSyncHost &>(*this), *m_orderRepository))
     , m_submission(
           std::make_unique<OrderSubmission>(static_cast<OrderSubmissionHost &>(*this), *m_orderRepository))
+    , m_receipts(std::make_unique<ReceiptQueue>(static_cast<ReceiptQueueHost &>(*this), *m_orderRepository))
     , m_products(new ProductListModel(this))
     , m_mostSellingProducts(new ProductListModel(this))
     , m_cartItems(new ProductListModel(this)) {

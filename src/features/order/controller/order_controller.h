@@ -19,6 +19,8 @@
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
+#include "features/order/controller/receipt_queue.h"
+#include "features/order/controller/receipt_queue_host.h"
 #include "features/order/models/catalog_cache.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/order_source_model.h"
@@ -45,7 +47,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,7 +72,8 @@ class OrderController : public kit::Controller,
                         public ScannedBarcodeHandler,
                         public SignOutHandler,
                         private CartSyncHost,
-                        private OrderSubmissionHost {
+                        private OrderSubmissionHost,
+                        private ReceiptQueueHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -289,8 +291,8 @@ public:
     void setStaffList(QList<StaffModel> staff);
     const QList<TableModel> &tableList() const { return m_tableList; }
     void setTableList(QList<TableModel> tables);
-    bool isAutoPrinting() const { return m_isAutoPrinting; }
-    void setIsAutoPrinting(bool value);
+    bool isAutoPrinting() const override { return m_isAutoPrinting; }
+    void setIsAutoPrinting(bool value) override;
 
     // --- session values
     QString siteLogo() const { return m_siteLogo; }
@@ -399,8 +401,6 @@ public:
     Q_INVOKABLE static bool isPhoneWidth(qreal width) { return width <= phoneWidthLimit; }
     // The pause between an accepted order and its receipt print.
     static constexpr std::chrono::milliseconds receiptPrintDelay{300};
-    // How long the back office's receipt PDF is waited for before the local one is built.
-    static constexpr std::chrono::milliseconds serverReceiptTimeout{7000};
 
     QCoro::Task<void> loadCheckoutSources();
     void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false);
@@ -462,12 +462,6 @@ public:
     // payment got no answer: the replay asks about that order before it pays anything.
     QCoro::Task<void> _saveOrderOffline(QString actionType,
                                         std::optional<QString> mayBePaidAs = std::nullopt) override;
-
-    // --- receipt after an order
-    // Receipts wait here and print one after another.
-    void _queueReceiptPrint(OrderSubmissionSnapshot snapshot);
-    QCoro::Task<void> _printQueuedReceipts();
-    QCoro::Task<void> _printReceipt(OrderSubmissionSnapshot snapshot);
 
 signals:
     void categoriesChanged();
@@ -616,6 +610,8 @@ private:
     // After the repository, so that it goes first.
     std::unique_ptr<CartSyncEngine> m_cartSync;
     std::unique_ptr<OrderSubmission> m_submission;
+    // Receipts of placed orders, printed one after another.
+    std::unique_ptr<ReceiptQueue> m_receipts;
     kit::Scheduler::TimerId m_searchTimer = kit::Scheduler::NoTimer;
     int m_refreshedProductCount = 0;
 
@@ -667,7 +663,6 @@ private:
     DeferredDetails m_deferredDetails = DeferredDetails::none;
     // The dine-in or take-away form's staff (and table) to the back office, or kept for the order's id.
     QCoro::Task<void> submitStaffDetails(DeferredDetails form);
-    std::deque<OrderSubmissionSnapshot> m_receiptQueue;
     // The confirmation the cancellation waits for, while it waits.
     QPointer<kit::SignalWait> m_cancelConfirmation;
     bool m_cancelConfirmed = false;

@@ -162,7 +162,7 @@ QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot sn
     setIsSubmitting(false);
     kit::Scheduler::current().schedule(
         receiptPrintDelay, this,
-        [this, snapshot = std::move(snapshot)]() mutable { _queueReceiptPrint(std::move(snapshot)); });
+        [this, snapshot = std::move(snapshot)]() mutable { m_receipts->enqueue(std::move(snapshot)); });
 }
 
 void OrderController::returnAfterOrder() {
