@@ -221,11 +221,6 @@ public:
     void repeatLastAddon(const ProductModel &product);
     std::optional<ProductModel> findCartItemForVariation(qint64 productId,
                                                          const GarmentVariationModel &variation) const;
-    // Row of the first line of the variation; with any of the texts given, also of those add-ons and note.
-    int _findCartItemWithVariation(qint64 productId, const GarmentVariationModel &variation,
-                                   const std::optional<QString> &addonIds = std::nullopt,
-                                   const std::optional<QString> &addonQtys = std::nullopt,
-                                   const std::optional<QString> &note = std::nullopt) const;
 
     // --- product actions and barcode lookup
     void handleProductAction(const ProductModel &product, bool isIncrement = false);
@@ -318,7 +313,6 @@ public:
     // --- lifecycle and start-up
     void onInit() override;
     void onClose() override;
-    QCoro::Task<void> _initData();
     // Session values, the full product download, every list and the server cart; never fails.
     QCoro::Task<void> loadInitialData();
     QCoro::Task<void> onRefresh();
@@ -335,9 +329,6 @@ public:
     // Ends every local edit: version up, fees cleared when asked, totals and card quantities anew.
     void _commitLocalCartChange(bool clearCheckoutFees = false);
     void _recalcTotalsLocally();
-    // Drops delivery details and discount locally and marks their removal on the back office.
-    void _clearCheckoutFeesLocallyForEdit();
-    qint64 _allocateTempCartItemId() { return m_cartSync->allocateTempId(); }
     // The line's key, a new temporary id given to the line first when it has none.
     qint64 _ensureLineKeyAt(int index);
     // Every catalogue card shows the summed quantity of its product's lines and carries the key of the
@@ -346,7 +337,6 @@ public:
 
     // --- cart line edits
     void addToCart(const ProductModel &product, qint64 quantity = 1);
-    void _addToCartDirectly(const ProductModel &product);
     void incrementQuantity(const ProductModel &productOrLine);
     void decrementQuantity(const ProductModel &productOrLine);
     void updateCartItemQuantity(const ProductModel &productOrLine, qint64 quantity);
@@ -360,14 +350,10 @@ public:
                                            const QStringList &addonQtys) const;
     // The richest catalogue copy of the product, else `fallback`.
     ProductModel findCatalogProduct(qint64 productId, const ProductModel &fallback);
-    int _findSimpleCartItemIndex(const ProductModel &product) const;
-    int _findCartItemIndexForMutation(const ProductModel &productOrLine) const;
     bool _isSameVariant(const QStringList &addonIds, const QStringList &addonQtys, const ProductModel &line,
                         qint64 productId, const QString &note) const;
     // True when the connectivity service says so, and when there is none.
     bool _isNetworkAvailable() const;
-    // A notice at the bottom for 2 seconds; only logged while no screen can show it.
-    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
 
     // --- stock limits
     // The whole stock of the product or of its chosen variation.
@@ -379,10 +365,7 @@ public:
                                 const QList<VariationAttributeModel> &attributes) const;
 
     // --- recording sync operations (sent by the cart sync engine, which never sends while offline)
-    void _scheduleDebouncedCartSync(PendingCartSyncOp op) { m_cartSync->schedule(std::move(op)); }
     void _enqueueImmediateCartSync(PendingCartSyncOp op) { m_cartSync->enqueue(std::move(op)); }
-    QCoro::Task<void> _persistCurrentOrderId(QString orderId);
-    void _resetCartSyncState() { m_cartSync->reset(); }
     bool _hasPendingCartSync() const { return m_cartSync->hasPendingSync(); }
 
     // --- reconciliation with the server cart
@@ -404,7 +387,6 @@ public:
 
     QCoro::Task<void> loadCheckoutSources();
     void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false);
-    QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
     static bool orderSourceRequiresDetailsModal(const OrderSourceModel &source);
     bool isOnlineOrderType() const;
     bool isTableOrder() const;
@@ -430,17 +412,11 @@ public:
     QCoro::Task<void> cancelCheckoutAndOrder();
     // The screen's answer to cancelConfirmationRequested: true for "yes".
     Q_INVOKABLE void answerCancelConfirmation(bool confirmed);
-    // Sends the source or details chosen while the order had no back-office id yet, once it has one.
-    QCoro::Task<void> _sendDeferredCheckoutDetails();
 
     // --- checkout: discounts, split payments, cash change
     QCoro::Task<void> applyOrderDiscount();
-    void _applyDiscountLocally();
     QCoro::Task<void> removeOrderDiscount(bool closeDialog = true, bool silent = false);
     QCoro::Task<void> fetchActiveDiscount();
-    // A discount applied while offline goes to the back office once it can; a refusal is shown and
-    // the discount leaves the cart.
-    QCoro::Task<void> _confirmOfflineDiscount();
     bool hasUnconfirmedDiscount() const { return m_discountAwaitingServer; }
     QCoro::Task<bool> submitSplitPayment(OrderRepository::PaymentAmounts amounts);
     QCoro::Task<bool> submitRemoveSplitPayment();
@@ -454,14 +430,7 @@ public:
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
     bool isSubmitting() const override { return m_isSubmitting; }
     void clearCart();
-    QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
     QCoro::Task<void> refreshProductsAfterOrder();
-    // The receipt line of a cart line.
-    static json_fields::Json _receiptLineOf(const ProductModel &line);
-    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
-    // payment got no answer: the replay asks about that order before it pays anything.
-    QCoro::Task<void> _saveOrderOffline(QString actionType,
-                                        std::optional<QString> mayBePaidAs = std::nullopt) override;
 
 signals:
     void categoriesChanged();
@@ -521,6 +490,39 @@ private:
         field = std::move(value);
         emit(this->*changed)();
     }
+
+    // --- used only inside the controller
+    // Row of the first line of the variation; with any of the texts given, also of those add-ons and note.
+    int _findCartItemWithVariation(qint64 productId, const GarmentVariationModel &variation,
+                                   const std::optional<QString> &addonIds = std::nullopt,
+                                   const std::optional<QString> &addonQtys = std::nullopt,
+                                   const std::optional<QString> &note = std::nullopt) const;
+    QCoro::Task<void> _initData();
+    // Drops delivery details and discount locally and marks their removal on the back office.
+    void _clearCheckoutFeesLocallyForEdit();
+    qint64 _allocateTempCartItemId() { return m_cartSync->allocateTempId(); }
+    void _addToCartDirectly(const ProductModel &product);
+    int _findSimpleCartItemIndex(const ProductModel &product) const;
+    int _findCartItemIndexForMutation(const ProductModel &productOrLine) const;
+    // A notice at the bottom for 2 seconds; only logged while no screen can show it.
+    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
+    void _scheduleDebouncedCartSync(PendingCartSyncOp op) { m_cartSync->schedule(std::move(op)); }
+    QCoro::Task<void> _persistCurrentOrderId(QString orderId);
+    void _resetCartSyncState() { m_cartSync->reset(); }
+    QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
+    // Sends the source or details chosen while the order had no back-office id yet, once it has one.
+    QCoro::Task<void> _sendDeferredCheckoutDetails();
+    void _applyDiscountLocally();
+    // A discount applied while offline goes to the back office once it can; a refusal is shown and
+    // the discount leaves the cart.
+    QCoro::Task<void> _confirmOfflineDiscount();
+    QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
+    // The receipt line of a cart line.
+    static json_fields::Json _receiptLineOf(const ProductModel &line);
+    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
+    // payment got no answer: the replay asks about that order before it pays anything.
+    QCoro::Task<void> _saveOrderOffline(QString actionType,
+                                        std::optional<QString> mayBePaidAs = std::nullopt) override;
 
     void setCartCount(int value);
     void setRefreshedProductCount(int value);
