@@ -23,6 +23,9 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_catalogue(std::make_unique<OrderCatalogue>(static_cast<OrderCatalogueHost &>(*this),
                                                    *m_orderRepository, *m_categoryRepository, catalogCache,
                                                    addonProductIds))
+    , m_submission(
+          std::make_unique<OrderSubmission>(static_cast<OrderSubmissionHost &>(*this), *m_orderRepository))
+    , m_receipts(std::make_unique<ReceiptQueue>(static_cast<ReceiptQueueHost &>(*this), *m_orderRepository))
     , m_products(m_catalogue->products())
     , m_mostSellingProducts(m_catalogue->mostSellingProducts())
     , m_cartItems(new ProductListModel(this)) {

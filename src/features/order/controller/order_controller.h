@@ -15,10 +15,14 @@
 #include "features/order/controller/order_cart_view.h"
 #include "features/order/controller/order_catalogue.h"
 #include "features/order/controller/order_catalogue_host.h"
+#include "features/order/controller/order_submission.h"
+#include "features/order/controller/order_submission_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
 #include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
+#include "features/order/controller/receipt_queue.h"
+#include "features/order/controller/receipt_queue_host.h"
 #include "features/order/models/catalog_cache.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/order_source_model.h"
@@ -45,7 +49,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,7 +74,9 @@ class OrderController : public kit::Controller,
                         public ScannedBarcodeHandler,
                         public SignOutHandler,
                         private CartSyncHost,
-                        private OrderCatalogueHost {
+                        private OrderCatalogueHost,
+                        private OrderSubmissionHost,
+                        private ReceiptQueueHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -214,11 +219,6 @@ public:
     void repeatLastAddon(const ProductModel &product);
     std::optional<ProductModel> findCartItemForVariation(qint64 productId,
                                                          const GarmentVariationModel &variation) const;
-    // Row of the first line of the variation; with any of the texts given, also of those add-ons and note.
-    int _findCartItemWithVariation(qint64 productId, const GarmentVariationModel &variation,
-                                   const std::optional<QString> &addonIds = std::nullopt,
-                                   const std::optional<QString> &addonQtys = std::nullopt,
-                                   const std::optional<QString> &note = std::nullopt) const;
 
     // --- product actions and barcode lookup
     void handleProductAction(const ProductModel &product, bool isIncrement = false);
@@ -246,7 +246,7 @@ public:
     const std::optional<OrderSourceModel> &selectedOrderSource() const { return m_selectedOrderSource; }
     void setSelectedOrderSource(std::optional<OrderSourceModel> source);
     QString selectedPaymentMethod() const { return m_selectedPaymentMethod; }
-    void setSelectedPaymentMethod(const QString &method);
+    void setSelectedPaymentMethod(const QString &method) override;
     QString staffName() const { return m_staffName; }
     void setStaffName(const QString &name);
     QString tableNumber() const { return m_tableNumber; }
@@ -284,8 +284,8 @@ public:
     void setStaffList(QList<StaffModel> staff);
     const QList<TableModel> &tableList() const { return m_tableList; }
     void setTableList(QList<TableModel> tables);
-    bool isAutoPrinting() const { return m_isAutoPrinting; }
-    void setIsAutoPrinting(bool value);
+    bool isAutoPrinting() const override { return m_isAutoPrinting; }
+    void setIsAutoPrinting(bool value) override;
 
     // --- session values
     QString siteLogo() const { return m_siteLogo; }
@@ -311,7 +311,6 @@ public:
     // --- lifecycle and start-up
     void onInit() override;
     void onClose() override;
-    QCoro::Task<void> _initData();
     // Session values, the full product download, every list and the server cart; never fails.
     QCoro::Task<void> loadInitialData();
     QCoro::Task<void> onRefresh();
@@ -328,9 +327,6 @@ public:
     // Ends every local edit: version up, fees cleared when asked, totals and card quantities anew.
     void _commitLocalCartChange(bool clearCheckoutFees = false);
     void _recalcTotalsLocally();
-    // Drops delivery details and discount locally and marks their removal on the back office.
-    void _clearCheckoutFeesLocallyForEdit();
-    qint64 _allocateTempCartItemId() { return m_cartSync->allocateTempId(); }
     // The line's key, a new temporary id given to the line first when it has none.
     qint64 _ensureLineKeyAt(int index);
     // Every catalogue card shows the summed quantity of its product's lines and carries the key of the
@@ -339,7 +335,6 @@ public:
 
     // --- cart line edits
     void addToCart(const ProductModel &product, qint64 quantity = 1);
-    void _addToCartDirectly(const ProductModel &product);
     void incrementQuantity(const ProductModel &productOrLine);
     void decrementQuantity(const ProductModel &productOrLine);
     void updateCartItemQuantity(const ProductModel &productOrLine, qint64 quantity);
@@ -353,14 +348,10 @@ public:
                                            const QStringList &addonQtys) const;
     // The richest catalogue copy of the product, else `fallback`.
     ProductModel findCatalogProduct(qint64 productId, const ProductModel &fallback);
-    int _findSimpleCartItemIndex(const ProductModel &product) const;
-    int _findCartItemIndexForMutation(const ProductModel &productOrLine) const;
     bool _isSameVariant(const QStringList &addonIds, const QStringList &addonQtys, const ProductModel &line,
                         qint64 productId, const QString &note) const;
     // True when the connectivity service says so, and when there is none.
     bool _isNetworkAvailable() const;
-    // A notice at the bottom for 2 seconds; only logged while no screen can show it.
-    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background);
 
     // --- stock limits
     // The whole stock of the product or of its chosen variation.
@@ -372,10 +363,7 @@ public:
                                 const QList<VariationAttributeModel> &attributes) const;
 
     // --- recording sync operations (sent by the cart sync engine, which never sends while offline)
-    void _scheduleDebouncedCartSync(PendingCartSyncOp op) { m_cartSync->schedule(std::move(op)); }
     void _enqueueImmediateCartSync(PendingCartSyncOp op) { m_cartSync->enqueue(std::move(op)); }
-    QCoro::Task<void> _persistCurrentOrderId(QString orderId);
-    void _resetCartSyncState() { m_cartSync->reset(); }
     bool _hasPendingCartSync() const { return m_cartSync->hasPendingSync(); }
 
     // --- reconciliation with the server cart
@@ -394,12 +382,9 @@ public:
     Q_INVOKABLE static bool isPhoneWidth(qreal width) { return width <= phoneWidthLimit; }
     // The pause between an accepted order and its receipt print.
     static constexpr std::chrono::milliseconds receiptPrintDelay{300};
-    // How long the back office's receipt PDF is waited for before the local one is built.
-    static constexpr std::chrono::milliseconds serverReceiptTimeout{7000};
 
     QCoro::Task<void> loadCheckoutSources();
     void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false);
-    QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
     static bool orderSourceRequiresDetailsModal(const OrderSourceModel &source);
     bool isOnlineOrderType() const;
     bool isTableOrder() const;
@@ -425,17 +410,11 @@ public:
     QCoro::Task<void> cancelCheckoutAndOrder();
     // The screen's answer to cancelConfirmationRequested: true for "yes".
     Q_INVOKABLE void answerCancelConfirmation(bool confirmed);
-    // Sends the source or details chosen while the order had no back-office id yet, once it has one.
-    QCoro::Task<void> _sendDeferredCheckoutDetails();
 
     // --- checkout: discounts, split payments, cash change
     QCoro::Task<void> applyOrderDiscount();
-    void _applyDiscountLocally();
     QCoro::Task<void> removeOrderDiscount(bool closeDialog = true, bool silent = false);
     QCoro::Task<void> fetchActiveDiscount();
-    // A discount applied while offline goes to the back office once it can; a refusal is shown and
-    // the discount leaves the cart.
-    QCoro::Task<void> _confirmOfflineDiscount();
     bool hasUnconfirmedDiscount() const { return m_discountAwaitingServer; }
     QCoro::Task<bool> submitSplitPayment(OrderRepository::PaymentAmounts amounts);
     QCoro::Task<bool> submitRemoveSplitPayment();
@@ -445,24 +424,11 @@ public:
 
     // --- order submission
     // From the press to a placed order or a kept one, the payment included, whatever the back office does.
-    static constexpr std::chrono::milliseconds submitWaitBound{15000};
+    static constexpr std::chrono::milliseconds submitWaitBound = OrderSubmission::waitBound;
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
-    bool isSubmitting() const { return m_isSubmitting; }
+    bool isSubmitting() const override { return m_isSubmitting; }
     void clearCart();
-    QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
     QCoro::Task<void> refreshProductsAfterOrder();
-    // The receipt line of a cart line.
-    static json_fields::Json _receiptLineOf(const ProductModel &line);
-    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
-    // payment got no answer: the replay asks about that order before it pays anything.
-    QCoro::Task<void> _saveOrderOffline(QString actionType,
-                                        std::optional<QString> mayBePaidAs = std::nullopt);
-
-    // --- receipt after an order
-    // Receipts wait here and print one after another.
-    void _queueReceiptPrint(OrderSubmissionSnapshot snapshot);
-    QCoro::Task<void> _printQueuedReceipts();
-    QCoro::Task<void> _printReceipt(OrderSubmissionSnapshot snapshot);
 
 signals:
     void categoriesChanged();
@@ -523,6 +489,39 @@ private:
         emit(this->*changed)();
     }
 
+    // --- used only inside the controller
+    // Row of the first line of the variation; with any of the texts given, also of those add-ons and note.
+    int _findCartItemWithVariation(qint64 productId, const GarmentVariationModel &variation,
+                                   const std::optional<QString> &addonIds = std::nullopt,
+                                   const std::optional<QString> &addonQtys = std::nullopt,
+                                   const std::optional<QString> &note = std::nullopt) const;
+    QCoro::Task<void> _initData();
+    // Drops delivery details and discount locally and marks their removal on the back office.
+    void _clearCheckoutFeesLocallyForEdit();
+    qint64 _allocateTempCartItemId() { return m_cartSync->allocateTempId(); }
+    void _addToCartDirectly(const ProductModel &product);
+    int _findSimpleCartItemIndex(const ProductModel &product) const;
+    int _findCartItemIndexForMutation(const ProductModel &productOrLine) const;
+    // A notice at the bottom for 2 seconds; only logged while no screen can show it.
+    void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
+    void _scheduleDebouncedCartSync(PendingCartSyncOp op) { m_cartSync->schedule(std::move(op)); }
+    QCoro::Task<void> _persistCurrentOrderId(QString orderId);
+    void _resetCartSyncState() { m_cartSync->reset(); }
+    QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
+    // Sends the source or details chosen while the order had no back-office id yet, once it has one.
+    QCoro::Task<void> _sendDeferredCheckoutDetails();
+    void _applyDiscountLocally();
+    // A discount applied while offline goes to the back office once it can; a refusal is shown and
+    // the discount leaves the cart.
+    QCoro::Task<void> _confirmOfflineDiscount();
+    QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
+    // The receipt line of a cart line.
+    static json_fields::Json _receiptLineOf(const ProductModel &line);
+    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
+    // payment got no answer: the replay asks about that order before it pays anything.
+    QCoro::Task<void> _saveOrderOffline(QString actionType,
+                                        std::optional<QString> mayBePaidAs = std::nullopt) override;
+
     void setCartCount(int value);
     // The plan of the store as the dashboard holds it; "" without a dashboard.
     QString posPlanCategory() const;
@@ -530,7 +529,7 @@ private:
     void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);
     void setTotalAmount(double value);
-    void setIsSubmitting(bool value);
+    void setIsSubmitting(bool value) override;
     // A translated notice at the bottom in white text; only logged while no screen can show it.
     void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,
                     int durationMs = 2000);
@@ -542,10 +541,14 @@ private:
     void returnAfterOrder();
     // The order id for checkout calls, read from the session store.
     QCoro::Task<QString> checkoutOrderId();
-    // The order_by code for an online submission.
-    QString submissionOrderBy(bool isDraft, bool isParkOrder) const;
-    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId);
-    OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const;
+    // What the submission asks of the cart.
+    SubmissionRules::Cart submissionCart() const override;
+    QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
+    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) override;
+    OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const override;
+    void setSubmissionLoading(bool value) override { setIsLoading(value); }
+    QCoro::Task<void> settleCheckout() override;
+    bool hasUnsentCartLines() const override { return m_cartSync->hasUnsentLines(); }
     // The delivery charge as typed, refused (with a notice) when it is not a number of at least 0.
     std::optional<double> acceptedDeliveryCharge(bool allowText);
     // What the catalogue asks of the cart.
@@ -571,25 +574,12 @@ private:
     void showSyncRefusal(const QString &message) override;
     void callKeptForReplay() override;
     QCoro::Task<void> runConnectionRestored();
-    // The payment of Submit, settling `done` with its call; Submit stops waiting for it at its bound.
-    QCoro::Task<void>
-    sendSubmitPayment(std::shared_ptr<kit::SignalWait> done,
-                      std::shared_ptr<RepositoryCall<std::optional<OrderRepository::Json>>> call,
-                      int draftFlag, QString orderBy, QString orderId, QString method, double total,
-                      std::chrono::milliseconds timeout);
-    // The sale is kept on the device after Submit could not place it: `mayBePaidAs` when its payment
-    // may have reached the back office, `unanswered` when the back office gave no answer in time.
-    QCoro::Task<void> keepSubmittedOrder(QString actionType, std::optional<QString> mayBePaidAs,
-                                         bool unanswered);
     void showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures);
     // A checkout step the back office turned down: its own words, in red.
     void showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply);
     // The back office no longer has `lostOrderId`: its id is dropped and the lines on screen are sent
     // again as a new order.
     void keepLinesInNewOrder(const QString &lostOrderId);
-    // The cart barrier, the checkout calls in flight and the offline discount, settling `ready`.
-    QCoro::Task<void> awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
-                                           std::shared_ptr<QString> failure);
     // A reconnect that arrives while one runs is run once more after it, never beside it.
     bool m_reconnectRunning = false;
     bool m_reconnectAgain = false;
@@ -609,6 +599,9 @@ private:
     // After the repository, so that it goes first.
     std::unique_ptr<CartSyncEngine> m_cartSync;
     std::unique_ptr<OrderCatalogue> m_catalogue;
+    std::unique_ptr<OrderSubmission> m_submission;
+    // Receipts of placed orders, printed one after another.
+    std::unique_ptr<ReceiptQueue> m_receipts;
     // The catalogue's lists, on whose cards the cart shows its quantities.
     ProductListModel *m_products;
     ProductListModel *m_mostSellingProducts;
@@ -651,7 +644,6 @@ private:
     DeferredDetails m_deferredDetails = DeferredDetails::none;
     // The dine-in or take-away form's staff (and table) to the back office, or kept for the order's id.
     QCoro::Task<void> submitStaffDetails(DeferredDetails form);
-    std::deque<OrderSubmissionSnapshot> m_receiptQueue;
     // The confirmation the cancellation waits for, while it waits.
     QPointer<kit::SignalWait> m_cancelConfirmation;
     bool m_cancelConfirmed = false;

@@ -7,6 +7,7 @@
 #include "core/utils/app_routes.h"
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
+#include "features/order/models/submission_rules.h"
 #include "features/order/order_log.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
@@ -365,17 +366,11 @@ QCoro::Task<void> OrderController::submitStaffDetails(DeferredDetails form) {
 }
 
 std::optional<double> OrderController::acceptedDeliveryCharge(bool allowText) {
-    const QString typed = m_deliveryAmount.trimmed();
-    if (typed.isEmpty())
-        return 0.0;
-    const auto parsed = json_fields::parseDecimal(typed);
-    if (parsed && *parsed >= 0)
-        return parsed;
-    if (!parsed && allowText)
-        return 0.0;
-    showNotice(QStringLiteral("error"), QStringLiteral("The delivery charge must be a number of 0 or more."),
-               colors::error);
-    return std::nullopt;
+    const auto charge = SubmissionRules::deliveryCharge(m_deliveryAmount, allowText);
+    if (!charge)
+        showNotice(QStringLiteral("error"), QString::fromLatin1(SubmissionRules::deliveryChargeRefusal),
+                   colors::error);
+    return charge;
 }
 
 QCoro::Task<void> OrderController::submitDeliveryDetails() {

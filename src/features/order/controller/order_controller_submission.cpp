@@ -3,7 +3,6 @@
 #include "core/database/database_helper.h"
 #include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
-#include "core/services/connectivity_service.h"
 #include "core/services/garment_cart_access.h"
 #include "core/services/order_history_refresher.h"
 #include "core/services/table_cart_access.h"
@@ -12,7 +11,6 @@
 #include "features/order/controller/accepted_reply.h"
 #include "features/order/controller/order_notice_colors.h"
 #include "features/order/order_log.h"
-#include "features/order/repository/order_repository_support.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/scheduler.h"
@@ -24,21 +22,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
 
 namespace colors = order_notice_colors;
 using Json = OrderRepository::Json;
-
-namespace {
-
-QString placedOrderIdOf(const Json &reply, const QString &sent) {
-    for (const char *key : {"order_id", "orderid", "id"})
-        if (json_fields::present(reply, key))
-            return json_fields::text(reply, key);
-    return sent;
-}
-
-} // namespace
 
 Json OrderController::_receiptLineOf(const ProductModel &line) {
     const double price = line.getEffectivePrice();
@@ -74,6 +60,17 @@ OrderSubmissionSnapshot OrderController::takeSnapshot(bool isDraft, bool isParkO
     return snapshot;
 }
 
+SubmissionRules::Cart OrderController::submissionCart() const {
+    return {.isEmpty = m_cartItems->isEmpty(),
+            .orderType = m_orderType,
+            .isOnlineOrderType = isOnlineOrderType(),
+            .deliveryAddress = m_deliveryAddress,
+            .deliveryAmount = m_deliveryAmount,
+            .paymentMethod = m_selectedPaymentMethod,
+            .total = m_totalAmount,
+            .collected = m_collectedAmount};
+}
+
 QString OrderController::submissionOrderBy(bool isDraft, bool isParkOrder) const {
     if (isDraft || isParkOrder)
         return QStringLiteral("4");
@@ -92,182 +89,7 @@ QString OrderController::submissionOrderBy(bool isDraft, bool isParkOrder) const
 }
 
 QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
-    const kit::Liveness alive(this);
-    if (m_isSubmitting) {
-        qCInfo(lcOrder).noquote() << "A submission runs already; the press is ignored.";
-        co_return;
-    }
-    OrderSubmissionSnapshot snapshot = takeSnapshot(isDraft, isParkOrder);
-    qCInfo(lcOrder).noquote() << "Submitting order: orderType=" + snapshot.orderType +
-                                     ", staff=" + snapshot.staff + ", table=" + snapshot.table;
-    const auto refuse = [this](const char *message) {
-        showNotice(QStringLiteral("error"), QString::fromLatin1(message), colors::error);
-    };
-    const bool parkedDraft = isParkOrder && isDraft;
-    if (m_cartItems->isEmpty()) {
-        refuse("cart_is_empty");
-        co_return;
-    }
-    if (!parkedDraft && m_orderType.isEmpty()) {
-        refuse("please_select_order_type");
-        co_return;
-    }
-    if (m_orderType.toLower().contains(QLatin1String("delivery"))) {
-        if (m_deliveryAddress.isEmpty() || m_deliveryAmount.isEmpty()) {
-            refuse("address_and_delivery_charge_mandatory");
-            co_return;
-        }
-        if (!acceptedDeliveryCharge(true))
-            co_return;
-    }
-    if (isOnlineOrderType()) {
-        setSelectedPaymentMethod(QStringLiteral("online pos"));
-    } else if (!parkedDraft && m_selectedPaymentMethod.isEmpty()) {
-        refuse("please_select_payment_method");
-        co_return;
-    }
-    if (!isDraft && m_selectedPaymentMethod.toLower() == QLatin1String("cash") && m_totalAmount > 0 &&
-        m_collectedAmount < m_totalAmount) {
-        refuse("collected_amount_error");
-        co_return;
-    }
-
-    setIsSubmitting(true);
-    auto &scheduler = kit::Scheduler::current();
-    const qint64 pressedAt = scheduler.nowMs();
-    const QString offlineAction = isDraft ? QStringLiteral("draft") : QStringLiteral("place_order");
-    if (!_isNetworkAvailable()) {
-        co_await _saveOrderOffline(offlineAction);
-        if (alive)
-            setIsSubmitting(false);
-        co_return;
-    }
-
-    setIsLoading(true);
-    const auto finish = [this] {
-        setIsLoading(false);
-        setIsSubmitting(false);
-    };
-    try {
-        // The order is placed with its lines, source and details on the back office, not ahead of
-        // them; but a back office that does not answer must not hold the sale past the bound.
-        const auto settled = std::make_shared<kit::SignalWait>();
-        const auto failure = std::make_shared<QString>();
-        kit::spawn(awaitCheckoutSettled(settled, failure), QStringLiteral("Submit Order Error: "));
-        auto waiting = settled->wait(submitWaitBound);
-        const bool inTime = co_await std::move(waiting);
-        if (!alive)
-            co_return;
-        if (!failure->isEmpty())
-            throw std::runtime_error(failure->toStdString());
-        // Calls of this cart that got no answer wait in the offline table: the back office's cart
-        // lacks them, so placing it would lose them.
-        bool incomplete = m_cartSync->hasUnsentLines();
-        if (!incomplete && inTime) {
-            incomplete = co_await m_orderRepository->cartHasQueuedCalls(m_currentOrderId);
-            if (!alive)
-                co_return;
-        }
-        const std::chrono::milliseconds left{submitWaitBound.count() - (scheduler.nowMs() - pressedAt)};
-        const bool outOfTime = !inTime || left.count() <= 0;
-        if (outOfTime || !_isNetworkAvailable() || incomplete) {
-            qCWarning(lcOrder).noquote()
-                << (outOfTime ? QStringLiteral("The back office did not answer in time; "
-                                               "the order is kept on this device.")
-                              : QStringLiteral("The back office did not get the whole cart; "
-                                               "the order is kept on this device."));
-            co_await keepSubmittedOrder(offlineAction, std::nullopt, outOfTime);
-            co_return;
-        }
-        if (m_cartItems->isEmpty() || m_currentOrderId.isEmpty()) {
-            finish();
-            _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("error")),
-                              kit::Translator::instance().text(m_cartItems->isEmpty()
-                                                                   ? QStringLiteral("cart_is_empty")
-                                                                   : QStringLiteral("no_active_order")),
-                              colors::error);
-            co_return;
-        }
-        const QString orderBy = submissionOrderBy(isDraft, isParkOrder);
-        const QString orderId = m_currentOrderId;
-        const QString method =
-            m_selectedPaymentMethod.isEmpty() ? QStringLiteral("cash") : m_selectedPaymentMethod.toLower();
-        const double total = m_totalAmount;
-        const int draftFlag = isDraft ? 1 : 0;
-
-        // The payment gets what is left of the bound. Past it the sale is kept, and a late answer
-        // changes nothing: the kept order is checked with the back office before it is paid.
-        const auto paid = std::make_shared<kit::SignalWait>();
-        const auto call = std::make_shared<RepositoryCall<std::optional<Json>>>();
-        kit::spawn(sendSubmitPayment(paid, call, draftFlag, orderBy, orderId, method, total, left),
-                   QStringLiteral("Submit Order Error: "));
-        auto paying = paid->wait(left);
-        const bool answeredInTime = co_await std::move(paying);
-        if (!alive)
-            co_return;
-        if (!answeredInTime) {
-            qCWarning(lcOrder).noquote()
-                << "The payment of order " + orderId + " got no answer within the bound; the order is kept.";
-            co_await keepSubmittedOrder(offlineAction, orderId, true);
-            co_return;
-        }
-        if (call->outcome.success || order_repository_support::paymentAccepted(call->result)) {
-            snapshot.orderId = placedOrderIdOf(*call->result, orderId);
-            co_await completeSubmission(std::move(snapshot), orderId);
-            co_return;
-        }
-        if (call->outcome.neverSent) {
-            // Nothing reached the back office: kept as when it is offline.
-            co_await keepSubmittedOrder(offlineAction, std::nullopt, false);
-            co_return;
-        }
-        if (call->outcome.isNetworkError || call->sessionRefused) {
-            co_await keepSubmittedOrder(offlineAction, orderId, false);
-            co_return;
-        }
-        finish();
-        const QString message = call->outcome.message.value_or(
-            kit::Translator::instance().text(QStringLiteral("unable_to_place_order")));
-        _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("failed")), message, colors::error);
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Submit Order Error: " + errorText(error);
-        if (!alive)
-            co_return;
-        finish();
-        _showSafeSnackbar(kit::Translator::instance().text(QStringLiteral("error")),
-                          kit::Translator::instance().text(QStringLiteral("failed_to_submit_order")),
-                          colors::error);
-    }
-}
-
-QCoro::Task<void>
-OrderController::sendSubmitPayment(std::shared_ptr<kit::SignalWait> done,
-                                   std::shared_ptr<RepositoryCall<std::optional<Json>>> call, int draftFlag,
-                                   QString orderBy, QString orderId, QString method, double total,
-                                   std::chrono::milliseconds timeout) {
-    // Only the shared results are touched after the wait: Submit may have stopped waiting, and this
-    // controller may be gone.
-    auto sending = m_orderRepository->sendPayment(draftFlag, std::move(orderBy), std::move(orderId),
-                                                  std::move(method), total, timeout);
-    *call = co_await std::move(sending);
-    done->settle();
-}
-
-QCoro::Task<void> OrderController::keepSubmittedOrder(QString actionType, std::optional<QString> mayBePaidAs,
-                                                      bool unanswered) {
-    const kit::Liveness alive(this);
-    setIsLoading(false);
-    co_await _saveOrderOffline(actionType, mayBePaidAs);
-    if (!alive)
-        co_return;
-    setIsSubmitting(false);
-    // Too slow counts as out of reach, so that its probe finds it again and the kept order is sent;
-    // one that answers sends it now.
-    auto *connectivity = ConnectivityService::to();
-    if (connectivity && unanswered)
-        connectivity->noteBackOfficeAnswer(false);
-    else if (_isNetworkAvailable())
-        kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after reconnect:"));
+    co_await m_submission->submit(isDraft, isParkOrder);
 }
 
 void OrderController::showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures) {
@@ -286,25 +108,17 @@ void OrderController::showOfflineOrdersSettled(int placed, const QList<OfflineOr
                           colors::error);
 }
 
-QCoro::Task<void> OrderController::awaitCheckoutSettled(std::shared_ptr<kit::SignalWait> ready,
-                                                        std::shared_ptr<QString> failure) {
+QCoro::Task<void> OrderController::settleCheckout() {
     const kit::Liveness alive(this);
-    try {
-        co_await ensureCartSynced();
+    co_await ensureCartSynced();
+    if (!alive)
+        co_return;
+    while (m_checkoutCallsInFlight > 0) {
+        co_await qCoro(this, &OrderController::checkoutCallsSettled);
         if (!alive)
             co_return;
-        while (m_checkoutCallsInFlight > 0) {
-            co_await qCoro(this, &OrderController::checkoutCallsSettled);
-            if (!alive)
-                co_return;
-        }
-        co_await _confirmOfflineDiscount();
-        if (!alive)
-            co_return;
-    } catch (const std::exception &error) {
-        *failure = errorText(error);
     }
-    ready->settle();
+    co_await _confirmOfflineDiscount();
 }
 
 QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot snapshot, QString sentOrderId) {
@@ -348,7 +162,7 @@ QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot sn
     setIsSubmitting(false);
     kit::Scheduler::current().schedule(
         receiptPrintDelay, this,
-        [this, snapshot = std::move(snapshot)]() mutable { _queueReceiptPrint(std::move(snapshot)); });
+        [this, snapshot = std::move(snapshot)]() mutable { m_receipts->enqueue(std::move(snapshot)); });
 }
 
 void OrderController::returnAfterOrder() {

@@ -174,6 +174,13 @@ private:
     // One try at one row of the offline action queue.
     QCoro::Task<OfflineReplayStep> _replayCartAction(SqlRow row, QString currentOrderId,
                                                      CartReplayView *view);
+    // The kinds of queued call, each sent again from its row as read.
+    QCoro::Task<OfflineReplayStep> _replayAdd(SqlRow row, qint64 productId, qint64 quantity,
+                                              std::optional<qint64> variationId, QString orderId,
+                                              CartReplayView *view);
+    QCoro::Task<OfflineReplayStep> _replayCartEdit(SqlRow row, QString actionType, qint64 quantity,
+                                                   QString orderId);
+    QCoro::Task<OfflineReplayStep> _replayCheckoutCall(QString actionType, Json payload, QString orderId);
     // An add of a line the back-office cart holds already: done when the line got there before the
     // run (its answer was lost, or a later edit sent it), else the run's own row to change.
     QCoro::Task<std::optional<OfflineReplayStep>> _matchReplayedAdd(QString orderId, ProductModel added,
@@ -181,6 +188,14 @@ private:
                                                                     std::optional<QString> *listId);
     // Builds one offline order as a new back-office cart and places it.
     QCoro::Task<OfflineReplayStep> _rebuildOfflineOrder(SqlRow row, Json snapshot);
+    // An order kept with a back-office order that may be paid already: that order paid if it is still
+    // open, else none, with the cart an earlier run opened for it in `openCart`, to be built afresh.
+    QCoro::Task<std::optional<OfflineReplayStep>> _retryPlacedPayment(SqlRow row, QString placement,
+                                                                      std::optional<QString> *openCart);
+    // The rebuilt order's cart, opened with its first line and noted on its row: done with its id.
+    QCoro::Task<OfflineReplayStep> _openRebuiltCart(qint64 id, Json firstLine);
+    // Pays the rebuilt cart with its own total, the stored split applied first.
+    QCoro::Task<OfflineReplayStep> _payRebuiltCart(SqlRow row, QString orderId, PaymentAmounts split);
     // Adds the further lines of a rebuilt order to its cart, with its source, discount and details.
     QCoro::Task<OfflineReplayStep> _fillRebuiltCart(SqlRow row, Json snapshot, QString builtOrderId);
     // Applies a split captured offline to the rebuilt cart, on the total the cart reads with; that
@@ -190,6 +205,12 @@ private:
     static QCoro::Task<void> _abandonCart(DatabaseHelper &database, qint64 id, QString orderId);
     // Deletes the carts earlier runs could not; stops at the first that gets no answer.
     static QCoro::Task<void> _deleteAbandonedCarts(DatabaseHelper &database);
+    // The offline orders waiting to be placed, those a cut-short run left "syncing" among them; none
+    // when they cannot be read.
+    static QCoro::Task<std::optional<SqlRows>> _pendingOfflineOrders(DatabaseHelper &database);
+    static QCoro::Task<void> _discardOfflineCancel(DatabaseHelper &database, qint64 id);
+    // One claimed offline order built and placed; none when it had no lines and was removed.
+    QCoro::Task<std::optional<OfflineReplayStep>> _replayClaimedOrder(DatabaseHelper &database, SqlRow row);
     // Records how the order's replay ended; false when the run has to stop.
     static QCoro::Task<bool> _settleOfflineOrder(DatabaseHelper &database, qint64 id, QString actionType,
                                                  OfflineReplayStep step);

@@ -47,18 +47,41 @@ qint64 requiredInteger(const Json &object, const char *key) {
     return *value;
 }
 
+SnapshotLine readLine(const Json &line) {
+    json_fields::requireObject(line, "a cart line");
+    return {requiredInteger(line, "product_id"),
+            requiredInteger(line, "quantity"),
+            json_fields::optionalText(line, "addon_ids"),
+            json_fields::optionalText(line, "addon_qtys"),
+            json_fields::optionalText(line, "special_request"),
+            json_fields::strictInteger(line, "variation_id"),
+            json_fields::optionalText(line, "variation_sku")};
+}
+
 std::vector<SnapshotLine> readSnapshot(const Json &lines) {
     std::vector<SnapshotLine> read;
-    for (const Json &line : lines) {
-        json_fields::requireObject(line, "a cart line");
-        read.push_back({requiredInteger(line, "product_id"), requiredInteger(line, "quantity"),
-                        json_fields::optionalText(line, "addon_ids"),
-                        json_fields::optionalText(line, "addon_qtys"),
-                        json_fields::optionalText(line, "special_request"),
-                        json_fields::strictInteger(line, "variation_id"),
-                        json_fields::optionalText(line, "variation_sku")});
-    }
+    for (const Json &line : lines)
+        read.push_back(readLine(line));
     return read;
+}
+
+// How an offline order is paid, as it was taken.
+struct StoredPayment {
+    bool isDraft = false;
+    QString orderBy;
+    QString paymentMethod;
+    std::optional<QString> branchId;
+};
+
+StoredPayment storedPaymentOf(const SqlRow &row) {
+    return {json_fields::text(row, "action_type") == QLatin1String("draft"),
+            json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4")),
+            json_fields::optionalText(row, "payment_method").value_or(QStringLiteral("cash")),
+            json_fields::optionalText(row, "branch_id")};
+}
+
+OfflineReplayStep stoppedReplay() {
+    return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
 }
 
 QString statusText(const std::optional<Json> &reply) {
@@ -322,79 +345,92 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartAction(SqlRow row
     }
 
     try {
-        if (actionType == QLatin1String("add")) {
-            const auto addonIds = json_fields::optionalText(row, "addon_ids");
-            const auto addonQtys = json_fields::optionalText(row, "addon_qtys");
-            const auto note = json_fields::optionalText(row, "special_request");
-            ProductModel added;
-            added.id = productId;
-            added.variationId = variationId;
-            if (const auto ids = nonEmpty(addonIds))
-                added.selectedAddonIds = ids->split(QLatin1Char(','));
-            if (const auto quantities = nonEmpty(addonQtys))
-                added.selectedAddonQtys = quantities->split(QLatin1Char(','));
-            added.specialRequest = note;
-            AddToCartOptions options;
-            options.orderId = nonEmpty(orderId);
-            options.listId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
-            options.variationId = variationId;
-            options.sku = json_fields::optionalText(row, "variation_sku");
-            options.isSync = true;
-            if (!options.listId && options.orderId) {
-                const auto matched =
-                    co_await _matchReplayedAdd(*options.orderId, added, view, &options.listId);
-                if (matched)
-                    co_return *matched;
-            }
-            const bool newRow = !options.listId;
-            const auto call = co_await addToCart(addonIds, addonQtys, productId, quantity, note, options);
-            if (!call.outcome.success)
-                co_return stepOf(call, QStringLiteral("add"));
-            const QString returned = call.result.value_or(QString());
-            const QString cartOrderId =
-                options.orderId.value_or(returned == QLatin1String("SUCCESS") ? QString() : returned);
-            if (newRow && call.outcome.cartItemId && !cartOrderId.isEmpty()) {
-                added.cartItemId = call.outcome.cartItemId;
-                view->addedByRun.insert(*call.outcome.cartItemId);
-                view->linesByOrder[cartOrderId].append(added);
-            }
-            co_return OfflineReplayStep::done(call.result);
-        }
-        if (isCartEdit) {
-            const auto cartItemId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
-            if (!cartItemId)
-                co_return OfflineReplayStep::done();
-            RepositoryCall<bool> call;
-            if (actionType == QLatin1String("update"))
-                call = co_await updateCartQty(*cartItemId, orderId, QString::number(quantity), true);
-            else
-                call = co_await removeCartItem(*cartItemId, orderId, true);
-            if (call.outcome.success)
-                co_return OfflineReplayStep::done();
-            co_return stepOf(call, actionType);
-        }
-        if (payload.is_null())
-            co_return OfflineReplayStep::done();
-        const qint64 orderBy = json_fields::strictInteger(payload, "order_by").value_or(0);
-        RepositoryCall<std::optional<Json>> call;
-        if (actionType == QLatin1String("order_source"))
-            call = co_await _orderSourceCall(orderBy, orderId, true);
-        else if (actionType == QLatin1String("apply_staff"))
-            call = co_await _staffDetailsCall(orderBy, orderId, json_fields::text(payload, "staff_name"),
-                                              json_fields::optionalText(payload, "table_number"), true);
-        else
-            call = co_await _deliveryDetailsCall(json_fields::text(payload, "delivery_address"),
-                                                 json_fields::text(payload, "delivery_amount"), orderBy,
-                                                 orderId, true);
-        if (call.outcome.success)
-            co_return OfflineReplayStep::done();
-        if (waits(call))
-            co_return stepOf(call, actionType);
-        co_return OfflineReplayStep::refused(actionType + QStringLiteral(": ") +
-                                             call.outcome.message.value_or(statusText(call.result)));
+        if (actionType == QLatin1String("add"))
+            co_return co_await _replayAdd(row, productId, quantity, variationId, orderId, view);
+        if (isCartEdit)
+            co_return co_await _replayCartEdit(row, actionType, quantity, orderId);
+        co_return co_await _replayCheckoutCall(actionType, payload, orderId);
     } catch (...) {
         co_return OfflineReplayStep::networkFailure(errorText(std::current_exception()));
     }
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayAdd(SqlRow row, qint64 productId, qint64 quantity,
+                                                               std::optional<qint64> variationId,
+                                                               QString orderId, CartReplayView *view) {
+    const auto addonIds = json_fields::optionalText(row, "addon_ids");
+    const auto addonQtys = json_fields::optionalText(row, "addon_qtys");
+    const auto note = json_fields::optionalText(row, "special_request");
+    ProductModel added;
+    added.id = productId;
+    added.variationId = variationId;
+    if (const auto ids = nonEmpty(addonIds))
+        added.selectedAddonIds = ids->split(QLatin1Char(','));
+    if (const auto quantities = nonEmpty(addonQtys))
+        added.selectedAddonQtys = quantities->split(QLatin1Char(','));
+    added.specialRequest = note;
+    AddToCartOptions options;
+    options.orderId = nonEmpty(orderId);
+    options.listId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
+    options.variationId = variationId;
+    options.sku = json_fields::optionalText(row, "variation_sku");
+    options.isSync = true;
+    if (!options.listId && options.orderId) {
+        const auto matched = co_await _matchReplayedAdd(*options.orderId, added, view, &options.listId);
+        if (matched)
+            co_return *matched;
+    }
+    const bool newRow = !options.listId;
+    const auto call = co_await addToCart(addonIds, addonQtys, productId, quantity, note, options);
+    if (!call.outcome.success)
+        co_return stepOf(call, QStringLiteral("add"));
+    const QString returned = call.result.value_or(QString());
+    const QString cartOrderId =
+        options.orderId.value_or(returned == QLatin1String("SUCCESS") ? QString() : returned);
+    if (newRow && call.outcome.cartItemId && !cartOrderId.isEmpty()) {
+        added.cartItemId = call.outcome.cartItemId;
+        view->addedByRun.insert(*call.outcome.cartItemId);
+        view->linesByOrder[cartOrderId].append(added);
+    }
+    co_return OfflineReplayStep::done(call.result);
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCartEdit(SqlRow row, QString actionType,
+                                                                    qint64 quantity, QString orderId) {
+    const auto cartItemId = nonEmpty(json_fields::optionalText(row, "cart_item_id"));
+    if (!cartItemId)
+        co_return OfflineReplayStep::done();
+    RepositoryCall<bool> call;
+    if (actionType == QLatin1String("update"))
+        call = co_await updateCartQty(*cartItemId, orderId, QString::number(quantity), true);
+    else
+        call = co_await removeCartItem(*cartItemId, orderId, true);
+    if (call.outcome.success)
+        co_return OfflineReplayStep::done();
+    co_return stepOf(call, actionType);
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_replayCheckoutCall(QString actionType, Json payload,
+                                                                        QString orderId) {
+    if (payload.is_null())
+        co_return OfflineReplayStep::done();
+    const qint64 orderBy = json_fields::strictInteger(payload, "order_by").value_or(0);
+    RepositoryCall<std::optional<Json>> call;
+    if (actionType == QLatin1String("order_source"))
+        call = co_await _orderSourceCall(orderBy, orderId, true);
+    else if (actionType == QLatin1String("apply_staff"))
+        call = co_await _staffDetailsCall(orderBy, orderId, json_fields::text(payload, "staff_name"),
+                                          json_fields::optionalText(payload, "table_number"), true);
+    else
+        call = co_await _deliveryDetailsCall(json_fields::text(payload, "delivery_address"),
+                                             json_fields::text(payload, "delivery_amount"), orderBy, orderId,
+                                             true);
+    if (call.outcome.success)
+        co_return OfflineReplayStep::done();
+    if (waits(call))
+        co_return stepOf(call, actionType);
+    co_return OfflineReplayStep::refused(actionType + QStringLiteral(": ") +
+                                         call.outcome.message.value_or(statusText(call.result)));
 }
 
 QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
@@ -406,27 +442,15 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     const bool owned = co_await queuesBelongToSession("orders");
     if (!owned)
         co_return;
-    // No other run is under way: rows still marked "syncing" were left by a run that was cut short.
-    try {
-        co_await database.resetSyncingOfflineOrders();
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << QStringLiteral(
-                                            "Could not return interrupted offline orders to pending: ") +
-                                            errorText(error);
-    }
-    SqlRows rows;
-    try {
-        rows = co_await database.getPendingOfflineOrders();
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << QStringLiteral("Could not fetch offline orders: ") + errorText(error);
+    const std::optional<SqlRows> rows = co_await _pendingOfflineOrders(database);
+    if (!rows)
         co_return;
-    }
-    if (!rows.empty())
-        qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows.size());
+    if (!rows->empty())
+        qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Syncing %1 offline orders...").arg(rows->size());
     int placed = 0;
     QList<OfflineOrderFailure> failures;
 
-    for (const SqlRow &row : rows) {
+    for (const SqlRow &row : *rows) {
         // A sign-in to another store during the run ends it too.
         const bool goOn = co_await mayGoOn(alive, "orders");
         if (!goOn)
@@ -434,15 +458,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
         const qint64 id = json_fields::integer(row, "id");
         const QString actionType = json_fields::text(row, "action_type");
         if (actionType == QLatin1String("cancel")) {
-            try {
-                co_await database.deleteOfflineOrder(id);
-                qCInfo(lcOrder).noquote()
-                    << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
-            } catch (const std::exception &error) {
-                qCWarning(lcOrder).noquote()
-                    << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
-                           errorText(error);
-            }
+            co_await _discardOfflineCancel(database, id);
             continue;
         }
         // Only the run that moves the row from "pending" to "syncing" works on it.
@@ -458,37 +474,16 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
             continue;
         if (!alive)
             co_return;
-        OfflineReplayStep step;
-        bool emptied = false;
-        try {
-            const Json lines = decodeBody(json_fields::text(row, "cart_snapshot"));
-            if (!lines.is_array())
-                throw json_fields::ReadError("the cart snapshot is not a list");
-            emptied = lines.empty();
-            if (!emptied)
-                step = co_await _rebuildOfflineOrder(row, lines);
-        } catch (const std::exception &error) {
-            qCWarning(lcOrder).noquote()
-                << QStringLiteral("Error syncing offline order #%1: ").arg(logId(id)) + errorText(error);
-            step = OfflineReplayStep::refused(errorText(error));
-        }
-        if (emptied) {
-            try {
-                co_await database.deleteOfflineOrder(id);
-            } catch (const std::exception &error) {
-                qCWarning(lcOrder).noquote()
-                    << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) +
-                           errorText(error);
-            }
+        const std::optional<OfflineReplayStep> step = co_await _replayClaimedOrder(database, row);
+        if (!step)
             continue;
-        }
-        const bool goesOn = co_await _settleOfflineOrder(database, id, actionType, step);
+        const bool goesOn = co_await _settleOfflineOrder(database, id, actionType, *step);
         if (!alive)
             co_return;
-        if (step.kind == Kind::done)
+        if (step->kind == Kind::done)
             ++placed;
-        else if (step.kind == Kind::refused || step.kind == Kind::notReplayed)
-            failures.append({QLatin1Char('#') + logId(id), step.reason});
+        else if (step->kind == Kind::refused || step->kind == Kind::notReplayed)
+            failures.append({QLatin1Char('#') + logId(id), step->reason});
         if (!goesOn)
             break;
     }
@@ -497,6 +492,62 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineOrders() {
     // Last, so that the sales go first: the carts earlier runs gave up on and could not delete.
     if (co_await mayGoOn(alive, "orders"))
         co_await _deleteAbandonedCarts(database);
+}
+
+QCoro::Task<std::optional<SqlRows>> OrderRepositoryImpl::_pendingOfflineOrders(DatabaseHelper &database) {
+    // No other run is under way: rows still marked "syncing" were left by a run that was cut short.
+    try {
+        co_await database.resetSyncingOfflineOrders();
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << QStringLiteral(
+                                            "Could not return interrupted offline orders to pending: ") +
+                                            errorText(error);
+    }
+    try {
+        co_return co_await database.getPendingOfflineOrders();
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << QStringLiteral("Could not fetch offline orders: ") + errorText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> OrderRepositoryImpl::_discardOfflineCancel(DatabaseHelper &database, qint64 id) {
+    try {
+        co_await database.deleteOfflineOrder(id);
+        qCInfo(lcOrder).noquote() << QStringLiteral("🗑 Discarded offline cancel order #") + logId(id);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote()
+            << QStringLiteral("Could not discard offline cancel order #%1: ").arg(logId(id)) +
+                   errorText(error);
+    }
+}
+
+QCoro::Task<std::optional<OfflineReplayStep>>
+OrderRepositoryImpl::_replayClaimedOrder(DatabaseHelper &database, SqlRow row) {
+    const qint64 id = json_fields::integer(row, "id");
+    OfflineReplayStep step;
+    bool emptied = false;
+    try {
+        const Json lines = decodeBody(json_fields::text(row, "cart_snapshot"));
+        if (!lines.is_array())
+            throw json_fields::ReadError("the cart snapshot is not a list");
+        emptied = lines.empty();
+        if (!emptied)
+            step = co_await _rebuildOfflineOrder(row, lines);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << QStringLiteral("Error syncing offline order #%1: ").arg(logId(id)) +
+                                            errorText(error);
+        step = OfflineReplayStep::refused(errorText(error));
+    }
+    if (!emptied)
+        co_return step;
+    try {
+        co_await database.deleteOfflineOrder(id);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote()
+            << QStringLiteral("Could not remove empty offline order #%1: ").arg(logId(id)) + errorText(error);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &database, qint64 id,
@@ -536,14 +587,10 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
 QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow row, Json snapshot) {
     kit::Liveness alive(this);
     DatabaseHelper &database = m_database;
-    const auto stopped = [] {
-        return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
-    };
     const qint64 id = json_fields::integer(row, "id");
-    std::vector<SnapshotLine> lines;
     StoredCheckout stored;
     try {
-        lines = readSnapshot(snapshot);
+        readSnapshot(snapshot);
         stored = readStoredCheckout(json_fields::optionalText(row, "order_source_payload"));
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::refused(QStringLiteral("unreadable offline order: ") + errorText(error));
@@ -560,50 +607,14 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + errorText(error));
     }
-    const bool isDraft = json_fields::text(row, "action_type") == QLatin1String("draft");
-    const QString orderBy = json_fields::optionalText(row, "order_by").value_or(QStringLiteral("4"));
-    const QString paymentMethod =
-        json_fields::optionalText(row, "payment_method").value_or(QStringLiteral("cash"));
-    const auto branchId = json_fields::optionalText(row, "branch_id");
-
+    // The steps below are the repository's own: a repository gone during the reads stops the run.
     if (placement) {
-        // The payment may have gone through already: it is sent again only to a cart still open.
-        if (!co_await mayGoOn(alive, "orders"))
-            co_return stopped();
-        const RetriedPayment retried =
-            co_await payIfStillOpen(isDraft ? 1 : 0, orderBy, *placement, paymentMethod, branchId);
-        switch (retried.kind) {
-        case RetriedPayment::Kind::paid:
-            co_return OfflineReplayStep::done();
-        case RetriedPayment::Kind::alreadyPlaced:
-            qCInfo(lcOrder).noquote()
-                << QStringLiteral("Offline order #%1 was placed as order %2 by an earlier request: ")
-                           .arg(logId(id), *placement) +
-                       retried.reason;
-            co_return OfflineReplayStep::done();
-        case RetriedPayment::Kind::refused:
-            co_return OfflineReplayStep::refused(retried.reason);
-        case RetriedPayment::Kind::unreachable:
-            co_return OfflineReplayStep::networkFailure(retried.reason);
-        case RetriedPayment::Kind::orderUnknown:
-            qCInfo(lcOrder).noquote()
-                << QStringLiteral("Offline order #%1: the back office no longer has order %2; it is built "
-                                  "again from its kept lines: ")
-                           .arg(logId(id), *placement) +
-                       retried.reason;
-            break;
-        }
         if (!alive)
-            co_return stopped();
-        try {
-            co_await database.clearOfflineOrderPlacement(id);
-            openCart = nonEmpty(co_await database.getOfflineOrderCart(id));
-        } catch (const std::exception &error) {
-            co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") +
-                                                        errorText(error));
-        }
-        if (!alive)
-            co_return stopped();
+            co_return stoppedReplay();
+        const std::optional<OfflineReplayStep> settled =
+            co_await _retryPlacedPayment(row, *placement, &openCart);
+        if (settled)
+            co_return *settled;
     }
 
     if (openCart) {
@@ -611,25 +622,91 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         // open beside the one built now.
         co_await _abandonCart(database, id, *openCart);
         if (!alive)
-            co_return stopped();
+            co_return stoppedReplay();
     }
     if (stored.onlineOrderId) {
         // The cart the split was applied to online is never paid: the order is built afresh.
         co_await _abandonCart(database, id, *stored.onlineOrderId);
         if (!alive)
-            co_return stopped();
+            co_return stoppedReplay();
     }
 
+    if (!alive)
+        co_return stoppedReplay();
+    const OfflineReplayStep opened = co_await _openRebuiltCart(id, snapshot.front());
+    if (opened.kind != Kind::done || !alive)
+        co_return opened.kind == Kind::done ? stoppedReplay() : opened;
+    const QString orderId = *opened.newOrderId;
+
+    const OfflineReplayStep built = co_await _fillRebuiltCart(row, snapshot, orderId);
+    if (built.kind == Kind::refused) {
+        // This cart will never be paid.
+        co_await _abandonCart(database, id, orderId);
+        co_return built;
+    }
+    if (built.kind != Kind::done || !alive)
+        co_return built.kind == Kind::done ? stoppedReplay() : built;
+    co_return co_await _payRebuiltCart(row, orderId, stored.split);
+}
+
+QCoro::Task<std::optional<OfflineReplayStep>>
+OrderRepositoryImpl::_retryPlacedPayment(SqlRow row, QString placement, std::optional<QString> *openCart) {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
+    const qint64 id = json_fields::integer(row, "id");
+    const StoredPayment payment = storedPaymentOf(row);
+    // The payment may have gone through already: it is sent again only to a cart still open.
+    if (!co_await mayGoOn(alive, "orders"))
+        co_return stoppedReplay();
+    const RetriedPayment retried = co_await payIfStillOpen(
+        payment.isDraft ? 1 : 0, payment.orderBy, placement, payment.paymentMethod, payment.branchId);
+    switch (retried.kind) {
+    case RetriedPayment::Kind::paid:
+        co_return OfflineReplayStep::done();
+    case RetriedPayment::Kind::alreadyPlaced:
+        qCInfo(lcOrder).noquote() << QStringLiteral(
+                                         "Offline order #%1 was placed as order %2 by an earlier request: ")
+                                             .arg(logId(id), placement) +
+                                         retried.reason;
+        co_return OfflineReplayStep::done();
+    case RetriedPayment::Kind::refused:
+        co_return OfflineReplayStep::refused(retried.reason);
+    case RetriedPayment::Kind::unreachable:
+        co_return OfflineReplayStep::networkFailure(retried.reason);
+    case RetriedPayment::Kind::orderUnknown:
+        qCInfo(lcOrder).noquote()
+            << QStringLiteral("Offline order #%1: the back office no longer has order %2; it is built "
+                              "again from its kept lines: ")
+                       .arg(logId(id), placement) +
+                   retried.reason;
+        break;
+    }
+    if (!alive)
+        co_return stoppedReplay();
+    try {
+        co_await database.clearOfflineOrderPlacement(id);
+        *openCart = nonEmpty(co_await database.getOfflineOrderCart(id));
+    } catch (const std::exception &error) {
+        co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + errorText(error));
+    }
+    if (!alive)
+        co_return stoppedReplay();
+    co_return std::nullopt;
+}
+
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_openRebuiltCart(qint64 id, Json firstLine) {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
     std::optional<QString> orderId;
     // Each try opens a cart of its own, so a try whose answer was lost leaves at most an unplaced
     // cart behind, never a line added twice.
-    const SnapshotLine &first = lines.front();
+    const SnapshotLine first = readLine(firstLine);
     OfflineReplayStep failure;
     for (int attempt = 1; attempt <= attemptsPerRow && !orderId; ++attempt) {
         if (attempt > 1 && alive)
             co_await m_replayPause(attempt - 1);
         if (!co_await mayGoOn(alive, "orders"))
-            co_return stopped();
+            co_return stoppedReplay();
         try {
             const auto call =
                 co_await addToCart(first.addonIds, first.addonQtys, first.productId, first.quantity,
@@ -664,68 +741,63 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_rebuildOfflineOrder(SqlRow 
         co_await _abandonCart(database, id, *orderId);
         co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + *unnoted);
     }
-    if (!alive)
-        co_return stopped();
+    co_return OfflineReplayStep::done(orderId);
+}
 
-    const OfflineReplayStep built = co_await _fillRebuiltCart(row, snapshot, *orderId);
-    if (built.kind == Kind::refused) {
-        // This cart will never be paid.
-        co_await _abandonCart(database, id, *orderId);
-        co_return built;
-    }
-    if (built.kind != Kind::done || !alive)
-        co_return built.kind == Kind::done ? stopped() : built;
-
+QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_payRebuiltCart(SqlRow row, QString orderId,
+                                                                    PaymentAmounts split) {
+    kit::Liveness alive(this);
+    DatabaseHelper &database = m_database;
+    const qint64 id = json_fields::integer(row, "id");
+    const StoredPayment payment = storedPaymentOf(row);
     // The payment carries the rebuilt cart's own total, as a live payment of it would; a split goes
     // on that total first.
     double amount = 0;
-    if (!stored.split.isEmpty()) {
-        const OfflineReplayStep split = co_await _applyStoredSplit(*orderId, stored.split, &amount);
-        if (split.kind == Kind::refused)
-            co_await _abandonCart(database, id, *orderId);
-        if (split.kind != Kind::done || !alive)
-            co_return split.kind == Kind::done ? stopped() : split;
+    if (!split.isEmpty()) {
+        const OfflineReplayStep applied = co_await _applyStoredSplit(orderId, split, &amount);
+        if (applied.kind == Kind::refused)
+            co_await _abandonCart(database, id, orderId);
+        if (applied.kind != Kind::done || !alive)
+            co_return applied.kind == Kind::done ? stoppedReplay() : applied;
     } else {
-        const auto cart = co_await _loadCartCall(*orderId);
+        const auto cart = co_await _loadCartCall(orderId);
         if (!cart.result.cart)
             co_return stepOf(cart, QStringLiteral("reading the cart for its total"));
         if (!alive)
-            co_return stopped();
+            co_return stoppedReplay();
         amount = cart.result.cart->totalPayable;
     }
 
     // Noted before the order goes out: should its answer be lost, the next run asks the back office
     // what became of this same order rather than building a copy of it.
     try {
-        co_await database.markOfflineOrderPaying(id, *orderId);
+        co_await database.markOfflineOrderPaying(id, orderId);
     } catch (const std::exception &error) {
         co_return OfflineReplayStep::networkFailure(QStringLiteral("local database: ") + errorText(error));
     }
     if (!co_await mayGoOn(alive, "orders"))
-        co_return stopped();
-    const auto call = co_await _placeOrderCall(isDraft ? 1 : 0, orderBy, *orderId, paymentMethod, amount,
-                                               amount, branchId, std::nullopt);
+        co_return stoppedReplay();
+    const auto call =
+        co_await _placeOrderCall(payment.isDraft ? 1 : 0, payment.orderBy, orderId, payment.paymentMethod,
+                                 amount, amount, payment.branchId, std::nullopt);
     if (call.outcome.success || paymentAccepted(call.result))
         co_return OfflineReplayStep::done();
     if (waits(call))
-        co_return stepOf(call, QStringLiteral("placing order ") + *orderId);
-    co_return OfflineReplayStep::refused(QStringLiteral("placing order %1: ").arg(*orderId) +
+        co_return stepOf(call, QStringLiteral("placing order ") + orderId);
+    co_return OfflineReplayStep::refused(QStringLiteral("placing order %1: ").arg(orderId) +
                                          call.outcome.message.value_or(statusText(call.result)));
 }
 
 QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row, Json snapshot,
                                                                      QString builtOrderId) {
     kit::Liveness alive(this);
-    const auto stopped = [] {
-        return OfflineReplayStep::networkFailure(QStringLiteral("the replay was stopped"));
-    };
     const qint64 id = json_fields::integer(row, "id");
     const std::vector<SnapshotLine> lines = readSnapshot(snapshot);
     const std::optional<QString> orderId = builtOrderId;
     // A line is not tried twice: a lost answer may hide a line that did get added.
     for (std::size_t at = 1; at < lines.size(); ++at) {
         if (!co_await mayGoOn(alive, "orders"))
-            co_return stopped();
+            co_return stoppedReplay();
         const SnapshotLine &line = lines[at];
         const QString what = QStringLiteral("item %1").arg(line.productId);
         try {
@@ -743,7 +815,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
     }
 
     if (!co_await mayGoOn(alive, "orders"))
-        co_return stopped();
+        co_return stoppedReplay();
     const auto orderBy = json_fields::parseWhole(json_fields::text(row, "order_by"));
     if (orderBy) {
         try {
@@ -756,7 +828,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
     }
 
     if (!co_await mayGoOn(alive, "orders"))
-        co_return stopped();
+        co_return stoppedReplay();
     const double discount = json_fields::number(row, "discount_value");
     if (discount > 0) {
         const QString type =
@@ -767,7 +839,7 @@ QCoro::Task<OfflineReplayStep> OrderRepositoryImpl::_fillRebuiltCart(SqlRow row,
     }
 
     if (!co_await mayGoOn(alive, "orders"))
-        co_return stopped();
+        co_return stoppedReplay();
     if (const auto payloadText = json_fields::optionalText(row, "order_source_payload")) {
         try {
             const Json details = decodeBody(*payloadText);

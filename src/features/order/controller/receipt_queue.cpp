@@ -1,4 +1,4 @@
-#include "features/order/controller/order_controller.h"
+#include "features/order/controller/receipt_queue.h"
 
 #include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
@@ -8,6 +8,7 @@
 #include "core/utils/answer_within.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/order_log.h"
+#include "features/order/repository/order_repository.h"
 #include "kit/registry.h"
 #include "kit/task.h"
 
@@ -36,26 +37,32 @@ OrderHistoryItem receiptRecordOf(const OrderSubmissionSnapshot &snapshot) {
 
 } // namespace
 
-void OrderController::_queueReceiptPrint(OrderSubmissionSnapshot snapshot) {
-    m_receiptQueue.push_back(std::move(snapshot));
-    if (m_isAutoPrinting)
+ReceiptQueue::ReceiptQueue(ReceiptQueueHost &host, OrderRepository &repository)
+    : m_host(host)
+    , m_repository(repository) {}
+
+ReceiptQueue::~ReceiptQueue() = default;
+
+void ReceiptQueue::enqueue(OrderSubmissionSnapshot snapshot) {
+    m_waiting.push_back(std::move(snapshot));
+    if (m_host.isAutoPrinting())
         return;
-    setIsAutoPrinting(true);
-    kit::spawn(_printQueuedReceipts(), QStringLiteral("Auto-print error: "));
+    m_host.setIsAutoPrinting(true);
+    kit::spawn(printQueued(), QStringLiteral("Auto-print error: "));
 }
 
-QCoro::Task<void> OrderController::_printQueuedReceipts() {
+QCoro::Task<void> ReceiptQueue::printQueued() {
     const kit::Liveness alive(this);
-    while (alive && !m_receiptQueue.empty()) {
-        OrderSubmissionSnapshot next = std::move(m_receiptQueue.front());
-        m_receiptQueue.pop_front();
-        co_await _printReceipt(std::move(next));
+    while (alive && !m_waiting.empty()) {
+        OrderSubmissionSnapshot next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        co_await print(std::move(next));
     }
     if (alive)
-        setIsAutoPrinting(false);
+        m_host.setIsAutoPrinting(false);
 }
 
-QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapshot) {
+QCoro::Task<void> ReceiptQueue::print(OrderSubmissionSnapshot snapshot) {
     const kit::Liveness alive(this);
     try {
         const auto enabled =
@@ -88,7 +95,7 @@ QCoro::Task<void> OrderController::_printReceipt(OrderSubmissionSnapshot snapsho
 
         qCDebug(lcOrder).noquote() << "OrderController: Attempting to fetch server receipt PDF for order " +
                                           snapshot.orderId + "...";
-        auto call = m_orderRepository->getOrderReceiptPdf(snapshot.orderId);
+        auto call = m_repository.getOrderReceiptPdf(snapshot.orderId);
         auto fetching = answerWithin(this, std::move(call), serverReceiptTimeout);
         const TimedAnswer<std::optional<QByteArray>> answer = co_await std::move(fetching);
         if (!alive || !printerAlive)
