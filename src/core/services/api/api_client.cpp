@@ -225,6 +225,20 @@ private:
 // masking parses the whole body, which would hold the UI thread for frames.
 constexpr qsizetype longReplyLength = 64 * 1024;
 
+// The bytes `reply` holds, read straight into the end of `body`: one copy, as they arrive.
+void appendAvailable(QByteArray &body, QNetworkReply &reply) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 read = reply.read(body.data() + at, available);
+    body.resize(at + qsizetype(std::max<qint64>(read, 0)));
+}
+
+// A Content-Length is trusted this far when room is made for the body.
+constexpr qint64 mostReservedBytes = 64 * 1024 * 1024;
+
 // A reply's body at the debug level, given as UTF-8 bytes.
 void logResponse(int statusCode, const QByteArray &utf8) {
     if (!lcApi().isDebugEnabled())
@@ -487,9 +501,23 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
         timer.start(*timeout);
     }
+    // The body is taken as it arrives: copying a catalogue's megabytes in one piece at the end would
+    // hold the UI thread for frames.
+    const QMetaObject::Connection reserving = QObject::connect(
+        reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&result, raw = reply.get()] {
+            const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0)
+                result.body.reserve(qsizetype(std::min(length, mostReservedBytes)));
+        });
+    const QMetaObject::Connection reading =
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [&result, raw = reply.get()] { appendAvailable(result.body, *raw); });
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
+    // The reply outlives the call until its deletion; nothing of it reaches `result` any more.
+    QObject::disconnect(reserving);
+    QObject::disconnect(reading);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     tellAnswer(*reply, !result.timedOut && status.isValid());
     if (result.timedOut)
@@ -502,7 +530,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
     }
     result.statusCode = status.toInt();
     result.contentType = reply->rawHeader("Content-Type");
-    result.body = reply->readAll();
+    appendAvailable(result.body, *reply);
     for (const auto &interceptor : interceptors) {
         if (interceptor->shouldInterceptResponse())
             interceptor->interceptResponse(*reply);
