@@ -26,15 +26,7 @@ InventoryController::InventoryController(QObject *parent)
     , m_productForm(new ProductFormState(this))
     , m_categoryScreen(new CategoryScreenState(
           m_products, m_categories, [this] { return websiteBaseUrl(); }, this))
-    , m_addonName(makeText())
-    , m_addonNameAr(makeText())
-    , m_addonDescription(makeText())
-    , m_addonDescriptionAr(makeText())
-    , m_addonPrice(makeText())
-    , m_addonMin(makeText())
-    , m_addonMax(makeText())
-    , m_addonTitleTranslation(makePair(m_addonName, m_addonNameAr))
-    , m_addonDescTranslation(makePair(m_addonDescription, m_addonDescriptionAr)) {
+    , m_addonScreen(new AddonScreenState(this)) {
     connect(m_productList, &ProductListState::viewChanged, this,
             &InventoryController::productListViewChanged);
     connect(m_productList, &ProductListState::pageChanged, this, &InventoryController::productPageChanged);
@@ -47,21 +39,14 @@ InventoryController::InventoryController(QObject *parent)
             &InventoryController::categoryListViewChanged);
     connect(m_categoryScreen, &CategoryScreenState::translatingChanged, this,
             &InventoryController::translatingChanged);
+    connect(m_addonScreen, &AddonScreenState::filtersChanged, this,
+            &InventoryController::addonFiltersChanged);
+    connect(m_addonScreen, &AddonScreenState::formChanged, this, &InventoryController::addonFormChanged);
+    connect(m_addonScreen, &AddonScreenState::translatingChanged, this,
+            &InventoryController::translatingChanged);
 }
 
 InventoryController::~InventoryController() = default;
-
-TextHolder *InventoryController::makeText(const QString &initial) {
-    auto *text = new TextHolder(this);
-    text->setText(initial);
-    return text;
-}
-
-TranslationPair *InventoryController::makePair(TextHolder *english, TextHolder *arabic) {
-    auto *pair = new TranslationPair(english, arabic, this);
-    connect(pair, &TranslationPair::isTranslatingChanged, this, &InventoryController::translatingChanged);
-    return pair;
-}
 
 void InventoryController::onInit() {
     kit::Controller::onInit();
@@ -72,7 +57,7 @@ void InventoryController::onInit() {
 
 void InventoryController::onClose() {
     m_productForm->close();
-    for (TranslationPair *pair : {categoryNameTranslation(), m_addonTitleTranslation, m_addonDescTranslation})
+    for (TranslationPair *pair : {categoryNameTranslation(), addonTitleTranslation(), addonDescTranslation()})
         pair->cancel();
     if (m_addonSearchTimer != kit::Scheduler::NoTimer)
         kit::Scheduler::current().cancel(m_addonSearchTimer);
@@ -90,12 +75,12 @@ QCoro::Task<void> InventoryController::loadAllInventoryData() {
     m_productList->clearFilters();
 
     std::optional<QString> search;
-    if (!m_addonSearchQuery.isEmpty())
-        search = m_addonSearchQuery;
+    if (!addonSearchQuery().isEmpty())
+        search = addonSearchQuery();
     // The three start at once and are all awaited, whichever fails, before any list changes.
     auto productsLoad = m_repository.fetchProducts();
     auto categoriesLoad = m_repository.fetchCategories();
-    auto addonsLoad = m_repository.fetchAddons(search, m_addonStatusFilter);
+    auto addonsLoad = m_repository.fetchAddons(search, addonStatusFilter());
     std::optional<QList<ProductModel>> products;
     std::optional<QList<CategoryModel>> categories;
     std::optional<QList<AddonModel>> addons;
@@ -183,22 +168,7 @@ void InventoryController::setCategoryImagePathText(const QString &path) {
     setCategoryImagePath(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
 }
 
-void InventoryController::setAddonFilters(const QString &search, std::optional<qint64> status) {
-    if (search == m_addonSearchQuery && status == m_addonStatusFilter)
-        return;
-    m_addonSearchQuery = search;
-    m_addonStatusFilter = status;
-    emit addonFiltersChanged();
-}
-
 QVariant InventoryController::addonStatusFilterValue() const {
-    return m_addonStatusFilter ? QVariant(*m_addonStatusFilter) : QVariant();
-}
-
-void InventoryController::setAddonGroupId(int id) {
-    assign(m_addonGroupId, id, &InventoryController::addonFormChanged);
-}
-
-void InventoryController::setAddonStatus(int status) {
-    assign(m_addonStatus, status, &InventoryController::addonFormChanged);
+    const std::optional<qint64> status = addonStatusFilter();
+    return status ? QVariant(*status) : QVariant();
 }

@@ -2,6 +2,7 @@
 
 #include "core/records/addon_model.h"
 #include "core/utils/text_holder.h"
+#include "features/inventory/controller/addon_screen_state.h"
 #include "features/inventory/controller/category_screen_state.h"
 #include "features/inventory/controller/image_choice.h"
 #include "features/inventory/controller/product_addon_item_list.h"
@@ -200,18 +201,16 @@ public:
     TranslationPair *productNameTranslation() const { return m_productForm->nameTranslation(); }
     TranslationPair *productDescTranslation() const { return m_productForm->descTranslation(); }
     TranslationPair *categoryNameTranslation() const { return m_categoryScreen->nameTranslation(); }
-    TranslationPair *addonTitleTranslation() const { return m_addonTitleTranslation; }
-    TranslationPair *addonDescTranslation() const { return m_addonDescTranslation; }
+    TranslationPair *addonTitleTranslation() const { return m_addonScreen->titleTranslation(); }
+    TranslationPair *addonDescTranslation() const { return m_addonScreen->descTranslation(); }
     bool isTranslatingProductName() const { return productNameTranslation()->isTranslating(); }
     bool isTranslatingProductDesc() const { return productDescTranslation()->isTranslating(); }
     bool isTranslatingCategoryName() const { return categoryNameTranslation()->isTranslating(); }
-    bool isTranslatingAddonTitle() const { return m_addonTitleTranslation->isTranslating(); }
-    bool isTranslatingAddonDesc() const { return m_addonDescTranslation->isTranslating(); }
+    bool isTranslatingAddonTitle() const { return addonTitleTranslation()->isTranslating(); }
+    bool isTranslatingAddonDesc() const { return addonDescTranslation()->isTranslating(); }
     QString lastAutoProductNameAr() const { return productNameTranslation()->lastAutoText(); }
-    QString lastAutoProductDescAr() const { return productDescTranslation()->lastAutoText(); }
-    QString lastAutoCategoryNameAr() const { return categoryNameTranslation()->lastAutoText(); }
-    QString lastAutoAddonTitleAr() const { return m_addonTitleTranslation->lastAutoText(); }
-    QString lastAutoAddonDescAr() const { return m_addonDescTranslation->lastAutoText(); }
+    QString lastAutoAddonTitleAr() const { return addonTitleTranslation()->lastAutoText(); }
+    QString lastAutoAddonDescAr() const { return addonDescTranslation()->lastAutoText(); }
     Q_INVOKABLE void onProductNameEnChanged(const QString &text);
     Q_INVOKABLE void onProductDescEnChanged(const QString &text);
     Q_INVOKABLE void onCategoryNameEnChanged(const QString &text);
@@ -226,7 +225,6 @@ public:
     // Picture choice: the open-file dialog, then the crop dialog; nothing changes unless the crop
     // dialog answers with a path.
     QCoro::Task<void> pickProductImage();
-    QCoro::Task<void> cropCurrentProductImage();
     QCoro::Task<void> pickCategoryImage();
     QCoro::Task<void> cropCurrentCategoryImage();
     // A local path for the picked file: its own path when it exists, else its bytes written to the
@@ -236,7 +234,6 @@ public:
     void setImageCropper(std::unique_ptr<ImageCropper> cropper);
 
     // The category form and list (CategoryScreenState).
-    const std::optional<CategoryModel> &editingCategory() const { return m_categoryScreen->editing(); }
     bool isEditingCategory() const { return editingCategory().has_value(); }
     QString categoryStatus() const { return m_categoryScreen->status(); }
     void setCategoryStatus(const QString &status) { m_categoryScreen->setStatus(status); }
@@ -253,23 +250,24 @@ public:
     QString categorySearchQuery() const { return m_categoryScreen->searchQuery(); }
     void setCategorySearchQuery(const QString &query) { m_categoryScreen->setSearchQuery(query); }
 
-    // The add-ons screen's filters and the add-on dialog.
-    QString addonSearchQuery() const { return m_addonSearchQuery; }
-    std::optional<qint64> addonStatusFilter() const { return m_addonStatusFilter; }
-    void setAddonFilters(const QString &search, std::optional<qint64> status);
-    const std::optional<AddonModel> &editingAddon() const { return m_editingAddon; }
-    bool isEditingAddon() const { return m_editingAddon.has_value(); }
-    TextHolder *addonNameController() const { return m_addonName; }
-    TextHolder *addonNameArController() const { return m_addonNameAr; }
-    TextHolder *addonDescriptionController() const { return m_addonDescription; }
-    TextHolder *addonDescriptionArController() const { return m_addonDescriptionAr; }
-    TextHolder *addonPriceController() const { return m_addonPrice; }
-    TextHolder *addonMinController() const { return m_addonMin; }
-    TextHolder *addonMaxController() const { return m_addonMax; }
-    int addonGroupId() const { return m_addonGroupId; }
-    void setAddonGroupId(int id);
-    int addonStatus() const { return m_addonStatus; }
-    void setAddonStatus(int status);
+    // The add-ons screen's filters and the add-on dialog (AddonScreenState).
+    QString addonSearchQuery() const { return m_addonScreen->searchQuery(); }
+    std::optional<qint64> addonStatusFilter() const { return m_addonScreen->statusFilter(); }
+    void setAddonFilters(const QString &search, std::optional<qint64> status) {
+        m_addonScreen->setFilters(search, status);
+    }
+    bool isEditingAddon() const { return editingAddon().has_value(); }
+    TextHolder *addonNameController() const { return m_addonScreen->name(); }
+    TextHolder *addonNameArController() const { return m_addonScreen->nameAr(); }
+    TextHolder *addonDescriptionController() const { return m_addonScreen->description(); }
+    TextHolder *addonDescriptionArController() const { return m_addonScreen->descriptionAr(); }
+    TextHolder *addonPriceController() const { return m_addonScreen->price(); }
+    TextHolder *addonMinController() const { return m_addonScreen->min(); }
+    TextHolder *addonMaxController() const { return m_addonScreen->max(); }
+    int addonGroupId() const { return m_addonScreen->groupId(); }
+    void setAddonGroupId(int id) { m_addonScreen->setGroupId(id); }
+    int addonStatus() const { return m_addonScreen->status(); }
+    void setAddonStatus(int status) { m_addonScreen->setStatus(status); }
 
     // The product list screen (ProductListState): the filtered list is kept as rows of `products`,
     // worked out again once per change of the list, the categories or a filter.
@@ -363,7 +361,6 @@ public:
     Q_INVOKABLE void reloadAddons();
     // The search field's text: taken over, and loaded, after a 400 ms pause in typing.
     Q_INVOKABLE void onAddonSearchChanged(const QString &text);
-    void onAddonStatusFilterChanged(std::optional<qint64> status);
     // The drop-down's value: null for all, else 1 or 0.
     Q_INVOKABLE void chooseAddonStatusFilter(const QVariant &status);
     // No search at once, no status, and one load without either.
@@ -374,7 +371,6 @@ public:
     void prepareAddonForm(std::optional<AddonModel> addon = std::nullopt);
     Q_INVOKABLE void prepareNewAddonForm() { prepareAddonForm(); }
     Q_INVOKABLE void prepareAddonFormWithId(qint64 id);
-    QCoro::Task<void> _fetchSingleAddonDetails(qint64 id);
     // True when the back office took the add-on and the list was reloaded with the stored filters.
     QCoro::Task<bool> saveAddon();
     // The dialog's save button: one save at a time; `addonSaveFinished` tells how it ended.
@@ -400,6 +396,11 @@ signals:
     void productFormLeft();
 
 private:
+    const std::optional<CategoryModel> &editingCategory() const { return m_categoryScreen->editing(); }
+    const std::optional<AddonModel> &editingAddon() const { return m_addonScreen->editing(); }
+    QCoro::Task<void> cropCurrentProductImage();
+    void onAddonStatusFilterChanged(std::optional<qint64> status);
+    QCoro::Task<void> _fetchSingleAddonDetails(qint64 id);
     std::optional<ProductModel> productById(qint64 productId) const;
     QCoro::Task<void> saveAndLeaveProductForm();
 
@@ -412,8 +413,6 @@ private:
         QString cropError;
     };
 
-    TextHolder *makeText(const QString &initial = {});
-    TranslationPair *makePair(TextHolder *english, TextHolder *arabic);
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
         if (field == value)
             return;
@@ -458,28 +457,10 @@ private:
     CategoryScreenState *m_categoryScreen;
 
     bool m_isLoadingAddons = false;
-    QString m_addonSearchQuery;
-    std::optional<qint64> m_addonStatusFilter;
     kit::Scheduler::TimerId m_addonSearchTimer = kit::Scheduler::NoTimer;
-    std::optional<AddonModel> m_editingAddon;
-    TextHolder *m_addonName;
-    TextHolder *m_addonNameAr;
-    TextHolder *m_addonDescription;
-    TextHolder *m_addonDescriptionAr;
-    TextHolder *m_addonPrice;
-    TextHolder *m_addonMin;
-    TextHolder *m_addonMax;
-    int m_addonGroupId = 1;
-    int m_addonStatus = 1;
-    TranslationPair *m_addonTitleTranslation;
-    TranslationPair *m_addonDescTranslation;
+    AddonScreenState *m_addonScreen;
 
     // A form's save button: `save` unless a save runs, then `finished` with how it ended.
     void submitForm(QCoro::Task<bool> (InventoryController::*save)(),
                     void (InventoryController::*finished)(bool), const QString &failureLog);
-
-    // ---- Add-on dialog state: what the preparation wrote, so a late details answer spares the
-    // user's own choice.
-    int m_preparedAddonGroupId = 1;
-    int m_preparedAddonStatus = 1;
 };

@@ -13,11 +13,11 @@ void InventoryController::onCategoryNameEnChanged(const QString &text) {
 }
 
 void InventoryController::onAddonTitleEnChanged(const QString &text) {
-    m_addonTitleTranslation->onEnglishChanged(text);
+    m_addonScreen->titleTranslation()->onEnglishChanged(text);
 }
 
 void InventoryController::onAddonDescEnChanged(const QString &text) {
-    m_addonDescTranslation->onEnglishChanged(text);
+    m_addonScreen->descTranslation()->onEnglishChanged(text);
 }
 
 QCoro::Task<void> InventoryController::translateProductName(bool force) {
@@ -33,9 +33,9 @@ QCoro::Task<void> InventoryController::translateCategoryName(bool force) {
 }
 
 QCoro::Task<void> InventoryController::translateAddonTitle(bool force) {
-    return m_addonTitleTranslation->translate(force);
+    return m_addonScreen->titleTranslation()->translate(force);
 }
 
 QCoro::Task<void> InventoryController::translateAddonDesc(bool force) {
-    return m_addonDescTranslation->translate(force);
+    return m_addonScreen->descTranslation()->translate(force);
 }
