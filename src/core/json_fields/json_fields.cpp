@@ -100,10 +100,22 @@ std::optional<Json> parseBytes(std::string_view utf8) {
     return parsed;
 }
 
-Json parseReply(const std::string &text) {
-    if (refusedAsTooDeep(text.data(), text.data() + text.size()))
+namespace {
+
+Json parseReplyBytes(const char *begin, const char *end) {
+    if (refusedAsTooDeep(begin, end))
         throw ReadError("reply nested deeper than " + std::to_string(maxDepth) + " levels");
-    return Json::parse(text);
+    return Json::parse(begin, end);
+}
+
+} // namespace
+
+Json parseReply(const std::string &text) {
+    return parseReplyBytes(text.data(), text.data() + text.size());
+}
+
+Json parseReply(const QByteArray &utf8) {
+    return parseReplyBytes(utf8.constData(), utf8.constData() + utf8.size());
 }
 
 Json decodeText(const Json &value) {

@@ -35,6 +35,7 @@ std::optional<Json> parseBytes(std::string_view utf8);
 // Parses a reply body; raises on text that is not JSON, and ReadError (logged) on text nested deeper than
 // maxDepth.
 Json parseReply(const std::string &text);
+Json parseReply(const QByteArray &utf8);
 // Text is replaced by its decoding; other values come back as they are. Raises on text that is not JSON.
 Json decodeText(const Json &value);
 

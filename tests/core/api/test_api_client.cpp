@@ -220,7 +220,8 @@ private slots:
         const ApiResult result = send(APIType::post, m_office->url("/api/v1/login"));
         QCOMPARE(result.isSuccess(), success);
         QCOMPARE(result.statusCode(), status);
-        QCOMPARE(success ? result.success()->body : result.failure()->message, QString::fromUtf8(body));
+        QCOMPARE(success ? QString::fromUtf8(result.success()->body) : result.failure()->message,
+                 QString::fromUtf8(body));
     }
 
     void redirectsAreNotFollowed() {
@@ -254,7 +255,7 @@ private slots:
         m_office->script("GET", "/slow-body", slowBody);
         const ApiResult result = send(APIType::get, m_office->url("/slow-body"), {.timeout = 200ms});
         QVERIFY(result.isSuccess());
-        QCOMPARE(result.success()->body, QStringLiteral("{\"ok\":true}"));
+        QCOMPARE(result.success()->body, QByteArray("{\"ok\":true}"));
     }
 
     void aClosedPortGives900() {
@@ -272,6 +273,7 @@ private slots:
         QCOMPARE(send(APIType::post, m_office->url("/drop")).statusCode(), 900);
     }
 
+    // A 2xx body comes as UTF-8 bytes whatever its charset; a failure's as its text.
     void bodiesAreDecodedByCharset_data() {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("bytes");
@@ -289,6 +291,18 @@ private slots:
             << QByteArray("text/plain; charset=x-nothing") << QByteArray("caf\xe9") << QStringLiteral("café");
         QTest::newRow("no type is Latin-1")
             << QByteArray() << QByteArray("caf\xe9") << QStringLiteral("café");
+        QTest::newRow("byte order mark dropped")
+            << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF") + arabic << QStringLiteral("شاي");
+        QTest::newRow("broken UTF-8 becomes replacement characters")
+            << QByteArray("application/json") << QByteArray("[\"a\xC3\"]") << QStringLiteral("[\"a\uFFFD\"]");
+        // Replies this long are checked off the UI thread.
+        const QString longArabic = QStringLiteral("[\"%1\"]").arg(QStringLiteral("شاي").repeated(40000));
+        QTest::newRow("long UTF-8") << QByteArray("application/json") << longArabic.toUtf8() << longArabic;
+        QTest::newRow("long broken UTF-8")
+            << QByteArray("application/json") << QByteArray(100000, 'a') + "\xFF"
+            << QString(100000, QLatin1Char('a')) + QChar(0xFFFD);
+        QTest::newRow("long Latin-1") << QByteArray("text/plain; charset=ISO-8859-1")
+                                      << QByteArray(70000, '\xe9') << QString(70000, QChar(0xE9));
     }
 
     void bodiesAreDecodedByCharset() {
@@ -296,8 +310,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         m_office->script("GET", "/text", Reply::text(bytes, contentType));
-        const ApiResult result = send(APIType::get, m_office->url("/text"));
-        QCOMPARE(result.success()->body, text);
+        const ApiResult success = send(APIType::get, m_office->url("/text"));
+        QCOMPARE(success.success()->body, text.toUtf8());
+        m_office->script("GET", "/refused", Reply::text(bytes, contentType, 422));
+        const ApiResult refused = send(APIType::get, m_office->url("/refused"));
+        QCOMPARE(refused.failure()->message, text);
     }
 
     void multipartFlattensTheBody() {

@@ -132,6 +132,43 @@ private slots:
         QCOMPARE(storedIds(), stored.join(QLatin1Char(',')));
     }
 
+    // Replies of a catalogue's size are checked and read off the UI thread; the outcome is the same.
+    void aLongProductReplyIsReadAsAShortOne_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("title");
+        Json products = Json::array();
+        for (qint64 id = 1; id <= 600; ++id)
+            products.push_back(
+                FakeCatalogueBackOffice::product(id, QStringLiteral("شاي بالنعناع %1").arg(id)));
+        const QByteArray arabic = QByteArray::fromStdString(Json{{"products", products}}.dump());
+        QVERIFY(arabic.size() > 64 * 1024);
+        QTest::newRow("Arabic titles") << arabic << 600 << QStringLiteral("شاي بالنعناع 600");
+        QByteArray broken = arabic;
+        broken.replace("600\"", "600\xD8\"");
+        QTest::newRow("a broken byte becomes a replacement character")
+            << broken << 600 << QStringLiteral("شاي بالنعناع 600\uFFFD");
+        QTest::newRow("not JSON falls back")
+            << QByteArray("<html>") + QByteArray(70000, ' ') + "</html>" << 1 << QStringLiteral("Fallback");
+    }
+    void aLongProductReplyIsReadAsAShortOne() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        QFETCH(QString, title);
+        m_office->script("GET", path("productAjax"), Reply::text(body, "application/json"));
+        m_office->script("GET", path("fetch-products"),
+                         Reply::json(Json{{"data", {FakeCatalogueBackOffice::product(7, "Fallback")}}}));
+
+        const QList<ProductModel> products = awaitTask(m_repository->fetchProducts());
+
+        QCOMPARE(products.size(), count);
+        QCOMPARE(products.constLast().title, title);
+        QCOMPARE(
+            sqliteTool(
+                QStringLiteral("SELECT title FROM products WHERE id = %1;").arg(products.constLast().id)),
+            title);
+    }
+
     void aLoadKeepsLocalRowsTheReplyLacks() {
         storeProducts({FakeCatalogueBackOffice::product(3)});
         m_office->script("GET", path("productAjax"),

@@ -37,7 +37,9 @@ bool bodySaysError(const nlohmann::ordered_json &body) {
 ApiAnswer of(const ApiResult &result) {
     if (const ApiFailure *failure = result.failure())
         return ofStatus(failure->statusCode);
-    const auto body = nlohmann::ordered_json::parse(result.success()->body.toStdString(), nullptr, false);
+    const QByteArray &bytes = result.success()->body;
+    const auto body =
+        nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!body.is_discarded() && bodySaysError(body))
         return ApiAnswer::refused;
     return ApiAnswer::done;

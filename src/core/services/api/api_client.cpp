@@ -8,6 +8,7 @@
 #include "core/services/api/logging_interceptor.h"
 #include "core/services/api/network_access.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "core/utils/read_on_thread_pool.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -224,18 +225,42 @@ private:
 // masking parses the whole body, which would hold the UI thread for frames.
 constexpr qsizetype longReplyLength = 64 * 1024;
 
-// A reply's body at the debug level.
-void logResponse(int statusCode, const QString &text) {
+// The bytes `reply` holds, read straight into the end of `body`: one copy, as they arrive.
+void appendAvailable(QByteArray &body, QNetworkReply &reply) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 read = reply.read(body.data() + at, available);
+    body.resize(at + qsizetype(std::max<qint64>(read, 0)));
+}
+
+// A Content-Length is trusted this far when room is made for the body.
+constexpr qint64 mostReservedBytes = 64 * 1024 * 1024;
+
+// A reply's body at the debug level, given as UTF-8 bytes.
+void logResponse(int statusCode, const QByteArray &utf8) {
     if (!lcApi().isDebugEnabled())
         return;
-    const auto writeLine = [statusCode, text] {
+    const auto writeLine = [statusCode, utf8] {
         qCDebug(lcApi).noquote() << QStringLiteral("⬅️ RESPONSE (%1) → ").arg(statusCode) +
-                                        LogMask::bodyText(text);
+                                        LogMask::bodyText(QString::fromUtf8(utf8));
     };
-    if (text.size() < longReplyLength)
+    if (utf8.size() < longReplyLength)
         writeLine();
     else
         QThreadPool::globalInstance()->start(writeLine);
+}
+
+// A UTF-8 body as it came when it is valid UTF-8, less a leading byte order mark; invalid bytes become
+// U+FFFD, as decoding it to text would have made them.
+QByteArray checkedUtf8(QByteArray body) {
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    if (body.isValidUtf8())
+        return body;
+    return QString::fromUtf8(body).toUtf8();
 }
 
 // One call's two short lines at the info level: where it goes, then its status, size and time. They
@@ -356,11 +381,24 @@ QCoro::Task<ApiResult> ApiClient::request(APIType type, QString url, Options opt
             co_return ApiFailure{ApiFailure::clientErrorStatus, *reply.error, reply.neverSent};
         }
         log.answered(reply.statusCode, reply.body.size());
-        const QString text = decodeBody(reply.body, reply.contentType);
-        logResponse(reply.statusCode, text);
-        if (reply.statusCode >= 200 && reply.statusCode <= 299)
-            co_return ApiSuccess{reply.statusCode, text};
-        co_return ApiFailure{reply.statusCode, text};
+        if (reply.statusCode < 200 || reply.statusCode > 299) {
+            const QString text = decodeBody(reply.body, reply.contentType);
+            logResponse(reply.statusCode, text.toUtf8());
+            co_return ApiFailure{reply.statusCode, text};
+        }
+        QByteArray body;
+        if (reply.body.size() < longReplyLength) {
+            body = utf8Body(std::move(reply.body), reply.contentType);
+        } else {
+            // Checking a catalogue's megabytes would hold the UI thread for frames.
+            auto checking =
+                readOnThreadPool([bytes = std::move(reply.body), type = reply.contentType]() mutable {
+                    return utf8Body(std::move(bytes), type);
+                });
+            body = co_await std::move(checking);
+        }
+        logResponse(reply.statusCode, body);
+        co_return ApiSuccess{reply.statusCode, std::move(body)};
     } catch (const std::exception &error) {
         const QString message = errorText(error);
         qCWarning(lcApi).noquote() << QStringLiteral("❌ Unexpected Error: ") + message + QLatin1Char('\n') +
@@ -463,9 +501,23 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
         timer.start(*timeout);
     }
+    // The body is taken as it arrives: copying a catalogue's megabytes in one piece at the end would
+    // hold the UI thread for frames.
+    const QMetaObject::Connection reserving = QObject::connect(
+        reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&result, raw = reply.get()] {
+            const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0)
+                result.body.reserve(qsizetype(std::min(length, mostReservedBytes)));
+        });
+    const QMetaObject::Connection reading =
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [&result, raw = reply.get()] { appendAvailable(result.body, *raw); });
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
+    // The reply outlives the call until its deletion; nothing of it reaches `result` any more.
+    QObject::disconnect(reserving);
+    QObject::disconnect(reading);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     tellAnswer(*reply, !result.timedOut && status.isValid());
     if (result.timedOut)
@@ -478,7 +530,7 @@ QCoro::Task<ApiClient::Reply> ApiClient::exchange(QNetworkRequest request, QByte
     }
     result.statusCode = status.toInt();
     result.contentType = reply->rawHeader("Content-Type");
-    result.body = reply->readAll();
+    appendAvailable(result.body, *reply);
     for (const auto &interceptor : interceptors) {
         if (interceptor->shouldInterceptResponse())
             interceptor->interceptResponse(*reply);
@@ -540,7 +592,14 @@ void ApiClient::_populateMultipartFields(QList<QPair<QString, QString>> &form, c
     form.append({name, text});
 }
 
-QString ApiClient::decodeBody(const QByteArray &body, const QByteArray &contentType) {
+QByteArray ApiClient::utf8Body(QByteArray body, const QByteArray &contentType) {
+    const QByteArray charset = charsetOf(contentType);
+    if (QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8)
+        return checkedUtf8(std::move(body));
+    return decodeBody(body, contentType).toUtf8();
+}
+
+QByteArray ApiClient::charsetOf(const QByteArray &contentType) {
     const QList<QByteArray> pieces = contentType.split(';');
     const QByteArray mimeType = pieces.value(0).trimmed().toLower();
     QByteArray charset;
@@ -554,6 +613,11 @@ QString ApiClient::decodeBody(const QByteArray &body, const QByteArray &contentT
     }
     if (charset.isEmpty() && mimeType == "application/json")
         charset = "utf-8";
+    return charset;
+}
+
+QString ApiClient::decodeBody(const QByteArray &body, const QByteArray &contentType) {
+    const QByteArray charset = charsetOf(contentType);
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid())

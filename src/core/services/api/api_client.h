@@ -86,5 +86,9 @@ private:
                                              QString url, bool sendOnce);
     static void _populateMultipartFields(QList<QPair<QString, QString>> &form, const QString &name,
                                          const Json &value);
+    // The charset a Content-Type names; UTF-8 for JSON that names none.
+    static QByteArray charsetOf(const QByteArray &contentType);
     static QString decodeBody(const QByteArray &body, const QByteArray &contentType);
+    // A 2xx body as UTF-8 bytes: as it came when it is UTF-8, else turned into it from its charset.
+    static QByteArray utf8Body(QByteArray body, const QByteArray &contentType);
 };

@@ -21,48 +21,32 @@ InventoryController::InventoryController(QObject *parent)
     , m_products(new ProductListModel(this))
     , m_categories(new CategoryListModel(this))
     , m_addons(new AddonListModel(this))
-    , m_title(makeText())
-    , m_titleAr(makeText())
-    , m_description(makeText())
-    , m_descriptionAr(makeText())
-    , m_price(makeText())
-    , m_quantity(makeText(QStringLiteral("0")))
-    , m_offerPrice(makeText())
-    , m_tags(makeText())
-    , m_productNameTranslation(makePair(m_title, m_titleAr))
-    , m_productDescTranslation(makePair(m_description, m_descriptionAr))
-    , m_productAddonItems(new ProductAddonItemList(this))
-    , m_categoryName(makeText())
-    , m_categoryNameAr(makeText())
-    , m_categoryNameTranslation(makePair(m_categoryName, m_categoryNameAr))
-    , m_addonName(makeText())
-    , m_addonNameAr(makeText())
-    , m_addonDescription(makeText())
-    , m_addonDescriptionAr(makeText())
-    , m_addonPrice(makeText())
-    , m_addonMin(makeText())
-    , m_addonMax(makeText())
-    , m_addonTitleTranslation(makePair(m_addonName, m_addonNameAr))
-    , m_addonDescTranslation(makePair(m_addonDescription, m_addonDescriptionAr))
-    , m_productPage(new ProductPageModel(this))
-    , m_categoryGrid(new CategoryGridModel(this)) {
-    followProductList();
-    watchCategoryGrid();
+    , m_productList(new ProductListState(
+          m_products, m_categories, [this] { return websiteBaseUrl(); }, this))
+    , m_productForm(new ProductFormState(this))
+    , m_categoryScreen(new CategoryScreenState(
+          m_products, m_categories, [this] { return websiteBaseUrl(); }, this))
+    , m_addonScreen(new AddonScreenState(this)) {
+    connect(m_productList, &ProductListState::viewChanged, this,
+            &InventoryController::productListViewChanged);
+    connect(m_productList, &ProductListState::pageChanged, this, &InventoryController::productPageChanged);
+    connect(m_productForm, &ProductFormState::changed, this, &InventoryController::productFormChanged);
+    connect(m_productForm, &ProductFormState::translatingChanged, this,
+            &InventoryController::translatingChanged);
+    connect(m_categoryScreen, &CategoryScreenState::formChanged, this,
+            &InventoryController::categoryFormChanged);
+    connect(m_categoryScreen, &CategoryScreenState::listViewChanged, this,
+            &InventoryController::categoryListViewChanged);
+    connect(m_categoryScreen, &CategoryScreenState::translatingChanged, this,
+            &InventoryController::translatingChanged);
+    connect(m_addonScreen, &AddonScreenState::filtersChanged, this,
+            &InventoryController::addonFiltersChanged);
+    connect(m_addonScreen, &AddonScreenState::formChanged, this, &InventoryController::addonFormChanged);
+    connect(m_addonScreen, &AddonScreenState::translatingChanged, this,
+            &InventoryController::translatingChanged);
 }
 
 InventoryController::~InventoryController() = default;
-
-TextHolder *InventoryController::makeText(const QString &initial) {
-    auto *text = new TextHolder(this);
-    text->setText(initial);
-    return text;
-}
-
-TranslationPair *InventoryController::makePair(TextHolder *english, TextHolder *arabic) {
-    auto *pair = new TranslationPair(english, arabic, this);
-    connect(pair, &TranslationPair::isTranslatingChanged, this, &InventoryController::translatingChanged);
-    return pair;
-}
 
 void InventoryController::onInit() {
     kit::Controller::onInit();
@@ -72,13 +56,12 @@ void InventoryController::onInit() {
 }
 
 void InventoryController::onClose() {
-    for (TranslationPair *pair : {m_productNameTranslation, m_productDescTranslation,
-                                  m_categoryNameTranslation, m_addonTitleTranslation, m_addonDescTranslation})
+    m_productForm->close();
+    for (TranslationPair *pair : {categoryNameTranslation(), addonTitleTranslation(), addonDescTranslation()})
         pair->cancel();
     if (m_addonSearchTimer != kit::Scheduler::NoTimer)
         kit::Scheduler::current().cancel(m_addonSearchTimer);
     m_addonSearchTimer = kit::Scheduler::NoTimer;
-    clearProductAddonItems();
     kit::Controller::onClose();
 }
 
@@ -89,19 +72,15 @@ void InventoryController::reloadInventory() {
 QCoro::Task<void> InventoryController::loadAllInventoryData() {
     kit::Liveness alive(this);
     setLoading(true);
-    m_productSearchQuery.clear();
-    m_categoryFilterId = 0;
-    m_productStatusFilter = QStringLiteral("All");
-    m_currentPage = 1;
-    emit productListViewChanged();
+    m_productList->clearFilters();
 
     std::optional<QString> search;
-    if (!m_addonSearchQuery.isEmpty())
-        search = m_addonSearchQuery;
+    if (!addonSearchQuery().isEmpty())
+        search = addonSearchQuery();
     // The three start at once and are all awaited, whichever fails, before any list changes.
     auto productsLoad = m_repository.fetchProducts();
     auto categoriesLoad = m_repository.fetchCategories();
-    auto addonsLoad = m_repository.fetchAddons(search, m_addonStatusFilter);
+    auto addonsLoad = m_repository.fetchAddons(search, addonStatusFilter());
     std::optional<QList<ProductModel>> products;
     std::optional<QList<CategoryModel>> categories;
     std::optional<QList<AddonModel>> addons;
@@ -161,56 +140,9 @@ QString InventoryController::websiteBaseUrl() const {
     return known.isEmpty() ? AppSettings::defaultWebsiteUrl() : known;
 }
 
-void InventoryController::setProductSearchQuery(const QString &query) {
-    assign(m_productSearchQuery, query, &InventoryController::productListViewChanged);
-}
-
-void InventoryController::setCategoryFilterId(int id) {
-    assign(m_categoryFilterId, id, &InventoryController::productListViewChanged);
-}
-
-void InventoryController::setProductStatusFilter(const QString &filter) {
-    assign(m_productStatusFilter, filter, &InventoryController::productListViewChanged);
-}
-
-void InventoryController::setCurrentPage(int page) {
-    assign(m_currentPage, page, &InventoryController::productListViewChanged);
-}
-
-void InventoryController::setRowsPerPage(int rows) {
-    assign(m_rowsPerPage, rows, &InventoryController::productListViewChanged);
-}
-
-void InventoryController::setProductType(const QString &type) {
-    assign(m_productType, type, &InventoryController::productFormChanged);
-}
-
-void InventoryController::setQuantityTracked(bool tracked) {
-    assign(m_isQuantityTracked, tracked, &InventoryController::productFormChanged);
-}
-
-void InventoryController::setOffer(bool offer) {
-    assign(m_isOffer, offer, &InventoryController::productFormChanged);
-}
-
-void InventoryController::setProductStatus(const QString &status) {
-    assign(m_productStatus, status, &InventoryController::productFormChanged);
-}
-
-void InventoryController::setSelectedCategoryId(std::optional<qint64> id) {
-    assign(m_selectedCategoryId, id, &InventoryController::productFormChanged);
-}
-
-void InventoryController::setSelectedBrand(std::optional<QString> brand) {
-    assign(m_selectedBrand, std::move(brand), &InventoryController::productFormChanged);
-}
-
-void InventoryController::setProductImagePath(std::optional<QString> path) {
-    assign(m_productImagePath, std::move(path), &InventoryController::productFormChanged);
-}
-
 QVariant InventoryController::selectedCategoryIdValue() const {
-    return m_selectedCategoryId ? QVariant(*m_selectedCategoryId) : QVariant();
+    const std::optional<qint64> id = m_productForm->selectedCategoryId();
+    return id ? QVariant(*id) : QVariant();
 }
 
 void InventoryController::setSelectedCategoryIdValue(const QVariant &id) {
@@ -220,7 +152,8 @@ void InventoryController::setSelectedCategoryIdValue(const QVariant &id) {
 }
 
 QVariant InventoryController::selectedBrandValue() const {
-    return m_selectedBrand ? QVariant(*m_selectedBrand) : QVariant();
+    const std::optional<QString> brand = m_productForm->selectedBrand();
+    return brand ? QVariant(*brand) : QVariant();
 }
 
 void InventoryController::setSelectedBrandValue(const QVariant &brand) {
@@ -231,46 +164,11 @@ void InventoryController::setProductImagePathText(const QString &path) {
     setProductImagePath(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
 }
 
-void InventoryController::setCategoryStatus(const QString &status) {
-    assign(m_categoryStatus, status, &InventoryController::categoryFormChanged);
-}
-
-void InventoryController::setCategoryPriority(int priority) {
-    assign(m_categoryPriority, priority, &InventoryController::categoryFormChanged);
-}
-
-void InventoryController::setCategoryImagePath(std::optional<QString> path) {
-    assign(m_categoryImagePath, std::move(path), &InventoryController::categoryFormChanged);
-}
-
 void InventoryController::setCategoryImagePathText(const QString &path) {
     setCategoryImagePath(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
 }
 
-void InventoryController::setCategoryStatusFilter(const QString &filter) {
-    assign(m_categoryStatusFilter, filter, &InventoryController::categoryListViewChanged);
-}
-
-void InventoryController::setCategorySearchQuery(const QString &query) {
-    assign(m_categorySearchQuery, query, &InventoryController::categoryListViewChanged);
-}
-
-void InventoryController::setAddonFilters(const QString &search, std::optional<qint64> status) {
-    if (search == m_addonSearchQuery && status == m_addonStatusFilter)
-        return;
-    m_addonSearchQuery = search;
-    m_addonStatusFilter = status;
-    emit addonFiltersChanged();
-}
-
 QVariant InventoryController::addonStatusFilterValue() const {
-    return m_addonStatusFilter ? QVariant(*m_addonStatusFilter) : QVariant();
-}
-
-void InventoryController::setAddonGroupId(int id) {
-    assign(m_addonGroupId, id, &InventoryController::addonFormChanged);
-}
-
-void InventoryController::setAddonStatus(int status) {
-    assign(m_addonStatus, status, &InventoryController::addonFormChanged);
+    const std::optional<qint64> status = addonStatusFilter();
+    return status ? QVariant(*status) : QVariant();
 }

@@ -2,9 +2,13 @@
 
 #include "core/records/addon_model.h"
 #include "core/utils/text_holder.h"
+#include "features/inventory/controller/addon_screen_state.h"
+#include "features/inventory/controller/category_screen_state.h"
 #include "features/inventory/controller/image_choice.h"
 #include "features/inventory/controller/product_addon_item_list.h"
 #include "features/inventory/controller/product_form_rules.h"
+#include "features/inventory/controller/product_form_state.h"
+#include "features/inventory/controller/product_list_state.h"
 #include "features/inventory/controller/translation_pair.h"
 #include "features/inventory/models/addon_list_model.h"
 #include "features/inventory/models/category_grid_model.h"
@@ -144,43 +148,44 @@ public:
     CategoryListModel *categories() const { return m_categories; }
     AddonListModel *addons() const { return m_addons; }
 
-    QString productSearchQuery() const { return m_productSearchQuery; }
-    void setProductSearchQuery(const QString &query);
-    int categoryFilterId() const { return m_categoryFilterId; }
-    void setCategoryFilterId(int id);
-    QString productStatusFilter() const { return m_productStatusFilter; }
-    void setProductStatusFilter(const QString &filter);
-    int currentPage() const { return m_currentPage; }
-    void setCurrentPage(int page);
-    int rowsPerPage() const { return m_rowsPerPage; }
-    void setRowsPerPage(int rows);
+    QString productSearchQuery() const { return m_productList->searchQuery(); }
+    void setProductSearchQuery(const QString &query) { m_productList->setSearchQuery(query); }
+    int categoryFilterId() const { return m_productList->categoryFilterId(); }
+    void setCategoryFilterId(int id) { m_productList->setCategoryFilterId(id); }
+    QString productStatusFilter() const { return m_productList->statusFilter(); }
+    void setProductStatusFilter(const QString &filter) { m_productList->setStatusFilter(filter); }
+    int currentPage() const { return m_productList->currentPage(); }
+    void setCurrentPage(int page) { m_productList->setCurrentPage(page); }
+    int rowsPerPage() const { return m_productList->rowsPerPage(); }
+    void setRowsPerPage(int rows) { m_productList->setRowsPerPage(rows); }
 
     // The product form.
-    const std::optional<ProductModel> &editingProduct() const { return m_editingProduct; }
-    bool isEditingProduct() const { return m_editingProduct.has_value(); }
-    QString productType() const { return m_productType; }
-    void setProductType(const QString &type);
-    TextHolder *titleController() const { return m_title; }
-    TextHolder *titleArController() const { return m_titleAr; }
-    TextHolder *descriptionController() const { return m_description; }
-    TextHolder *descriptionArController() const { return m_descriptionAr; }
-    TextHolder *priceController() const { return m_price; }
-    bool isQuantityTracked() const { return m_isQuantityTracked; }
-    void setQuantityTracked(bool tracked);
-    TextHolder *quantityController() const { return m_quantity; }
-    bool isOffer() const { return m_isOffer; }
-    void setOffer(bool offer);
-    TextHolder *offerPriceController() const { return m_offerPrice; }
-    QString productStatus() const { return m_productStatus; }
-    void setProductStatus(const QString &status);
-    std::optional<qint64> selectedCategoryId() const { return m_selectedCategoryId; }
-    void setSelectedCategoryId(std::optional<qint64> id);
-    std::optional<QString> selectedBrand() const { return m_selectedBrand; }
-    void setSelectedBrand(std::optional<QString> brand);
-    TextHolder *tagsController() const { return m_tags; }
-    std::optional<QString> productImagePath() const { return m_productImagePath; }
-    void setProductImagePath(std::optional<QString> path);
-    ProductAddonItemList *productAddonItems() const { return m_productAddonItems; }
+    // The product form (ProductFormState).
+    const std::optional<ProductModel> &editingProduct() const { return m_productForm->editingProduct(); }
+    bool isEditingProduct() const { return editingProduct().has_value(); }
+    QString productType() const { return m_productForm->productType(); }
+    void setProductType(const QString &type) { m_productForm->setProductType(type); }
+    TextHolder *titleController() const { return m_productForm->title(); }
+    TextHolder *titleArController() const { return m_productForm->titleAr(); }
+    TextHolder *descriptionController() const { return m_productForm->description(); }
+    TextHolder *descriptionArController() const { return m_productForm->descriptionAr(); }
+    TextHolder *priceController() const { return m_productForm->price(); }
+    bool isQuantityTracked() const { return m_productForm->isQuantityTracked(); }
+    void setQuantityTracked(bool tracked) { m_productForm->setQuantityTracked(tracked); }
+    TextHolder *quantityController() const { return m_productForm->quantity(); }
+    bool isOffer() const { return m_productForm->isOffer(); }
+    void setOffer(bool offer) { m_productForm->setOffer(offer); }
+    TextHolder *offerPriceController() const { return m_productForm->offerPrice(); }
+    QString productStatus() const { return m_productForm->productStatus(); }
+    void setProductStatus(const QString &status) { m_productForm->setProductStatus(status); }
+    std::optional<qint64> selectedCategoryId() const { return m_productForm->selectedCategoryId(); }
+    void setSelectedCategoryId(std::optional<qint64> id) { m_productForm->setSelectedCategoryId(id); }
+    std::optional<QString> selectedBrand() const { return m_productForm->selectedBrand(); }
+    void setSelectedBrand(std::optional<QString> brand) { m_productForm->setSelectedBrand(std::move(brand)); }
+    TextHolder *tagsController() const { return m_productForm->tags(); }
+    std::optional<QString> productImagePath() const { return m_productForm->imagePath(); }
+    void setProductImagePath(std::optional<QString> path) { m_productForm->setImagePath(std::move(path)); }
+    ProductAddonItemList *productAddonItems() const { return m_productForm->addonItems(); }
 
     // Fills the form from `product`, or empties it for a new product; starts no translation.
     void prepareProductForm(std::optional<ProductModel> product = std::nullopt);
@@ -193,21 +198,19 @@ public:
     QCoro::Task<bool> saveProduct();
 
     // The automatic Arabic twins: the handlers take the English field's text as the user edits it.
-    TranslationPair *productNameTranslation() const { return m_productNameTranslation; }
-    TranslationPair *productDescTranslation() const { return m_productDescTranslation; }
-    TranslationPair *categoryNameTranslation() const { return m_categoryNameTranslation; }
-    TranslationPair *addonTitleTranslation() const { return m_addonTitleTranslation; }
-    TranslationPair *addonDescTranslation() const { return m_addonDescTranslation; }
-    bool isTranslatingProductName() const { return m_productNameTranslation->isTranslating(); }
-    bool isTranslatingProductDesc() const { return m_productDescTranslation->isTranslating(); }
-    bool isTranslatingCategoryName() const { return m_categoryNameTranslation->isTranslating(); }
-    bool isTranslatingAddonTitle() const { return m_addonTitleTranslation->isTranslating(); }
-    bool isTranslatingAddonDesc() const { return m_addonDescTranslation->isTranslating(); }
-    QString lastAutoProductNameAr() const { return m_productNameTranslation->lastAutoText(); }
-    QString lastAutoProductDescAr() const { return m_productDescTranslation->lastAutoText(); }
-    QString lastAutoCategoryNameAr() const { return m_categoryNameTranslation->lastAutoText(); }
-    QString lastAutoAddonTitleAr() const { return m_addonTitleTranslation->lastAutoText(); }
-    QString lastAutoAddonDescAr() const { return m_addonDescTranslation->lastAutoText(); }
+    TranslationPair *productNameTranslation() const { return m_productForm->nameTranslation(); }
+    TranslationPair *productDescTranslation() const { return m_productForm->descTranslation(); }
+    TranslationPair *categoryNameTranslation() const { return m_categoryScreen->nameTranslation(); }
+    TranslationPair *addonTitleTranslation() const { return m_addonScreen->titleTranslation(); }
+    TranslationPair *addonDescTranslation() const { return m_addonScreen->descTranslation(); }
+    bool isTranslatingProductName() const { return productNameTranslation()->isTranslating(); }
+    bool isTranslatingProductDesc() const { return productDescTranslation()->isTranslating(); }
+    bool isTranslatingCategoryName() const { return categoryNameTranslation()->isTranslating(); }
+    bool isTranslatingAddonTitle() const { return addonTitleTranslation()->isTranslating(); }
+    bool isTranslatingAddonDesc() const { return addonDescTranslation()->isTranslating(); }
+    QString lastAutoProductNameAr() const { return productNameTranslation()->lastAutoText(); }
+    QString lastAutoAddonTitleAr() const { return addonTitleTranslation()->lastAutoText(); }
+    QString lastAutoAddonDescAr() const { return addonDescTranslation()->lastAutoText(); }
     Q_INVOKABLE void onProductNameEnChanged(const QString &text);
     Q_INVOKABLE void onProductDescEnChanged(const QString &text);
     Q_INVOKABLE void onCategoryNameEnChanged(const QString &text);
@@ -222,7 +225,6 @@ public:
     // Picture choice: the open-file dialog, then the crop dialog; nothing changes unless the crop
     // dialog answers with a path.
     QCoro::Task<void> pickProductImage();
-    QCoro::Task<void> cropCurrentProductImage();
     QCoro::Task<void> pickCategoryImage();
     QCoro::Task<void> cropCurrentCategoryImage();
     // A local path for the picked file: its own path when it exists, else its bytes written to the
@@ -231,61 +233,63 @@ public:
     void setImageFilePicker(std::unique_ptr<ImageFilePicker> picker);
     void setImageCropper(std::unique_ptr<ImageCropper> cropper);
 
-    // The category form and list.
-    const std::optional<CategoryModel> &editingCategory() const { return m_editingCategory; }
-    bool isEditingCategory() const { return m_editingCategory.has_value(); }
-    QString categoryStatus() const { return m_categoryStatus; }
-    void setCategoryStatus(const QString &status);
-    TextHolder *categoryNameController() const { return m_categoryName; }
-    TextHolder *categoryNameArController() const { return m_categoryNameAr; }
-    int categoryPriority() const { return m_categoryPriority; }
-    void setCategoryPriority(int priority);
-    std::optional<QString> categoryImagePath() const { return m_categoryImagePath; }
-    void setCategoryImagePath(std::optional<QString> path);
-    QString categoryStatusFilter() const { return m_categoryStatusFilter; }
-    void setCategoryStatusFilter(const QString &filter);
-    QString categorySearchQuery() const { return m_categorySearchQuery; }
-    void setCategorySearchQuery(const QString &query);
+    // The category form and list (CategoryScreenState).
+    bool isEditingCategory() const { return editingCategory().has_value(); }
+    QString categoryStatus() const { return m_categoryScreen->status(); }
+    void setCategoryStatus(const QString &status) { m_categoryScreen->setStatus(status); }
+    TextHolder *categoryNameController() const { return m_categoryScreen->name(); }
+    TextHolder *categoryNameArController() const { return m_categoryScreen->nameAr(); }
+    int categoryPriority() const { return m_categoryScreen->priority(); }
+    void setCategoryPriority(int priority) { m_categoryScreen->setPriority(priority); }
+    std::optional<QString> categoryImagePath() const { return m_categoryScreen->imagePath(); }
+    void setCategoryImagePath(std::optional<QString> path) {
+        m_categoryScreen->setImagePath(std::move(path));
+    }
+    QString categoryStatusFilter() const { return m_categoryScreen->statusFilter(); }
+    void setCategoryStatusFilter(const QString &filter) { m_categoryScreen->setStatusFilter(filter); }
+    QString categorySearchQuery() const { return m_categoryScreen->searchQuery(); }
+    void setCategorySearchQuery(const QString &query) { m_categoryScreen->setSearchQuery(query); }
 
-    // The add-ons screen's filters and the add-on dialog.
-    QString addonSearchQuery() const { return m_addonSearchQuery; }
-    std::optional<qint64> addonStatusFilter() const { return m_addonStatusFilter; }
-    void setAddonFilters(const QString &search, std::optional<qint64> status);
-    const std::optional<AddonModel> &editingAddon() const { return m_editingAddon; }
-    bool isEditingAddon() const { return m_editingAddon.has_value(); }
-    TextHolder *addonNameController() const { return m_addonName; }
-    TextHolder *addonNameArController() const { return m_addonNameAr; }
-    TextHolder *addonDescriptionController() const { return m_addonDescription; }
-    TextHolder *addonDescriptionArController() const { return m_addonDescriptionAr; }
-    TextHolder *addonPriceController() const { return m_addonPrice; }
-    TextHolder *addonMinController() const { return m_addonMin; }
-    TextHolder *addonMaxController() const { return m_addonMax; }
-    int addonGroupId() const { return m_addonGroupId; }
-    void setAddonGroupId(int id);
-    int addonStatus() const { return m_addonStatus; }
-    void setAddonStatus(int status);
+    // The add-ons screen's filters and the add-on dialog (AddonScreenState).
+    QString addonSearchQuery() const { return m_addonScreen->searchQuery(); }
+    std::optional<qint64> addonStatusFilter() const { return m_addonScreen->statusFilter(); }
+    void setAddonFilters(const QString &search, std::optional<qint64> status) {
+        m_addonScreen->setFilters(search, status);
+    }
+    bool isEditingAddon() const { return editingAddon().has_value(); }
+    TextHolder *addonNameController() const { return m_addonScreen->name(); }
+    TextHolder *addonNameArController() const { return m_addonScreen->nameAr(); }
+    TextHolder *addonDescriptionController() const { return m_addonScreen->description(); }
+    TextHolder *addonDescriptionArController() const { return m_addonScreen->descriptionAr(); }
+    TextHolder *addonPriceController() const { return m_addonScreen->price(); }
+    TextHolder *addonMinController() const { return m_addonScreen->min(); }
+    TextHolder *addonMaxController() const { return m_addonScreen->max(); }
+    int addonGroupId() const { return m_addonScreen->groupId(); }
+    void setAddonGroupId(int id) { m_addonScreen->setGroupId(id); }
+    int addonStatus() const { return m_addonScreen->status(); }
+    void setAddonStatus(int status) { m_addonScreen->setStatus(status); }
 
-    // The product list screen: the filtered list is kept as rows of `products`, worked out again
-    // once per change of the list, the categories or a filter.
-    QList<ProductModel> filteredProducts() const;
-    int totalPages() const;
-    QList<ProductModel> paginatedProducts() const;
-    ProductPageModel *productPage() const { return m_productPage; }
-    int filteredProductCount() const { return int(m_filteredRows.size()); }
-    QString productCountText() const;
-    QString productPageText() const;
-    QString productPageTextShort() const;
-    bool canGoToPreviousPage() const { return m_currentPage >= 2; }
-    bool canGoToNextPage() const { return m_currentPage < totalPages(); }
+    // The product list screen (ProductListState): the filtered list is kept as rows of `products`,
+    // worked out again once per change of the list, the categories or a filter.
+    QList<ProductModel> filteredProducts() const { return m_productList->filteredProducts(); }
+    int totalPages() const { return m_productList->totalPages(); }
+    QList<ProductModel> paginatedProducts() const { return m_productList->paginatedProducts(); }
+    ProductPageModel *productPage() const { return m_productList->page(); }
+    int filteredProductCount() const { return m_productList->filteredCount(); }
+    QString productCountText() const { return m_productList->countText(); }
+    QString productPageText() const { return m_productList->pageText(); }
+    QString productPageTextShort() const { return m_productList->pageTextShort(); }
+    bool canGoToPreviousPage() const { return m_productList->canGoToPreviousPage(); }
+    bool canGoToNextPage() const { return m_productList->canGoToNextPage(); }
     // "All Categories" (id 0) first, then each loaded category: maps of "id" and "name".
-    QVariantList productCategoryChoices() const;
+    QVariantList productCategoryChoices() const { return m_productList->categoryChoices(); }
     // Each sets its value and goes back to page 1.
-    Q_INVOKABLE void searchProducts(const QString &typed);
-    Q_INVOKABLE void filterProductsByCategory(int categoryId);
-    Q_INVOKABLE void filterProductsByStatus(const QString &status);
-    Q_INVOKABLE void chooseRowsPerPage(int rows);
-    Q_INVOKABLE void goToPreviousPage();
-    Q_INVOKABLE void goToNextPage();
+    Q_INVOKABLE void searchProducts(const QString &typed) { m_productList->search(typed); }
+    Q_INVOKABLE void filterProductsByCategory(int categoryId) { m_productList->filterByCategory(categoryId); }
+    Q_INVOKABLE void filterProductsByStatus(const QString &status) { m_productList->filterByStatus(status); }
+    Q_INVOKABLE void chooseRowsPerPage(int rows) { m_productList->chooseRowsPerPage(rows); }
+    Q_INVOKABLE void goToPreviousPage() { m_productList->goToPreviousPage(); }
+    Q_INVOKABLE void goToNextPage() { m_productList->goToNextPage(); }
     // The quantity shown, stepped and kept to 0..999999, is shown at once and sent as it is; a
     // refused step puts the quantity back unless a later step has changed it since.
     QCoro::Task<void> updateProductStock(ProductModel product, int delta);
@@ -300,9 +304,9 @@ public:
 
     // The product form screen.
     // "No" also sets the quantity to "0".
-    Q_INVOKABLE void chooseQuantityTracked(bool tracked);
+    Q_INVOKABLE void chooseQuantityTracked(bool tracked) { m_productForm->chooseQuantityTracked(tracked); }
     // The first "Addon" of a form without add-on rows brings one empty row.
-    Q_INVOKABLE void chooseProductType(const QString &type);
+    Q_INVOKABLE void chooseProductType(const QString &type) { m_productForm->chooseProductType(type); }
     // productFormLeft once the back office took the product.
     Q_INVOKABLE void saveProductForm();
     // The translate controls: the English text translated again over whatever the Arabic holds.
@@ -320,10 +324,12 @@ public:
     Q_PROPERTY(CategoryGridModel *categoryGrid READ categoryGrid CONSTANT)
 public:
     // The tiles the grid shows; rebuilt when the categories, the products or the list's filters change.
-    CategoryGridModel *categoryGrid() const { return m_categoryGrid; }
-    QList<CategoryModel> filteredCategories() const;
+    CategoryGridModel *categoryGrid() const { return m_categoryScreen->grid(); }
+    QList<CategoryModel> filteredCategories() const { return m_categoryScreen->filteredCategories(); }
     // Counted once per change of the products, over the whole loaded list.
-    Q_INVOKABLE int getProductCountForCategory(qint64 categoryId) const;
+    Q_INVOKABLE int getProductCountForCategory(qint64 categoryId) const {
+        return m_categoryScreen->productCount(categoryId);
+    }
     // True when the back office removed it; the tile goes then, with an orange notice.
     QCoro::Task<void> deleteCategory(CategoryModel category);
     Q_INVOKABLE void deleteCategoryWithId(qint64 id);
@@ -355,7 +361,6 @@ public:
     Q_INVOKABLE void reloadAddons();
     // The search field's text: taken over, and loaded, after a 400 ms pause in typing.
     Q_INVOKABLE void onAddonSearchChanged(const QString &text);
-    void onAddonStatusFilterChanged(std::optional<qint64> status);
     // The drop-down's value: null for all, else 1 or 0.
     Q_INVOKABLE void chooseAddonStatusFilter(const QVariant &status);
     // No search at once, no status, and one load without either.
@@ -366,7 +371,6 @@ public:
     void prepareAddonForm(std::optional<AddonModel> addon = std::nullopt);
     Q_INVOKABLE void prepareNewAddonForm() { prepareAddonForm(); }
     Q_INVOKABLE void prepareAddonFormWithId(qint64 id);
-    QCoro::Task<void> _fetchSingleAddonDetails(qint64 id);
     // True when the back office took the add-on and the list was reloaded with the stored filters.
     QCoro::Task<bool> saveAddon();
     // The dialog's save button: one save at a time; `addonSaveFinished` tells how it ended.
@@ -392,8 +396,11 @@ signals:
     void productFormLeft();
 
 private:
-    void followProductList();
-    void refreshProductPage();
+    const std::optional<CategoryModel> &editingCategory() const { return m_categoryScreen->editing(); }
+    const std::optional<AddonModel> &editingAddon() const { return m_addonScreen->editing(); }
+    QCoro::Task<void> cropCurrentProductImage();
+    void onAddonStatusFilterChanged(std::optional<qint64> status);
+    QCoro::Task<void> _fetchSingleAddonDetails(qint64 id);
     std::optional<ProductModel> productById(qint64 productId) const;
     QCoro::Task<void> saveAndLeaveProductForm();
 
@@ -406,8 +413,6 @@ private:
         QString cropError;
     };
 
-    TextHolder *makeText(const QString &initial = {});
-    TranslationPair *makePair(TextHolder *english, TextHolder *arabic);
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
         if (field == value)
             return;
@@ -416,7 +421,6 @@ private:
     }
     void setLoading(bool loading) { assign(m_isLoading, loading, &InventoryController::busyChanged); }
     void setSaving(bool saving) { assign(m_isSaving, saving, &InventoryController::busyChanged); }
-    product_form::Values formValues() const;
     // The sales catalogues read the local table the reload just wrote; they are not waited for.
     void reloadSalesCatalogues();
     QCoro::Task<void> pickImage(ImageTarget target);
@@ -430,9 +434,9 @@ private:
     void setSelectedCategoryIdValue(const QVariant &id);
     QVariant selectedBrandValue() const;
     void setSelectedBrandValue(const QVariant &brand);
-    QString productImagePathText() const { return m_productImagePath.value_or(QString()); }
+    QString productImagePathText() const { return productImagePath().value_or(QString()); }
     void setProductImagePathText(const QString &path);
-    QString categoryImagePathText() const { return m_categoryImagePath.value_or(QString()); }
+    QString categoryImagePathText() const { return categoryImagePath().value_or(QString()); }
     void setCategoryImagePathText(const QString &path);
     QVariant addonStatusFilterValue() const;
 
@@ -446,76 +450,17 @@ private:
     ProductListModel *m_products;
     CategoryListModel *m_categories;
     AddonListModel *m_addons;
-    QString m_productSearchQuery;
-    int m_categoryFilterId = 0;
-    QString m_productStatusFilter = QStringLiteral("All");
-    int m_currentPage = 1;
-    int m_rowsPerPage = 10;
+    ProductListState *m_productList;
 
-    std::optional<ProductModel> m_editingProduct;
-    QString m_productType = QStringLiteral("Simple");
-    TextHolder *m_title;
-    TextHolder *m_titleAr;
-    TextHolder *m_description;
-    TextHolder *m_descriptionAr;
-    TextHolder *m_price;
-    bool m_isQuantityTracked = false;
-    TextHolder *m_quantity;
-    bool m_isOffer = false;
-    TextHolder *m_offerPrice;
-    QString m_productStatus = QStringLiteral("Active");
-    std::optional<qint64> m_selectedCategoryId;
-    std::optional<QString> m_selectedBrand;
-    TextHolder *m_tags;
-    std::optional<QString> m_productImagePath;
-    TranslationPair *m_productNameTranslation;
-    TranslationPair *m_productDescTranslation;
-    ProductAddonItemList *m_productAddonItems;
+    ProductFormState *m_productForm;
 
-    std::optional<CategoryModel> m_editingCategory;
-    QString m_categoryStatus = QStringLiteral("Active");
-    QString m_categoryStatusFilter = QStringLiteral("All");
-    QString m_categorySearchQuery;
-    TextHolder *m_categoryName;
-    TextHolder *m_categoryNameAr;
-    TranslationPair *m_categoryNameTranslation;
-    int m_categoryPriority = 0;
-    std::optional<QString> m_categoryImagePath;
+    CategoryScreenState *m_categoryScreen;
 
     bool m_isLoadingAddons = false;
-    QString m_addonSearchQuery;
-    std::optional<qint64> m_addonStatusFilter;
     kit::Scheduler::TimerId m_addonSearchTimer = kit::Scheduler::NoTimer;
-    std::optional<AddonModel> m_editingAddon;
-    TextHolder *m_addonName;
-    TextHolder *m_addonNameAr;
-    TextHolder *m_addonDescription;
-    TextHolder *m_addonDescriptionAr;
-    TextHolder *m_addonPrice;
-    TextHolder *m_addonMin;
-    TextHolder *m_addonMax;
-    int m_addonGroupId = 1;
-    int m_addonStatus = 1;
-    TranslationPair *m_addonTitleTranslation;
-    TranslationPair *m_addonDescTranslation;
+    AddonScreenState *m_addonScreen;
 
-    ProductPageModel *m_productPage;
-    QList<int> m_filteredRows;
-    // The last stock step of each product, so a late refusal leaves a later step's quantity alone.
-    QHash<qint64, quint64> m_lastStockStep;
-    quint64 m_stockSteps = 0;
-    // ---- Category list and form state.
     // A form's save button: `save` unless a save runs, then `finished` with how it ended.
     void submitForm(QCoro::Task<bool> (InventoryController::*save)(),
                     void (InventoryController::*finished)(bool), const QString &failureLog);
-    void watchCategoryGrid();
-    void rebuildCategoryGrid();
-    CategoryGridModel *m_categoryGrid;
-    mutable QHash<qint64, int> m_productCounts;
-    mutable bool m_productCountsStale = true;
-
-    // ---- Add-on dialog state: what the preparation wrote, so a late details answer spares the
-    // user's own choice.
-    int m_preparedAddonGroupId = 1;
-    int m_preparedAddonStatus = 1;
 };

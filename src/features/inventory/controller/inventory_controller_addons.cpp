@@ -38,7 +38,7 @@ QCoro::Task<void> InventoryController::fetchAddonsList(std::optional<QString> se
 }
 
 void InventoryController::reloadAddons() {
-    kit::spawn(fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter),
+    kit::spawn(fetchAddonsList(searchOf(addonSearchQuery()), addonStatusFilter()),
                QStringLiteral("Error fetching addons:"));
 }
 
@@ -48,13 +48,13 @@ void InventoryController::onAddonSearchChanged(const QString &text) {
         scheduler.cancel(m_addonSearchTimer);
     m_addonSearchTimer = scheduler.schedule(addonSearchPause, this, [this, text] {
         m_addonSearchTimer = kit::Scheduler::NoTimer;
-        setAddonFilters(text, m_addonStatusFilter);
+        setAddonFilters(text, addonStatusFilter());
         reloadAddons();
     });
 }
 
 void InventoryController::onAddonStatusFilterChanged(std::optional<qint64> status) {
-    setAddonFilters(m_addonSearchQuery, status);
+    setAddonFilters(addonSearchQuery(), status);
     reloadAddons();
 }
 
@@ -69,7 +69,7 @@ void InventoryController::clearAddonFilters() {
     if (m_addonSearchTimer != kit::Scheduler::NoTimer)
         kit::Scheduler::current().cancel(m_addonSearchTimer);
     m_addonSearchTimer = kit::Scheduler::NoTimer;
-    setAddonFilters(QString(), m_addonStatusFilter);
+    setAddonFilters(QString(), addonStatusFilter());
     onAddonStatusFilterChanged(std::nullopt);
 }
 
@@ -90,7 +90,7 @@ QCoro::Task<void> InventoryController::deleteAddon(AddonModel addon) {
             m_addons->removeWhere([id = addon.id](const AddonModel &entry) { return entry.id == id; });
         } else if (outcome == WriteOutcome::unknown) {
             inventory_notice::showResultNotKnown();
-            auto reloading = fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter, true);
+            auto reloading = fetchAddonsList(searchOf(addonSearchQuery()), addonStatusFilter(), true);
             co_await std::move(reloading);
             if (!alive)
                 co_return;
@@ -109,33 +109,9 @@ QCoro::Task<void> InventoryController::deleteAddon(AddonModel addon) {
 }
 
 void InventoryController::prepareAddonForm(std::optional<AddonModel> addon) {
-    m_editingAddon = std::move(addon);
-    // Like the other forms: what was translated for the add-on shown before is forgotten.
-    m_addonTitleTranslation->cancel();
-    m_addonDescTranslation->cancel();
-    if (!m_editingAddon) {
-        for (TextHolder *text : {m_addonName, m_addonNameAr, m_addonDescription, m_addonDescriptionAr,
-                                 m_addonPrice, m_addonMin, m_addonMax})
-            text->clear();
-        m_addonGroupId = 1;
-        m_addonStatus = 1;
-    } else {
-        const AddonModel &editing = *m_editingAddon;
-        m_addonName->setText(editing.title);
-        m_addonNameAr->setText(editing.title_ar);
-        m_addonDescription->setText(editing.description);
-        m_addonDescriptionAr->setText(editing.description_ar);
-        m_addonPrice->setText(addon_form::priceText(editing.price));
-        m_addonMin->setText(addon_form::limitText(editing.min));
-        m_addonMax->setText(addon_form::limitText(editing.max));
-        m_addonGroupId = int(editing.addon_group_id);
-        m_addonStatus = int(editing.status);
-    }
-    m_preparedAddonGroupId = m_addonGroupId;
-    m_preparedAddonStatus = m_addonStatus;
-    emit addonFormChanged();
-    if (m_editingAddon)
-        kit::spawn(_fetchSingleAddonDetails(m_editingAddon->id),
+    m_addonScreen->fill(std::move(addon));
+    if (const std::optional<AddonModel> &editing = m_addonScreen->editing())
+        kit::spawn(_fetchSingleAddonDetails(editing->id),
                    QStringLiteral("Error fetching single addon details:"));
 }
 
@@ -149,18 +125,9 @@ QCoro::Task<void> InventoryController::_fetchSingleAddonDetails(qint64 id) {
     try {
         auto fetching = m_repository.getAddon(id);
         const std::optional<AddonModel> fetched = co_await std::move(fetching);
-        if (!alive || !fetched || !m_editingAddon || m_editingAddon->id != id)
+        if (!alive || !fetched)
             co_return;
-        if (m_addonDescription->text().isEmpty() && !fetched->description.isEmpty())
-            m_addonDescription->setText(fetched->description);
-        if (m_addonDescriptionAr->text().isEmpty() && !fetched->description_ar.isEmpty())
-            m_addonDescriptionAr->setText(fetched->description_ar);
-        // A group or status the user chose meanwhile stays theirs.
-        if (m_addonGroupId == m_preparedAddonGroupId)
-            m_addonGroupId = m_preparedAddonGroupId = int(fetched->addon_group_id);
-        if (m_addonStatus == m_preparedAddonStatus)
-            m_addonStatus = m_preparedAddonStatus = int(fetched->status);
-        emit addonFormChanged();
+        m_addonScreen->complete(id, *fetched);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote()
             << QStringLiteral("Error fetching single addon details: ") + errorText(error);
@@ -174,17 +141,7 @@ void InventoryController::submitAddonForm() {
 
 QCoro::Task<bool> InventoryController::saveAddon() {
     kit::Liveness alive(this);
-    addon_form::Values values;
-    values.editing = m_editingAddon;
-    values.name = m_addonName->text();
-    values.nameAr = m_addonNameAr->text();
-    values.description = m_addonDescription->text();
-    values.descriptionAr = m_addonDescriptionAr->text();
-    values.price = m_addonPrice->text();
-    values.min = m_addonMin->text();
-    values.max = m_addonMax->text();
-    values.groupId = m_addonGroupId;
-    values.status = m_addonStatus;
+    const addon_form::Values values = m_addonScreen->values();
     if (const auto failure = addon_form::firstFailedCheck(values, CurrencyService::current())) {
         inventory_notice::show(failure->title, failure->message,
                                failure->plain ? std::nullopt : std::optional<QColor>(Qt::red));
@@ -204,7 +161,7 @@ QCoro::Task<bool> InventoryController::saveAddon() {
             setSaving(false);
             co_return false;
         }
-        auto reloading = fetchAddonsList(searchOf(m_addonSearchQuery), m_addonStatusFilter,
+        auto reloading = fetchAddonsList(searchOf(addonSearchQuery()), addonStatusFilter(),
                                          outcome == WriteOutcome::unknown);
         co_await std::move(reloading);
         if (!alive)

@@ -9,43 +9,6 @@
 
 using inventory_notice::show;
 
-void InventoryController::watchCategoryGrid() {
-    const auto productsChanged = [this] {
-        m_productCountsStale = true;
-        rebuildCategoryGrid();
-    };
-    connect(m_products, &QAbstractItemModel::modelReset, this, productsChanged);
-    connect(m_products, &QAbstractItemModel::rowsInserted, this, productsChanged);
-    connect(m_products, &QAbstractItemModel::rowsRemoved, this, productsChanged);
-    connect(m_products, &QAbstractItemModel::dataChanged, this, productsChanged);
-    connect(m_categories, &QAbstractItemModel::modelReset, this, &InventoryController::rebuildCategoryGrid);
-    connect(m_categories, &QAbstractItemModel::rowsRemoved, this, &InventoryController::rebuildCategoryGrid);
-    connect(m_categories, &QAbstractItemModel::dataChanged, this, &InventoryController::rebuildCategoryGrid);
-    connect(this, &InventoryController::categoryListViewChanged, this,
-            &InventoryController::rebuildCategoryGrid);
-}
-
-void InventoryController::rebuildCategoryGrid() {
-    QHash<qint64, int> counts;
-    if (!m_categories->items().isEmpty()) {
-        getProductCountForCategory(0);
-        counts = m_productCounts;
-    }
-    m_categoryGrid->rebuild(filteredCategories(), counts, websiteBaseUrl());
-}
-
-QList<CategoryModel> InventoryController::filteredCategories() const {
-    return category_rules::filter(m_categories->items(), m_categorySearchQuery, m_categoryStatusFilter);
-}
-
-int InventoryController::getProductCountForCategory(qint64 categoryId) const {
-    if (m_productCountsStale) {
-        m_productCounts = category_rules::productCounts(m_products->items());
-        m_productCountsStale = false;
-    }
-    return m_productCounts.value(categoryId, 0);
-}
-
 void InventoryController::deleteCategoryWithId(qint64 id) {
     if (std::optional<CategoryModel> category = m_categories->withId(id))
         kit::spawn(deleteCategory(std::move(*category)), QStringLiteral("Error deleting category:"));
@@ -72,26 +35,7 @@ QCoro::Task<void> InventoryController::deleteCategory(CategoryModel category) {
 }
 
 void InventoryController::prepareCategoryForm(std::optional<CategoryModel> category) {
-    m_editingCategory = std::move(category);
-    // Answers still on their way belong to the category the form showed before.
-    m_categoryNameTranslation->cancel();
-    if (!m_editingCategory) {
-        m_categoryStatus = QStringLiteral("Active");
-        m_categoryName->clear();
-        m_categoryNameAr->clear();
-        m_categoryPriority = 0;
-        m_categoryImagePath.reset();
-        emit categoryFormChanged();
-        return;
-    }
-    const CategoryModel &editing = *m_editingCategory;
-    m_categoryStatus =
-        category_rules::isActive(editing.is_active) ? QStringLiteral("Active") : QStringLiteral("Inactive");
-    m_categoryName->setText(editing.name);
-    m_categoryNameAr->setText(editing.name_ar);
-    m_categoryPriority = int(editing.priority);
-    m_categoryImagePath = editing.image;
-    emit categoryFormChanged();
+    m_categoryScreen->fill(std::move(category));
 }
 
 void InventoryController::prepareCategoryFormWithId(qint64 id) {
@@ -123,28 +67,24 @@ void InventoryController::submitForm(QCoro::Task<bool> (InventoryController::*sa
 QCoro::Task<bool> InventoryController::saveCategory() {
     kit::Liveness alive(this);
     const QColor red(Qt::red);
-    if (m_categoryName->text().trimmed().isEmpty()) {
+    const category_rules::FormValues values = m_categoryScreen->values();
+    const std::optional<QString> imagePath = m_categoryScreen->imagePath();
+    if (values.name.trimmed().isEmpty()) {
         show(QStringLiteral("Required"), QStringLiteral("Please enter English Category Name"), std::nullopt);
         co_return false;
     }
-    if (!m_categoryImagePath || m_categoryImagePath->trimmed().isEmpty()) {
+    if (!imagePath || imagePath->trimmed().isEmpty()) {
         show(QStringLiteral("Required"), QStringLiteral("Please select and crop a category image"), red);
         co_return false;
     }
     setSaving(true);
-    const bool editing = m_editingCategory.has_value();
+    const bool editing = values.editing.has_value();
     try {
-        category_rules::FormValues values;
-        values.editing = m_editingCategory;
-        values.name = m_categoryName->text();
-        values.nameAr = m_categoryNameAr->text();
-        values.priority = m_categoryPriority;
-        values.status = m_categoryStatus;
         const category_rules::Json map = category_rules::saveMap(values);
         std::optional<qint64> id;
         if (editing)
-            id = m_editingCategory->id;
-        auto saving = m_repository.saveCategory(map, id, m_categoryImagePath);
+            id = values.editing->id;
+        auto saving = m_repository.saveCategory(map, id, imagePath);
         const WriteOutcome outcome = co_await std::move(saving);
         if (!alive)
             co_return false;

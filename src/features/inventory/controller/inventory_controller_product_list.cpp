@@ -12,7 +12,6 @@
 #include "kit/task.h"
 
 #include <QDateTime>
-#include <QVariantMap>
 
 #include <exception>
 
@@ -32,123 +31,6 @@ const QColor deletedOrange(0xF5, 0x7C, 0x00);
 
 } // namespace
 
-void InventoryController::followProductList() {
-    connect(this, &InventoryController::productListViewChanged, this,
-            &InventoryController::refreshProductPage);
-    for (QAbstractItemModel *list :
-         {static_cast<QAbstractItemModel *>(m_products), static_cast<QAbstractItemModel *>(m_categories)}) {
-        connect(list, &QAbstractItemModel::modelReset, this, &InventoryController::refreshProductPage);
-        connect(list, &QAbstractItemModel::rowsInserted, this, &InventoryController::refreshProductPage);
-        connect(list, &QAbstractItemModel::rowsRemoved, this, &InventoryController::refreshProductPage);
-        connect(list, &QAbstractItemModel::dataChanged, this, &InventoryController::refreshProductPage);
-    }
-}
-
-void InventoryController::refreshProductPage() {
-    const QList<ProductModel> &products = m_products->items();
-    m_filteredRows =
-        product_list::filteredRows(products, m_productSearchQuery, m_categoryFilterId, m_productStatusFilter);
-    QHash<qint64, int> categoryRows;
-    const QList<CategoryModel> &categories = m_categories->items();
-    for (int row = int(categories.size()) - 1; row >= 0; --row)
-        categoryRows.insert(categories.at(row).id, row);
-    const QString base = websiteBaseUrl();
-    const auto span = product_list::pageSpan(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
-    QList<ProductPageModel::Row> rows;
-    rows.reserve(span.end - span.begin);
-    for (int index = span.begin; index < span.end; ++index) {
-        const ProductModel &product = products.at(m_filteredRows.at(index));
-        const int categoryRow = categoryRows.value(product.category_id, -1);
-        const auto category = categoryRow < 0 ? std::nullopt : std::optional(categories.at(categoryRow));
-        rows.append({product.id, product.title, product_list::secondTitle(product),
-                     product_list::skuText(product), product_list::categoryName(category),
-                     product.getFormattedPrice(), product_list::shownQuantity(product),
-                     product_list::isStockTracked(product), product_list::isActive(product),
-                     product_list::pictureUrl(product, base)});
-    }
-    m_productPage->setRows(std::move(rows));
-    emit productPageChanged();
-}
-
-QList<ProductModel> InventoryController::filteredProducts() const {
-    QList<ProductModel> filtered;
-    filtered.reserve(m_filteredRows.size());
-    for (int row : m_filteredRows)
-        filtered.append(m_products->at(row));
-    return filtered;
-}
-
-int InventoryController::totalPages() const {
-    return product_list::totalPages(int(m_filteredRows.size()), m_rowsPerPage);
-}
-
-QList<ProductModel> InventoryController::paginatedProducts() const {
-    const auto span = product_list::pageSpan(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
-    QList<ProductModel> page;
-    for (int index = span.begin; index < span.end; ++index)
-        page.append(m_products->at(m_filteredRows.at(index)));
-    return page;
-}
-
-QString InventoryController::productCountText() const {
-    return product_list::countText(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
-}
-
-QString InventoryController::productPageText() const {
-    return product_list::pageText(m_currentPage, totalPages(), true);
-}
-
-QString InventoryController::productPageTextShort() const {
-    return product_list::pageText(m_currentPage, totalPages(), false);
-}
-
-QVariantList InventoryController::productCategoryChoices() const {
-    QVariantList choices{
-        QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("name"), QStringLiteral("All Categories")}}};
-    for (const CategoryModel &category : m_categories->items())
-        choices.append(
-            QVariantMap{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name}});
-    return choices;
-}
-
-void InventoryController::searchProducts(const QString &typed) {
-    if (m_productSearchQuery == typed && m_currentPage == 1)
-        return;
-    m_productSearchQuery = typed;
-    m_currentPage = 1;
-    emit productListViewChanged();
-}
-
-void InventoryController::filterProductsByCategory(int categoryId) {
-    m_categoryFilterId = categoryId;
-    m_currentPage = 1;
-    emit productListViewChanged();
-}
-
-void InventoryController::filterProductsByStatus(const QString &status) {
-    m_productStatusFilter = status;
-    m_currentPage = 1;
-    emit productListViewChanged();
-}
-
-void InventoryController::chooseRowsPerPage(int rows) {
-    if (rows <= 0)
-        return;
-    m_rowsPerPage = rows;
-    m_currentPage = 1;
-    emit productListViewChanged();
-}
-
-void InventoryController::goToPreviousPage() {
-    if (canGoToPreviousPage())
-        setCurrentPage(m_currentPage - 1);
-}
-
-void InventoryController::goToNextPage() {
-    if (canGoToNextPage())
-        setCurrentPage(m_currentPage + 1);
-}
-
 std::optional<ProductModel> InventoryController::productById(qint64 productId) const {
     const int row = m_products->indexOfId(productId);
     return row < 0 ? std::nullopt : std::optional(m_products->at(row));
@@ -164,8 +46,7 @@ void InventoryController::stepProductStock(qint64 productId, int delta) {
 QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, int delta) {
     kit::Liveness alive(this);
     const qint64 quantity = product_list::steppedQuantity(product, delta);
-    const quint64 step = ++m_stockSteps;
-    m_lastStockStep.insert(product.id, step);
+    const quint64 step = m_productList->startStockStep(product.id);
     std::optional<QString> before;
     if (const int row = m_products->indexOfId(product.id); row >= 0) {
         ProductModel stepped = m_products->at(row);
@@ -175,7 +56,7 @@ QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, 
     }
     auto sending = m_repository.updateStockQuantity(product.id, quantity);
     const WriteOutcome outcome = co_await std::move(sending);
-    if (!alive || outcome == WriteOutcome::done || m_lastStockStep.value(product.id) != step)
+    if (!alive || outcome == WriteOutcome::done || !m_productList->isLatestStockStep(product.id, step))
         co_return;
     // Refused: the list and the local table show what the back office still holds. Not known: the
     // same, and then the list is read again, so a step that was carried out shows.
@@ -237,8 +118,7 @@ QCoro::Task<void> InventoryController::deleteProduct(ProductModel product) {
         for (int row = m_products->indexOfId(product.id); row >= 0; row = m_products->indexOfId(product.id))
             m_products->removeAt(row);
         // A page the deletion emptied gives way to the last one left.
-        if (m_currentPage > totalPages())
-            setCurrentPage(totalPages());
+        m_productList->keepPageInRange();
         showNotice(QStringLiteral("Success"), QStringLiteral("Product deleted"), deletedOrange);
     } else {
         showNotice(QStringLiteral("Error"), QStringLiteral("Failed to delete product"), failureRed);

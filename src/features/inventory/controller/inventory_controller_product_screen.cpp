@@ -9,19 +9,6 @@
 
 #include <exception>
 
-void InventoryController::chooseQuantityTracked(bool tracked) {
-    setQuantityTracked(tracked);
-    if (!tracked)
-        m_quantity->setText(QStringLiteral("0"));
-}
-
-void InventoryController::chooseProductType(const QString &type) {
-    setProductType(type);
-    if (type.compare(QLatin1String("addon"), Qt::CaseInsensitive) == 0 &&
-        m_productAddonItems->rowCount() == 0)
-        addProductAddonItem();
-}
-
 void InventoryController::saveProductForm() {
     kit::spawn(saveAndLeaveProductForm(), QStringLiteral("Error saving product:"));
 }

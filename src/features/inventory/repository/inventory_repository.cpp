@@ -55,9 +55,9 @@ void readPart(const Json &list, size_t begin, size_t end, ProductRead &part) {
 constexpr size_t productsPerPart = 2500;
 constexpr size_t mostParts = 4;
 
-ProductRead readProductReply(const QString &body, ProductKeys order) {
+ProductRead readProductReply(const QByteArray &body, ProductKeys order) {
     try {
-        const Json decoded = parseReply(body.toStdString());
+        const Json decoded = parseReply(body);
         const Json &list = inventory_replies::productList(decoded, order);
         // The records are read in parts on the pool beside this thread, which reads the first.
         const size_t count = list.size();
@@ -91,7 +91,7 @@ ProductRead readProductReply(const QString &body, ProductKeys order) {
     }
 }
 
-QCoro::Task<ProductRead> readProductsOffThread(QString body, ProductKeys order) {
+QCoro::Task<ProductRead> readProductsOffThread(QByteArray body, ProductKeys order) {
     return readOnThreadPool([body = std::move(body), order] {
         ProductRead read = readProductReply(body, order);
         if (!read.error.isEmpty())
@@ -135,8 +135,8 @@ QCoro::Task<QList<CategoryModel>> localCategories(DatabaseHelper &database) {
 }
 
 // None when the reply holds no "categories" list.
-std::optional<QList<CategoryModel>> readCategories(const QString &body) {
-    const Json decoded = parseReply(body.toStdString());
+std::optional<QList<CategoryModel>> readCategories(const QByteArray &body) {
+    const Json decoded = parseReply(body);
     const Json &list = member(decoded, "categories");
     if (!list.is_array())
         return std::nullopt;
@@ -147,8 +147,8 @@ std::optional<QList<CategoryModel>> readCategories(const QString &body) {
     return categories;
 }
 
-QList<AddonModel> readAddons(const QString &body) {
-    const Json decoded = parseReply(body.toStdString());
+QList<AddonModel> readAddons(const QByteArray &body) {
+    const Json decoded = parseReply(body);
     const Json &list = inventory_replies::addonList(decoded);
     QList<AddonModel> addons;
     addons.reserve(qsizetype(list.size()));
@@ -206,9 +206,8 @@ WriteOutcome outcomeOf(const ApiResult &result) {
 // An add-on call's 2xx must also say in its body that it was carried out.
 WriteOutcome addonOutcomeOf(const ApiResult &result) {
     if (const ApiSuccess *success = result.success())
-        return inventory_replies::addonReplySucceeded(parseReply(success->body.toStdString()))
-                   ? WriteOutcome::done
-                   : WriteOutcome::failed;
+        return inventory_replies::addonReplySucceeded(parseReply(success->body)) ? WriteOutcome::done
+                                                                                 : WriteOutcome::failed;
     return outcomeOf(result);
 }
 
@@ -403,7 +402,7 @@ QCoro::Task<std::optional<AddonModel>> InventoryRepository::getAddon(qint64 id) 
         auto request = ApiClient::request(APIType::post, url, readOptions(bodyWithId("addons_id", id)));
         const ApiResult result = co_await std::move(request);
         if (const ApiSuccess *success = result.success()) {
-            if (const auto found = inventory_replies::addonObject(parseReply(success->body.toStdString())))
+            if (const auto found = inventory_replies::addonObject(parseReply(success->body)))
                 co_return AddonModel::fromJson(*found);
         }
     } catch (const std::exception &error) {

@@ -15,8 +15,11 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,7 +54,7 @@ struct ParsedProducts {
     SqlRows rows;
 };
 
-ParsedProducts parseProducts(const QString &body) {
+ParsedProducts parseProducts(const QByteArray &body) {
     ParsedProducts page;
     const Json decoded = decodeBody(body);
     if (!hasProducts(decoded))
@@ -65,11 +68,11 @@ ParsedProducts parseProducts(const QString &body) {
     return page;
 }
 
-QCoro::Task<ParsedProducts> parseProductsOffThread(QString body) {
+QCoro::Task<ParsedProducts> parseProductsOffThread(QByteArray body) {
     return readOnThreadPool([body = std::move(body)] { return parseProducts(body); });
 }
 
-// What a product reply says of itself, found by one pass over its text that builds nothing: whether
+// What a product reply says of itself, found by one pass over its bytes that builds nothing: whether
 // its "products" list holds any and whether its "pagination" names a next page. It only lets the next
 // page be asked for before this one is read; the reading itself decides what the page holds.
 struct PageOutline {
@@ -77,68 +80,79 @@ struct PageOutline {
     bool hasNextPage = false;
 };
 
-PageOutline outlineOf(QStringView text) {
+// JSON's blanks; a byte of a longer character is never one of them.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A byte of a word or number outside a text: an ASCII letter or digit, or a byte of a longer character.
+bool isWordByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalnum(byte);
+}
+
+PageOutline outlineOf(std::string_view text) {
     PageOutline outline;
     // The open objects and lists, and for each object the key whose value is being read.
     std::vector<bool> isObject;
-    std::vector<QStringView> keys;
+    std::vector<std::string_view> keys;
     bool expectKey = false;
     const auto atNextPageUrl = [&] {
-        return !expectKey && isObject.size() == 2 && isObject[0] && isObject[1] &&
-               keys[0] == QLatin1String("pagination") && keys[1] == QLatin1String("next_page_url");
+        return !expectKey && isObject.size() == 2 && isObject[0] && isObject[1] && keys[0] == "pagination" &&
+               keys[1] == "next_page_url";
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
-        case u'"': {
-            const qsizetype start = i + 1;
-            for (++i; i < text.size() && text[i] != u'"'; ++i) {
-                if (text[i] == u'\\')
+        case '"': {
+            const size_t start = i + 1;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\')
                     ++i;
             }
             if (expectKey) {
-                keys.back() = text.mid(start, i - start);
+                keys.back() = text.substr(start, std::min(i, text.size()) - start);
                 expectKey = false;
             } else if (atNextPageUrl()) {
                 outline.hasNextPage = true;
             }
             break;
         }
-        case u'{':
-        case u'[':
+        case '{':
+        case '[':
             if (atNextPageUrl())
                 outline.hasNextPage = true;
-            if (c == u'[' && !expectKey && isObject.size() == 1 && keys[0] == QLatin1String("products")) {
-                qsizetype next = i + 1;
-                while (next < text.size() && text[next].isSpace())
+            if (c == '[' && !expectKey && isObject.size() == 1 && keys[0] == "products") {
+                size_t next = i + 1;
+                while (next < text.size() && isBlank(text[next]))
                     ++next;
-                outline.hasProducts = next < text.size() && text[next] != u']';
+                outline.hasProducts = next < text.size() && text[next] != ']';
             }
             // Deeper than any reply is read: the reading refuses it.
             if (isObject.size() >= size_t(json_fields::maxDepth))
                 return {};
-            isObject.push_back(c == u'{');
+            isObject.push_back(c == '{');
             keys.emplace_back();
-            expectKey = c == u'{';
+            expectKey = c == '{';
             break;
-        case u'}':
-        case u']':
+        case '}':
+        case ']':
             if (!isObject.empty()) {
                 isObject.pop_back();
                 keys.pop_back();
             }
             expectKey = false;
             break;
-        case u',':
+        case ',':
             expectKey = !isObject.empty() && isObject.back();
             break;
         default:
-            if (QChar(c).isSpace() || c == u':')
+            if (isBlank(c) || c == ':')
                 break;
             // A number or a literal, read whole: only "null" says there is no next page.
             if (atNextPageUrl())
-                outline.hasNextPage = c != u'n';
-            while (i + 1 < text.size() && QChar(text[i + 1]).isLetterOrNumber())
+                outline.hasNextPage = c != 'n';
+            while (i + 1 < text.size() && isWordByte(text[i + 1]))
                 ++i;
             break;
         }
@@ -278,7 +292,8 @@ QCoro::Task<OrderRepositoryImpl::FetchedProductPage> OrderRepositoryImpl::_fetch
     const ApiSuccess *success = fetched.result.success();
     if (!alive || !success)
         co_return fetched;
-    const PageOutline outline = outlineOf(success->body);
+    const PageOutline outline =
+        outlineOf(std::string_view(success->body.constData(), size_t(success->body.size())));
     if (outline.hasProducts && outline.hasNextPage)
         _askAheadForProductPage(page + 1, run);
     try {

@@ -38,11 +38,14 @@ inline QString utcNow() {
 }
 
 // A reply body as JSON; raises when it is not JSON.
-inline Json decodeBody(const QString &body) {
+inline Json decodeBody(const QByteArray &body) {
     std::optional<Json> decoded = json_fields::parse(body);
     if (!decoded)
         throw json_fields::ReadError("the reply is not JSON");
     return std::move(*decoded);
+}
+inline Json decodeBody(const QString &body) {
+    return decodeBody(body.toUtf8());
 }
 
 // The callers' test of a reply's "status": the number 200 or the text "200".
