@@ -22,6 +22,6 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QuickWindowOps window;
-    kit::spawn(Startup::run(engine, window), QStringLiteral("❌ Start-up failed:"));
+    kit::spawn(Startup::run(engine, window), QStringLiteral("Start-up failed:"));
     return QGuiApplication::exec();
 }

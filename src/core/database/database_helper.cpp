@@ -440,7 +440,7 @@ void insertProductRows(SqlConnection &connection, const SqlRows &products) {
                           [](const SqlRow &product, const DatabaseException &error) {
                               const QString id = json_fields::textForm(product.value("id", SqlValue()));
                               qCWarning(lcDatabase).noquote()
-                                  << "⚠️ Product " + id + " not cached: " + errorText(error);
+                                  << "Product " + id + " not cached: " + errorText(error);
                           });
 }
 
@@ -491,8 +491,7 @@ QCoro::Task<void> DatabaseHelper::upsertGarmentProducts(SqlRows products) {
                     connection.execute(garmentUpsertText(product), values);
                 } catch (const DatabaseException &error) {
                     const QString id = json_fields::textForm(product.value("id", SqlValue()));
-                    qCWarning(lcDatabase).noquote()
-                        << "⚠️ Product " + id + " not cached: " + errorText(error);
+                    qCWarning(lcDatabase).noquote() << "Product " + id + " not cached: " + errorText(error);
                 }
             }
         });

@@ -43,7 +43,7 @@ bool refusedAsTooDeep(const char *begin, const char *end) {
     if (!tooDeep(begin, end))
         return false;
     qCWarning(lcJsonFields).noquote()
-        << QStringLiteral("❌ JSON nested deeper than %1 levels refused (%2 bytes)")
+        << QStringLiteral("JSON nested deeper than %1 levels refused (%2 bytes)")
                .arg(maxDepth)
                .arg(end - begin);
     return true;

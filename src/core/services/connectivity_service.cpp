@@ -33,7 +33,7 @@ void ConnectivityService::onInit() {
         if (service && isBackOfficeAddress(url))
             service->noteBackOfficeAnswer(answered);
     });
-    kit::spawn(initConnectivity(), QStringLiteral("⚠️ ConnectivityService:"));
+    kit::spawn(initConnectivity(), QStringLiteral("ConnectivityService:"));
 }
 
 void ConnectivityService::onClose() {
@@ -64,7 +64,7 @@ QCoro::Task<void> ConnectivityService::initConnectivity() {
         if (!alive)
             co_return;
         qCWarning(lcServices).noquote()
-            << "⚠️ ConnectivityService: first connectivity check failed:" << errorText(error);
+            << "ConnectivityService: first connectivity check failed:" << errorText(error);
     }
     // Subscribed even after a failed first check, so that a later reconnection still replays the queues.
     if (sourceAlive && !m_subscription)
@@ -103,7 +103,7 @@ void ConnectivityService::noteBackOfficeAnswer(bool answered) {
     m_reachable = answered;
     refreshOnline();
     if (!answered) {
-        qCWarning(lcServices).noquote() << "📵 The back office did not answer; working offline until it does.";
+        qCWarning(lcServices).noquote() << "The back office did not answer; working offline until it does.";
         m_probePause = firstProbePause;
         scheduleProbe();
         return;
@@ -112,7 +112,7 @@ void ConnectivityService::noteBackOfficeAnswer(bool answered) {
     m_probeTimer = kit::Scheduler::NoTimer;
     m_probePause = firstProbePause;
     if (!wasOnline && m_isOnline) {
-        qCInfo(lcServices).noquote() << "📶 Back office answers again — triggering sync";
+        qCInfo(lcServices).noquote() << "Back office answers again — triggering sync";
         triggerSync();
     }
 }
@@ -123,7 +123,7 @@ void ConnectivityService::scheduleProbe() {
         return;
     m_probeTimer = scheduler.schedule(m_probePause, this, [this] {
         m_probeTimer = kit::Scheduler::NoTimer;
-        kit::spawn(probeBackOffice(), QStringLiteral("⚠️ ConnectivityService: probe failed:"));
+        kit::spawn(probeBackOffice(), QStringLiteral("ConnectivityService: probe failed:"));
     });
 }
 
@@ -132,7 +132,7 @@ void ConnectivityService::probeNow() {
     m_probeTimer = kit::Scheduler::NoTimer;
     m_probePause = firstProbePause;
     if (!m_probing)
-        kit::spawn(probeBackOffice(), QStringLiteral("⚠️ ConnectivityService: probe failed:"));
+        kit::spawn(probeBackOffice(), QStringLiteral("ConnectivityService: probe failed:"));
 }
 
 QCoro::Task<void> ConnectivityService::probeBackOffice() {
@@ -150,7 +150,7 @@ QCoro::Task<void> ConnectivityService::probeBackOffice() {
         m_answeredWithoutNetwork = true;
         refreshOnline();
         if (!wasOnline && m_isOnline) {
-            qCInfo(lcServices).noquote() << "📶 Back office answers on the local network — triggering sync";
+            qCInfo(lcServices).noquote() << "Back office answers on the local network — triggering sync";
             triggerSync();
         }
     }
@@ -205,7 +205,7 @@ QCoro::Task<bool> ConnectivityService::isConnected() {
         co_return online;
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote()
-            << "⚠️ ConnectivityService: connectivity check failed:" << errorText(error);
+            << "ConnectivityService: connectivity check failed:" << errorText(error);
     }
     auto *service = to();
     co_return service ? service->isOnline() : false;

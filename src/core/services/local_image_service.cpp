@@ -135,7 +135,7 @@ bool LocalImageService::isImageCachedLocally(const QString &address) const {
 }
 
 void LocalImageService::syncProductImages(const QStringList &addresses, const QString &baseAddress) {
-    kit::spawn(queueMissingImages(addresses, baseAddress), QStringLiteral("⚠️ LocalImageService:"));
+    kit::spawn(queueMissingImages(addresses, baseAddress), QStringLiteral("LocalImageService:"));
 }
 
 QCoro::Task<void> LocalImageService::queueMissingImages(QStringList addresses, QString baseAddress) {
@@ -193,7 +193,7 @@ void LocalImageService::processQueue() {
         ++m_inFlight;
         DownloadTask next = std::move(m_queue.front());
         m_queue.pop_front();
-        kit::spawn(runDownload(std::move(next)), QStringLiteral("⚠️ LocalImageService:"));
+        kit::spawn(runDownload(std::move(next)), QStringLiteral("LocalImageService:"));
     }
     m_processing = false;
 }

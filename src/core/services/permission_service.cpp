@@ -194,7 +194,7 @@ QCoro::Task<void> PermissionService::loadLocalPermissions() {
                     rows.append(RoleTabPermission::fromMap(element));
             }
         } catch (const std::exception &error) {
-            qCWarning(lcServices).noquote() << "❌ Box read error (permissions):" << errorText(error);
+            qCWarning(lcServices).noquote() << "Box read error (permissions):" << errorText(error);
             rows.clear();
         }
 
@@ -273,7 +273,7 @@ QCoro::Task<bool> PermissionService::fetchRemotePermissions() {
             cache.push_back(permission.toJson());
         if (!AppStorage::box().setValue(cacheKey, cache.dump()))
             qCWarning(lcServices).noquote()
-                << "❌ Box write error (permissions): the key-value box could not be written";
+                << "Box write error (permissions): the key-value box could not be written";
 
         const QList<RoleTabPermission> saved = m_permissions;
         const QString roleName = m_roleName;
@@ -324,16 +324,14 @@ QCoro::Task<void> PermissionService::clearPermissions() {
         co_await SharedPref::setAdminAccess(0);
         co_await SharedPref::setAdminPanel(QStringLiteral("0"));
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << "⚠️ Could not reset the admin flag:" << errorText(error);
+        qCWarning(lcServices).noquote() << "Could not reset the admin flag:" << errorText(error);
     }
     if (!AppStorage::box().remove(cacheKey))
-        qCWarning(lcServices).noquote()
-            << "⚠️ Could not remove the cached permissions from the key-value box";
+        qCWarning(lcServices).noquote() << "Could not remove the cached permissions from the key-value box";
     try {
         co_await DatabaseHelper::instance().clearUserPermissions();
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote()
-            << "⚠️ Could not clear the saved permissions:" << errorText(error);
+        qCWarning(lcServices).noquote() << "Could not clear the saved permissions:" << errorText(error);
     }
     if (!self)
         co_return;

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QString>> CameraBarcodeScannerDialog::show() {
         {{QStringLiteral("scannerState"), QVariant::fromValue(state.get())},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
     if (!dialog) {
-        qCWarning(lcWidgets).noquote() << "⚠️ CameraBarcodeScannerDialog:" << component.errorString();
+        qCWarning(lcWidgets).noquote() << "CameraBarcodeScannerDialog:" << component.errorString();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

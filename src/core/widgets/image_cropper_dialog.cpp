@@ -41,14 +41,14 @@ QCoro::Task<std::optional<QString>> ImageCropperDialog::show(QString imagePath, 
          {QStringLiteral("title"), title},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
     if (!dialog) {
-        qCWarning(lcWidgets).noquote() << "⚠️ ImageCropperDialog:" << component.errorString();
+        qCWarning(lcWidgets).noquote() << "ImageCropperDialog:" << component.errorString();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     dialog->setParent(window);
     // A dialog that goes with its window answers none.
     QObject::connect(dialog, &QObject::destroyed, state.get(), &ImageCropperDialogState::dismiss);
-    kit::spawn(state->resolveImage(), QStringLiteral("⚠️ ImageCropperDialog:"));
+    kit::spawn(state->resolveImage(), QStringLiteral("ImageCropperDialog:"));
     QMetaObject::invokeMethod(dialog, "open");
 
     if (!state->isClosed())

@@ -142,7 +142,7 @@ QCoro::Task<void> ImageCropperDialogState::resolveImage() {
         co_return;
     // The crop control gets the picture only when it is shown, that is without an error.
     if (!m_errorMessage && m_imageBytes && !m_cropController->setImageData(*m_imageBytes))
-        qCWarning(lcWidgets).noquote() << "⚠️ ImageCropperDialog: the image could not be decoded";
+        qCWarning(lcWidgets).noquote() << "ImageCropperDialog: the image could not be decoded";
     m_isLoading = false;
     emit changed();
 }
@@ -177,7 +177,7 @@ void ImageCropperDialogState::applyCrop() {
         return;
     m_isCropping = true;
     emit changed();
-    kit::spawn(exportCrop(), QStringLiteral("⚠️ ImageCropperDialog export:"));
+    kit::spawn(exportCrop(), QStringLiteral("ImageCropperDialog export:"));
 }
 
 QCoro::Task<void> ImageCropperDialogState::exportCrop() {
@@ -199,7 +199,7 @@ QCoro::Task<void> ImageCropperDialogState::exportCrop() {
             png.clear();
     }
     if (png.isEmpty()) {
-        qCInfo(lcWidgets).noquote() << "✂️ Crop gave no data, using the source: " +
+        qCInfo(lcWidgets).noquote() << "Crop gave no data, using the source: " +
                                            m_sourcePath.value_or(QStringLiteral("none"));
         close(m_sourcePath);
         co_return;
@@ -207,12 +207,12 @@ QCoro::Task<void> ImageCropperDialogState::exportCrop() {
     const QString path = newFilePath(QStringLiteral("cropped_"));
     QString error;
     if (!writeWhole(path, png, error)) {
-        qCWarning(lcWidgets).noquote() << "⚠️ Crop export failed: " + error;
+        qCWarning(lcWidgets).noquote() << "Crop export failed: " + error;
         close(m_sourcePath);
         co_return;
     }
     qCInfo(lcWidgets).noquote()
-        << QStringLiteral("✂️ Cropped image saved: %1 (%2 bytes)").arg(path).arg(png.size());
+        << QStringLiteral("Cropped image saved: %1 (%2 bytes)").arg(path).arg(png.size());
     close(path);
 }
 

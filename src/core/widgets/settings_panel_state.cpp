@@ -5,16 +5,15 @@
 #include "kit/task.h"
 
 void SettingsPanelState::loadSettings() {
-    kit::spawn(_loadSettings(), QStringLiteral("⚠️ Settings could not be read:"));
+    kit::spawn(_loadSettings(), QStringLiteral("Settings could not be read:"));
 }
 
 void SettingsPanelState::toggleAutoPrint(bool value) {
-    kit::spawn(_toggleAutoPrint(value), QStringLiteral("⚠️ Auto print setting could not be stored:"));
+    kit::spawn(_toggleAutoPrint(value), QStringLiteral("Auto print setting could not be stored:"));
 }
 
 void SettingsPanelState::openPrinterSettings() {
-    kit::spawn(ThermalPrinterSettingsDialog::show(),
-               QStringLiteral("⚠️ Printer settings could not be shown:"));
+    kit::spawn(ThermalPrinterSettingsDialog::show(), QStringLiteral("Printer settings could not be shown:"));
 }
 
 QCoro::Task<void> SettingsPanelState::_loadSettings() {

@@ -19,7 +19,7 @@ QCoro::Task<void> ThermalPrinterSettingsDialog::show() {
     QQuickWindow *window = ImageCropperDialog::hostWindow();
     QQmlEngine *engine = window ? qmlEngine(window) : nullptr;
     if (!engine) {
-        qCWarning(lcWidgets).noquote() << "⚠️ ThermalPrinterSettingsDialog: no window to open on";
+        qCWarning(lcWidgets).noquote() << "ThermalPrinterSettingsDialog: no window to open on";
         co_return;
     }
 
@@ -31,7 +31,7 @@ QCoro::Task<void> ThermalPrinterSettingsDialog::show() {
         {{QStringLiteral("printerState"), QVariant::fromValue(state.get())},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}});
     if (!dialog) {
-        qCWarning(lcWidgets).noquote() << "⚠️ ThermalPrinterSettingsDialog:" << component.errorString();
+        qCWarning(lcWidgets).noquote() << "ThermalPrinterSettingsDialog:" << component.errorString();
         co_return;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

@@ -463,7 +463,7 @@ private slots:
         awaitTask(db().insertProducts(
             {product(1, 1, "Tea", "2026-02-01"), refused, product(3, 1, "Mocha", "2026-03-01")}));
         QCOMPARE(ids(awaitTask(db().getAllProducts())), (std::vector<qint64>{3, 1}));
-        QVERIFY(log.contains("⚠️ Product 2 not cached: "));
+        QVERIFY(log.contains("Product 2 not cached: "));
     }
 
     void aFailingBatchLeavesThePreviousCacheWhole() {

@@ -220,7 +220,7 @@ private slots:
         m_source->answer(std::nullopt);
         auto *service = startService();
         QVERIFY(service->isOnline());
-        QVERIFY(log.contains("⚠️ ConnectivityService: first connectivity check failed:"));
+        QVERIFY(log.contains("ConnectivityService: first connectivity check failed:"));
 
         m_source->sendEvent({ConnectionKind::none});
         QVERIFY(!service->isOnline());
@@ -291,7 +291,7 @@ private slots:
         clock.advance(1ms);
         QTRY_VERIFY(service->isOnline());
         QCOMPARE(orders->started, 1);
-        QVERIFY(log.contains("📶 Back office answers again — triggering sync"));
+        QVERIFY(log.contains("Back office answers again — triggering sync"));
         // The probe is light: the base address, no token, no body.
         const auto sent = probes(*office);
         QCOMPARE(sent.size(), 1);

@@ -11,14 +11,13 @@
 void DbPlatformService::initialize() {
     const int status = sqlite3_initialize();
     if (status != SQLITE_OK) {
-        qCWarning(lcPlatform).noquote()
-            << "⚠️ SQLite could not be initialised:" << sqlite3_errstr(status);
+        qCWarning(lcPlatform).noquote() << "SQLite could not be initialised:" << sqlite3_errstr(status);
         return;
     }
     sqlite3 *probe = nullptr;
     if (sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         qCWarning(lcPlatform).noquote()
-            << "⚠️ SQLite could not open an in-memory database:" << sqlite3_errmsg(probe);
+            << "SQLite could not open an in-memory database:" << sqlite3_errmsg(probe);
     sqlite3_close(probe);
     DbWorker::instance();
 }

@@ -37,7 +37,7 @@ std::shared_ptr<SqlConnection> openOnWorker(const QString &path, const SqlDataba
         "BEGIN EXCLUSIVE");
     if (newerVersion)
         qCWarning(lcPlatform).noquote()
-            << "⚠️ Database" << path << "has version" << newerVersion << ", newer than" << options.version
+            << "Database" << path << "has version" << newerVersion << ", newer than" << options.version
             << ": opened as it is, its version kept";
     if (options.onOpen)
         options.onOpen(*connection);

@@ -58,19 +58,19 @@ QCoro::Task<FileDownloader::SavedFile> FileDownloader::saveAndOpenFile(QByteArra
     }
     if (!result.failure.isEmpty()) {
         qCWarning(lcPlatform).noquote()
-            << "⚠️ Could not save" << fileName << "in" << result.folder << ":" << result.failure;
+            << "Could not save" << fileName << "in" << result.folder << ":" << result.failure;
         co_return result;
     }
     const QString path = QDir(AppSettings::downloadsDir()).filePath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         result.failure = file.errorString();
-        qCWarning(lcPlatform).noquote() << "⚠️ Could not save" << path << ":" << result.failure;
+        qCWarning(lcPlatform).noquote() << "Could not save" << path << ":" << result.failure;
         co_return result;
     }
     result.saved = true;
     result.opened = opener()(path);
     if (!result.opened)
-        qCWarning(lcPlatform).noquote() << "⚠️ Could not open" << path;
+        qCWarning(lcPlatform).noquote() << "Could not open" << path;
     co_return result;
 }

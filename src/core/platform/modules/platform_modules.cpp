@@ -37,7 +37,7 @@ QObject *load(const QString &name) {
     const QString file = fileOf(name);
     if (file.isEmpty()) {
         qCWarning(lcModules).noquote()
-            << "⚠️ The module" << name << "is missing from" << folders().join(QStringLiteral(", "));
+            << "The module" << name << "is missing from" << folders().join(QStringLiteral(", "));
         return nullptr;
     }
     // Kept loaded for the run: the objects it made are in use until the program ends.
@@ -45,7 +45,7 @@ QObject *load(const QString &name) {
     QObject *root = loader->instance();
     if (!root) {
         qCWarning(lcModules).noquote()
-            << "⚠️ The module" << file << "could not be loaded:" << loader->errorString();
+            << "The module" << file << "could not be loaded:" << loader->errorString();
         delete loader;
     }
     return root;

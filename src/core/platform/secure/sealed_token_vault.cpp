@@ -89,7 +89,7 @@ QCoro::Task<QByteArray> SealedTokenVault::key() {
     promise->start();
     QByteArray loaded = co_await m_loader();
     if (loaded.size() != keyLength) {
-        qCWarning(lcPlatform).noquote() << "⚠️ No key for the token vault: tokens cannot be stored";
+        qCWarning(lcPlatform).noquote() << "No key for the token vault: tokens cannot be stored";
         loaded.clear();
     }
     m_key = loaded;

@@ -124,7 +124,7 @@ QByteArray TokenKeySource::fileKey(const QString &path) {
     if (!key.isEmpty())
         return key;
     if (QFileInfo::exists(path)) {
-        qCWarning(lcPlatform).noquote() << "⚠️ The token key file is unreadable:" << path;
+        qCWarning(lcPlatform).noquote() << "The token key file is unreadable:" << path;
         return {};
     }
     key = randomKey();
@@ -132,7 +132,7 @@ QByteArray TokenKeySource::fileKey(const QString &path) {
         // Another process may have made it in the meantime.
         key = readKeyFile(path);
         if (key.isEmpty())
-            qCWarning(lcPlatform).noquote() << "⚠️ The token key file could not be written:" << path;
+            qCWarning(lcPlatform).noquote() << "The token key file could not be written:" << path;
     }
     return key;
 }

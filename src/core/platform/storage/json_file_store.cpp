@@ -15,13 +15,13 @@ void JsonFileStore::open() {
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPlatform).noquote() << "⚠️ Could not read" << m_filePath << ":" << file.errorString();
+        qCWarning(lcPlatform).noquote() << "Could not read" << m_filePath << ":" << file.errorString();
         return;
     }
     const QByteArray bytes = file.readAll();
     Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        qCWarning(lcPlatform).noquote() << "⚠️ Unreadable store file" << m_filePath << "- starting empty";
+        qCWarning(lcPlatform).noquote() << "Unreadable store file" << m_filePath << "- starting empty";
         return;
     }
     m_data = std::move(parsed);
@@ -90,8 +90,7 @@ bool JsonFileStore::write() {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcPlatform).noquote()
-            << "⚠️ Could not write" << m_filePath << ":" << file.errorString();
+        qCWarning(lcPlatform).noquote() << "Could not write" << m_filePath << ":" << file.errorString();
         return false;
     }
     const std::string text = m_data.dump(2);
@@ -101,8 +100,7 @@ bool JsonFileStore::write() {
         return false;
     }
     if (!file.commit()) {
-        qCWarning(lcPlatform).noquote()
-            << "⚠️ Could not write" << m_filePath << ":" << file.errorString();
+        qCWarning(lcPlatform).noquote() << "Could not write" << m_filePath << ":" << file.errorString();
         return false;
     }
     return true;

@@ -273,19 +273,19 @@ public:
             return;
         m_address = LogMask::url(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         m_clock.start();
-        qCInfo(lcApi).noquote() << QStringLiteral("➡️ %1 %2").arg(QLatin1String(m_verb), m_address);
+        qCInfo(lcApi).noquote() << QStringLiteral("%1 %2").arg(QLatin1String(m_verb), m_address);
     }
 
     void answered(int statusCode, qsizetype bytes) const {
         if (m_clock.isValid())
-            qCInfo(lcApi).noquote() << QStringLiteral("⬅️ %1 %2 %3 · %4 bytes · %5 ms")
+            qCInfo(lcApi).noquote() << QStringLiteral("%1 %2 %3 · %4 bytes · %5 ms")
                                            .arg(QString::number(statusCode), QLatin1String(m_verb), m_address,
                                                 QString::number(bytes), QString::number(m_clock.elapsed()));
     }
 
     void timedOut() const {
         if (m_clock.isValid())
-            qCInfo(lcApi).noquote() << QStringLiteral("⬅️ timed out %1 %2 · %3 ms")
+            qCInfo(lcApi).noquote() << QStringLiteral("timed out %1 %2 · %3 ms")
                                            .arg(QLatin1String(m_verb), m_address,
                                                 QString::number(m_clock.elapsed()));
     }

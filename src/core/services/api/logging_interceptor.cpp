@@ -21,7 +21,7 @@ void LoggingInterceptor::interceptResponse(const QNetworkReply &reply) {
     const QString url = reply.request().url().toString();
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if ((status == 401 || status == 403) && isWatched(url))
-        kit::spawn(_logoutUser(), QStringLiteral("⚠️ Session expiry failed:"));
+        kit::spawn(_logoutUser(), QStringLiteral("Session expiry failed:"));
 }
 
 QCoro::Task<void> LoggingInterceptor::_logoutUser() {

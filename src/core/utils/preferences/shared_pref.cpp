@@ -56,8 +56,7 @@ QCoro::Task<QString> SharedPref::getSharedPreference(QString key) {
         co_return *stored;
     const auto secret = co_await TokenVault::instance().unseal(key, *stored);
     if (!secret) {
-        qCWarning(lcUtils).noquote() << "⚠️ The stored" << key
-                                     << "could not be opened; it reads as empty";
+        qCWarning(lcUtils).noquote() << "The stored" << key << "could not be opened; it reads as empty";
         co_return QString();
     }
     co_return *secret;
@@ -335,8 +334,8 @@ QCoro::Task<void> SharedPref::clearSession(QStringList keep, std::optional<QStri
     try {
         waiting = co_await DatabaseHelper::instance().hasPendingOfflineWork();
     } catch (const std::exception &error) {
-        qCWarning(lcUtils).noquote()
-            << "⚠️ Could not check the offline queues before clearing the session:" << errorText(error);
+        qCWarning(lcUtils).noquote() << "Could not check the offline queues before clearing the session:"
+                                     << errorText(error);
     }
     const bool owned = prefs.contains(stdKey(offlineQueueTenantKey));
     if (owned && waiting != false)

@@ -97,7 +97,7 @@ HomeController::HomeController(QObject *parent)
     }) {}
 
 void HomeController::onInit() {
-    kit::spawn(initData(), QStringLiteral("⚠️ HomeController start-up stopped:"));
+    kit::spawn(initData(), QStringLiteral("HomeController start-up stopped:"));
 }
 
 QCoro::Task<void> HomeController::initData() {
@@ -486,7 +486,7 @@ QCoro::Task<void> HomeController::setActiveBranch(BranchModel branch) {
 void HomeController::switchBranch(qint64 branchId) {
     for (const BranchModel &branch : std::as_const(m_branches)) {
         if (branch.id == branchId) {
-            kit::spawn(switchBranchTask(branch), QStringLiteral("❌ Switch Branch Error: "));
+            kit::spawn(switchBranchTask(branch), QStringLiteral("Switch Branch Error: "));
             return;
         }
     }

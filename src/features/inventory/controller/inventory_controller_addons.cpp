@@ -184,9 +184,9 @@ QString InventoryController::currencyCode() {
 }
 
 void InventoryController::translateAddonTitleNow() {
-    kit::spawn(translateAddonTitle(true), QStringLiteral("⚠️ Translation:"));
+    kit::spawn(translateAddonTitle(true), QStringLiteral("Translation:"));
 }
 
 void InventoryController::translateAddonDescNow() {
-    kit::spawn(translateAddonDesc(true), QStringLiteral("⚠️ Translation:"));
+    kit::spawn(translateAddonDesc(true), QStringLiteral("Translation:"));
 }

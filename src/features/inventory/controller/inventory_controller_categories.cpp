@@ -126,7 +126,7 @@ int InventoryController::categoryGridColumns(double designWidth, bool wide) {
 }
 
 void InventoryController::translateCategoryNameNow() {
-    kit::spawn(translateCategoryName(true), QStringLiteral("⚠️ Translation:"));
+    kit::spawn(translateCategoryName(true), QStringLiteral("Translation:"));
 }
 
 void InventoryController::chooseCategoryImage() {

@@ -75,7 +75,7 @@ QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, 
         co_await std::move(restoring);
     } catch (const std::exception &error) {
         qCWarning(lcInventory).noquote()
-            << QStringLiteral("❌ Restoring the local stock failed: ") + errorText(error);
+            << QStringLiteral("Restoring the local stock failed: ") + errorText(error);
     }
     if (!alive || outcome != WriteOutcome::unknown)
         co_return;

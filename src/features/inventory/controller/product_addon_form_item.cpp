@@ -46,7 +46,7 @@ json_fields::Json ProductAddonFormItem::toJson() const {
 }
 
 void ProductAddonFormItem::translateNameNow() {
-    kit::spawn(translateName(true), QStringLiteral("⚠️ Translation:"));
+    kit::spawn(translateName(true), QStringLiteral("Translation:"));
 }
 
 void ProductAddonFormItem::dispose() {

@@ -53,7 +53,7 @@ QCoro::Task<std::optional<PickedFile>> QuickImageFilePicker::pickImage() {
     component.setData(dialogSource, QUrl());
     QPointer<QObject> dialog = component.createWithInitialProperties(propertiesOver(window));
     if (!dialog) {
-        qCWarning(lcInventory).noquote() << "⚠️ Image file dialog:" << component.errorString();
+        qCWarning(lcInventory).noquote() << "Image file dialog:" << component.errorString();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

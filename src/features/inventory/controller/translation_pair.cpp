@@ -22,7 +22,7 @@ void TranslationPair::onEnglishChanged(const QString &text) {
         return;
     m_timer = kit::Scheduler::current().schedule(debounce, this, [this] {
         m_timer = kit::Scheduler::NoTimer;
-        kit::spawn(translate(false), QStringLiteral("⚠️ Translation:"));
+        kit::spawn(translate(false), QStringLiteral("Translation:"));
     });
 }
 

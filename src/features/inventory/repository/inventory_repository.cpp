@@ -518,7 +518,7 @@ QCoro::Task<WriteOutcome> deleteWithFallback(qint64 id, QString what, QString op
         const ApiResult retried = co_await std::move(fallback);
         co_return outcomeOf(retried);
     } catch (const std::exception &error) {
-        qCWarning(lcInventory).noquote() << QStringLiteral("❌ %1 error: ").arg(operation) + errorText(error);
+        qCWarning(lcInventory).noquote() << QStringLiteral("%1 error: ").arg(operation) + errorText(error);
     }
     co_return WriteOutcome::failed;
 }

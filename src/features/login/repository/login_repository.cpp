@@ -198,7 +198,7 @@ bool sessionEnded(const SessionGeneration &session) {
     if (session.isCurrent())
         return false;
     qCWarning(lcLogin).noquote()
-        << "⚠️ The session ended during the store sign-in; nothing more of it is saved.";
+        << "The session ended during the store sign-in; nothing more of it is saved.";
     return true;
 }
 

@@ -350,7 +350,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
             ParsedProducts &parsed = *fetched.parsed;
             if (!parsed.hasProducts) {
                 qCWarning(lcOrder).noquote()
-                    << "⚠️ fetch-products reply has no \"products\" — returning cached products";
+                    << "fetch-products reply has no \"products\" — returning cached products";
                 m_usedCacheFallback = true;
                 _dropPagesAhead();
             } else {

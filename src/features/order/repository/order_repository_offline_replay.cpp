@@ -143,8 +143,8 @@ QCoro::Task<bool> queuesBelongToSession(const char *queue) {
                    errorText(error);
         co_return false;
     }
-    qCWarning(lcOrder).noquote() << QStringLiteral("⏸ Offline %1 wait for the store they were taken in")
-                                        .arg(QString::fromUtf8(queue));
+    qCWarning(lcOrder).noquote()
+        << QStringLiteral("Offline %1 wait for the store they were taken in").arg(QString::fromUtf8(queue));
     co_return false;
 }
 
@@ -248,7 +248,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             // Later rows may build on this one (an add opens the cart the next rows change), so the
             // run ends here and the row waits, in its place, for the next reconnect.
             qCWarning(lcOrder).noquote()
-                << QStringLiteral("⏸ Offline cart sync stopped at action %1: the back office is "
+                << QStringLiteral("Offline cart sync stopped at action %1: the back office is "
                                   "out of reach")
                        .arg(logId(id));
             break;
@@ -275,7 +275,7 @@ QCoro::Task<void> OrderRepositoryImpl::syncOfflineCart() {
             ++synced;
         else
             qCWarning(lcOrder).noquote()
-                << QStringLiteral("🗑 Dropped offline cart action %1, refused by the back office: ")
+                << QStringLiteral("Dropped offline cart action %1, refused by the back office: ")
                            .arg(logId(id)) +
                        step.reason;
     }
@@ -571,8 +571,7 @@ QCoro::Task<bool> OrderRepositoryImpl::_settleOfflineOrder(DatabaseHelper &datab
         case Kind::networkFailure:
             co_await database.updateOfflineOrderStatus(id, QStringLiteral("pending"));
             qCWarning(lcOrder).noquote()
-                << QStringLiteral("⏸ Offline order #%1 waits for the network: ").arg(logId(id)) +
-                       step.reason;
+                << QStringLiteral("Offline order #%1 waits for the network: ").arg(logId(id)) + step.reason;
             co_return false;
         }
     } catch (const std::exception &error) {

@@ -206,7 +206,7 @@ void ReportControllerBase::fetchReports() {
     if (m_loadInFlight == asked)
         return;
     m_loadInFlight = asked;
-    kit::spawn(loadReports(), QStringLiteral("⚠️ Loading the %1:").arg(reportNoun()));
+    kit::spawn(loadReports(), QStringLiteral("Loading the %1:").arg(reportNoun()));
 }
 
 QCoro::Task<void> ReportControllerBase::loadReports() {
@@ -340,11 +340,11 @@ void ReportControllerBase::clearData() {
 }
 
 void ReportControllerBase::printReport() {
-    kit::spawn(printReportTask(), QStringLiteral("⚠️ Printing the %1:").arg(reportNoun()));
+    kit::spawn(printReportTask(), QStringLiteral("Printing the %1:").arg(reportNoun()));
 }
 
 void ReportControllerBase::exportExcel() {
-    kit::spawn(exportExcelTask(), QStringLiteral("⚠️ Exporting the %1:").arg(reportNoun()));
+    kit::spawn(exportExcelTask(), QStringLiteral("Exporting the %1:").arg(reportNoun()));
 }
 
 QCoro::Task<void> ReportControllerBase::printReportTask() {

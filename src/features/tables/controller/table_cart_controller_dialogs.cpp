@@ -44,7 +44,7 @@ QCoro::Task<bool> TableCartController::acceptOrder(RestaurantTableModel table, Q
                                                           : result.refusal);
         }
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error accepting order: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error accepting order: " + errorText(error);
         accepted = false;
     }
     if (alive)
@@ -75,7 +75,7 @@ void TableCartController::startAddItem() {
     ++m_subproductLoad;
     m_isLoadingSubproducts = false;
     emit addItemChanged();
-    kit::spawn(searchMenuItems(QString()), QStringLiteral("❌ Error searching menu items: "));
+    kit::spawn(searchMenuItems(QString()), QStringLiteral("Error searching menu items: "));
 }
 
 QCoro::Task<void> TableCartController::searchMenuItems(QString text) {
@@ -97,7 +97,7 @@ QCoro::Task<void> TableCartController::searchMenuItems(QString text) {
             co_return;
         m_menuSearchResults = std::move(hits);
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error searching menu items: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error searching menu items: " + errorText(error);
     }
     if (!alive || search != m_menuSearch)
         co_return;
@@ -124,7 +124,7 @@ QCoro::Task<void> TableCartController::selectRecipeForAdd(MenuSearchItemModel it
             co_return;
         m_subproductOptions = std::move(options);
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error loading sub-products: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error loading sub-products: " + errorText(error);
     }
     if (!alive || load != m_subproductLoad)
         co_return;
@@ -206,7 +206,7 @@ QCoro::Task<bool> TableCartController::submitAddItemToTable(RestaurantTableModel
             requestTablePoll();
         }
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error adding item to table: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error adding item to table: " + errorText(error);
         added = false;
     }
     if (alive)

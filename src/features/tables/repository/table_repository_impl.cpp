@@ -91,16 +91,15 @@ Json qrActionFailure(int status, const QString &message) {
 // A book or release answer as one object: the back office's own, or one made from what happened.
 Json qrActionResult(const ApiResult &result, const char *doneMessage) {
     if (const ApiFailure *failure = result.failure()) {
-        qCWarning(lcTables).noquote() << QStringLiteral("❌ QR table action failed: %1 %2")
-                                             .arg(failure->statusCode)
-                                             .arg(failure->message);
+        qCWarning(lcTables).noquote()
+            << QStringLiteral("QR table action failed: %1 %2").arg(failure->statusCode).arg(failure->message);
         if (auto object = objectOf(failure->message))
             return std::move(*object);
         return qrActionFailure(failure->statusCode, failure->message);
     }
     const auto reply = json_fields::parse(result.success()->body);
     if (!reply) {
-        qCWarning(lcTables).noquote() << "❌ QR table action answered with no JSON: " + result.success()->body;
+        qCWarning(lcTables).noquote() << "QR table action answered with no JSON: " + result.success()->body;
         return qrActionFailure(500, QStringLiteral("Network error. Please try again."));
     }
     if (reply->is_object())
@@ -148,7 +147,7 @@ TableActionResult actionResult(const ApiResult &result, const char *what) {
         if (refuses(*reply)) {
             outcome.refusal = json_fields::text(*reply, "message");
             qCWarning(lcTables).noquote()
-                << QStringLiteral("❌ The back office refused to %1: ").arg(QLatin1String(what)) +
+                << QStringLiteral("The back office refused to %1: ").arg(QLatin1String(what)) +
                        result.success()->body;
             return outcome;
         }
@@ -327,13 +326,13 @@ QCoro::Task<QList<TableStaffModel>> TableRepositoryImpl::fetchAcceptOrderCashier
     auto request = ApiClient::request(APIType::get, url);
     const ApiResult result = co_await std::move(request);
     if (const ApiFailure *failure = result.failure()) {
-        qCWarning(lcTables).noquote() << "❌ Failed to fetch the cashiers for accept: " + failure->message;
+        qCWarning(lcTables).noquote() << "Failed to fetch the cashiers for accept: " + failure->message;
         co_return QList<TableStaffModel>{};
     }
     try {
         co_return staffOf(staffSource(decoded(result.success()->body)), languageCode());
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Exception in fetchAcceptOrderCashiers: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Exception in fetchAcceptOrderCashiers: " + errorText(error);
     }
     co_return QList<TableStaffModel>{};
 }
@@ -362,7 +361,7 @@ QCoro::Task<QList<MenuSearchItemModel>> TableRepositoryImpl::searchMenuItems(QSt
     try {
         co_return menuItemsOf(result.success()->body);
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Exception in searchMenuItems: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Exception in searchMenuItems: " + errorText(error);
     }
     co_return QList<MenuSearchItemModel>{};
 }
@@ -377,7 +376,7 @@ QCoro::Task<QList<SubproductOptionModel>> TableRepositoryImpl::fetchProductDetai
         co_return listReply<SubproductOptionModel>(decoded(result.success()->body),
                                                    {"subproducts", "sub_products", "addons", "data"});
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Exception in fetchProductDetailsMenu: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Exception in fetchProductDetailsMenu: " + errorText(error);
     }
     co_return QList<SubproductOptionModel>{};
 }
@@ -396,7 +395,7 @@ QCoro::Task<QrCheckReply> TableRepositoryImpl::checkTableByQr(QString token) {
     const ApiResult result = co_await std::move(request);
     if (const ApiFailure *failure = result.failure()) {
         qCWarning(lcTables).noquote()
-            << QStringLiteral("❌ Table check failed: %1 %2").arg(failure->statusCode).arg(failure->message);
+            << QStringLiteral("Table check failed: %1 %2").arg(failure->statusCode).arg(failure->message);
         co_return QrCheckReply{objectOf(failure->message), false};
     }
     co_return QrCheckReply{objectOf(result.success()->body), true};

@@ -106,7 +106,7 @@ bool QrTableBookState::canRelease() const {
 }
 
 void QrTableBookState::scan() {
-    kit::spawn(openCameraScanner(), QStringLiteral("❌ Error scanning a table code: "));
+    kit::spawn(openCameraScanner(), QStringLiteral("Error scanning a table code: "));
 }
 
 void QrTableBookState::submitManualCode() {
@@ -124,24 +124,24 @@ void QrTableBookState::processScannedValue(const QString &text) {
     m_errorMessage.clear();
     m_tableData.reset();
     emit changed();
-    kit::spawn(checkTableStatus(*token), QStringLiteral("❌ Error checking table: "));
+    kit::spawn(checkTableStatus(*token), QStringLiteral("Error checking table: "));
 }
 
 void QrTableBookState::recheck() {
     if (!m_qrToken.isEmpty())
-        kit::spawn(checkTableStatus(m_qrToken), QStringLiteral("❌ Error checking table: "));
+        kit::spawn(checkTableStatus(m_qrToken), QStringLiteral("Error checking table: "));
 }
 
 void QrTableBookState::book() {
-    kit::spawn(confirmBookingAndAccept(), QStringLiteral("❌ Error booking table: "));
+    kit::spawn(confirmBookingAndAccept(), QStringLiteral("Error booking table: "));
 }
 
 void QrTableBookState::acceptExisting() {
-    kit::spawn(acceptExistingOrder(), QStringLiteral("❌ Error accepting order: "));
+    kit::spawn(acceptExistingOrder(), QStringLiteral("Error accepting order: "));
 }
 
 void QrTableBookState::release() {
-    kit::spawn(releaseTable(), QStringLiteral("❌ Error releasing table: "));
+    kit::spawn(releaseTable(), QStringLiteral("Error releasing table: "));
 }
 
 void QrTableBookState::reset() {
@@ -200,9 +200,9 @@ QCoro::Task<void> QrTableBookState::checkTableStatus(QString token) {
         m_tableData = outcome.table;
         m_errorMessage = outcome.error;
         if (!outcome.table)
-            qCWarning(lcTables).noquote() << "❌ Table check for " + token + ": " + outcome.error;
+            qCWarning(lcTables).noquote() << "Table check for " + token + ": " + outcome.error;
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error checking table: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error checking table: " + errorText(error);
         if (!alive || m_closed)
             co_return;
         m_errorMessage = QStringLiteral("Network error while checking table. Please try again.");
@@ -251,8 +251,8 @@ QCoro::Task<void> QrTableBookState::confirmBookingAndAccept() {
                 auto accept = controller->acceptTableByQr(staff.name, staff.waiterId,
                                                           qr_booking::bookedTarget(table, result, token));
                 const bool accepted = co_await std::move(accept);
-                qCInfo(lcTables).noquote() << (accepted ? QStringLiteral("🍽️ Booked table accepted")
-                                                        : QStringLiteral("❌ Booked table was not accepted"));
+                qCInfo(lcTables).noquote() << (accepted ? QStringLiteral("Booked table accepted")
+                                                        : QStringLiteral("Booked table was not accepted"));
             }
             const QString number = qr_booking::prefillNumber(table, token);
             prefillOrder(number, staff.name);
@@ -266,7 +266,7 @@ QCoro::Task<void> QrTableBookState::confirmBookingAndAccept() {
             co_await std::move(pause);
         }
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error booking table: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error booking table: " + errorText(error);
         if (open())
             setError(QStringLiteral("Failed to complete table booking and assignment."));
     }
@@ -312,7 +312,7 @@ QCoro::Task<void> QrTableBookState::acceptExistingOrder() {
             setError(QStringLiteral("Failed to accept order. Please try again."));
         }
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error accepting order: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error accepting order: " + errorText(error);
         if (open())
             setError(QStringLiteral("Error accepting order: ") + errorText(error));
     }
@@ -346,7 +346,7 @@ QCoro::Task<void> QrTableBookState::releaseTable() {
             setError(qr_booking::messageOf(result, QStringLiteral("Failed to release table")));
         }
     } catch (const std::exception &error) {
-        qCWarning(lcTables).noquote() << "❌ Error releasing table: " + errorText(error);
+        qCWarning(lcTables).noquote() << "Error releasing table: " + errorText(error);
         if (open())
             setError(QStringLiteral("Error releasing table."));
     }

@@ -59,7 +59,7 @@ bool AcceptOrderDialogState::canAccept() const {
 }
 
 void AcceptOrderDialogState::load() {
-    kit::spawn(fetchCashiers(), QStringLiteral("❌ Error loading cashiers: "));
+    kit::spawn(fetchCashiers(), QStringLiteral("Error loading cashiers: "));
 }
 
 QCoro::Task<void> AcceptOrderDialogState::fetchCashiers() {
@@ -106,7 +106,7 @@ void AcceptOrderDialogState::select(int index) {
 }
 
 void AcceptOrderDialogState::accept() {
-    kit::spawn(acceptChosen(), QStringLiteral("❌ Error accepting order: "));
+    kit::spawn(acceptChosen(), QStringLiteral("Error accepting order: "));
 }
 
 QCoro::Task<bool> AcceptOrderDialogState::acceptChosen() {

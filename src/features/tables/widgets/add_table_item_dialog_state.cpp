@@ -77,14 +77,14 @@ bool AddTableItemDialogState::isAdding() const {
 
 void AddTableItemDialogState::search(const QString &text) {
     if (m_controller)
-        kit::spawn(m_controller->searchMenuItems(text), QStringLiteral("❌ Error searching menu items: "));
+        kit::spawn(m_controller->searchMenuItems(text), QStringLiteral("Error searching menu items: "));
 }
 
 void AddTableItemDialogState::choose(int index) {
     if (!m_controller || index < 0 || index >= m_controller->menuSearchResults().size())
         return;
     kit::spawn(m_controller->selectRecipeForAdd(m_controller->menuSearchResults().at(index)),
-               QStringLiteral("❌ Error loading sub-products: "));
+               QStringLiteral("Error loading sub-products: "));
 }
 
 void AddTableItemDialogState::toggle(qint64 subproductId) {
@@ -108,7 +108,7 @@ void AddTableItemDialogState::back() {
 }
 
 void AddTableItemDialogState::submit() {
-    kit::spawn(submitChoice(), QStringLiteral("❌ Error adding item to table: "));
+    kit::spawn(submitChoice(), QStringLiteral("Error adding item to table: "));
 }
 
 QCoro::Task<bool> AddTableItemDialogState::submitChoice() {

@@ -82,7 +82,7 @@ QString TableCartSheetState::total() const {
 
 void TableCartSheetState::refresh() {
     if (m_controller)
-        kit::spawn(m_controller->refreshCart(), QStringLiteral("❌ Error refreshing table cart: "));
+        kit::spawn(m_controller->refreshCart(), QStringLiteral("Error refreshing table cart: "));
 }
 
 void TableCartSheetState::addItems() {
@@ -103,11 +103,11 @@ void TableCartSheetState::checkout() {
         controller && controller->selectedTable() ? *controller->selectedTable() : m_table;
     emit closeRequested();
     if (controller)
-        kit::spawn(controller->transferToFullPos(table), QStringLiteral("❌ Error handing over the order: "));
+        kit::spawn(controller->transferToFullPos(table), QStringLiteral("Error handing over the order: "));
 }
 
 void TableCartSheetState::cancelOrder() {
-    kit::spawn(cancelAndClose(), QStringLiteral("❌ Error cancelling table order: "));
+    kit::spawn(cancelAndClose(), QStringLiteral("Error cancelling table order: "));
 }
 
 QCoro::Task<bool> TableCartSheetState::cancelAndClose() {

@@ -46,7 +46,7 @@ QUrl TableDialogs::page(const char *file) {
 int TableDialogs::openOrderSheet(const RestaurantTableModel &table) {
     TableCartController *cart = tableCart();
     if (cart)
-        kit::spawn(cart->openTableCart(table), QStringLiteral("❌ Error loading table cart: "));
+        kit::spawn(cart->openTableCart(table), QStringLiteral("Error loading table cart: "));
     auto *sheet = new TableCartSheetState(table, cart);
     QObject::connect(sheet, &TableCartSheetState::addItemsRequested, sheet, &TableDialogs::openAddItem);
     QObject::connect(sheet, &TableCartSheetState::acceptRequested, sheet, &TableDialogs::openAcceptOrder);

@@ -228,7 +228,7 @@ private slots:
                          Reply::text(QByteArray::fromStdString(body), "application/json"));
         const auto fetched = run(m_repository->fetchProducts(std::nullopt, 1));
         QVERIFY(fetched.isEmpty());
-        QVERIFY(log.contains("❌ JSON nested deeper than 256 levels refused"));
+        QVERIFY(log.contains("JSON nested deeper than 256 levels refused"));
         QCOMPARE(rowCount("products"), 0);
     }
 
