@@ -330,12 +330,144 @@ qint64 totalQuantityOf(const QList<OrderDetailsItemModel> &lines) {
     return sum;
 }
 
-void layOut(ReceiptLayout &receipt, const InvoicePdfGenerator::PdfInput &input, const Fonts &fonts,
-            const std::optional<QImage> &logo) {
-    const OrderHistoryItem &order = input.order;
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+// The receipt's sections from top to bottom, each writing its rows into the one layout.
+class ReceiptSections {
+public:
+    ReceiptSections(ReceiptLayout &receipt, const InvoicePdfGenerator::PdfInput &input, const Fonts &fonts)
+        : receipt(receipt)
+        , input(input)
+        , order(input.order)
+        , fonts(fonts) {}
 
-    const auto metadataRow = [&](const QString &english, const QString &arabic, const QString &value) {
+    // 1-12: print time, title, logo, store, website, phone, order number and metadata.
+    void head(const std::optional<QImage> &logo) {
+        const QLocale locale(QLocale::English, QLocale::UnitedStates);
+        receipt.row(
+            {{{{locale.toString(input.printTime, QStringLiteral("dd/MM/yyyy, hh:mm AP")), fonts.regular(8)}},
+              0,
+              contentWidth,
+              Qt::AlignLeft},
+             {{{QStringLiteral("Invoice"), fonts.bold(8)}}, 0, contentWidth, Qt::AlignRight}},
+            0, 0);
+        receipt.gap(6);
+        if (logo)
+            receipt.image(*logo, 35, 4);
+        receipt.paragraph({{singleLine(input.header.name), fonts.bold(15)}}, Qt::AlignHCenter, 0, 0);
+        receipt.gap(2);
+        receipt.paragraph({{QStringLiteral("Website / "), fonts.bold(8)},
+                           {QStringLiteral("الموقع : "), fonts.arabicFont(8)},
+                           {leftToRight + input.website, fonts.regular(8)}},
+                          Qt::AlignHCenter, 0, 0);
+        const QString mobile = singleLine(input.header.mobile);
+        if (!mobile.isEmpty())
+            receipt.paragraph({{QStringLiteral("Phone / "), fonts.bold(8)},
+                               {QStringLiteral("هاتف : "), fonts.arabicFont(8)},
+                               {leftToRight + mobile, fonts.regular(8)}},
+                              Qt::AlignHCenter, 1, 0);
+        receipt.rule(1, 5);
+        receipt.paragraph({{QStringLiteral("Order ID / "), fonts.bold(12)},
+                           {QStringLiteral("رقم الطلب : "), fonts.arabicFont(12)},
+                           {leftToRight + order.uniqueId, fonts.bold(12)}},
+                          Qt::AlignHCenter, 2, 2);
+        receipt.rule(1, 5);
+        metadataRow(QStringLiteral("Bill No."), QStringLiteral("رقم الفاتورة"), QString::number(order.id));
+        metadataRow(QStringLiteral("Sales Date"), QStringLiteral("تاريخ البيع"),
+                    AppUtils::formatDateTime(order.createdAt, QStringLiteral("dd/MMM/yyyy")) +
+                        QLatin1Char('\n') +
+                        AppUtils::formatDateTime(order.createdAt, QStringLiteral("hh:mm:ss a")));
+        metadataRow(QStringLiteral("Cashier"), QStringLiteral("أمين الصندوق"),
+                    order.username.isEmpty() ? QStringLiteral("N/A") : order.username);
+        metadataRow(QStringLiteral("Branch"), QStringLiteral("الفرع"),
+                    input.header.name.isEmpty() ? QStringLiteral("Main") : input.header.name);
+        receipt.rule(1, 5);
+    }
+
+    // 13-16: the lines.
+    void lines() {
+        figuresRow(
+            {{QStringLiteral("Item / "), fonts.bold(8.5)}, {QStringLiteral("الصنف"), fonts.arabicFont(8.5)}},
+            {{QStringLiteral("Rate"), fonts.bold(8.5)}}, {{QStringLiteral("Qty"), fonts.bold(8.5)}},
+            {{QStringLiteral("Amt(") + input.currencyCode + QLatin1Char(')'), fonts.bold(8.5)}}, 0, 0);
+        receipt.rule(1.5, 4);
+        for (const OrderDetailsItemModel &line : input.lines) {
+            receipt.gap(2);
+            receipt.paragraph(nameRuns(line.productName, fonts.bold(9), fonts.arabicFont(9)), Qt::AlignLeft,
+                              0, 0);
+            if (line.variationName && !line.variationName->isEmpty())
+                receipt.paragraph(
+                    {{QLatin1Char('(') + *line.variationName + QLatin1Char(')'), fonts.regular(8)}},
+                    Qt::AlignLeft, 1, 0);
+            const QStringList addons = AppUtils::parseAddonText(line.addonText);
+            for (qsizetype i = 0; i < addons.size(); ++i)
+                receipt.paragraph({{QStringLiteral("+ ") + addons[i], fonts.regular(7.5)}}, Qt::AlignLeft,
+                                  i == 0 ? 1 : 0, 0, 4);
+            receipt.gap(2);
+            figuresRow({}, {{amount(line.price), fonts.regular(8.5)}},
+                       {{QString::number(line.quantity), fonts.regular(8.5)}},
+                       {{amount(line.total), fonts.regular(8.5)}}, 0, 0);
+            receipt.rule(0.5, 3);
+            receipt.gap(2);
+        }
+        receipt.rule(1.5, 3);
+    }
+
+    // 17-25: totals and payment.
+    void totals() {
+        totalRow(QStringLiteral("Subtotal"), QStringLiteral("المجموع الفرعي"), 9.5,
+                 amount(subtotalOf(input.lines)));
+        if (order.discount > 0)
+            totalRow(QStringLiteral("Discount"), QStringLiteral("خصم"), 9.5,
+                     QStringLiteral("- ") + amount(order.discount));
+        if (order.deliveryAmount > 0)
+            totalRow(QStringLiteral("Delivery"), QStringLiteral("رسوم التوصيل"), 9.5,
+                     amount(order.deliveryAmount));
+        receipt.rule(1.5, 4);
+        totalRow(QStringLiteral("Total(") + input.currencyCode + QLatin1Char(')'), QStringLiteral("المجموع"),
+                 11, amount(order.total));
+        receipt.rule(1.5, 4);
+        QList<Run> payment{{QStringLiteral("Pay Type / "), fonts.bold(8.5)},
+                           {QStringLiteral("نوع الدفع : "), fonts.arabicFont(8.5)}};
+        if (order.splitPayments.isEmpty())
+            payment.append({leftToRight + paymentLabel(order), fonts.regular(8.5)});
+        receipt.paragraph(payment, Qt::AlignLeft, 0, 0);
+        for (qsizetype i = 0; i < order.splitPayments.size(); ++i) {
+            const PaymentDetail &split = order.splitPayments[i];
+            receipt.paragraph({{split.method + QStringLiteral(": ") + leftToRight + amount(split.amount),
+                                fonts.regular(8.5)}},
+                              Qt::AlignLeft, i == 0 ? 2 : 0, 0, 8);
+        }
+        receipt.rule(1, 4);
+    }
+
+    // 26-36: order details, quantities and the closing lines.
+    void closing() {
+        detailLine(QStringLiteral("الطلب بواسطة"), QStringLiteral("Order By"),
+                   order.orderType.isEmpty() ? QStringLiteral("N/A") : order.orderType);
+        if (!order.staffName.isEmpty())
+            detailLine(QStringLiteral("اسم الموظف"), QStringLiteral("Staff Name"), order.staffName);
+        if (!order.tableNo.isEmpty())
+            detailLine(QStringLiteral("رقم الطاولة"), QStringLiteral("Table No."), order.tableNo);
+        if (!order.deliveryAddress.isEmpty())
+            detailLine(QStringLiteral("عنوان التوصيل"), QStringLiteral("Address"), order.deliveryAddress);
+        receipt.rule(1, 4);
+        detailLine(QStringLiteral("الكمية الإجمالية"), QStringLiteral("Total Quantity"),
+                   QString::number(totalQuantityOf(input.lines)));
+        detailLine(QStringLiteral("مجموع المنتجات"), QStringLiteral("Total Items"),
+                   QString::number(input.lines.size()));
+        receipt.rule(1, 5);
+        receipt.gap(6);
+        const QString thanks = input.header.thankyou.trimmed();
+        if (!thanks.isEmpty())
+            receipt.paragraph({{thanks, fonts.regular(9.5)}}, Qt::AlignHCenter, 0, 0);
+        receipt.gap(2);
+        receipt.paragraph({{QStringLiteral("Thank you  /  "), fonts.bold(10)},
+                           {QStringLiteral("شكراً"), fonts.arabicFont(10)}},
+                          Qt::AlignHCenter, 0, 0);
+        receipt.gap(12);
+    }
+
+private:
+    void metadataRow(const QString &english, const QString &arabic, const QString &value) {
         receipt.row({{{{english, fonts.bold(8.5)}}, 0, labelCellWidth, Qt::AlignLeft},
                      {{{value, fonts.regular(8.5)}},
                       labelCellWidth,
@@ -347,145 +479,42 @@ void layOut(ReceiptLayout &receipt, const InvoicePdfGenerator::PdfInput &input, 
                       Qt::AlignRight,
                       Qt::RightToLeft}},
                     1.5, 1.5);
-    };
-    const auto detailLine = [&](const QString &arabic, const QString &english, const QString &value) {
+    }
+    void detailLine(const QString &arabic, const QString &english, const QString &value) {
         receipt.paragraph({{english + QStringLiteral(" / "), fonts.bold(8.5)},
                            {arabic + QStringLiteral(" : "), fonts.arabicFont(8.5)},
                            {leftToRight + value, fonts.regular(8.5)}},
                           Qt::AlignLeft, 1, 1);
-    };
-    const auto totalRow = [&](const QString &english, const QString &arabic, double size,
-                              const QString &value) {
+    }
+    void totalRow(const QString &english, const QString &arabic, double size, const QString &value) {
         receipt.splitRow(
             {{english + QStringLiteral(" / "), fonts.bold(size)}, {arabic, fonts.arabicFont(size)}},
             {{value, fonts.bold(size)}}, 2, 2);
-    };
-    const qreal unit = contentWidth / 9;
-    const auto figuresRow = [&](const QList<Run> &item, const QList<Run> &rate, const QList<Run> &qty,
-                                const QList<Run> &amt, qreal above, qreal below) {
+    }
+    // Item, rate, quantity and amount in columns of 4, 2, 1 and 2 ninths.
+    void figuresRow(const QList<Run> &item, const QList<Run> &rate, const QList<Run> &qty,
+                    const QList<Run> &amt, qreal above, qreal below) {
+        const qreal unit = contentWidth / 9;
         receipt.row({{item, 0, 4 * unit, Qt::AlignLeft},
                      {rate, 4 * unit, 2 * unit, Qt::AlignHCenter},
                      {qty, 6 * unit, unit, Qt::AlignHCenter},
                      {amt, 7 * unit, 2 * unit, Qt::AlignRight}},
                     above, below);
-    };
+    }
 
-    // 1-2: print time and title.
-    receipt.row(
-        {{{{locale.toString(input.printTime, QStringLiteral("dd/MM/yyyy, hh:mm AP")), fonts.regular(8)}},
-          0,
-          contentWidth,
-          Qt::AlignLeft},
-         {{{QStringLiteral("Invoice"), fonts.bold(8)}}, 0, contentWidth, Qt::AlignRight}},
-        0, 0);
-    receipt.gap(6);
-    // 3-7: logo, store, website, phone.
-    if (logo)
-        receipt.image(*logo, 35, 4);
-    receipt.paragraph({{singleLine(input.header.name), fonts.bold(15)}}, Qt::AlignHCenter, 0, 0);
-    receipt.gap(2);
-    receipt.paragraph({{QStringLiteral("Website / "), fonts.bold(8)},
-                       {QStringLiteral("الموقع : "), fonts.arabicFont(8)},
-                       {leftToRight + input.website, fonts.regular(8)}},
-                      Qt::AlignHCenter, 0, 0);
-    const QString mobile = singleLine(input.header.mobile);
-    if (!mobile.isEmpty())
-        receipt.paragraph({{QStringLiteral("Phone / "), fonts.bold(8)},
-                           {QStringLiteral("هاتف : "), fonts.arabicFont(8)},
-                           {leftToRight + mobile, fonts.regular(8)}},
-                          Qt::AlignHCenter, 1, 0);
-    receipt.rule(1, 5);
-    // 9-12: order number and metadata.
-    receipt.paragraph({{QStringLiteral("Order ID / "), fonts.bold(12)},
-                       {QStringLiteral("رقم الطلب : "), fonts.arabicFont(12)},
-                       {leftToRight + order.uniqueId, fonts.bold(12)}},
-                      Qt::AlignHCenter, 2, 2);
-    receipt.rule(1, 5);
-    metadataRow(QStringLiteral("Bill No."), QStringLiteral("رقم الفاتورة"), QString::number(order.id));
-    metadataRow(QStringLiteral("Sales Date"), QStringLiteral("تاريخ البيع"),
-                AppUtils::formatDateTime(order.createdAt, QStringLiteral("dd/MMM/yyyy")) + QLatin1Char('\n') +
-                    AppUtils::formatDateTime(order.createdAt, QStringLiteral("hh:mm:ss a")));
-    metadataRow(QStringLiteral("Cashier"), QStringLiteral("أمين الصندوق"),
-                order.username.isEmpty() ? QStringLiteral("N/A") : order.username);
-    metadataRow(QStringLiteral("Branch"), QStringLiteral("الفرع"),
-                input.header.name.isEmpty() ? QStringLiteral("Main") : input.header.name);
-    receipt.rule(1, 5);
-    // 13-16: the lines.
-    figuresRow(
-        {{QStringLiteral("Item / "), fonts.bold(8.5)}, {QStringLiteral("الصنف"), fonts.arabicFont(8.5)}},
-        {{QStringLiteral("Rate"), fonts.bold(8.5)}}, {{QStringLiteral("Qty"), fonts.bold(8.5)}},
-        {{QStringLiteral("Amt(") + input.currencyCode + QLatin1Char(')'), fonts.bold(8.5)}}, 0, 0);
-    receipt.rule(1.5, 4);
-    for (const OrderDetailsItemModel &line : input.lines) {
-        receipt.gap(2);
-        receipt.paragraph(nameRuns(line.productName, fonts.bold(9), fonts.arabicFont(9)), Qt::AlignLeft, 0,
-                          0);
-        if (line.variationName && !line.variationName->isEmpty())
-            receipt.paragraph({{QLatin1Char('(') + *line.variationName + QLatin1Char(')'), fonts.regular(8)}},
-                              Qt::AlignLeft, 1, 0);
-        const QStringList addons = AppUtils::parseAddonText(line.addonText);
-        for (qsizetype i = 0; i < addons.size(); ++i)
-            receipt.paragraph({{QStringLiteral("+ ") + addons[i], fonts.regular(7.5)}}, Qt::AlignLeft,
-                              i == 0 ? 1 : 0, 0, 4);
-        receipt.gap(2);
-        figuresRow({}, {{amount(line.price), fonts.regular(8.5)}},
-                   {{QString::number(line.quantity), fonts.regular(8.5)}},
-                   {{amount(line.total), fonts.regular(8.5)}}, 0, 0);
-        receipt.rule(0.5, 3);
-        receipt.gap(2);
-    }
-    receipt.rule(1.5, 3);
-    // 17-22: totals.
-    totalRow(QStringLiteral("Subtotal"), QStringLiteral("المجموع الفرعي"), 9.5,
-             amount(subtotalOf(input.lines)));
-    if (order.discount > 0)
-        totalRow(QStringLiteral("Discount"), QStringLiteral("خصم"), 9.5,
-                 QStringLiteral("- ") + amount(order.discount));
-    if (order.deliveryAmount > 0)
-        totalRow(QStringLiteral("Delivery"), QStringLiteral("رسوم التوصيل"), 9.5,
-                 amount(order.deliveryAmount));
-    receipt.rule(1.5, 4);
-    totalRow(QStringLiteral("Total(") + input.currencyCode + QLatin1Char(')'), QStringLiteral("المجموع"), 11,
-             amount(order.total));
-    receipt.rule(1.5, 4);
-    // 23-25: payment.
-    QList<Run> payment{{QStringLiteral("Pay Type / "), fonts.bold(8.5)},
-                       {QStringLiteral("نوع الدفع : "), fonts.arabicFont(8.5)}};
-    if (order.splitPayments.isEmpty())
-        payment.append({leftToRight + paymentLabel(order), fonts.regular(8.5)});
-    receipt.paragraph(payment, Qt::AlignLeft, 0, 0);
-    for (qsizetype i = 0; i < order.splitPayments.size(); ++i) {
-        const PaymentDetail &split = order.splitPayments[i];
-        receipt.paragraph(
-            {{split.method + QStringLiteral(": ") + leftToRight + amount(split.amount), fonts.regular(8.5)}},
-            Qt::AlignLeft, i == 0 ? 2 : 0, 0, 8);
-    }
-    receipt.rule(1, 4);
-    // 26-31: order details and quantities.
-    detailLine(QStringLiteral("الطلب بواسطة"), QStringLiteral("Order By"),
-               order.orderType.isEmpty() ? QStringLiteral("N/A") : order.orderType);
-    if (!order.staffName.isEmpty())
-        detailLine(QStringLiteral("اسم الموظف"), QStringLiteral("Staff Name"), order.staffName);
-    if (!order.tableNo.isEmpty())
-        detailLine(QStringLiteral("رقم الطاولة"), QStringLiteral("Table No."), order.tableNo);
-    if (!order.deliveryAddress.isEmpty())
-        detailLine(QStringLiteral("عنوان التوصيل"), QStringLiteral("Address"), order.deliveryAddress);
-    receipt.rule(1, 4);
-    detailLine(QStringLiteral("الكمية الإجمالية"), QStringLiteral("Total Quantity"),
-               QString::number(totalQuantityOf(input.lines)));
-    detailLine(QStringLiteral("مجموع المنتجات"), QStringLiteral("Total Items"),
-               QString::number(input.lines.size()));
-    receipt.rule(1, 5);
-    receipt.gap(6);
-    // 33-36: closing.
-    const QString thanks = input.header.thankyou.trimmed();
-    if (!thanks.isEmpty())
-        receipt.paragraph({{thanks, fonts.regular(9.5)}}, Qt::AlignHCenter, 0, 0);
-    receipt.gap(2);
-    receipt.paragraph(
-        {{QStringLiteral("Thank you  /  "), fonts.bold(10)}, {QStringLiteral("شكراً"), fonts.arabicFont(10)}},
-        Qt::AlignHCenter, 0, 0);
-    receipt.gap(12);
+    ReceiptLayout &receipt;
+    const InvoicePdfGenerator::PdfInput &input;
+    const OrderHistoryItem &order;
+    const Fonts &fonts;
+};
+
+void layOut(ReceiptLayout &receipt, const InvoicePdfGenerator::PdfInput &input, const Fonts &fonts,
+            const std::optional<QImage> &logo) {
+    ReceiptSections sections(receipt, input, fonts);
+    sections.head(logo);
+    sections.lines();
+    sections.totals();
+    sections.closing();
 }
 
 } // namespace
