@@ -144,7 +144,8 @@ QCoro::Task<void> GarmentController::_performSearch() {
     setLoading(true);
     m_isSearching = true;
     QList<GarmentProductModel> found = co_await m_repository->searchProducts(query);
-    if (!alive)
+    // An answer to a text the cashier has since changed or cleared would show results of neither.
+    if (!alive || query != m_searchQuery)
         co_return;
     auto packing = readOnThreadPool([found = std::move(found)] {
         GarmentShownProducts packed;
@@ -153,7 +154,7 @@ QCoro::Task<void> GarmentController::_performSearch() {
         return packed;
     });
     GarmentShownProducts shown = co_await std::move(packing);
-    if (!alive)
+    if (!alive || query != m_searchQuery)
         co_return;
     setProducts(std::move(shown), true);
     setLoading(false);

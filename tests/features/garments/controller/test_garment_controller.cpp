@@ -185,6 +185,34 @@ private slots:
         QTRY_COMPARE(m_garments->productIds().size(), 2);
     }
 
+    // A search answered after the cashier cleared its text must not bring its results back.
+    void aSearchAnsweredAfterItsTextWasClearedIsDropped() {
+        startEngine();
+        startGarments();
+        const FakeBackOffice::Responder catalogue = m_office->responder("GET", productsPath);
+        m_office->respond("GET", productsPath, [catalogue](const FakeBackOffice::Request &request) {
+            FakeBackOffice::Reply reply = catalogue(request);
+            if (request.query.hasQueryItem(QStringLiteral("search")))
+                reply.held();
+            return reply;
+        });
+        VirtualClock clock;
+        m_garments->setSearchQuery(QStringLiteral("SKU-40"));
+        clock.advance(500ms);
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QVERIFY(m_garments->isSearching());
+        m_garments->setSearchQuery(QString());
+        clock.advance(500ms);
+        QTRY_VERIFY(!m_garments->isSearching());
+        QTRY_COMPARE(m_garments->productIds().size(), 2);
+        m_office->release("GET", productsPath);
+        QTRY_COMPARE(m_office->heldCount(), 0);
+        // The late answer had time to reach the controller and to be packed on the thread pool.
+        QTest::qWait(300);
+        QVERIFY(!m_garments->isSearching());
+        QCOMPARE(m_garments->productIds().size(), 2);
+    }
+
     void scansWhileTheFirstAddIsHeldBecomeOneUpdate() {
         awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("6021")));
         // The back office's cart: empty, one unit once the add is carried out, three after the update.
