@@ -2,12 +2,14 @@
 # folder take every object from the compiler cache.
 
 # The cache sees paths relative to the source root and not the build folder's own path, so two clones
-# share their entries.
+# share their entries. The tests' precompiled header is written just before its users compile and
+# its defines are out of the cache's sight: without the sloppiness no test object would be cached.
 option(VALDRIN_COMPILER_CACHE "Build through ccache when it is installed" ON)
 find_program(VALDRIN_CCACHE ccache)
 if(VALDRIN_COMPILER_CACHE AND VALDRIN_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         ${VALDRIN_CCACHE})
 endif()
 
