@@ -508,12 +508,12 @@ private slots:
         const QStringList lines = log.lines();
         const QString all = lines.join(QLatin1Char('\n'));
         const QString cart = QStringLiteral("POST /pos/api/mobile/cart?page=2&token=***");
-        QVERIFY2(log.contains(QStringLiteral("➡️ ") + cart), qPrintable(all));
+        QVERIFY2(lines.contains(cart), qPrintable(all));
         QVERIFY2(
-            log.contains(QStringLiteral("⬅️ 200 %1 · %2 bytes · ").arg(cart).arg(replyBody.size())),
+            log.contains(QStringLiteral("200 %1 · %2 bytes · ").arg(cart).arg(replyBody.size())),
             qPrintable(all));
-        QVERIFY2(log.contains(QStringLiteral("➡️ GET /receipt.pdf")), qPrintable(all));
-        QVERIFY2(log.contains(QStringLiteral("⬅️ 200 GET /receipt.pdf · 9 bytes · ")), qPrintable(all));
+        QVERIFY2(lines.contains(QStringLiteral("GET /receipt.pdf")), qPrintable(all));
+        QVERIFY2(log.contains(QStringLiteral("200 GET /receipt.pdf · 9 bytes · ")), qPrintable(all));
         for (const char *debugText :
              {"REQUEST-BODY", "REPLY-BODY", "🔖 HEADERS → ", "➡️ REQUEST [APIType.post] → ",
               "⬅️ RESPONSE (200) → ", "➡️ DOWNLOAD REQUEST [GET] → "})
