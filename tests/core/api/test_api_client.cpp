@@ -509,9 +509,8 @@ private slots:
         const QString all = lines.join(QLatin1Char('\n'));
         const QString cart = QStringLiteral("POST /pos/api/mobile/cart?page=2&token=***");
         QVERIFY2(lines.contains(cart), qPrintable(all));
-        QVERIFY2(
-            log.contains(QStringLiteral("200 %1 · %2 bytes · ").arg(cart).arg(replyBody.size())),
-            qPrintable(all));
+        QVERIFY2(log.contains(QStringLiteral("200 %1 · %2 bytes · ").arg(cart).arg(replyBody.size())),
+                 qPrintable(all));
         QVERIFY2(lines.contains(QStringLiteral("GET /receipt.pdf")), qPrintable(all));
         QVERIFY2(log.contains(QStringLiteral("200 GET /receipt.pdf · 9 bytes · ")), qPrintable(all));
         for (const char *debugText :
