@@ -4,6 +4,7 @@
 #include "core/utils/text_holder.h"
 #include "features/inventory/controller/addon_form_rules.h"
 #include "features/inventory/controller/translation_pair.h"
+#include "kit/assign_changed.h"
 
 #include <QObject>
 #include <QString>
@@ -51,10 +52,7 @@ private:
     TextHolder *makeText();
     TranslationPair *makePair(TextHolder *english, TextHolder *arabic);
     template <typename T> void assign(T &field, T value) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit formChanged();
+        kit::assignChanged(*this, field, std::move(value), &AddonScreenState::formChanged);
     }
 
     QString m_searchQuery;

@@ -6,6 +6,7 @@
 #include "features/inventory/models/category_grid_model.h"
 #include "features/inventory/models/category_list_model.h"
 #include "features/order/controller/product_list_model.h"
+#include "kit/assign_changed.h"
 
 #include <QHash>
 #include <QList>
@@ -55,10 +56,7 @@ signals:
 private:
     void rebuildGrid();
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit(this->*changed)();
+        kit::assignChanged(*this, field, std::move(value), changed);
     }
 
     const ProductListModel *m_products;

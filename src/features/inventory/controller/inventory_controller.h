@@ -18,6 +18,7 @@
 #include "features/order/controller/product_list_model.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
+#include "kit/assign_changed.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 
@@ -414,10 +415,7 @@ private:
     };
 
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit(this->*changed)();
+        kit::assignChanged(*this, field, std::move(value), changed);
     }
     void setLoading(bool loading) { assign(m_isLoading, loading, &InventoryController::busyChanged); }
     void setSaving(bool saving) { assign(m_isSaving, saving, &InventoryController::busyChanged); }

@@ -5,6 +5,7 @@
 #include "features/inventory/controller/product_form_rules.h"
 #include "features/inventory/controller/translation_pair.h"
 #include "features/order/models/product_model.h"
+#include "kit/assign_changed.h"
 
 #include <QObject>
 #include <QString>
@@ -62,10 +63,7 @@ private:
     TextHolder *makeText(const QString &initial = {});
     TranslationPair *makePair(TextHolder *english, TextHolder *arabic);
     template <typename T> void assign(T &field, T value) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit changed();
+        kit::assignChanged(*this, field, std::move(value), &ProductFormState::changed);
     }
 
     std::optional<ProductModel> m_editingProduct;

@@ -4,6 +4,7 @@
 #include "features/inventory/models/product_page_model.h"
 #include "features/order/controller/product_list_model.h"
 #include "features/order/models/product_model.h"
+#include "kit/assign_changed.h"
 
 #include <QHash>
 #include <QList>
@@ -68,10 +69,7 @@ signals:
 private:
     void refresh();
     template <typename T> void assign(T &field, T value) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit viewChanged();
+        kit::assignChanged(*this, field, std::move(value), &ProductListState::viewChanged);
     }
 
     const ProductListModel *m_products;

@@ -4,6 +4,7 @@
 #include "features/order/models/catalog_cache.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
+#include "kit/assign_changed.h"
 #include "kit/coalesced_runs.h"
 #include "kit/scheduler.h"
 
@@ -73,10 +74,7 @@ signals:
 
 private:
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit(this->*changed)();
+        kit::assignChanged(*this, field, std::move(value), changed);
     }
 
     // Every product page of the back office; with `throwOnFallback` a page answered from the local

@@ -31,6 +31,7 @@
 #include "features/order/models/staff_model.h"
 #include "features/order/models/table_model.h"
 #include "features/order/repository/order_repository.h"
+#include "kit/assign_changed.h"
 #include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
@@ -483,10 +484,7 @@ signals:
 
 private:
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit(this->*changed)();
+        kit::assignChanged(*this, field, std::move(value), changed);
     }
 
     // --- used only inside the controller
