@@ -73,8 +73,11 @@ class TestDemoShopPath : public QObject {
         return m_screen.item(name, within);
     }
 
+    // A tap on a control still switched off (a form reading the back office, say) reaches nothing:
+    // the cashier waits for it, and so does the tour.
     void click(QQuickItem *target) {
         QVERIFY(target);
+        QTRY_VERIFY_WITH_TIMEOUT(target->isEnabled(), 10000);
         QVERIFY(m_screen.click(target));
     }
 
