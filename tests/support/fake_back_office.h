@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -169,3 +170,7 @@ private:
     bool m_paused = false;
     std::vector<QPair<Request, QPointer<QTcpSocket>>> m_pausedRequests;
 };
+
+// Data-driven tests carry replies and bodies in their rows; declared once for every test in a program.
+Q_DECLARE_METATYPE(FakeBackOffice::Reply)
+Q_DECLARE_METATYPE(FakeBackOffice::Json)

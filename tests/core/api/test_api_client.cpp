@@ -56,8 +56,6 @@ void signIn(const QString &token, const std::optional<QString> &slug) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Reply)
-
 class TestApiClient : public QObject {
     Q_OBJECT
 

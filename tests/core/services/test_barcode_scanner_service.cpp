@@ -5,6 +5,7 @@
 #include "kit/notices.h"
 #include "kit/registry.h"
 #include "kit/translator.h"
+#include "support/core_qml_modules.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
@@ -12,13 +13,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 using namespace std::chrono_literals;
 

@@ -1,6 +1,7 @@
 #include "core/platform/network_image/network_image_cache_factory.h"
 #include "core/services/local_image_service.h"
 #include "kit/registry.h"
+#include "support/core_qml_modules.h"
 #include "support/fake_back_office.h"
 #include "support/test_pictures.h"
 #include "support/test_support.h"
@@ -11,13 +12,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 namespace {
 

@@ -1,13 +1,10 @@
+#include "support/core_qml_modules.h"
 #include "support/quick_screen.h"
 
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 using testing_support::QuickScreen;
 

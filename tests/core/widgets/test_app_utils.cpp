@@ -1,16 +1,13 @@
 #include "core/widgets/app_utils.h"
 #include "kit/translator.h"
+#include "support/core_qml_modules.h"
 #include "support/test_support.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 namespace {
 

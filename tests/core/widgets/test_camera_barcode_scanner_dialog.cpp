@@ -4,6 +4,7 @@
 #include "core/widgets/camera_barcode_scanner_dialog_state.h"
 #include "kit/translator.h"
 #include "kit/units.h"
+#include "support/core_qml_modules.h"
 #include "support/fake_camera_scanner.h"
 #include "support/quick_screen.h"
 #include "support/test_support.h"
@@ -11,16 +12,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 Q_DECLARE_METATYPE(ZXing::BarcodeFormat)
 

@@ -1,16 +1,13 @@
 #include "core/services/barcode_scanner_service.h"
 #include "core/services/scanned_barcode_handler.h"
 #include "kit/registry.h"
+#include "support/core_qml_modules.h"
 #include "support/virtual_clock.h"
 
 #include <QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 namespace fake {
 

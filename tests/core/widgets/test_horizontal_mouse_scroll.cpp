@@ -1,17 +1,14 @@
 #include "core/widgets/horizontal_scroll_controller.h"
+#include "support/core_qml_modules.h"
 #include "support/test_support.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/widgets/image_cropper_dialog.h"
 #include "core/widgets/image_cropper_dialog_state.h"
 #include "kit/units.h"
+#include "support/core_qml_modules.h"
 #include "support/fake_back_office.h"
 #include "support/quick_screen.h"
 #include "support/test_support.h"
@@ -10,13 +11,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 // The cropper dialog on a real window, offscreen, in both forms.
 class TestImageCropperDialog : public QObject {

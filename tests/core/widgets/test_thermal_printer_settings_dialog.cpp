@@ -11,6 +11,7 @@
 #include "kit/registry.h"
 #include "kit/translator.h"
 #include "kit/units.h"
+#include "support/core_qml_modules.h"
 #include "support/esc_pos_decoder.h"
 #include "support/fake_thermal_printer_service.h"
 #include "support/loopback_printer.h"
@@ -26,16 +27,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpSocket>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
 #include <stdexcept>
-
-Q_IMPORT_QML_PLUGIN(Valdrin_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Valdrin_CorePlugin)
 
 using namespace std::chrono_literals;
 

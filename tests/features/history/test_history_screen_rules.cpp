@@ -5,7 +5,7 @@
 #include <QtTest>
 
 using OptionalText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptionalText)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 // What the history screens make of rows, filters and order lines.
 class TestHistoryScreenRules : public QObject {

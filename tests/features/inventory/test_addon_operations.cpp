@@ -18,8 +18,7 @@ using Json = FakeBackOffice::Json;
 using addon_form::Values;
 using database_testing::awaitTask;
 
-Q_DECLARE_METATYPE(Values)
-Q_DECLARE_METATYPE(Json)
+Q_DECLARE_METATYPE(addon_form::Values)
 
 namespace {
 

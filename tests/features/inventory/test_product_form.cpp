@@ -22,7 +22,7 @@ using Json = FakeBackOffice::Json;
 using database_testing::awaitTask;
 using product_form::Values;
 
-Q_DECLARE_METATYPE(Values)
+Q_DECLARE_METATYPE(product_form::Values)
 
 namespace {
 

@@ -371,7 +371,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(Reply)
-
 QTEST_MAIN(TestQrTableBookState)
 #include "test_qr_table_book_state.moc"

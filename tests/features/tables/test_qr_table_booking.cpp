@@ -5,7 +5,7 @@
 using json_fields::Json;
 using qr_booking::TableState;
 
-Q_DECLARE_METATYPE(TableState)
+Q_DECLARE_METATYPE(qr_booking::TableState)
 
 namespace {
 

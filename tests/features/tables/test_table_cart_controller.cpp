@@ -16,8 +16,6 @@ using namespace table_list_fixture;
 using Reply = FakeBackOffice::Reply;
 using testing_support::awaitTask;
 
-Q_DECLARE_METATYPE(Reply)
-
 namespace {
 
 const QString loadCartPath = QStringLiteral("/pos/api/mobile/loadcart");

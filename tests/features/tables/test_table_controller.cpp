@@ -13,8 +13,6 @@ using namespace table_list_fixture;
 using Reply = FakeBackOffice::Reply;
 using testing_support::awaitTask;
 
-Q_DECLARE_METATYPE(Reply)
-
 // The table list against the fake back office, its poll on the virtual clock.
 class TestTableController : public QObject {
     Q_OBJECT

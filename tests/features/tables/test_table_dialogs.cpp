@@ -23,8 +23,6 @@ using Reply = FakeBackOffice::Reply;
 using testing_support::awaitTask;
 using testing_support::QuickScreen;
 
-Q_DECLARE_METATYPE(Reply)
-
 namespace {
 
 const QString searchPath = QStringLiteral("/pos/api/mobile/search-items");

@@ -16,8 +16,8 @@ Json parsed(const char *text) {
     return Json::parse(text);
 }
 
-const QString arabic = QStringLiteral("ar");
-const QString english = QStringLiteral("en");
+const QString arabicCode = QStringLiteral("ar");
+const QString englishCode = QStringLiteral("en");
 
 } // namespace
 
@@ -178,8 +178,8 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, arabic);
         const Json object = Json::parse(json.toStdString());
-        QCOMPARE(TableStaffModel::fromJson(object, ::english), (TableStaffModel{id, english}));
-        QCOMPARE(TableStaffModel::fromJson(object, ::arabic), (TableStaffModel{id, arabic}));
+        QCOMPARE(TableStaffModel::fromJson(object, englishCode), (TableStaffModel{id, english}));
+        QCOMPARE(TableStaffModel::fromJson(object, arabicCode), (TableStaffModel{id, arabic}));
     }
 
     void staffCompareAndHashByIdAndName() {
@@ -241,7 +241,7 @@ private slots:
         QFETCH(int, tables);
         QFETCH(int, branches);
         QFETCH(int, staff);
-        const auto response = ViewTableResponse::fromJson(Json::parse(json.toStdString()), english);
+        const auto response = ViewTableResponse::fromJson(Json::parse(json.toStdString()), englishCode);
         QCOMPARE(response.tables.size(), tables);
         QCOMPARE(response.branches.size(), branches);
         QCOMPARE(response.staff.size(), staff);
@@ -251,7 +251,7 @@ private slots:
         const auto response = ViewTableResponse::fromJson(
             parsed(
                 R"({"branches":[{"id":"x","name":"Bad"},{"id":"11","name":"Mall"},{"id":4,"name":"Main"}]})"),
-            english);
+            englishCode);
         QCOMPARE(response.branches,
                  (QList<TableBranchModel>{{11, QStringLiteral("Mall")}, {4, QStringLiteral("Main")}}));
     }

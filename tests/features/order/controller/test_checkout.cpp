@@ -103,8 +103,6 @@ QByteArray pdfOfSize(int size, int offset = 0) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Reply)
-
 // Checkout against the fake back office: what each step sends, in which order and shape, and what
 // the cart shows afterwards.
 class TestCheckout : public QObject {

@@ -151,9 +151,7 @@ void verifyEachOrderPlacedOnce(const FakeOrderBackOffice &shop, const Expected &
 
 } // namespace
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(RetriedPayment::Kind)
-Q_DECLARE_METATYPE(Reply)
 
 // The two replays against the fake back office, with both queues in a real SQLite file.
 class TestOfflineReplay : public QObject, protected OrderRepositorySession {

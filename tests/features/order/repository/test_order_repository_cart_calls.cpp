@@ -38,7 +38,6 @@ CartApiOutcome outcome(bool success, bool isNetworkError, std::optional<QString>
 
 } // namespace
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 

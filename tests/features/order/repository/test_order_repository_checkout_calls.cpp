@@ -39,11 +39,8 @@ SqlRows queuedActions() {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Json)
-
 // The checkout calls against the fake back office: their bodies, and how each family answers a
 // refusal and a network failure.
-Q_DECLARE_METATYPE(Reply)
 
 class TestOrderRepositoryCheckoutCalls : public QObject, protected OrderRepositorySession {
     Q_OBJECT
