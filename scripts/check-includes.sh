@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Compiles on its own every source file of src/ that the build compiles in a group after another
-# one, so a file that uses what only an earlier neighbour in its group includes fails here. The first
-# file of a group and a file outside the groups are already compiled alone by the build. Only whether
-# each file compiles counts, so the compiler only parses and checks it (-fsyntax-only), with its
-# group's own command from the build's compile_commands.json: nothing is configured or generated
-# twice. Run after scripts/build.sh, whose build/ it reads; alone, it first runs the code generators
-# (moc and the like) of build/ and builds what they wait for.
+# one, and every test that shares its program with others, so a file that uses what only a neighbour
+# in its group includes fails here. The first file of a library's group and a file outside the groups
+# are already compiled alone by the build. Only whether each file compiles counts, so the compiler
+# only parses and checks it (-fsyntax-only), with its group's own command from the build's
+# compile_commands.json: nothing is configured or generated twice. Run after scripts/build.sh, whose
+# build/ it reads; alone, it first runs the code generators (moc and the like) of build/ and builds
+# what they wait for.
 #     bash scripts/check-includes.sh [jobs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,14 +30,22 @@ def members(group_file):
         return [os.path.normpath(os.path.join(folder, name))
                 for name in re.findall(r'^#include "([^"]+)"$', text.read(), re.MULTILINE)]
 
+def tests_of(program_file):
+    folder = os.path.dirname(program_file)
+    with open(program_file) as text:
+        return [os.path.normpath(os.path.join(folder, name))
+                for name in re.findall(r'^namespace \w+ \{\n#include "([^"]+)"$', text.read(), re.MULTILINE)]
+
 checks = []
 for entry in json.load(open(sys.argv[1])):
     group_file = os.path.join(entry["directory"], entry["file"])
-    if not re.search(r"_unity/group_\d+\.cpp$", group_file):
-        continue
-    for member in members(group_file)[1:]:
-        if os.path.relpath(member, source_root).startswith("src" + os.sep):
-            checks.append((entry, group_file, member))
+    if re.search(r"_unity/group_\d+\.cpp$", group_file):
+        for member in members(group_file)[1:]:
+            if os.path.relpath(member, source_root).startswith("src" + os.sep):
+                checks.append((entry, group_file, member))
+    elif re.search(r"/test_group_\w+\.cpp$", group_file):
+        # A program of several tests reads every test's includes first: none of them is alone.
+        checks.extend((entry, group_file, member) for member in tests_of(group_file))
 
 def check(item):
     entry, group_file, member = item
@@ -58,7 +67,7 @@ with concurrent.futures.ThreadPoolExecutor(int(sys.argv[2])) as pool:
         if status != 0:
             failed += 1
             print(f"check-includes: {os.path.relpath(member, source_root)} does not compile on its own:\n{errors}")
-print(f"check-includes: {len(checks)} files of src/ that follow another in their group, {failed} failed")
+print(f"check-includes: {len(checks)} files that follow another in their group or share a test program, {failed} failed")
 sys.exit(1 if failed else 0)
 PY
 }
