@@ -28,7 +28,14 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_receipts(std::make_unique<ReceiptQueue>(static_cast<ReceiptQueueHost &>(*this), *m_orderRepository))
     , m_products(m_catalogue->products())
     , m_mostSellingProducts(m_catalogue->mostSellingProducts())
-    , m_cartItems(new ProductListModel(this)) {
+    , m_cartItems(new ProductListModel(this))
+    , m_cartEdits(std::make_unique<CartEdits>(static_cast<CartEditsHost &>(*this), *m_cartSync, *m_cartItems,
+                                              *m_products, *m_mostSellingProducts, catalogCache))
+    , m_variationLines(std::make_unique<VariationLines>(static_cast<VariationLinesHost &>(*this),
+                                                        *m_cartEdits, *m_cartSync, *m_cartItems))
+    , m_reconciler(std::make_unique<CartReconciler>(static_cast<CartReconcilerHost &>(*this),
+                                                    *m_orderRepository, *m_cartSync, *m_cartItems,
+                                                    catalogCache)) {
     connect(m_catalogue.get(), &OrderCatalogue::categoriesChanged, this, &OrderController::categoriesChanged);
     connect(m_catalogue.get(), &OrderCatalogue::selectedCategoryIdChanged, this,
             &OrderController::selectedCategoryIdChanged);

@@ -10,6 +10,10 @@
 #include "core/services/sign_out_handler.h"
 #include "core/services/signed_in_user.h"
 #include "core/services/website_base_source.h"
+#include "features/order/controller/cart_edits.h"
+#include "features/order/controller/cart_edits_host.h"
+#include "features/order/controller/cart_reconciler.h"
+#include "features/order/controller/cart_reconciler_host.h"
 #include "features/order/controller/cart_sync_engine.h"
 #include "features/order/controller/cart_sync_host.h"
 #include "features/order/controller/order_cart_view.h"
@@ -23,6 +27,8 @@
 #include "features/order/controller/product_list_model.h"
 #include "features/order/controller/receipt_queue.h"
 #include "features/order/controller/receipt_queue_host.h"
+#include "features/order/controller/variation_lines.h"
+#include "features/order/controller/variation_lines_host.h"
 #include "features/order/models/catalog_cache.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/order_source_model.h"
@@ -77,7 +83,10 @@ class OrderController : public kit::Controller,
                         private CartSyncHost,
                         private OrderCatalogueHost,
                         private OrderSubmissionHost,
-                        private ReceiptQueueHost {
+                        private ReceiptQueueHost,
+                        private CartEditsHost,
+                        private VariationLinesHost,
+                        private CartReconcilerHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -307,7 +316,7 @@ public:
     QCoro::Task<void> handOverTableOrder(TableOrder order) override;
     QCoro::Task<void> reloadCatalogue(bool showAllCategories) override;
     QCoro::Task<void> sendKeptSales() override;
-    void setCurrentOrderId(const QString &orderId);
+    void setCurrentOrderId(const QString &orderId) override;
 
     // --- lifecycle and start-up
     void onInit() override;
@@ -322,17 +331,17 @@ public:
     Q_INVOKABLE QString formatMoney(double amount) const;
 
     // The session store's "current_order_id"; currentOrderId when the read fails.
-    QCoro::Task<QString> _readCurrentOrderId();
+    QCoro::Task<QString> _readCurrentOrderId() override;
 
     // --- local cart lines and totals
     // Ends every local edit: version up, fees cleared when asked, totals and card quantities anew.
     void _commitLocalCartChange(bool clearCheckoutFees = false);
-    void _recalcTotalsLocally();
+    void _recalcTotalsLocally() override;
     // The line's key, a new temporary id given to the line first when it has none.
     qint64 _ensureLineKeyAt(int index);
     // Every catalogue card shows the summed quantity of its product's lines and carries the key of the
     // product's last line.
-    void _restoreCartQuantities();
+    void _restoreCartQuantities() override;
 
     // --- cart line edits
     void addToCart(const ProductModel &product, qint64 quantity = 1);
@@ -345,8 +354,8 @@ public:
                            const QString &addonQtys = {}, qint64 quantity = 1,
                            const QString &specialRequest = {});
     // The catalogue add-ons named by the ids, each with its chosen quantity.
-    QList<AddonModel> _buildResolvedAddons(const ProductModel &catalogProduct, const QStringList &addonIds,
-                                           const QStringList &addonQtys) const;
+    static QList<AddonModel> _buildResolvedAddons(const ProductModel &catalogProduct,
+                                                  const QStringList &addonIds, const QStringList &addonQtys);
     // The richest catalogue copy of the product, else `fallback`.
     ProductModel findCatalogProduct(qint64 productId, const ProductModel &fallback);
     bool _isSameVariant(const QStringList &addonIds, const QStringList &addonQtys, const ProductModel &line,
@@ -356,9 +365,9 @@ public:
 
     // --- stock limits
     // The whole stock of the product or of its chosen variation.
-    qint64 getMaxSelectableQuantity(const ProductModel &productOrLine);
+    qint64 getMaxSelectableQuantity(const ProductModel &productOrLine) override;
     // What the line, or a new line of the product, may hold besides the other lines of the same item.
-    qint64 getMaxAvailableForCartItem(const ProductModel &productOrLine);
+    qint64 getMaxAvailableForCartItem(const ProductModel &productOrLine) override;
     // Whether a variation summary such as "Color: Red · Size: M" describes the attributes.
     bool _matchAttributeSummary(const std::optional<QString> &summary,
                                 const QList<VariationAttributeModel> &attributes) const;
@@ -372,8 +381,9 @@ public:
     // Returns once every edit made so far has reached the back office (or cannot, for want of network).
     QCoro::Task<void> ensureCartSynced();
     QCoro::Task<void> onConnectionRestored() override;
-    static constexpr std::chrono::milliseconds firstRetryReplayPause{2000};
-    static constexpr std::chrono::milliseconds longestRetryReplayPause{60000};
+    static constexpr std::chrono::milliseconds firstRetryReplayPause = CartReconciler::firstRetryReplayPause;
+    static constexpr std::chrono::milliseconds longestRetryReplayPause =
+        CartReconciler::longestRetryReplayPause;
 
     // --- checkout: order sources
     // The built-in dine-in source, for stores without one of their own.
@@ -488,22 +498,12 @@ private:
     }
 
     // --- used only inside the controller
-    // Row of the first line of the variation; with any of the texts given, also of those add-ons and note.
-    int _findCartItemWithVariation(qint64 productId, const GarmentVariationModel &variation,
-                                   const std::optional<QString> &addonIds = std::nullopt,
-                                   const std::optional<QString> &addonQtys = std::nullopt,
-                                   const std::optional<QString> &note = std::nullopt) const;
     QCoro::Task<void> _initData();
     // Drops delivery details and discount locally and marks their removal on the back office.
-    void _clearCheckoutFeesLocallyForEdit();
-    qint64 _allocateTempCartItemId() { return m_cartSync->allocateTempId(); }
-    void _addToCartDirectly(const ProductModel &product);
-    int _findSimpleCartItemIndex(const ProductModel &product) const;
-    int _findCartItemIndexForMutation(const ProductModel &productOrLine) const;
+    void _clearCheckoutFeesLocallyForEdit() override;
     // A notice at the bottom for 2 seconds; only logged while no screen can show it.
     void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
-    void _scheduleDebouncedCartSync(PendingCartSyncOp op) { m_cartSync->schedule(std::move(op)); }
-    QCoro::Task<void> _persistCurrentOrderId(QString orderId);
+    QCoro::Task<void> _persistCurrentOrderId(QString orderId) override;
     void _resetCartSyncState() { m_cartSync->reset(); }
     QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
     // Sends the source or details chosen while the order had no back-office id yet, once it has one.
@@ -523,8 +523,6 @@ private:
     void setCartCount(int value);
     // The plan of the store as the dashboard holds it; "" without a dashboard.
     QString posPlanCategory() const;
-    void showVariationOutOfStock(const ProductModel &product, const GarmentVariationModel &variation);
-    void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
     void setSubtotal(double value);
     void setTotalAmount(double value);
     void setIsSubmitting(bool value) override;
@@ -556,12 +554,6 @@ private:
     void showSearchFailed() override;
     void showCatalogueNotice(const QString &titleKey, const QString &messageKey,
                              const QColor &background) override;
-    // The operation that records the line's state after a quantity edit or a removal.
-    PendingCartSyncOp syncOpForLine(const ProductModel &line, qint64 lineKey, CartSyncActionType action,
-                                    qint64 quantity, bool withBarcode) const;
-    CartSyncActionType quantityAction(qint64 lineKey) const;
-    void showOutOfStock(const ProductModel &productOrLine);
-    void showPriceMissing(const ProductModel &product);
     // What the cart sync engine asks of the cart.
     QCoro::Task<QString> syncOrderId() override;
     QCoro::Task<void> adoptOrderId(QString orderId) override;
@@ -571,22 +563,12 @@ private:
     void lineBound(qint64 tempId, qint64 serverRowId) override;
     void showSyncRefusal(const QString &message) override;
     void callKeptForReplay() override;
-    QCoro::Task<void> runConnectionRestored();
     void showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures);
     // A checkout step the back office turned down: its own words, in red.
     void showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply);
-    // The back office no longer has `lostOrderId`: its id is dropped and the lines on screen are sent
-    // again as a new order.
-    void keepLinesInNewOrder(const QString &lostOrderId);
-    // A reconnect that arrives while one runs is run once more after it, never beside it.
-    bool m_reconnectRunning = false;
-    bool m_reconnectAgain = false;
-    // Work kept after a try-again-later answer: the back office still answers, so no reconnect comes
-    // to replay it; a replay follows after a pause that grows while work stays kept.
-    void scheduleRetryReplay();
-    QCoro::Task<void> followUpKeptWork();
-    kit::Scheduler::TimerId m_retryReplayTimer = kit::Scheduler::NoTimer;
-    std::chrono::milliseconds m_retryReplayPause = firstRetryReplayPause;
+    // What the cart reconciler asks of the cart.
+    void showServerTotals(const CartResponseModel &cart) override;
+    QCoro::Task<void> reloadCheckoutSources() override;
     // The source, staff and delivery calls still on their way; an order is placed only after them.
     int m_checkoutCallsInFlight = 0;
     class CheckoutCallInFlight;
@@ -614,6 +596,10 @@ private:
     double m_discountAmount = 0;
     double m_deliveryCharge = 0;
     double m_totalAmount = 0;
+    // Over the lines above, so after them.
+    std::unique_ptr<CartEdits> m_cartEdits;
+    std::unique_ptr<VariationLines> m_variationLines;
+    std::unique_ptr<CartReconciler> m_reconciler;
 
     RightPanelView m_rightPanel = RightPanelView::cart;
     QString m_orderType;

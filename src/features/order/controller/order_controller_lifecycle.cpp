@@ -151,7 +151,6 @@ void OrderController::onClose() {
         disconnect(orderSourcesWorker);
     orderSourcesWorker = {};
     _resetCartSyncState();
-    kit::Scheduler::current().cancel(m_retryReplayTimer);
-    m_retryReplayTimer = kit::Scheduler::NoTimer;
+    m_reconciler->cancelRetryReplay();
     kit::Controller::onClose();
 }

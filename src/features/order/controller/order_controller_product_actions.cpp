@@ -78,7 +78,7 @@ QString OrderController::posPlanCategory() const {
 void OrderController::handleProductAction(const ProductModel &product, bool isIncrement) {
     const ProductModel catalog = findCatalogProduct(product.id, product);
     if (catalog.isPriceMissing() || product.isPriceMissing()) {
-        showPriceMissing(catalog);
+        m_cartEdits->showPriceMissing(catalog);
         return;
     }
     if (posPlanCategory() == QLatin1String("garments") || catalog.isVariationProduct()) {
@@ -195,7 +195,7 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
         qCInfo(lcOrder).noquote() << "✅ Barcode matched product ID " + QString::number(found->product.id) +
                                          " \"" + found->product.localizedTitle() +
                                          "\". Executing addToCart API...";
-        _addToCartDirectly(found->product);
+        m_cartEdits->addToCart(found->product, 1);
     }
     co_return true;
 }

@@ -1,232 +1,38 @@
 #include "features/order/controller/order_controller.h"
 
-#include "core/database/database_helper.h"
-#include "core/platform/error_text.h"
-#include "core/services/connectivity_service.h"
-#include "core/services/garment_cart_access.h"
-#include "core/services/order_history_refresher.h"
-#include "features/order/controller/order_notice_colors.h"
-#include "features/order/order_log.h"
-#include "kit/registry.h"
-#include "kit/task.h"
-#include "kit/translator.h"
-
-#include <algorithm>
-#include <exception>
-
 QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore) {
-    const kit::Liveness alive(this);
-    const QString orderId = co_await _readCurrentOrderId();
-    if (!alive)
-        co_return;
-    setCurrentOrderId(orderId);
-    if (orderId.isEmpty())
-        co_return;
-    // Lines waiting in the offline table are not in the server cart yet: it would hide them.
-    const CartSyncEngine &sync = *m_cartSync;
-    if (sync.hasUnsentLines() || (!force && sync.hasPendingSync()))
-        co_return;
-    const int version = sync.cartVersion();
-    const int epoch = sync.epoch();
-    const auto stale = [&] { return sync.cartVersion() != version || sync.hasPendingSync(); };
-    const CartRead read = co_await m_orderRepository->readCart(orderId);
-    if (!alive)
-        co_return;
-    // An error answer is never an empty cart: the lines on screen stay.
-    if (!read.cart) {
-        if (read.orderUnknown && epoch == sync.epoch() && orderId == m_currentOrderId)
-            keepLinesInNewOrder(orderId);
-        co_return;
-    }
-    const std::optional<CartResponseModel> &cart = read.cart;
-    // A cart of an order that was reset meanwhile is not this cart's.
-    if (epoch != sync.epoch() || sync.hasUnsentLines() || (!force && stale()))
-        co_return;
-    for (const ProductModel &line : cart->cartItems) {
-        const ProductModel *cached = catalogCache.find(line.id);
-        const bool thin = cached && cached->variations.isEmpty() && !cached->quantity;
-        if (cached && !thin)
-            continue;
-        try {
-            const std::optional<ProductModel> stored = co_await m_orderRepository->getProductById(line.id);
-            if (!alive)
-                co_return;
-            if (stored)
-                catalogCache.insert(line.id, *stored);
-        } catch (const std::exception &error) {
-            if (!alive)
-                co_return;
-            qCWarning(lcOrder).noquote()
-                << "Could not read product " + QString::number(line.id) + ": " + errorText(error);
-        }
-    }
-    if (epoch != sync.epoch() || sync.hasUnsentLines() || (!force && stale()))
-        co_return;
+    return m_reconciler->fetchAndSyncCart(force, skipRestore);
+}
 
-    m_cartSync->keepBindingsInUse();
-    m_cartItems->setItems(cart->cartItems);
-    setSubtotal(cart->subtotal);
-    setDiscountAmount(cart->discount);
+QCoro::Task<void> OrderController::ensureCartSynced() {
+    return m_reconciler->ensureCartSynced();
+}
+
+QCoro::Task<void> OrderController::onConnectionRestored() {
+    return m_reconciler->onConnectionRestored();
+}
+
+void OrderController::callKeptForReplay() {
+    m_reconciler->callKeptForReplay();
+}
+
+void OrderController::showServerTotals(const CartResponseModel &cart) {
+    setSubtotal(cart.subtotal);
+    setDiscountAmount(cart.discount);
     if (m_orderType.toLower().contains(QLatin1String("delivery"))) {
-        setDeliveryCharge(cart->deliveryAmount);
-        setTotalAmount(cart->totalPayable);
+        setDeliveryCharge(cart.deliveryAmount);
+        setTotalAmount(cart.totalPayable);
     } else {
         setDeliveryCharge(0);
         const double total = m_subtotal - m_discountAmount;
         setTotalAmount(total < 0 ? 0 : total);
     }
     qint64 count = 0;
-    for (const ProductModel &line : cart->cartItems)
+    for (const ProductModel &line : cart.cartItems)
         count += line.cartQuantity;
     setCartCount(int(count));
-    if (!skipRestore)
-        _restoreCartQuantities();
 }
 
-void OrderController::keepLinesInNewOrder(const QString &lostOrderId) {
-    qCWarning(lcOrder).noquote() << "The back office no longer has order " + lostOrderId +
-                                        "; its lines go into a new order.";
-    const QList<ProductModel> lines = m_cartItems->items();
-    _resetCartSyncState();
-    setCurrentOrderId(QString());
-    kit::spawn(_persistCurrentOrderId(QString()), QStringLiteral("Storing current_order_id failed: "));
-    if (lines.isEmpty())
-        return;
-    QList<ProductModel> renewed;
-    renewed.reserve(lines.size());
-    for (const ProductModel &line : lines)
-        renewed.append(line.copyWith({.cartItemId = m_cartSync->allocateTempId()}));
-    m_cartItems->setItems(renewed);
-    // The first add opens the new order; the others follow it into that order.
-    for (const ProductModel &line : std::as_const(renewed))
-        m_cartSync->enqueue(
-            syncOpForLine(line, *line.cartItemId, CartSyncActionType::upsert, line.cartQuantity, true));
-    const auto &translator = kit::Translator::instance();
-    _showSafeSnackbar(
-        translator.text(QStringLiteral("error")),
-        translator.text(QStringLiteral("order_kept_in_new_order"), {{QStringLiteral("order"), lostOrderId}}),
-        order_notice_colors::offline);
-}
-
-QCoro::Task<void> OrderController::ensureCartSynced() {
-    const kit::Liveness alive(this);
-    co_await m_cartSync->ensureSynced();
-    if (!alive)
-        co_return;
-    // The garment mirror sends scanned units to the same back-office cart through its own queue; a
-    // garment catalogue not made yet has none to wait for.
-    if (GarmentCartAccess *garments = kit::Registry::instance().existingImplementation<GarmentCartAccess>())
-        co_await garments->ensureCartSynced();
-}
-
-QCoro::Task<void> OrderController::onConnectionRestored() {
-    if (m_reconnectRunning) {
-        m_reconnectAgain = true;
-        co_return;
-    }
-    const kit::Liveness alive(this);
-    m_reconnectRunning = true;
-    do {
-        m_reconnectAgain = false;
-        co_await runConnectionRestored();
-        if (!alive)
-            co_return;
-    } while (m_reconnectAgain);
-    m_reconnectRunning = false;
-    co_await followUpKeptWork();
-}
-
-void OrderController::callKeptForReplay() {
-    const ConnectivityService *connectivity = ConnectivityService::to();
-    // A call that got no answer at all leaves the back office unreachable, and its return replays.
-    if (connectivity && connectivity->isOnline())
-        scheduleRetryReplay();
-}
-
-QCoro::Task<void> OrderController::followUpKeptWork() {
-    const kit::Liveness alive(this);
-    bool kept = false;
-    try {
-        kept = co_await DatabaseHelper::instance().hasPendingOfflineWork();
-    } catch (const std::exception &error) {
-        if (!alive)
-            co_return;
-        qCWarning(lcOrder).noquote() << "Could not read the offline queues: " + errorText(error);
-        co_return;
-    }
-    if (!alive)
-        co_return;
-    if (kept) {
-        callKeptForReplay();
-        co_return;
-    }
-    kit::Scheduler::current().cancel(m_retryReplayTimer);
-    m_retryReplayTimer = kit::Scheduler::NoTimer;
-    m_retryReplayPause = firstRetryReplayPause;
-}
-
-void OrderController::scheduleRetryReplay() {
-    auto &scheduler = kit::Scheduler::current();
-    if (scheduler.isPending(m_retryReplayTimer))
-        return;
-    m_retryReplayTimer = scheduler.schedule(m_retryReplayPause, this, [this] {
-        m_retryReplayTimer = kit::Scheduler::NoTimer;
-        kit::spawn(onConnectionRestored(), QStringLiteral("Sync error after a try-again answer:"));
-    });
-    m_retryReplayPause = std::min(m_retryReplayPause * 2, longestRetryReplayPause);
-}
-
-QCoro::Task<void> OrderController::runConnectionRestored() {
-    const kit::Liveness alive(this);
-    qCInfo(lcOrder).noquote() << QStringLiteral("🔄 Connection restored — starting sync...");
-    try {
-        // The edits made while offline go first, so that no reload of the server cart can undo them.
-        co_await ensureCartSynced();
-        if (!alive)
-            co_return;
-        // The lines unsent now have their calls in the table the replay reads; a call that gets no
-        // answer from here on may not be replayed by this run.
-        const QSet<qint64> unsentBeforeReplay = m_cartSync->queue().unsentLineKeys();
-        co_await m_orderRepository->syncOfflineCart();
-        if (!alive)
-            co_return;
-        if (m_cartSync->hasUnsentLines()) {
-            const bool waiting = co_await m_orderRepository->cartHasQueuedCalls(m_currentOrderId);
-            if (!alive)
-                co_return;
-            if (!waiting) {
-                const QString orderId = co_await syncOrderId();
-                if (!alive)
-                    co_return;
-                auto settling = m_cartSync->settleUnsentLines(orderId, unsentBeforeReplay);
-                co_await std::move(settling);
-                if (!alive)
-                    co_return;
-                co_await ensureCartSynced();
-                if (!alive)
-                    co_return;
-            }
-        }
-        co_await m_orderRepository->syncOfflineOrders();
-        if (!alive)
-            co_return;
-        co_await loadCheckoutSources();
-        if (!alive)
-            co_return;
-        if (!m_currentOrderId.isEmpty()) {
-            co_await fetchAndSyncCart();
-            if (!alive)
-                co_return;
-        }
-        qCInfo(lcOrder).noquote() << QStringLiteral("✅ Sync complete");
-        if (auto *history = kit::Registry::instance().findImplementation<OrderHistoryRefresher>()) {
-            kit::spawn(history->fetchHistoryTask(false), QStringLiteral("Error refreshing history: "));
-            kit::spawn(history->loadPendingOfflineOrdersTask(),
-                       QStringLiteral("Error reloading offline orders: "));
-        }
-    } catch (const std::exception &error) {
-        if (!alive)
-            co_return;
-        qCWarning(lcOrder).noquote() << "Sync error after reconnect: " + errorText(error);
-    }
+QCoro::Task<void> OrderController::reloadCheckoutSources() {
+    return loadCheckoutSources();
 }

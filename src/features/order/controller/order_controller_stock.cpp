@@ -1,8 +1,7 @@
 #include "features/order/controller/order_controller.h"
 
 #include "core/json_fields/json_fields.h"
-
-#include <QRegularExpression>
+#include "features/order/models/variation_summary.h"
 
 #include <algorithm>
 
@@ -63,10 +62,6 @@ bool sameItem(const VariationIdentity &wanted, const ProductModel &line) {
     return wanted.id < 1 && line.variationId.value_or(0) == 0;
 }
 
-QString withoutLetterS(QString text) {
-    return text.remove(QLatin1Char('s'));
-}
-
 } // namespace
 
 qint64 OrderController::getMaxSelectableQuantity(const ProductModel &productOrLine) {
@@ -124,45 +119,5 @@ qint64 OrderController::getMaxAvailableForCartItem(const ProductModel &productOr
 
 bool OrderController::_matchAttributeSummary(const std::optional<QString> &summary,
                                              const QList<VariationAttributeModel> &attributes) const {
-    if (!summary || summary->trimmed().isEmpty() || attributes.isEmpty())
-        return false;
-    static const QRegularExpression separators(QStringLiteral("[·,\\r\\n]"));
-    QStringList recordedNames;
-    QHash<QString, QString> valueOfName;
-    QStringList values;
-    for (const QString &rawPart : summary->split(separators)) {
-        const QString part = rawPart.trimmed();
-        if (part.isEmpty())
-            continue;
-        const qsizetype colon = part.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            values.append(part.toLower());
-            continue;
-        }
-        const QString name = part.left(colon).trimmed().toLower();
-        const QString value = part.mid(colon + 1).trimmed().toLower();
-        if (name.isEmpty() || value.isEmpty())
-            continue;
-        if (!valueOfName.contains(name))
-            recordedNames.append(name);
-        valueOfName.insert(name, value);
-        values.append(value);
-    }
-    if (values.isEmpty() || values.size() != attributes.size())
-        return false;
-    const bool byName = recordedNames.size() == attributes.size();
-    return std::all_of(attributes.cbegin(), attributes.cend(), [&](const VariationAttributeModel &attribute) {
-        const QString value = attribute.attributeValue.trimmed().toLower();
-        if (!byName)
-            return values.contains(value);
-        const QString name = attribute.attributeName.trimmed().toLower();
-        const auto recorded =
-            std::find_if(recordedNames.cbegin(), recordedNames.cend(), [&](const QString &candidate) {
-                return candidate == name || withoutLetterS(candidate) == withoutLetterS(name) ||
-                       candidate.startsWith(name) || name.startsWith(candidate);
-            });
-        if (recorded != recordedNames.cend())
-            return valueOfName.value(*recorded) == value;
-        return values.contains(value);
-    });
+    return summaryDescribesAttributes(summary, attributes);
 }
