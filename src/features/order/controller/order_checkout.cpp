@@ -114,6 +114,47 @@ void OrderCheckout::setOrderSources(QList<OrderSourceModel> sources) {
     assign(m_orderSources, std::move(sources), &OrderCheckout::orderSourcesChanged);
 }
 
+void OrderCheckout::setIsStaffOptionEnabled(bool value) {
+    assign(m_isStaffOptionEnabled, value, &OrderCheckout::isStaffOptionEnabledChanged);
+}
+
+void OrderCheckout::setIsTableOptionEnabled(bool value) {
+    assign(m_isTableOptionEnabled, value, &OrderCheckout::isTableOptionEnabledChanged);
+}
+
+void OrderCheckout::setStaffList(QList<StaffModel> staff) {
+    assign(m_staffList, std::move(staff), &OrderCheckout::staffListChanged);
+}
+
+void OrderCheckout::setTableList(QList<TableModel> tables) {
+    assign(m_tableList, std::move(tables), &OrderCheckout::tableListChanged);
+}
+
+QCoro::Task<void> OrderCheckout::loadStaffTables() {
+    const kit::Liveness alive(this);
+    try {
+        const std::optional<StaffTablesResponse> reply = co_await m_repository.fetchStaffTables();
+        if (!alive || !reply)
+            co_return;
+        const bool staffOption = reply->pos_staff_option;
+        const bool tableOption = reply->pos_table_option;
+        setIsStaffOptionEnabled(staffOption);
+        setIsTableOptionEnabled(tableOption);
+        setStaffList(reply->staff);
+        setTableList(reply->tables);
+        qCInfo(lcOrder).noquote() << QStringLiteral(
+                                         "StaffTables loaded: staff=%1, tables=%2, staffOpt=%3, tableOpt=%4")
+                                         .arg(reply->staff.size())
+                                         .arg(reply->tables.size())
+                                         .arg(staffOption ? QStringLiteral("true") : QStringLiteral("false"))
+                                         .arg(tableOption ? QStringLiteral("true") : QStringLiteral("false"));
+    } catch (const std::exception &error) {
+        if (!alive)
+            co_return;
+        qCWarning(lcOrder).noquote() << "loadStaffTables error: " + errorText(error);
+    }
+}
+
 QCoro::Task<void> OrderCheckout::loadCheckoutSources() {
     const kit::Liveness alive(this);
     try {

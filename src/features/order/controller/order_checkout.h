@@ -4,6 +4,8 @@
 #include "features/order/controller/order_checkout_host.h"
 #include "features/order/models/order_source_model.h"
 #include "features/order/models/pay_mode_model.h"
+#include "features/order/models/staff_model.h"
+#include "features/order/models/table_model.h"
 #include "features/order/repository/order_repository.h"
 #include "kit/assign_changed.h"
 #include "kit/signal_wait.h"
@@ -59,9 +61,18 @@ public:
     void setPayModes(QList<PayModeModel> modes);
     const QList<OrderSourceModel> &orderSources() const { return m_orderSources; }
     void setOrderSources(QList<OrderSourceModel> sources);
+    bool isStaffOptionEnabled() const { return m_isStaffOptionEnabled; }
+    void setIsStaffOptionEnabled(bool value);
+    bool isTableOptionEnabled() const { return m_isTableOptionEnabled; }
+    void setIsTableOptionEnabled(bool value);
+    const QList<StaffModel> &staffList() const { return m_staffList; }
+    void setStaffList(QList<StaffModel> staff);
+    const QList<TableModel> &tableList() const { return m_tableList; }
+    void setTableList(QList<TableModel> tables);
 
     // --- order sources, tables and the checkout panel
     QCoro::Task<void> loadCheckoutSources();
+    QCoro::Task<void> loadStaffTables();
     void autoSelectSingleOrderSourceIfNeeded(bool syncToServer);
     bool isOnlineOrderType() const;
     bool isTableOrder() const;
@@ -115,6 +126,10 @@ signals:
     void splitPaymentsChanged();
     void payModesChanged();
     void orderSourcesChanged();
+    void isStaffOptionEnabledChanged();
+    void isTableOptionEnabledChanged();
+    void staffListChanged();
+    void tableListChanged();
     // The screen asks "cancel_order" / "delete_order_confirm" with "no" and a red "yes", and answers
     // through answerCancelConfirmation.
     void cancelConfirmationRequested();
@@ -169,6 +184,10 @@ private:
     OrderRepository::PaymentAmounts m_splitPayments;
     QList<PayModeModel> m_payModes;
     QList<OrderSourceModel> m_orderSources;
+    bool m_isStaffOptionEnabled = false;
+    bool m_isTableOptionEnabled = false;
+    QList<StaffModel> m_staffList;
+    QList<TableModel> m_tableList;
     bool m_discountAwaitingServer = false;
     DeferredDetails m_deferredDetails = DeferredDetails::none;
     // The source, staff and delivery calls still on their way; an order is placed only after them.

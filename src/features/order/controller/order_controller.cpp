@@ -2,7 +2,6 @@
 
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
-#include "core/services/connectivity_service.h"
 #include "core/services/currency_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/pending_product_dialogs.h"
@@ -162,19 +161,19 @@ void OrderController::setOrderSources(QList<OrderSourceModel> sources) {
 }
 
 void OrderController::setIsStaffOptionEnabled(bool value) {
-    assign(m_isStaffOptionEnabled, value, &OrderController::isStaffOptionEnabledChanged);
+    m_checkout->setIsStaffOptionEnabled(value);
 }
 
 void OrderController::setIsTableOptionEnabled(bool value) {
-    assign(m_isTableOptionEnabled, value, &OrderController::isTableOptionEnabledChanged);
+    m_checkout->setIsTableOptionEnabled(value);
 }
 
 void OrderController::setStaffList(QList<StaffModel> staff) {
-    assign(m_staffList, std::move(staff), &OrderController::staffListChanged);
+    m_checkout->setStaffList(std::move(staff));
 }
 
 void OrderController::setTableList(QList<TableModel> tables) {
-    assign(m_tableList, std::move(tables), &OrderController::tableListChanged);
+    m_checkout->setTableList(std::move(tables));
 }
 
 void OrderController::setIsSubmitting(bool value) {

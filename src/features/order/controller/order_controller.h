@@ -37,13 +37,11 @@
 #include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
-#include "kit/signal_wait.h"
 
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -160,8 +158,6 @@ public:
     CartSyncEngine &cartSync() const { return *m_cartSync; }
     // The catalogue the order screens show, with its search and downloads.
     OrderCatalogue &catalogue() const { return *m_catalogue; }
-    // The checkout of the open order, its discount and split payment.
-    OrderCheckout &checkout() const { return *m_checkout; }
 
     // --- catalogue
     const QList<CategoryModel> &categories() const;
@@ -284,13 +280,13 @@ public:
     void setOrderSources(QList<OrderSourceModel> sources);
     // The watch on orderSources made at start-up.
     QMetaObject::Connection orderSourcesWorker;
-    bool isStaffOptionEnabled() const { return m_isStaffOptionEnabled; }
+    bool isStaffOptionEnabled() const { return m_checkout->isStaffOptionEnabled(); }
     void setIsStaffOptionEnabled(bool value);
-    bool isTableOptionEnabled() const { return m_isTableOptionEnabled; }
+    bool isTableOptionEnabled() const { return m_checkout->isTableOptionEnabled(); }
     void setIsTableOptionEnabled(bool value);
-    const QList<StaffModel> &staffList() const { return m_staffList; }
+    const QList<StaffModel> &staffList() const { return m_checkout->staffList(); }
     void setStaffList(QList<StaffModel> staff);
-    const QList<TableModel> &tableList() const { return m_tableList; }
+    const QList<TableModel> &tableList() const { return m_checkout->tableList(); }
     void setTableList(QList<TableModel> tables);
     bool isAutoPrinting() const override { return m_isAutoPrinting; }
     void setIsAutoPrinting(bool value) override;
@@ -614,10 +610,6 @@ private:
     RightPanelView m_rightPanel = RightPanelView::cart;
     // The cart's order type: delivery orders carry the delivery charge in their total.
     QString m_orderType;
-    bool m_isStaffOptionEnabled = false;
-    bool m_isTableOptionEnabled = false;
-    QList<StaffModel> m_staffList;
-    QList<TableModel> m_tableList;
     bool m_isAutoPrinting = false;
     bool m_isSubmitting = false;
 

@@ -24,6 +24,12 @@ void OrderController::forwardCheckoutSignals() {
     connect(checkout, &OrderCheckout::splitPaymentsChanged, this, &OrderController::splitPaymentsChanged);
     connect(checkout, &OrderCheckout::payModesChanged, this, &OrderController::payModesChanged);
     connect(checkout, &OrderCheckout::orderSourcesChanged, this, &OrderController::orderSourcesChanged);
+    connect(checkout, &OrderCheckout::isStaffOptionEnabledChanged, this,
+            &OrderController::isStaffOptionEnabledChanged);
+    connect(checkout, &OrderCheckout::isTableOptionEnabledChanged, this,
+            &OrderController::isTableOptionEnabledChanged);
+    connect(checkout, &OrderCheckout::staffListChanged, this, &OrderController::staffListChanged);
+    connect(checkout, &OrderCheckout::tableListChanged, this, &OrderController::tableListChanged);
     connect(checkout, &OrderCheckout::cancelConfirmationRequested, this,
             &OrderController::cancelConfirmationRequested);
 }
@@ -65,6 +71,10 @@ QCoro::Task<void> OrderController::cartReachedBackOffice() {
 
 QCoro::Task<void> OrderController::reloadCartTotals() {
     co_await fetchAndSyncCart(false, true);
+}
+
+QCoro::Task<void> OrderController::loadStaffTables() {
+    return m_checkout->loadStaffTables();
 }
 
 QCoro::Task<void> OrderController::loadCheckoutSources() {

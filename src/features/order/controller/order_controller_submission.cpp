@@ -18,7 +18,6 @@
 #include "kit/translator.h"
 
 #include <QSet>
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <exception>
