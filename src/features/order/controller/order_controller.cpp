@@ -2,7 +2,6 @@
 
 #include "core/database/database_helper.h"
 #include "core/platform/error_text.h"
-#include "core/services/connectivity_service.h"
 #include "core/services/currency_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/order/controller/pending_product_dialogs.h"
@@ -26,6 +25,7 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_submission(
           std::make_unique<OrderSubmission>(static_cast<OrderSubmissionHost &>(*this), *m_orderRepository))
     , m_receipts(std::make_unique<ReceiptQueue>(static_cast<ReceiptQueueHost &>(*this), *m_orderRepository))
+    , m_checkout(std::make_unique<OrderCheckout>(static_cast<OrderCheckoutHost &>(*this), *m_orderRepository))
     , m_products(m_catalogue->products())
     , m_mostSellingProducts(m_catalogue->mostSellingProducts())
     , m_cartItems(new ProductListModel(this))
@@ -44,20 +44,14 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
             &OrderController::searchQueryChanged);
     connect(m_catalogue.get(), &OrderCatalogue::refreshedProductCountChanged, this,
             &OrderController::refreshedProductCountChanged);
+    forwardCheckoutSignals();
     connect(this, &OrderController::totalAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::collectedAmountChanged, this, &OrderController::paymentAmountsChanged);
     connect(this, &OrderController::splitPaymentsChanged, this, &OrderController::paymentAmountsChanged);
-    if (const ConnectivityService *connectivity = ConnectivityService::to())
-        connect(connectivity, &ConnectivityService::isOnlineChanged, this, [this] {
-            if (m_discountAwaitingServer && _isNetworkAvailable())
-                kit::spawn(_confirmOfflineDiscount(), QStringLiteral("Apply Discount Error: "));
-        });
     connect(m_orderRepository.get(), &OrderRepository::offlineOrdersSettled, this,
             &OrderController::showOfflineOrdersSettled);
-    connect(this, &OrderController::currentOrderIdChanged, this, [this] {
-        if (!m_currentOrderId.isEmpty() && m_deferredDetails != DeferredDetails::none)
-            kit::spawn(_sendDeferredCheckoutDetails(), QStringLiteral("Error sending checkout details: "));
-    });
+    connect(this, &OrderController::currentOrderIdChanged, m_checkout.get(),
+            &OrderCheckout::onOrderIdChanged);
 }
 
 OrderController::~OrderController() = default;
@@ -122,71 +116,71 @@ void OrderController::setOrderType(const QString &type) {
 }
 
 void OrderController::setSelectedOrderSource(std::optional<OrderSourceModel> source) {
-    assign(m_selectedOrderSource, std::move(source), &OrderController::selectedOrderSourceChanged);
+    m_checkout->setSelectedOrderSource(std::move(source));
 }
 
 void OrderController::setSelectedPaymentMethod(const QString &method) {
-    assign(m_selectedPaymentMethod, QString(method), &OrderController::selectedPaymentMethodChanged);
+    m_checkout->setSelectedPaymentMethod(method);
 }
 
 void OrderController::setStaffName(const QString &name) {
-    assign(m_staffName, QString(name), &OrderController::staffNameChanged);
+    m_checkout->setStaffName(name);
 }
 
 void OrderController::setTableNumber(const QString &number) {
-    assign(m_tableNumber, QString(number), &OrderController::tableNumberChanged);
+    m_checkout->setTableNumber(number);
 }
 
 void OrderController::setTakeAwayStaffName(const QString &name) {
-    assign(m_takeAwayStaffName, QString(name), &OrderController::takeAwayStaffNameChanged);
+    m_checkout->setTakeAwayStaffName(name);
 }
 
 void OrderController::setDeliveryAddress(const QString &address) {
-    assign(m_deliveryAddress, QString(address), &OrderController::deliveryAddressChanged);
+    m_checkout->setDeliveryAddress(address);
 }
 
 void OrderController::setDeliveryAmount(const QString &amount) {
-    assign(m_deliveryAmount, QString(amount), &OrderController::deliveryAmountChanged);
+    m_checkout->setDeliveryAmount(amount);
 }
 
 void OrderController::setDiscountType(const QString &type) {
-    assign(m_discountType, QString(type), &OrderController::discountTypeChanged);
+    m_checkout->setDiscountType(type);
 }
 
 void OrderController::setDiscountValue(double value) {
-    assign(m_discountValue, value, &OrderController::discountValueChanged);
+    m_checkout->setDiscountValue(value);
 }
 
 void OrderController::setCollectedAmount(double value) {
-    assign(m_collectedAmount, value, &OrderController::collectedAmountChanged);
+    m_checkout->setCollectedAmount(value);
 }
 
 void OrderController::setSplitPayments(OrderRepository::PaymentAmounts amounts) {
-    assign(m_splitPayments, std::move(amounts), &OrderController::splitPaymentsChanged);
+    m_checkout->setSplitPayments(std::move(amounts));
 }
 
 void OrderController::setPayModes(QList<PayModeModel> modes) {
-    assign(m_payModes, std::move(modes), &OrderController::payModesChanged);
+    m_checkout->setPayModes(std::move(modes));
 }
 
 void OrderController::setOrderSources(QList<OrderSourceModel> sources) {
-    assign(m_orderSources, std::move(sources), &OrderController::orderSourcesChanged);
+    m_checkout->setOrderSources(std::move(sources));
 }
 
 void OrderController::setIsStaffOptionEnabled(bool value) {
-    assign(m_isStaffOptionEnabled, value, &OrderController::isStaffOptionEnabledChanged);
+    m_checkout->setIsStaffOptionEnabled(value);
 }
 
 void OrderController::setIsTableOptionEnabled(bool value) {
-    assign(m_isTableOptionEnabled, value, &OrderController::isTableOptionEnabledChanged);
+    m_checkout->setIsTableOptionEnabled(value);
 }
 
 void OrderController::setStaffList(QList<StaffModel> staff) {
-    assign(m_staffList, std::move(staff), &OrderController::staffListChanged);
+    m_checkout->setStaffList(std::move(staff));
 }
 
 void OrderController::setTableList(QList<TableModel> tables) {
-    assign(m_tableList, std::move(tables), &OrderController::tableListChanged);
+    m_checkout->setTableList(std::move(tables));
 }
 
 void OrderController::setIsSubmitting(bool value) {

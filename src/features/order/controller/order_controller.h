@@ -19,6 +19,8 @@
 #include "features/order/controller/order_cart_view.h"
 #include "features/order/controller/order_catalogue.h"
 #include "features/order/controller/order_catalogue_host.h"
+#include "features/order/controller/order_checkout.h"
+#include "features/order/controller/order_checkout_host.h"
 #include "features/order/controller/order_submission.h"
 #include "features/order/controller/order_submission_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
@@ -41,13 +43,11 @@
 #include "kit/coalesced_runs.h"
 #include "kit/controller.h"
 #include "kit/scheduler.h"
-#include "kit/signal_wait.h"
 
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -86,7 +86,8 @@ class OrderController : public kit::Controller,
                         private ReceiptQueueHost,
                         private CartEditsHost,
                         private VariationLinesHost,
-                        private CartReconcilerHost {
+                        private CartReconcilerHost,
+                        private OrderCheckoutHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by OrderBinding")
@@ -240,59 +241,61 @@ public:
     // --- cart lines and totals
     ProductListModel *cartItems() const { return m_cartItems; }
     int cartCount() const { return m_cartCount; }
-    double subtotal() const { return m_subtotal; }
-    double discountAmount() const { return m_discountAmount; }
-    void setDiscountAmount(double value);
-    double deliveryCharge() const { return m_deliveryCharge; }
-    void setDeliveryCharge(double value);
-    double totalAmount() const { return m_totalAmount; }
+    double subtotal() const override { return m_subtotal; }
+    double discountAmount() const override { return m_discountAmount; }
+    void setDiscountAmount(double value) override;
+    double deliveryCharge() const override { return m_deliveryCharge; }
+    void setDeliveryCharge(double value) override;
+    double totalAmount() const override { return m_totalAmount; }
 
     // --- checkout of the open order
     RightPanelView rightPanel() const { return m_rightPanel; }
     void setRightPanel(RightPanelView view);
     // Name of the selected order source; "" means none.
-    QString orderType() const { return m_orderType; }
-    void setOrderType(const QString &type);
-    const std::optional<OrderSourceModel> &selectedOrderSource() const { return m_selectedOrderSource; }
+    QString orderType() const override { return m_orderType; }
+    void setOrderType(const QString &type) override;
+    const std::optional<OrderSourceModel> &selectedOrderSource() const {
+        return m_checkout->selectedOrderSource();
+    }
     void setSelectedOrderSource(std::optional<OrderSourceModel> source);
-    QString selectedPaymentMethod() const { return m_selectedPaymentMethod; }
+    QString selectedPaymentMethod() const { return m_checkout->selectedPaymentMethod(); }
     void setSelectedPaymentMethod(const QString &method) override;
-    QString staffName() const { return m_staffName; }
+    QString staffName() const { return m_checkout->staffName(); }
     void setStaffName(const QString &name);
-    QString tableNumber() const { return m_tableNumber; }
+    QString tableNumber() const { return m_checkout->tableNumber(); }
     void setTableNumber(const QString &number);
-    QString takeAwayStaffName() const { return m_takeAwayStaffName; }
+    QString takeAwayStaffName() const { return m_checkout->takeAwayStaffName(); }
     void setTakeAwayStaffName(const QString &name);
-    QString deliveryAddress() const { return m_deliveryAddress; }
+    QString deliveryAddress() const { return m_checkout->deliveryAddress(); }
     void setDeliveryAddress(const QString &address);
     // The delivery charge as typed.
-    QString deliveryAmount() const { return m_deliveryAmount; }
+    QString deliveryAmount() const { return m_checkout->deliveryAmount(); }
     void setDeliveryAmount(const QString &amount);
     // "percentage", "amount" or "" (no discount).
-    QString discountType() const { return m_discountType; }
+    QString discountType() const { return m_checkout->discountType(); }
     void setDiscountType(const QString &type);
     // As entered: a percentage or an amount.
-    double discountValue() const { return m_discountValue; }
+    double discountValue() const { return m_checkout->discountValue(); }
     void setDiscountValue(double value);
     // Cash handed over.
-    double collectedAmount() const { return m_collectedAmount; }
+    double collectedAmount() const { return m_checkout->collectedAmount(); }
     void setCollectedAmount(double value);
     // Amounts of a split payment by pay-mode name.
-    const OrderRepository::PaymentAmounts &splitPayments() const { return m_splitPayments; }
+    const OrderRepository::PaymentAmounts &splitPayments() const { return m_checkout->splitPayments(); }
     void setSplitPayments(OrderRepository::PaymentAmounts amounts);
-    const QList<PayModeModel> &payModes() const { return m_payModes; }
+    const QList<PayModeModel> &payModes() const { return m_checkout->payModes(); }
     void setPayModes(QList<PayModeModel> modes);
-    const QList<OrderSourceModel> &orderSources() const { return m_orderSources; }
+    const QList<OrderSourceModel> &orderSources() const { return m_checkout->orderSources(); }
     void setOrderSources(QList<OrderSourceModel> sources);
     // The watch on orderSources made at start-up.
     QMetaObject::Connection orderSourcesWorker;
-    bool isStaffOptionEnabled() const { return m_isStaffOptionEnabled; }
+    bool isStaffOptionEnabled() const { return m_checkout->isStaffOptionEnabled(); }
     void setIsStaffOptionEnabled(bool value);
-    bool isTableOptionEnabled() const { return m_isTableOptionEnabled; }
+    bool isTableOptionEnabled() const { return m_checkout->isTableOptionEnabled(); }
     void setIsTableOptionEnabled(bool value);
-    const QList<StaffModel> &staffList() const { return m_staffList; }
+    const QList<StaffModel> &staffList() const { return m_checkout->staffList(); }
     void setStaffList(QList<StaffModel> staff);
-    const QList<TableModel> &tableList() const { return m_tableList; }
+    const QList<TableModel> &tableList() const { return m_checkout->tableList(); }
     void setTableList(QList<TableModel> tables);
     bool isAutoPrinting() const override { return m_isAutoPrinting; }
     void setIsAutoPrinting(bool value) override;
@@ -386,8 +389,6 @@ public:
         CartReconciler::longestRetryReplayPause;
 
     // --- checkout: order sources
-    // The built-in dine-in source, for stores without one of their own.
-    static OrderSourceModel builtInDineInSource();
     // The one width rule of the order path: at this window width and below it takes its phone form.
     static constexpr qreal phoneWidthLimit = 600;
     Q_INVOKABLE static bool isPhoneWidth(qreal width) { return width <= phoneWidthLimit; }
@@ -396,10 +397,8 @@ public:
 
     QCoro::Task<void> loadCheckoutSources();
     void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false);
-    static bool orderSourceRequiresDetailsModal(const OrderSourceModel &source);
     bool isOnlineOrderType() const;
     bool isTableOrder() const;
-    std::optional<RestaurantTableRef> associatedTable() const;
     QString currentTableNumber() const;
     QString currentTableStaffName() const;
     Q_INVOKABLE QString formatTableName(const QString &name) const;
@@ -410,14 +409,11 @@ public:
     Q_INVOKABLE void startCancelCheckoutAndOrder();
     Q_INVOKABLE void startLoadCheckoutSources();
     Q_INVOKABLE void startRemovingCheckoutFees();
-    QCoro::Task<void> setupDineInForTableOrder(std::optional<RestaurantTableRef> table = std::nullopt);
     QCoro::Task<void> submitDineInDetails();
     QCoro::Task<void> submitTakeAwayDetails();
     QCoro::Task<void> submitDeliveryDetails();
     QCoro::Task<void> updateOrderSource(OrderSourceModel source);
     QCoro::Task<void> autoRemoveDeliveryIfNeeded();
-    QCoro::Task<void> autoRemoveDiscountIfNeeded();
-    QCoro::Task<void> autoRemoveCheckoutFeesIfNeeded();
     QCoro::Task<void> cancelCheckoutAndOrder();
     // The screen's answer to cancelConfirmationRequested: true for "yes".
     Q_INVOKABLE void answerCancelConfirmation(bool confirmed);
@@ -426,7 +422,7 @@ public:
     QCoro::Task<void> applyOrderDiscount();
     QCoro::Task<void> removeOrderDiscount(bool closeDialog = true, bool silent = false);
     QCoro::Task<void> fetchActiveDiscount();
-    bool hasUnconfirmedDiscount() const { return m_discountAwaitingServer; }
+    bool hasUnconfirmedDiscount() const { return m_checkout->hasUnconfirmedDiscount(); }
     QCoro::Task<bool> submitSplitPayment(OrderRepository::PaymentAmounts amounts);
     QCoro::Task<bool> submitRemoveSplitPayment();
     double totalSplitAmount() const;
@@ -438,7 +434,7 @@ public:
     static constexpr std::chrono::milliseconds submitWaitBound = OrderSubmission::waitBound;
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
     bool isSubmitting() const override { return m_isSubmitting; }
-    void clearCart();
+    void clearCart() override;
     QCoro::Task<void> refreshProductsAfterOrder();
 
 signals:
@@ -489,8 +485,6 @@ signals:
     // The screen asks "cancel_order" / "delete_order_confirm" with "no" and a red "yes", and answers
     // through answerCancelConfirmation.
     void cancelConfirmationRequested();
-    // The last checkout call on its way has ended.
-    void checkoutCallsSettled();
 
 private:
     template <typename T, typename Signal> void assign(T &field, T value, Signal changed) {
@@ -505,13 +499,6 @@ private:
     void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
     QCoro::Task<void> _persistCurrentOrderId(QString orderId) override;
     void _resetCartSyncState() { m_cartSync->reset(); }
-    QCoro::Task<void> _syncAutoSelectedOrderSource(OrderSourceModel source);
-    // Sends the source or details chosen while the order had no back-office id yet, once it has one.
-    QCoro::Task<void> _sendDeferredCheckoutDetails();
-    void _applyDiscountLocally();
-    // A discount applied while offline goes to the back office once it can; a refusal is shown and
-    // the discount leaves the cart.
-    QCoro::Task<void> _confirmOfflineDiscount();
     QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
     // The receipt line of a cart line.
     static json_fields::Json _receiptLineOf(const ProductModel &line);
@@ -523,20 +510,16 @@ private:
     void setCartCount(int value);
     // The plan of the store as the dashboard holds it; "" without a dashboard.
     QString posPlanCategory() const;
-    void setSubtotal(double value);
-    void setTotalAmount(double value);
+    void setSubtotal(double value) override;
+    void setTotalAmount(double value) override;
     void setIsSubmitting(bool value) override;
     // A translated notice at the bottom in white text; only logged while no screen can show it.
     void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,
                     int durationMs = 2000);
-    // Closes the discount or split form that is open.
-    void closeOpenForm();
     // The phone routes are taken only with a screen to show them on.
     static bool usesPhoneRoutes();
     // Leaves checkout once an order is done with: the empty cart panel, or the dashboard on a phone.
     void returnAfterOrder();
-    // The order id for checkout calls, read from the session store.
-    QCoro::Task<QString> checkoutOrderId();
     // What the submission asks of the cart.
     SubmissionRules::Cart submissionCart() const override;
     QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
@@ -545,8 +528,21 @@ private:
     void setSubmissionLoading(bool value) override { setIsLoading(value); }
     QCoro::Task<void> settleCheckout() override;
     bool hasUnsentCartLines() const override { return m_cartSync->hasUnsentLines(); }
-    // The delivery charge as typed, refused (with a notice) when it is not a number of at least 0.
-    std::optional<double> acceptedDeliveryCharge(bool allowText);
+    // The checkout's changes are announced as the controller's own, which the screens bind to.
+    void forwardCheckoutSignals();
+    // What checkout asks of the cart.
+    QCoro::Task<QString> checkoutOrderId() override;
+    bool isCartEmpty() const override { return m_cartItems->isEmpty(); }
+    bool hasPendingCartEdits() const override { return _hasPendingCartSync(); }
+    QCoro::Task<void> cartReachedBackOffice() override;
+    QCoro::Task<void> reloadCartTotals() override;
+    void recalcTotals() override { _recalcTotalsLocally(); }
+    void showCheckoutLoading(bool loading) override { setIsLoading(loading); }
+    bool isCheckoutPanelShown() const override { return m_rightPanel == RightPanelView::checkout; }
+    void showCheckoutPanel(bool checkout) override;
+    bool phoneRoutesInUse() const override { return usesPhoneRoutes(); }
+    void showCheckoutNotice(const QString &titleKey, const QString &messageKey,
+                            const QColor &background) override;
     // What the catalogue asks of the cart.
     void restoreCartQuantitiesOf(ProductListModel &list) override;
     void showCatalogueLoading(bool loading) override;
@@ -564,14 +560,9 @@ private:
     void showSyncRefusal(const QString &message) override;
     void callKeptForReplay() override;
     void showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures);
-    // A checkout step the back office turned down: its own words, in red.
-    void showCheckoutRefusal(const std::optional<OrderRepository::Json> &reply);
     // What the cart reconciler asks of the cart.
     void showServerTotals(const CartResponseModel &cart) override;
     QCoro::Task<void> reloadCheckoutSources() override;
-    // The source, staff and delivery calls still on their way; an order is placed only after them.
-    int m_checkoutCallsInFlight = 0;
-    class CheckoutCallInFlight;
 
     std::unique_ptr<OrderRepository> m_orderRepository;
     std::unique_ptr<CategoryRepository> m_categoryRepository;
@@ -582,6 +573,7 @@ private:
     std::unique_ptr<OrderSubmission> m_submission;
     // Receipts of placed orders, printed one after another.
     std::unique_ptr<ReceiptQueue> m_receipts;
+    std::unique_ptr<OrderCheckout> m_checkout;
     // The catalogue's lists, on whose cards the cart shows its quantities.
     ProductListModel *m_products;
     ProductListModel *m_mostSellingProducts;
@@ -602,35 +594,10 @@ private:
     std::unique_ptr<CartReconciler> m_reconciler;
 
     RightPanelView m_rightPanel = RightPanelView::cart;
+    // The cart's order type: delivery orders carry the delivery charge in their total.
     QString m_orderType;
-    std::optional<OrderSourceModel> m_selectedOrderSource;
-    QString m_selectedPaymentMethod;
-    QString m_staffName;
-    QString m_tableNumber;
-    QString m_takeAwayStaffName;
-    QString m_deliveryAddress;
-    QString m_deliveryAmount;
-    QString m_discountType;
-    double m_discountValue = 0;
-    double m_collectedAmount = 0;
-    OrderRepository::PaymentAmounts m_splitPayments;
-    QList<PayModeModel> m_payModes;
-    QList<OrderSourceModel> m_orderSources;
-    bool m_isStaffOptionEnabled = false;
-    bool m_isTableOptionEnabled = false;
-    QList<StaffModel> m_staffList;
-    QList<TableModel> m_tableList;
     bool m_isAutoPrinting = false;
     bool m_isSubmitting = false;
-    bool m_discountAwaitingServer = false;
-    // What waits for the order's first back-office id.
-    enum class DeferredDetails { none, orderSource, dineIn, takeAway, delivery };
-    DeferredDetails m_deferredDetails = DeferredDetails::none;
-    // The dine-in or take-away form's staff (and table) to the back office, or kept for the order's id.
-    QCoro::Task<void> submitStaffDetails(DeferredDetails form);
-    // The confirmation the cancellation waits for, while it waits.
-    QPointer<kit::SignalWait> m_cancelConfirmation;
-    bool m_cancelConfirmed = false;
 
     QString m_siteLogo;
     QString m_baseWebsiteUrl;

@@ -26,13 +26,13 @@ void OrderController::_recalcTotalsLocally() {
 }
 
 void OrderController::_clearCheckoutFeesLocallyForEdit() {
-    if (m_deliveryCharge > 0 || !m_deliveryAmount.isEmpty() || !m_deliveryAddress.isEmpty()) {
+    if (m_deliveryCharge > 0 || !deliveryAmount().isEmpty() || !deliveryAddress().isEmpty()) {
         setDeliveryCharge(0);
         setDeliveryAmount(QString());
         setDeliveryAddress(QString());
         m_cartSync->requestDeliveryRemoval();
     }
-    if (m_discountAmount > 0 || m_discountValue > 0 || !m_discountType.isEmpty()) {
+    if (m_discountAmount > 0 || discountValue() > 0 || !discountType().isEmpty()) {
         setDiscountAmount(0);
         setDiscountType(QString());
         setDiscountValue(0);

@@ -43,7 +43,7 @@ QCoro::Task<void> OrderController::handOverTableOrder(TableOrder order) {
     setTableNumber(order.tableNumber);
     if (!order.staffName.isEmpty())
         setStaffName(order.staffName);
-    auto setup = setupDineInForTableOrder(order.table);
+    auto setup = m_checkout->setupDineInForTableOrder(order.table);
     co_await std::move(setup);
     if (!alive)
         throw closed();

@@ -121,31 +121,6 @@ QCoro::Task<void> OrderController::retry() {
     co_await loadInitialData();
 }
 
-QCoro::Task<void> OrderController::loadStaffTables() {
-    const kit::Liveness alive(this);
-    try {
-        const std::optional<StaffTablesResponse> reply = co_await m_orderRepository->fetchStaffTables();
-        if (!alive || !reply)
-            co_return;
-        const bool staffOption = reply->pos_staff_option;
-        const bool tableOption = reply->pos_table_option;
-        setIsStaffOptionEnabled(staffOption);
-        setIsTableOptionEnabled(tableOption);
-        setStaffList(reply->staff);
-        setTableList(reply->tables);
-        qCInfo(lcOrder).noquote() << QStringLiteral(
-                                         "StaffTables loaded: staff=%1, tables=%2, staffOpt=%3, tableOpt=%4")
-                                         .arg(reply->staff.size())
-                                         .arg(reply->tables.size())
-                                         .arg(staffOption ? QStringLiteral("true") : QStringLiteral("false"))
-                                         .arg(tableOption ? QStringLiteral("true") : QStringLiteral("false"));
-    } catch (const std::exception &error) {
-        if (!alive)
-            co_return;
-        qCWarning(lcOrder).noquote() << "loadStaffTables error: " + errorText(error);
-    }
-}
-
 void OrderController::onClose() {
     if (orderSourcesWorker)
         disconnect(orderSourcesWorker);

@@ -43,7 +43,7 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType, std::op
     const kit::Liveness alive(this);
     try {
         QString orderBy;
-        for (const OrderSourceModel &source : std::as_const(m_orderSources)) {
+        for (const OrderSourceModel &source : orderSources()) {
             if (source.name == m_orderType) {
                 orderBy = QString::number(source.id);
                 break;
@@ -59,27 +59,27 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType, std::op
         if (type.contains(QLatin1String("delivery"))) {
             details["type"] = "delivery";
             details["order_by"] = 8;
-            details["delivery_address"] = json_fields::toStd(m_deliveryAddress);
+            details["delivery_address"] = json_fields::toStd(deliveryAddress());
             details["delivery_amount"] =
-                json_fields::toStd(m_deliveryAmount.isEmpty() ? QStringLiteral("0.00") : m_deliveryAmount);
+                json_fields::toStd(deliveryAmount().isEmpty() ? QStringLiteral("0.00") : deliveryAmount());
         } else if (type.contains(QLatin1String("take away")) || type.contains(QLatin1String("takeaway"))) {
-            if (!m_takeAwayStaffName.isEmpty()) {
+            if (!takeAwayStaffName().isEmpty()) {
                 details["type"] = "staff";
                 details["order_by"] = 7;
-                details["staff_name"] = json_fields::toStd(m_takeAwayStaffName);
+                details["staff_name"] = json_fields::toStd(takeAwayStaffName());
             }
         } else if (type.contains(QLatin1String("dine")) || isTableOrder()) {
-            if (!m_staffName.isEmpty() || !m_tableNumber.isEmpty()) {
+            if (!staffName().isEmpty() || !tableNumber().isEmpty()) {
                 details["type"] = "staff";
                 details["order_by"] = 6;
-                details["staff_name"] = json_fields::toStd(m_staffName);
-                if (!m_tableNumber.isEmpty())
-                    details["table_number"] = json_fields::toStd(m_tableNumber);
+                details["staff_name"] = json_fields::toStd(staffName());
+                if (!tableNumber().isEmpty())
+                    details["table_number"] = json_fields::toStd(tableNumber());
             }
         }
-        if (!m_splitPayments.isEmpty()) {
+        if (!splitPayments().isEmpty()) {
             Json split = Json::array();
-            for (const auto &entry : std::as_const(m_splitPayments))
+            for (const auto &entry : splitPayments())
                 split.push_back({{"method", json_fields::toStd(entry.first)}, {"amount", entry.second}});
             details["split_payments"] = std::move(split);
             // The split was applied online to this cart; the replay builds the order afresh and
@@ -94,10 +94,10 @@ QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType, std::op
         SqlRow row;
         row["action_type"] = json_fields::toStd(actionType);
         row["cart_snapshot"] = lines.dump();
-        row["payment_method"] = json_fields::toStd(m_selectedPaymentMethod.toLower());
+        row["payment_method"] = json_fields::toStd(selectedPaymentMethod().toLower());
         row["order_by"] = json_fields::toStd(orderBy);
-        row["discount_type"] = json_fields::toStd(m_discountType);
-        row["discount_value"] = m_discountValue;
+        row["discount_type"] = json_fields::toStd(discountType());
+        row["discount_value"] = discountValue();
         row["order_source_payload"] = details.empty() ? Json(nullptr) : Json(details.dump());
         row["branch_id"] = json_fields::toStd(branchId);
         if (mayBePaidAs) {

@@ -18,7 +18,6 @@
 #include "kit/translator.h"
 
 #include <QSet>
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <exception>
@@ -53,8 +52,8 @@ Json OrderController::_receiptLineOf(const ProductModel &line) {
 OrderSubmissionSnapshot OrderController::takeSnapshot(bool isDraft, bool isParkOrder) const {
     OrderSubmissionSnapshot snapshot;
     snapshot.orderType = m_orderType;
-    snapshot.staff = m_staffName.isEmpty() ? m_takeAwayStaffName : m_staffName;
-    snapshot.table = m_tableNumber;
+    snapshot.staff = staffName().isEmpty() ? takeAwayStaffName() : staffName();
+    snapshot.table = tableNumber();
     snapshot.isDraft = isDraft;
     snapshot.isParkOrder = isParkOrder;
     return snapshot;
@@ -64,26 +63,26 @@ SubmissionRules::Cart OrderController::submissionCart() const {
     return {.isEmpty = m_cartItems->isEmpty(),
             .orderType = m_orderType,
             .isOnlineOrderType = isOnlineOrderType(),
-            .deliveryAddress = m_deliveryAddress,
-            .deliveryAmount = m_deliveryAmount,
-            .paymentMethod = m_selectedPaymentMethod,
+            .deliveryAddress = deliveryAddress(),
+            .deliveryAmount = deliveryAmount(),
+            .paymentMethod = selectedPaymentMethod(),
             .total = m_totalAmount,
-            .collected = m_collectedAmount};
+            .collected = collectedAmount()};
 }
 
 QString OrderController::submissionOrderBy(bool isDraft, bool isParkOrder) const {
     if (isDraft || isParkOrder)
         return QStringLiteral("4");
-    std::optional<OrderSourceModel> source = m_selectedOrderSource;
+    std::optional<OrderSourceModel> source = selectedOrderSource();
     if (!source)
-        for (const OrderSourceModel &candidate : m_orderSources)
+        for (const OrderSourceModel &candidate : orderSources())
             if (candidate.name == m_orderType) {
                 source = candidate;
                 break;
             }
     if (isTableOrder())
         return source ? QString::number(source->id) : QStringLiteral("6");
-    if (m_orderSources.isEmpty() || !source)
+    if (orderSources().isEmpty() || !source)
         return QStringLiteral("4");
     return QString::number(source->id);
 }
@@ -113,12 +112,7 @@ QCoro::Task<void> OrderController::settleCheckout() {
     co_await ensureCartSynced();
     if (!alive)
         co_return;
-    while (m_checkoutCallsInFlight > 0) {
-        co_await qCoro(this, &OrderController::checkoutCallsSettled);
-        if (!alive)
-            co_return;
-    }
-    co_await _confirmOfflineDiscount();
+    co_await m_checkout->settle();
 }
 
 QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot snapshot, QString sentOrderId) {
@@ -129,10 +123,10 @@ QCoro::Task<void> OrderController::completeSubmission(OrderSubmissionSnapshot sn
     snapshot.discount = m_discountAmount;
     snapshot.total = m_totalAmount;
     snapshot.payment =
-        snapshot.isDraft || snapshot.isParkOrder ? QStringLiteral("cash") : m_selectedPaymentMethod.toLower();
-    snapshot.deliveryAddress = m_deliveryAddress;
-    snapshot.deliveryAmount = json_fields::parseDecimal(m_deliveryAmount.trimmed()).value_or(0);
-    for (const auto &entry : std::as_const(m_splitPayments))
+        snapshot.isDraft || snapshot.isParkOrder ? QStringLiteral("cash") : selectedPaymentMethod().toLower();
+    snapshot.deliveryAddress = deliveryAddress();
+    snapshot.deliveryAmount = json_fields::parseDecimal(deliveryAmount().trimmed()).value_or(0);
+    for (const auto &entry : splitPayments())
         snapshot.splitPayments.append(PaymentDetail{entry.first, entry.second});
     snapshot.userName = m_userName;
 
@@ -197,8 +191,7 @@ void OrderController::clearCart() {
     setSelectedOrderSource(std::nullopt);
     setCollectedAmount(0);
     setSplitPayments({});
-    m_deferredDetails = DeferredDetails::none;
-    m_discountAwaitingServer = false;
+    m_checkout->forgetUnsentDetails();
     setCurrentOrderId(QString());
     kit::spawn(_persistCurrentOrderId(QString()), QStringLiteral("Storing current_order_id failed: "));
     if (auto *tables = kit::Registry::instance().findImplementation<TableCartAccess>())

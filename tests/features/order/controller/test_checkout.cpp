@@ -200,7 +200,7 @@ private slots:
         engine().setOrderSources({source(3, name)});
         engine().showCheckout();
         QCOMPARE(engine().orderType(), name);
-        QCOMPARE(engine().selectedOrderSource()->id, 3);
+        QCOMPARE(engine().selectedOrderSource()->id, qint64(3));
         QCOMPARE(engine().rightPanel(), OrderController::RightPanelView::checkout);
         if (sent.isEmpty()) {
             QCoreApplication::processEvents();
@@ -430,6 +430,71 @@ private slots:
         QCOMPARE(engine().cashAmountRefund(), -2.0);
         engine().setSplitPayments({{QStringLiteral("Cash"), 12}});
         QCOMPARE(engine().remainingSplitAmount(), 0.0);
+    }
+
+    // The screens bind to the controller's properties: a checkout value changed anywhere is announced
+    // there, once, and reads back as written.
+    void everyCheckoutValueIsAnnouncedOnTheController_data() {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("payment method")
+            << QByteArray("selectedPaymentMethod") << QVariant(QStringLiteral("Card"));
+        QTest::newRow("staff") << QByteArray("staffName") << QVariant(QStringLiteral("Ali"));
+        QTest::newRow("table") << QByteArray("tableNumber") << QVariant(QStringLiteral("7"));
+        QTest::newRow("take-away staff")
+            << QByteArray("takeAwayStaffName") << QVariant(QStringLiteral("Sara"));
+        QTest::newRow("address") << QByteArray("deliveryAddress") << QVariant(QStringLiteral("Block 4"));
+        QTest::newRow("typed charge") << QByteArray("deliveryAmount") << QVariant(QStringLiteral("1.500"));
+        QTest::newRow("discount type") << QByteArray("discountType") << QVariant(QStringLiteral("amount"));
+        QTest::newRow("discount value") << QByteArray("discountValue") << QVariant(2.5);
+        QTest::newRow("cash handed over") << QByteArray("collectedAmount") << QVariant(20.0);
+        QTest::newRow("staff option") << QByteArray("isStaffOptionEnabled") << QVariant(true);
+        QTest::newRow("table option") << QByteArray("isTableOptionEnabled") << QVariant(true);
+    }
+
+    void everyCheckoutValueIsAnnouncedOnTheController() {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        const QMetaObject &meta = OrderController::staticMetaObject;
+        const QMetaProperty written = meta.property(meta.indexOfProperty(property.constData()));
+        QVERIFY(written.isValid() && written.hasNotifySignal());
+        QSignalSpy announced(&engine(), written.notifySignal());
+        QVERIFY(written.write(&engine(), value));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(written.read(&engine()), value);
+        QVERIFY(written.write(&engine(), value));
+        QCOMPARE(announced.size(), 1);
+    }
+
+    void checkoutListsAndTheSplitAreAnnouncedOnTheController() {
+        QSignalSpy sources(&engine(), &OrderController::orderSourcesChanged);
+        QSignalSpy selected(&engine(), &OrderController::selectedOrderSourceChanged);
+        QSignalSpy modes(&engine(), &OrderController::payModesChanged);
+        QSignalSpy staff(&engine(), &OrderController::staffListChanged);
+        QSignalSpy tables(&engine(), &OrderController::tableListChanged);
+        QSignalSpy split(&engine(), &OrderController::splitPaymentsChanged);
+        QSignalSpy amounts(&engine(), &OrderController::paymentAmountsChanged);
+        engine().setOrderSources({source(3, QStringLiteral("Website"))});
+        engine().setSelectedOrderSource(source(3, QStringLiteral("Website")));
+        PayModeModel cash;
+        cash.name = QStringLiteral("Cash");
+        engine().setPayModes({cash});
+        StaffModel ali;
+        ali.id = 1;
+        engine().setStaffList({ali});
+        TableModel table;
+        table.id = 2;
+        engine().setTableList({table});
+        engine().setSplitPayments({{QStringLiteral("Cash"), 4}});
+        for (const QSignalSpy *spy : {&sources, &selected, &modes, &staff, &tables, &split})
+            QCOMPARE(spy->size(), 1);
+        QCOMPARE(amounts.size(), 1);
+        QCOMPARE(engine().orderSources().size(), 1);
+        QCOMPARE(engine().selectedOrderSource()->id, qint64(3));
+        QCOMPARE(engine().payModes().first().name, QStringLiteral("Cash"));
+        QCOMPARE(engine().staffList().first().id, qint64(1));
+        QCOMPARE(engine().tableList().first().id, qint64(2));
+        QCOMPARE(engine().totalSplitAmount(), 4.0);
     }
 
     void formatTableName_data() {
