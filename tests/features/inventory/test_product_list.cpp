@@ -74,10 +74,15 @@ class TestProductList : public QObject {
         return products;
     }
 
+    // The quantity the page shows for the product.
     qint64 quantityOf(qint64 id) const {
-        const int row = m_controller->products()->indexOfId(id);
-        return m_controller->products()->at(row).quantity.value_or(QString()).toLongLong();
+        for (const ProductModel &shown : m_controller->paginatedProducts())
+            if (shown.id == id)
+                return shown.quantity.value_or(QString()).toLongLong();
+        return -1;
     }
+
+    ProductModel shown(int row) const { return m_controller->paginatedProducts().at(row); }
 
 private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
@@ -115,13 +120,13 @@ private slots:
         QCOMPARE(m_controller->productCountText(), QStringLiteral("Showing 31-37 of 37 products"));
         QCOMPARE(m_controller->productPageText(), QStringLiteral("Page 4 of 4"));
         QCOMPARE(m_controller->productPageTextShort(), QStringLiteral("Page 4 / 4"));
-        QCOMPARE(pageIds(*m_controller), QList<qint64>({31, 32, 33, 34, 35, 36, 37}));
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({31, 32, 33, 34, 35, 36, 37}));
         QCOMPARE(m_controller->paginatedProducts().size(), 7);
 
         m_controller->chooseRowsPerPage(50);
         QCOMPARE(m_controller->currentPage(), 1);
         QCOMPARE(m_controller->productCountText(), QStringLiteral("Showing 1-37 of 37 products"));
-        QCOMPARE(m_controller->productPage()->rowCount(), 37);
+        QTRY_COMPARE(m_controller->productPage()->rowCount(), 37);
     }
 
     void everyFilterGoesBackToPageOne_data() {
@@ -135,6 +140,7 @@ private slots:
         QFETCH(int, change);
         load(many(30));
         m_controller->setCurrentPage(3);
+        QTRY_COMPARE(pageIds(*m_controller).value(0), 21);
         QSignalSpy pages(m_controller->productPage(), &QAbstractItemModel::modelReset);
         if (change == 0)
             m_controller->searchProducts(QStringLiteral("item"));
@@ -146,6 +152,8 @@ private slots:
             m_controller->chooseRowsPerPage(25);
         QCOMPARE(m_controller->currentPage(), 1);
         // One change of the inputs, one new page.
+        QTRY_COMPARE(pages.size(), 1);
+        QTest::qWait(50);
         QCOMPARE(pages.size(), 1);
     }
 
@@ -158,10 +166,10 @@ private slots:
         idle["is_active"] = "";
         load({mocha, tea, idle});
         m_controller->searchProducts(QStringLiteral(" lat "));
-        QCOMPARE(pageIds(*m_controller), QList<qint64>({1}));
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({1}));
         m_controller->searchProducts(QString());
         m_controller->filterProductsByStatus(QStringLiteral("Inactive"));
-        QCOMPARE(pageIds(*m_controller), QList<qint64>({3}));
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({3}));
     }
 
     void theRowsShowTheirCategories() {
@@ -180,7 +188,7 @@ private slots:
         load({product(41, "Latte", "5")});
         m_office->script("POST", path("update-product-stock"), Reply::json(Json{{"status", true}}));
         QSignalSpy changed(m_controller->productPage(), &QAbstractItemModel::dataChanged);
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), -1));
+        awaitTask(m_controller->updateProductStock(shown(0), -1));
         QCOMPARE(m_office->lastRequest(path("update-product-stock"))->json(),
                  std::optional<Json>(Json{{"product_id", 41}, {"quantity", 4}}));
         QCOMPARE(quantityOf(41), 4);
@@ -206,7 +214,7 @@ private slots:
     void aRefusedStepPutsTheQuantityBack() {
         load({product(41, "Latte", "5")});
         m_office->script("POST", path("update-product-stock"), Reply::status(500));
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        awaitTask(m_controller->updateProductStock(shown(0), 1));
         QCOMPARE(quantityOf(41), 5);
         QCOMPARE(m_controller->productPage()->rows().at(0).quantity, 5);
         QCOMPARE(lastNotice().title, QStringLiteral("Error"));
@@ -232,11 +240,11 @@ private slots:
         m_office->respond("GET", path("productAjax"), [quantity](const FakeBackOffice::Request &) {
             return Reply::json(Json{{"products", {product(41, "Latte", quantity->constData())}}});
         });
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        awaitTask(m_controller->updateProductStock(shown(0), 1));
         QCOMPARE(m_office->requests(path("update-product-stock")).size(), 1);
         QCOMPARE(lastNotice().title, QStringLiteral("Result Not Known"));
         QCOMPARE(m_office->requests(path("productAjax")).size(), 2);
-        QCOMPARE(m_controller->products()->size(), 1);
+        QCOMPARE(m_controller->productIds().size(), 1);
         QCOMPARE(quantityOf(41), 6);
         QCOMPARE(sqliteToolQuantity(41), QStringLiteral("6"));
     }
@@ -245,9 +253,9 @@ private slots:
         load({product(41, "Latte", "5")});
         m_office->enqueue("POST", path("update-product-stock"), Reply::status(500).held());
         m_office->enqueue("POST", path("update-product-stock"), Reply::json(Json{{"status", true}}));
-        auto first = m_controller->updateProductStock(m_controller->products()->at(0), 1);
+        auto first = m_controller->updateProductStock(shown(0), 1);
         QTRY_COMPARE(m_office->heldCount(), 1);
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        awaitTask(m_controller->updateProductStock(shown(0), 1));
         m_office->releaseAll();
         awaitTask(std::move(first));
         QCOMPARE(quantityOf(41), 7);
@@ -259,7 +267,7 @@ private slots:
                  QStringLiteral("Are you sure you want to delete \"Mint Tea\"?"));
         m_office->script("DELETE", path("product/delete"), Reply::status(500));
         m_office->script("POST", path("delete-product"), Reply::json(Json{{"status", true}}));
-        awaitTask(m_controller->deleteProduct(m_controller->products()->at(0)));
+        awaitTask(m_controller->deleteProduct(shown(0)));
         QCOMPARE(pageIds(*m_controller), QList<qint64>({8}));
         QCOMPARE(lastNotice().title, QStringLiteral("Success"));
         QCOMPARE(lastNotice().message, QStringLiteral("Product deleted"));
@@ -274,7 +282,7 @@ private slots:
         load({product(7, "Mint Tea")});
         m_office->script("DELETE", path("product/delete"), Reply::status(500));
         m_office->script("POST", path("delete-product"), Reply::status(500));
-        awaitTask(m_controller->deleteProduct(m_controller->products()->at(0)));
+        awaitTask(m_controller->deleteProduct(shown(0)));
         QCOMPARE(pageIds(*m_controller), QList<qint64>({7}));
         QCOMPARE(lastNotice().title, QStringLiteral("Error"));
         QCOMPARE(lastNotice().message, QStringLiteral("Failed to delete product"));
@@ -284,8 +292,9 @@ private slots:
     void deletingTheLastPagesOnlyRowStepsBack() {
         load(many(11));
         m_controller->goToNextPage();
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({11}));
         m_office->script("DELETE", path("product/delete"), Reply::json(Json{{"status", true}}));
-        awaitTask(m_controller->deleteProduct(m_controller->products()->at(10)));
+        awaitTask(m_controller->deleteProduct(shown(0)));
         QCOMPARE(m_controller->currentPage(), 1);
         QCOMPARE(m_controller->productPage()->rowCount(), 10);
     }
@@ -294,6 +303,7 @@ private slots:
         awaitTask(CurrencyService::applyCurrency(Json("QAR")));
         load({product(1, "Latte"), product(2, "Tea")});
         m_controller->searchProducts(QStringLiteral("tea"));
+        QTRY_COMPARE(m_controller->filteredProductCount(), 1);
         awaitTask(m_controller->exportProductList());
         QCOMPARE(m_opened.size(), 1);
         static const QRegularExpression name(QStringLiteral("^products_export_\\d{8}_\\d{6}\\.csv$"));
@@ -315,6 +325,7 @@ private slots:
     void aFilterMatchingNothingExportsAll() {
         load({product(1, "Latte"), product(2, "Tea")});
         m_controller->searchProducts(QStringLiteral("nothing like it"));
+        QTRY_COMPARE(m_controller->filteredProductCount(), 0);
         awaitTask(m_controller->exportProductList());
         QFile written(m_opened.value(0));
         QVERIFY(written.open(QIODevice::ReadOnly));

@@ -1,3 +1,4 @@
+#include "core/database/database_helper.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
 #include "core/services/translation_service.h"
@@ -149,8 +150,16 @@ class TestProductScreens : public QObject {
 
     static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); }
 
-    void showRows(QList<ProductModel> rows) {
-        m_inventory->products()->setItems(std::move(rows));
+    // The list shows `rows` as the local table holds them.
+    void showRows(const QList<ProductModel> &rows) {
+        SqlRows stored;
+        QList<qint64> ids;
+        for (const ProductModel &row : rows) {
+            stored.push_back(row.toMap());
+            ids.append(row.id);
+        }
+        testing_support::awaitTask(DatabaseHelper::instance().replaceAllProducts(std::move(stored)));
+        testing_support::awaitTask(m_inventory->showProducts(ids));
         QVERIFY(m_screen.settle());
     }
 
