@@ -1,6 +1,10 @@
+#include "core/database/database_helper.h"
+#include "core/platform/database/sql_connection.h"
+#include "core/platform/database/sql_database.h"
 #include "core/platform/downloader/file_downloader.h"
 #include "core/services/currency_service.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/product_list_rules.h"
 #include "kit/notices.h"
 #include "kit/task.h"
 #include "support/fake_catalogue_back_office.h"
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using Reply = FakeBackOffice::Reply;
@@ -37,6 +42,33 @@ QList<qint64> pageIds(const InventoryController &controller) {
 QString sqliteToolQuantity(qint64 id) {
     return database_testing::sqliteTool(
         QStringLiteral("SELECT quantity FROM products WHERE id = %1;").arg(id));
+}
+
+// A catalogue in no order of id or date, whose texts tell the table's LIKE from a search in any case:
+// non-ASCII capitals, LIKE's own wildcards, a SKU or none, statuses in any case.
+QList<Json> unevenCatalogue() {
+    const auto make = [](qint64 id, const char *title, const char *titleAr, std::optional<const char *> sku,
+                         qint64 category, const char *active) {
+        Json json = FakeCatalogueBackOffice::product(id, QString::fromUtf8(title));
+        json["title_ar"] = titleAr;
+        json["sku_no"] = sku ? Json(*sku) : Json();
+        json["category_id"] = category;
+        json["is_active"] = active;
+        return json;
+    };
+    return {make(9, "ÉCLAIR Royale", "إكلير", "PAT-9", 2, "YES"),
+            make(2, "éclair nature", "إكلير", std::nullopt, 2, "no"),
+            make(14, "Latte 50%", "لاتيه", "LAT_1", 1, "yes"),
+            make(5, "Flat white", "فلات وايت", "lat-5", 1, ""),
+            make(31, "Mint tea", "شاي بالنعناع", "TEA-31", 3, "Yes"),
+            make(7, "Iced latte", "لاتيه مثلج", std::nullopt, 1, "yes")};
+}
+
+// Keeps the database worker busy for a moment, so the reads asked for meanwhile are all still
+// travelling when the next one is asked for.
+QCoro::Task<void> busyDatabase() {
+    SqlDatabase *database = awaitTask(DatabaseHelper::instance().database());
+    return database->run([](SqlConnection &) { QThread::msleep(100); });
 }
 
 const kit::Notice &lastNotice() {
@@ -182,6 +214,81 @@ private slots:
         QCOMPARE(rows.at(0).categoryName, QStringLiteral("Teas"));
         QCOMPARE(rows.at(1).categoryName, QStringLiteral("General"));
         QCOMPARE(m_controller->productCategoryChoices().size(), 3);
+    }
+
+    // Each case on the real table against the rules the list used to apply in memory, in list order.
+    void theTableFiltersAsTheListRulesDo_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("everything") << QString() << 0 << QStringLiteral("All");
+        QTest::newRow("a capital beyond ASCII") << QStringLiteral("éclair") << 0 << QStringLiteral("All");
+        QTest::newRow("written in capitals") << QStringLiteral(" ÉCLAIR ") << 0 << QStringLiteral("All");
+        QTest::newRow("a SKU in any case") << QStringLiteral("lat") << 0 << QStringLiteral("All");
+        QTest::newRow("LIKE's percent") << QStringLiteral("50%") << 0 << QStringLiteral("All");
+        QTest::newRow("LIKE's underscore") << QStringLiteral("t_1") << 0 << QStringLiteral("All");
+        QTest::newRow("Arabic") << QStringLiteral("لاتيه") << 0 << QStringLiteral("All");
+        QTest::newRow("a category") << QString() << 2 << QStringLiteral("All");
+        QTest::newRow("active in any case") << QString() << 0 << QStringLiteral("Active");
+        QTest::newRow("inactive, empty included") << QString() << 0 << QStringLiteral("Inactive");
+        QTest::newRow("all three") << QStringLiteral("lat") << 1 << QStringLiteral("Active");
+        QTest::newRow("nothing passes") << QStringLiteral("croissant") << 0 << QStringLiteral("All");
+    }
+    void theTableFiltersAsTheListRulesDo() {
+        QFETCH(QString, search);
+        QFETCH(int, category);
+        QFETCH(QString, status);
+        const QList<Json> catalogue = unevenCatalogue();
+        QList<ProductModel> inMemory;
+        for (const Json &json : catalogue)
+            inMemory.append(ProductModel::fromJson(json));
+        QList<qint64> expected;
+        for (const int row : product_list::filteredRows(inMemory, search, category, status))
+            expected.append(inMemory.at(row).id);
+
+        load(catalogue);
+        m_controller->chooseRowsPerPage(50);
+        m_controller->searchProducts(search);
+        m_controller->filterProductsByCategory(category);
+        m_controller->filterProductsByStatus(status);
+        QTRY_COMPARE(pageIds(*m_controller), expected);
+        QCOMPARE(m_controller->filteredProductCount(), int(expected.size()));
+    }
+
+    // A search answered after the list changed is dropped: the page never shows the old list's rows.
+    void aSearchOfAReplacedListIsDropped() {
+        load({product(1, "Latte"), product(2, "Tea"), product(3, "Mint Tea")});
+        QSignalSpy pages(m_controller->productPage(), &QAbstractItemModel::modelReset);
+        auto busy = busyDatabase();
+        m_controller->searchProducts(QStringLiteral("tea"));
+        awaitTask(m_controller->showProducts({3, 1}));
+        awaitTask(std::move(busy));
+        QCOMPARE(pageIds(*m_controller), QList<qint64>({3}));
+        QCOMPARE(m_controller->filteredProductCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pageIds(*m_controller), QList<qint64>({3}));
+    }
+
+    // The page turned twice before the first is read shows the second, and only it.
+    void aPageOvertakenBeforeItIsReadIsDropped() {
+        load(many(30));
+        QSignalSpy pages(m_controller->productPage(), &QAbstractItemModel::modelReset);
+        auto busy = busyDatabase();
+        m_controller->goToNextPage();
+        m_controller->goToNextPage();
+        awaitTask(std::move(busy));
+        QTRY_COMPARE(pageIds(*m_controller).value(0), 21);
+        QTest::qWait(50);
+        QCOMPARE(pages.size(), 1);
+    }
+
+    // The list holds ids; a product whose row left the local table leaves the page too.
+    void anIdWithoutARowIsLeftOut() {
+        load({product(1, "Latte"), product(2, "Tea")});
+        awaitTask(m_controller->showProducts({2, 99, 1}));
+        QCOMPARE(pageIds(*m_controller), QList<qint64>({2, 1}));
+        QCOMPARE(m_controller->productCountText(), QStringLiteral("Showing 1-2 of 2 products"));
     }
 
     void aStockStepSendsTheNewQuantity() {

@@ -43,8 +43,10 @@ void holdsAnyCase(sqlite3_context *context, int, sqlite3_value **arguments) {
         sqlite3_result_int(context, 0);
         return;
     }
-    const QString whole = QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(arguments[0]));
-    const QString wanted = QString::fromUtf8(reinterpret_cast<const char *>(part), sqlite3_value_bytes(arguments[1]));
+    const QString whole =
+        QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(arguments[0]));
+    const QString wanted =
+        QString::fromUtf8(reinterpret_cast<const char *>(part), sqlite3_value_bytes(arguments[1]));
     sqlite3_result_int(context, whole.contains(wanted, Qt::CaseInsensitive) ? 1 : 0);
 }
 

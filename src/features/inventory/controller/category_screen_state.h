@@ -2,10 +2,10 @@
 
 #include "core/utils/text_holder.h"
 #include "features/inventory/controller/category_rules.h"
+#include "features/inventory/controller/product_list_state.h"
 #include "features/inventory/controller/translation_pair.h"
 #include "features/inventory/models/category_grid_model.h"
 #include "features/inventory/models/category_list_model.h"
-#include "features/inventory/controller/product_list_state.h"
 #include "kit/assign_changed.h"
 
 #include <QHash>

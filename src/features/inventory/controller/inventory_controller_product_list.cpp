@@ -48,8 +48,7 @@ QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, 
     const qint64 quantity = product_list::steppedQuantity(product, delta);
     const quint64 step = m_productList->startStockStep(product.id);
     // What the row shows counts, as a later step may have changed it since `product` was taken.
-    const std::optional<QString> before =
-        productById(product.id).value_or(product).quantity;
+    const std::optional<QString> before = productById(product.id).value_or(product).quantity;
     m_productList->showQuantity(product.id, QString::number(quantity));
     auto sending = m_repository.updateStockQuantity(product.id, quantity);
     const WriteOutcome outcome = co_await std::move(sending);
@@ -136,8 +135,9 @@ QCoro::Task<void> InventoryController::exportProductList() {
     try {
         // Each line is written as its row is read, so the export never holds the products.
         auto lines = std::make_shared<QString>(ProductCsv::header(CurrencyService::current()));
-        auto reading = m_repository.readProductsWithIds(
-            std::move(ids), [lines](const ProductModel &product) { ProductCsv::appendLine(*lines, product); });
+        auto reading = m_repository.readProductsWithIds(std::move(ids), [lines](const ProductModel &product) {
+            ProductCsv::appendLine(*lines, product);
+        });
         co_await std::move(reading);
         if (!alive)
             co_return;

@@ -147,12 +147,13 @@ QString ProductCsv::header(const QString &currency) {
 
 void ProductCsv::appendLine(QString &csv, const ProductModel &product) {
     const QLatin1Char comma(',');
-    csv += quoted(QString::number(product.id)) + comma + textField(product.sku_no.value_or(QString())) + comma +
-           textField(product.title) + comma + textField(product.title_ar) + comma +
+    csv += quoted(QString::number(product.id)) + comma + textField(product.sku_no.value_or(QString())) +
+           comma + textField(product.title) + comma + textField(product.title_ar) + comma +
            quoted(QString::number(product.price, 'f', 3)) + comma +
            textField(product.quantity.value_or(QStringLiteral("0"))) + comma +
            quoted(product_list::isActive(product) ? QStringLiteral("Active") : QStringLiteral("Inactive")) +
-           comma + textField(product.product_item_type.value_or(QStringLiteral("Simple"))) + QLatin1Char('\n');
+           comma + textField(product.product_item_type.value_or(QStringLiteral("Simple"))) +
+           QLatin1Char('\n');
 }
 
 QByteArray ProductCsv::build(const QList<ProductModel> &products, const QString &currency) {

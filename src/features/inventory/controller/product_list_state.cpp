@@ -27,6 +27,8 @@ QCoro::Task<void> ProductListState::showProducts(QList<qint64> ids) {
     kit::Liveness alive(this);
     m_ids = std::move(ids);
     const quint64 list = ++m_listVersion;
+    // A refresh under way is for the list replaced: its answers are dropped.
+    ++m_refreshes;
     try {
         auto counting = m_repository.productCountsByCategory(m_ids);
         QHash<qint64, int> counts = co_await std::move(counting);
@@ -35,7 +37,8 @@ QCoro::Task<void> ProductListState::showProducts(QList<qint64> ids) {
         m_categoryCounts = std::move(counts);
         emit countsChanged();
     } catch (const std::exception &error) {
-        qCWarning(lcInventory).noquote() << QStringLiteral("Counting the products failed: ") + errorText(error);
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("Counting the products failed: ") + errorText(error);
     }
     if (!alive || list != m_listVersion)
         co_return;

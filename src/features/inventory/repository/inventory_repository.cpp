@@ -1,8 +1,8 @@
 #include "features/inventory/repository/inventory_repository.h"
 
 #include "core/database/database_helper.h"
-#include "core/platform/error_text.h"
 #include "core/platform/database/sql_columns.h"
+#include "core/platform/error_text.h"
 #include "core/services/api/api_answer.h"
 #include "core/services/api/api_client.h"
 #include "core/services/api/api_url.h"
@@ -351,9 +351,8 @@ QCoro::Task<QList<ProductModel>> InventoryRepository::fetchProducts() {
 
 QCoro::Task<QList<ProductModel>> InventoryRepository::productsWithIds(QList<qint64> ids) {
     auto read = std::make_shared<QList<ProductModel>>();
-    auto reading = readProductsWithIds(std::move(ids), [read](ProductModel product) {
-        read->append(std::move(product));
-    });
+    auto reading = readProductsWithIds(std::move(ids),
+                                       [read](ProductModel product) { read->append(std::move(product)); });
     co_await std::move(reading);
     co_return std::move(*read);
 }
@@ -361,8 +360,8 @@ QCoro::Task<QList<ProductModel>> InventoryRepository::productsWithIds(QList<qint
 QCoro::Task<void> InventoryRepository::readProductsWithIds(QList<qint64> ids,
                                                            std::function<void(ProductModel)> take) {
     auto error = std::make_shared<QString>();
-    auto reading = m_database.readProductsWithIds(
-        idVector(ids), [error, take = std::move(take)](const SqlColumns &row) {
+    auto reading =
+        m_database.readProductsWithIds(idVector(ids), [error, take = std::move(take)](const SqlColumns &row) {
             if (!error->isEmpty())
                 return;
             try {

@@ -16,7 +16,6 @@
 #include <functional>
 #include <optional>
 
-
 // What a write to the back office came to.
 enum class WriteOutcome {
     done,
@@ -45,7 +44,8 @@ public:
     QCoro::Task<QList<ProductModel>> fetchProducts();
     // The local table's records of `ids`, in their order; an id no row has is left out.
     QCoro::Task<QList<ProductModel>> productsWithIds(QList<qint64> ids);
-    QCoro::Task<QList<qint64>> filterProductIds(QList<qint64> listed, DatabaseHelper::ProductListFilter filter);
+    QCoro::Task<QList<qint64>> filterProductIds(QList<qint64> listed,
+                                                DatabaseHelper::ProductListFilter filter);
     // How many of `listed` each category holds.
     QCoro::Task<QHash<qint64, int>> productCountsByCategory(QList<qint64> listed);
     // The same records handed to `take` on the database worker as each row is read, none kept.
