@@ -210,7 +210,8 @@ private slots:
         for (int page = 1; page < 2; ++page)
             m_inventory->goToNextPage();
         QVERIFY(m_screen.settle());
-        QCOMPARE(textOf("productCountLine"), QStringLiteral("Showing 11-18 of 18 products"));
+        // The page is read from the local table before the bar shows it.
+        QTRY_COMPARE(textOf("productCountLine"), QStringLiteral("Showing 11-18 of 18 products"));
         QCOMPARE(textOf("productPageText"), QStringLiteral("Page 2 of 2"));
         QVERIFY(!m_screen.item(QStringLiteral("nextPage"))->isEnabled());
         setForm({360, 690}, QStringLiteral("en_US"));
