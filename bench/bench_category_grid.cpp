@@ -5,12 +5,14 @@
 // names in the same run (lower-casing both names of each category and testing the query), the floor
 // of any search. Goal: 5 ms a keystroke. A second case times a new product list reaching the grid
 // (the counts made again once). Times are wall time; CPU counts every thread of the process.
+#include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/services/website_base_source.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "headless_bench_main.h"
 #include "kit/registry.h"
 #include "medians.h"
+#include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
 
@@ -52,14 +54,18 @@ QList<CategoryModel> categories() {
     return list;
 }
 
-QList<ProductModel> products() {
-    QList<ProductModel> list;
+// The products written to the local table as a load leaves them; their ids in list order.
+QList<qint64> storedProducts() {
+    SqlRows rows;
+    QList<qint64> ids;
     for (int id = 1; id <= productCount; ++id) {
         Json product = FakeCatalogueBackOffice::fullProduct(id);
         product["category_id"] = 1 + id % categoryCount;
-        list.append(ProductModel::fromJson(product));
+        rows.push_back(ProductModel::fromJson(product).toMap());
+        ids.append(id);
     }
-    return list;
+    testing_support::awaitTask(DatabaseHelper::instance().replaceAllProducts(std::move(rows)));
+    return ids;
 }
 
 // Typing "category 12" and erasing it again, a letter a step.
@@ -80,8 +86,8 @@ struct Inventory {
         kit::Registry::instance().put(new StoreWebsite, true);
         kit::Registry::instance().implement<WebsiteBaseSource, StoreWebsite>();
         controller = std::make_unique<InventoryController>();
-        controller->products()->setItems(products());
         controller->categories()->setItems(categories());
+        testing_support::awaitTask(controller->showProducts(storedProducts()));
     }
     // What the first tiles show.
     int shownCounts() const {
@@ -142,13 +148,12 @@ BENCHMARK(BM_CategorySearchKeystroke)
 
 void BM_CategoryGridNewProducts(benchmark::State &state) {
     Inventory inventory;
-    const QList<ProductModel> fresh = products();
+    const QList<qint64> fresh = inventory.controller->productIds();
     std::vector<double> walls;
     for (auto _ : state) {
-        QList<ProductModel> copy = fresh;
         QElapsedTimer timer;
         timer.start();
-        inventory.controller->products()->setItems(std::move(copy));
+        testing_support::awaitTask(inventory.controller->showProducts(fresh));
         benchmark::DoNotOptimize(inventory.shownCounts());
         const double wall = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(wall / 1000);

@@ -200,7 +200,7 @@ void BM_InventoryFullLoad(benchmark::State &state) {
         state.SetIterationTime(wall / 1000);
         walls.push_back(wall);
         ratios.push_back(wall / (tripWalls.back() + parseInsertWalls.back()));
-        if (controller->products()->size() != productCount ||
+        if (controller->productIds().size() != productCount ||
             controller->categories()->size() != categoryCount || controller->addons()->size() != addonCount)
             state.SkipWithError("the lists do not hold the whole load");
     }

@@ -3,6 +3,7 @@
 // beside a bare case-blind substring scan of the same titles and SKUs (goal 5 ms); and the CSV of all
 // of them built and written (median of 20), beside a bare QByteArray append of the same fields
 // written the same way (goal 200 ms). Wall time; CPU counts every thread of the process.
+#include "core/database/database_helper.h"
 #include "core/platform/secure/token_vault.h"
 #include "core/services/website_base_source.h"
 #include "features/inventory/controller/inventory_controller.h"
@@ -10,11 +11,13 @@
 #include "headless_bench_main.h"
 #include "kit/registry.h"
 #include "medians.h"
+#include "support/await_task.h"
 #include "support/fake_catalogue_back_office.h"
 #include "support/memory_token_vault.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -56,18 +59,34 @@ const QStringList keystrokes{QStringLiteral("p"),    QStringLiteral("pr"),  QStr
                              QStringLiteral("sku-"), QStringLiteral("12"),  QStringLiteral("1"),
                              QStringLiteral("")};
 
-std::unique_ptr<InventoryController> loadedController() {
+// The catalogue in the local table, as a load leaves it, and the list showing it.
+std::unique_ptr<InventoryController> loadedController(const QList<ProductModel> &products) {
+    SqlRows rows;
+    QList<qint64> ids;
+    for (const ProductModel &product : products) {
+        rows.push_back(product.toMap());
+        ids.append(product.id);
+    }
+    testing_support::awaitTask(DatabaseHelper::instance().replaceAllProducts(std::move(rows)));
     auto controller = std::make_unique<InventoryController>();
-    controller->products()->setItems(catalogue());
+    testing_support::awaitTask(controller->showProducts(std::move(ids)));
     return controller;
+}
+
+// A keystroke ends when the list shows its page.
+void searchAndWait(InventoryController &controller, const QString &typed) {
+    QEventLoop shown;
+    QObject::connect(&controller, &InventoryController::productPageChanged, &shown, &QEventLoop::quit);
+    controller.searchProducts(typed);
+    shown.exec();
 }
 
 void BM_SearchKeystroke(benchmark::State &state) {
     kit::Registry::instance().reset();
     kit::Registry::instance().put(new StoreWebsite, true);
     kit::Registry::instance().implement<WebsiteBaseSource, StoreWebsite>();
-    auto controller = loadedController();
-    const QList<ProductModel> &products = controller->products()->items();
+    const QList<ProductModel> products = catalogue();
+    auto controller = loadedController(products);
 
     std::vector<double> bare;
     for (int round = 0; round < 100; ++round) {
@@ -90,7 +109,7 @@ void BM_SearchKeystroke(benchmark::State &state) {
         const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        controller->searchProducts(keystrokes.at(round++ % keystrokes.size()));
+        searchAndWait(*controller, keystrokes.at(round++ % keystrokes.size()));
         benchmark::DoNotOptimize(controller->productCountText());
         benchmark::DoNotOptimize(controller->productPageText());
         benchmark::DoNotOptimize(controller->productPage()->rowCount());

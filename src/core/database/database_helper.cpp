@@ -146,6 +146,24 @@ SqlStatement productsWithIdsStatement(const std::vector<std::int64_t> &ids) {
                         {Json(ids).dump()}};
 }
 
+// `listed` drives the loop, so the ids keep their order and a row listed twice comes twice.
+SqlStatement filteredIdsStatement(const std::vector<std::int64_t> &listed,
+                                  const DatabaseHelper::ProductListFilter &filter) {
+    SqlValue active = filter.active ? SqlValue(*filter.active ? 1 : 0) : SqlValue();
+    return SqlStatement{
+        "SELECT products.id FROM json_each(?1) AS listed CROSS JOIN products ON products.id = listed.value "
+        "WHERE (?2 = '' OR holds_any_case(products.title, ?2) OR holds_any_case(products.title_ar, ?2) OR "
+        "holds_any_case(products.sku_no, ?2)) AND (?3 = 0 OR products.category_id = ?3) AND "
+        "(?4 IS NULL OR coalesce(products.is_active = 'yes' COLLATE NOCASE, 0) = ?4) ORDER BY listed.key",
+        {Json(listed).dump(), filter.text.toStdString(), filter.categoryId, std::move(active)}};
+}
+
+SqlStatement categoryCountsStatement(const std::vector<std::int64_t> &listed) {
+    return SqlStatement{"SELECT coalesce(products.category_id, 0), count(*) FROM json_each(?) AS listed "
+                        "CROSS JOIN products ON products.id = listed.value GROUP BY 1",
+                        {Json(listed).dump()}};
+}
+
 // A stored flag of 1, as an integer or a real, is what the product records read as add-ons available.
 SqlStatement addonProductIdsStatement() {
     return SqlStatement{"SELECT id FROM products WHERE addon_available = 1", {}};
@@ -625,6 +643,35 @@ QCoro::Task<void> DatabaseHelper::readProductsWithIds(std::vector<std::int64_t> 
     auto request = db->run([statement = productsWithIdsStatement(ids), take = std::move(take)](
                                SqlConnection &connection) { connection.forEachColumns(statement, take); });
     co_await std::move(request);
+}
+
+QCoro::Task<std::vector<std::int64_t>> DatabaseHelper::filterProductIds(std::vector<std::int64_t> listed,
+                                                                        ProductListFilter filter) {
+    SqlDatabase *db = co_await database();
+    auto kept = std::make_shared<std::vector<std::int64_t>>();
+    auto request =
+        db->run([statement = filteredIdsStatement(listed, filter), kept](SqlConnection &connection) {
+            connection.forEachColumns(statement, [&kept](const SqlColumns &row) {
+                if (row.kind(0) == SqlColumns::Kind::integer)
+                    kept->push_back(row.integer(0));
+            });
+        });
+    co_await std::move(request);
+    co_return std::move(*kept);
+}
+
+QCoro::Task<std::vector<std::pair<std::int64_t, std::int64_t>>>
+DatabaseHelper::countProductsByCategory(std::vector<std::int64_t> listed) {
+    SqlDatabase *db = co_await database();
+    auto counts = std::make_shared<std::vector<std::pair<std::int64_t, std::int64_t>>>();
+    auto request = db->run([statement = categoryCountsStatement(listed), counts](SqlConnection &connection) {
+        connection.forEachColumns(statement, [&counts](const SqlColumns &row) {
+            if (row.kind(0) == SqlColumns::Kind::integer)
+                counts->emplace_back(row.integer(0), row.integer(1));
+        });
+    });
+    co_await std::move(request);
+    co_return std::move(*counts);
 }
 
 QCoro::Task<DatabaseHelper::ProductIdList>

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The local database: its one file, schema, upgrades and one operation per use of each table.
@@ -72,6 +73,21 @@ public:
         std::vector<std::int64_t> ids;
         std::vector<std::int64_t> withAddons;
     };
+    // Which of a listed catalogue a product list keeps.
+    struct ProductListFilter {
+        // Held by the English or Arabic title or the SKU in any case; empty keeps every product.
+        QString text;
+        // 0 keeps every category.
+        qint64 categoryId = 0;
+        // Whether the row's is_active reads "yes" in any case; none keeps both.
+        std::optional<bool> active;
+    };
+    // The ids of `listed` whose rows pass `filter`, in the order of `listed`; an id no row has is left out.
+    QCoro::Task<std::vector<std::int64_t>> filterProductIds(std::vector<std::int64_t> listed,
+                                                            ProductListFilter filter);
+    // How many rows of `listed` each category id has.
+    QCoro::Task<std::vector<std::pair<std::int64_t, std::int64_t>>>
+    countProductsByCategory(std::vector<std::int64_t> listed);
     // The ids of readAllProducts' rows with no row read, but for the first `first`, handed to `take`
     // on the database worker in the same step, so the rows and the ids agree; every row without `first`.
     QCoro::Task<ProductIdList> readProductIds(std::optional<qint64> categoryId, std::optional<qint64> first,

@@ -347,7 +347,7 @@ private slots:
         m_controller->setCategorySearchQuery(QStringLiteral("jui"));
         QCOMPARE(gridIds(grid), (QList<qint64>{3}));
 
-        m_controller->products()->removeAt(0);
+        awaitTask(m_controller->showProducts(m_controller->productIds().mid(1)));
         QCOMPARE(grid.tiles().at(0).productCount, 1);
     }
 
@@ -378,7 +378,7 @@ private slots:
             QCOMPARE(notice.message, QStringLiteral("Category deleted"));
             QCOMPARE(notice.background, QColor(0xFF, 0x98, 0x00));
             // The products of the category stay loaded.
-            QCOMPARE(m_controller->products()->size(), 3);
+            QCOMPARE(m_controller->productIds().size(), 3);
         } else {
             QVERIFY(kit::Notices::instance().shown().empty());
         }

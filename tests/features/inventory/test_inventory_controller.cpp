@@ -46,7 +46,7 @@ QUrlQuery askedFor(const QString &text) {
 
 QStringList productTitles(const InventoryController &controller) {
     QStringList titles;
-    for (const ProductModel &product : controller.products()->items())
+    for (const ProductModel &product : controller.paginatedProducts())
         titles.append(product.title);
     return titles;
 }
@@ -193,7 +193,7 @@ private slots:
     void theThreeListsChangeTogether() {
         scriptCatalogue({FakeCatalogueBackOffice::product(1, "Latte")}, "Coffee", "Cheese");
         m_office->script("GET", path("addons"), Reply::json(Json{{"data", Json::array()}}).held());
-        QSignalSpy resets(m_controller->products(), &QAbstractItemModel::modelReset);
+        QSignalSpy resets(m_controller->productPage(), &QAbstractItemModel::modelReset);
         auto loading = m_controller->loadAllInventoryData();
         QVERIFY(m_controller->isLoading());
         QTRY_COMPARE(m_office->heldCount(), 1);

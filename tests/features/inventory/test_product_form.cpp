@@ -666,8 +666,8 @@ private slots:
         QCOMPARE(kit::Notices::instance().shown().size(), size_t(1));
         QCOMPARE(kit::Notices::instance().shown().front().title, QStringLiteral("Result Not Known"));
         QList<qint64> ids;
-        for (const ProductModel &product : m_controller->products()->items())
-            ids.append(product.id);
+        for (const qint64 id : m_controller->productIds())
+            ids.append(id);
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids, QList<qint64>({31, 77}));
     }
@@ -718,7 +718,7 @@ private slots:
         const QStringList seen = garments->reloads.first();
         for (const char *name : {"product/save", "productAjax", "categoryAjax", "addons"})
             QVERIFY2(seen.contains(path(name)), name);
-        QCOMPARE(m_controller->products()->size(), 1);
+        QCOMPARE(m_controller->productIds().size(), 1);
         QVERIFY(!m_controller->isSaving());
     }
 };

@@ -1,6 +1,10 @@
+#include "core/database/database_helper.h"
+#include "core/platform/database/sql_connection.h"
+#include "core/platform/database/sql_database.h"
 #include "core/platform/downloader/file_downloader.h"
 #include "core/services/currency_service.h"
 #include "features/inventory/controller/inventory_controller.h"
+#include "features/inventory/controller/product_list_rules.h"
 #include "kit/notices.h"
 #include "kit/task.h"
 #include "support/fake_catalogue_back_office.h"
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using Reply = FakeBackOffice::Reply;
@@ -37,6 +42,33 @@ QList<qint64> pageIds(const InventoryController &controller) {
 QString sqliteToolQuantity(qint64 id) {
     return database_testing::sqliteTool(
         QStringLiteral("SELECT quantity FROM products WHERE id = %1;").arg(id));
+}
+
+// A catalogue in no order of id or date, whose texts tell the table's LIKE from a search in any case:
+// non-ASCII capitals, LIKE's own wildcards, a SKU or none, statuses in any case.
+QList<Json> unevenCatalogue() {
+    const auto make = [](qint64 id, const char *title, const char *titleAr, std::optional<const char *> sku,
+                         qint64 category, const char *active) {
+        Json json = FakeCatalogueBackOffice::product(id, QString::fromUtf8(title));
+        json["title_ar"] = titleAr;
+        json["sku_no"] = sku ? Json(*sku) : Json();
+        json["category_id"] = category;
+        json["is_active"] = active;
+        return json;
+    };
+    return {make(9, "ÉCLAIR Royale", "إكلير", "PAT-9", 2, "YES"),
+            make(2, "éclair nature", "إكلير", std::nullopt, 2, "no"),
+            make(14, "Latte 50%", "لاتيه", "LAT_1", 1, "yes"),
+            make(5, "Flat white", "فلات وايت", "lat-5", 1, ""),
+            make(31, "Mint tea", "شاي بالنعناع", "TEA-31", 3, "Yes"),
+            make(7, "Iced latte", "لاتيه مثلج", std::nullopt, 1, "yes")};
+}
+
+// Keeps the database worker busy for a moment, so the reads asked for meanwhile are all still
+// travelling when the next one is asked for.
+QCoro::Task<void> busyDatabase() {
+    SqlDatabase *database = awaitTask(DatabaseHelper::instance().database());
+    return database->run([](SqlConnection &) { QThread::msleep(100); });
 }
 
 const kit::Notice &lastNotice() {
@@ -74,10 +106,15 @@ class TestProductList : public QObject {
         return products;
     }
 
+    // The quantity the page shows for the product.
     qint64 quantityOf(qint64 id) const {
-        const int row = m_controller->products()->indexOfId(id);
-        return m_controller->products()->at(row).quantity.value_or(QString()).toLongLong();
+        for (const ProductModel &shown : m_controller->paginatedProducts())
+            if (shown.id == id)
+                return shown.quantity.value_or(QString()).toLongLong();
+        return -1;
     }
+
+    ProductModel shown(int row) const { return m_controller->paginatedProducts().at(row); }
 
 private slots:
     void initTestCase() { testing_support::installMemoryTokenVault(); }
@@ -115,13 +152,13 @@ private slots:
         QCOMPARE(m_controller->productCountText(), QStringLiteral("Showing 31-37 of 37 products"));
         QCOMPARE(m_controller->productPageText(), QStringLiteral("Page 4 of 4"));
         QCOMPARE(m_controller->productPageTextShort(), QStringLiteral("Page 4 / 4"));
-        QCOMPARE(pageIds(*m_controller), QList<qint64>({31, 32, 33, 34, 35, 36, 37}));
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({31, 32, 33, 34, 35, 36, 37}));
         QCOMPARE(m_controller->paginatedProducts().size(), 7);
 
         m_controller->chooseRowsPerPage(50);
         QCOMPARE(m_controller->currentPage(), 1);
         QCOMPARE(m_controller->productCountText(), QStringLiteral("Showing 1-37 of 37 products"));
-        QCOMPARE(m_controller->productPage()->rowCount(), 37);
+        QTRY_COMPARE(m_controller->productPage()->rowCount(), 37);
     }
 
     void everyFilterGoesBackToPageOne_data() {
@@ -135,6 +172,7 @@ private slots:
         QFETCH(int, change);
         load(many(30));
         m_controller->setCurrentPage(3);
+        QTRY_COMPARE(pageIds(*m_controller).value(0), 21);
         QSignalSpy pages(m_controller->productPage(), &QAbstractItemModel::modelReset);
         if (change == 0)
             m_controller->searchProducts(QStringLiteral("item"));
@@ -146,6 +184,8 @@ private slots:
             m_controller->chooseRowsPerPage(25);
         QCOMPARE(m_controller->currentPage(), 1);
         // One change of the inputs, one new page.
+        QTRY_COMPARE(pages.size(), 1);
+        QTest::qWait(50);
         QCOMPARE(pages.size(), 1);
     }
 
@@ -158,10 +198,10 @@ private slots:
         idle["is_active"] = "";
         load({mocha, tea, idle});
         m_controller->searchProducts(QStringLiteral(" lat "));
-        QCOMPARE(pageIds(*m_controller), QList<qint64>({1}));
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({1}));
         m_controller->searchProducts(QString());
         m_controller->filterProductsByStatus(QStringLiteral("Inactive"));
-        QCOMPARE(pageIds(*m_controller), QList<qint64>({3}));
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({3}));
     }
 
     void theRowsShowTheirCategories() {
@@ -176,11 +216,86 @@ private slots:
         QCOMPARE(m_controller->productCategoryChoices().size(), 3);
     }
 
+    // Each case on the real table against the rules the list used to apply in memory, in list order.
+    void theTableFiltersAsTheListRulesDo_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("everything") << QString() << 0 << QStringLiteral("All");
+        QTest::newRow("a capital beyond ASCII") << QStringLiteral("éclair") << 0 << QStringLiteral("All");
+        QTest::newRow("written in capitals") << QStringLiteral(" ÉCLAIR ") << 0 << QStringLiteral("All");
+        QTest::newRow("a SKU in any case") << QStringLiteral("lat") << 0 << QStringLiteral("All");
+        QTest::newRow("LIKE's percent") << QStringLiteral("50%") << 0 << QStringLiteral("All");
+        QTest::newRow("LIKE's underscore") << QStringLiteral("t_1") << 0 << QStringLiteral("All");
+        QTest::newRow("Arabic") << QStringLiteral("لاتيه") << 0 << QStringLiteral("All");
+        QTest::newRow("a category") << QString() << 2 << QStringLiteral("All");
+        QTest::newRow("active in any case") << QString() << 0 << QStringLiteral("Active");
+        QTest::newRow("inactive, empty included") << QString() << 0 << QStringLiteral("Inactive");
+        QTest::newRow("all three") << QStringLiteral("lat") << 1 << QStringLiteral("Active");
+        QTest::newRow("nothing passes") << QStringLiteral("croissant") << 0 << QStringLiteral("All");
+    }
+    void theTableFiltersAsTheListRulesDo() {
+        QFETCH(QString, search);
+        QFETCH(int, category);
+        QFETCH(QString, status);
+        const QList<Json> catalogue = unevenCatalogue();
+        QList<ProductModel> inMemory;
+        for (const Json &json : catalogue)
+            inMemory.append(ProductModel::fromJson(json));
+        QList<qint64> expected;
+        for (const int row : product_list::filteredRows(inMemory, search, category, status))
+            expected.append(inMemory.at(row).id);
+
+        load(catalogue);
+        m_controller->chooseRowsPerPage(50);
+        m_controller->searchProducts(search);
+        m_controller->filterProductsByCategory(category);
+        m_controller->filterProductsByStatus(status);
+        QTRY_COMPARE(pageIds(*m_controller), expected);
+        QCOMPARE(m_controller->filteredProductCount(), int(expected.size()));
+    }
+
+    // A search answered after the list changed is dropped: the page never shows the old list's rows.
+    void aSearchOfAReplacedListIsDropped() {
+        load({product(1, "Latte"), product(2, "Tea"), product(3, "Mint Tea")});
+        QSignalSpy pages(m_controller->productPage(), &QAbstractItemModel::modelReset);
+        auto busy = busyDatabase();
+        m_controller->searchProducts(QStringLiteral("tea"));
+        awaitTask(m_controller->showProducts({3, 1}));
+        awaitTask(std::move(busy));
+        QCOMPARE(pageIds(*m_controller), QList<qint64>({3}));
+        QCOMPARE(m_controller->filteredProductCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pageIds(*m_controller), QList<qint64>({3}));
+    }
+
+    // The page turned twice before the first is read shows the second, and only it.
+    void aPageOvertakenBeforeItIsReadIsDropped() {
+        load(many(30));
+        QSignalSpy pages(m_controller->productPage(), &QAbstractItemModel::modelReset);
+        auto busy = busyDatabase();
+        m_controller->goToNextPage();
+        m_controller->goToNextPage();
+        awaitTask(std::move(busy));
+        QTRY_COMPARE(pageIds(*m_controller).value(0), 21);
+        QTest::qWait(50);
+        QCOMPARE(pages.size(), 1);
+    }
+
+    // The list holds ids; a product whose row left the local table leaves the page too.
+    void anIdWithoutARowIsLeftOut() {
+        load({product(1, "Latte"), product(2, "Tea")});
+        awaitTask(m_controller->showProducts({2, 99, 1}));
+        QCOMPARE(pageIds(*m_controller), QList<qint64>({2, 1}));
+        QCOMPARE(m_controller->productCountText(), QStringLiteral("Showing 1-2 of 2 products"));
+    }
+
     void aStockStepSendsTheNewQuantity() {
         load({product(41, "Latte", "5")});
         m_office->script("POST", path("update-product-stock"), Reply::json(Json{{"status", true}}));
         QSignalSpy changed(m_controller->productPage(), &QAbstractItemModel::dataChanged);
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), -1));
+        awaitTask(m_controller->updateProductStock(shown(0), -1));
         QCOMPARE(m_office->lastRequest(path("update-product-stock"))->json(),
                  std::optional<Json>(Json{{"product_id", 41}, {"quantity", 4}}));
         QCOMPARE(quantityOf(41), 4);
@@ -206,7 +321,7 @@ private slots:
     void aRefusedStepPutsTheQuantityBack() {
         load({product(41, "Latte", "5")});
         m_office->script("POST", path("update-product-stock"), Reply::status(500));
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        awaitTask(m_controller->updateProductStock(shown(0), 1));
         QCOMPARE(quantityOf(41), 5);
         QCOMPARE(m_controller->productPage()->rows().at(0).quantity, 5);
         QCOMPARE(lastNotice().title, QStringLiteral("Error"));
@@ -232,11 +347,11 @@ private slots:
         m_office->respond("GET", path("productAjax"), [quantity](const FakeBackOffice::Request &) {
             return Reply::json(Json{{"products", {product(41, "Latte", quantity->constData())}}});
         });
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        awaitTask(m_controller->updateProductStock(shown(0), 1));
         QCOMPARE(m_office->requests(path("update-product-stock")).size(), 1);
         QCOMPARE(lastNotice().title, QStringLiteral("Result Not Known"));
         QCOMPARE(m_office->requests(path("productAjax")).size(), 2);
-        QCOMPARE(m_controller->products()->size(), 1);
+        QCOMPARE(m_controller->productIds().size(), 1);
         QCOMPARE(quantityOf(41), 6);
         QCOMPARE(sqliteToolQuantity(41), QStringLiteral("6"));
     }
@@ -245,9 +360,9 @@ private slots:
         load({product(41, "Latte", "5")});
         m_office->enqueue("POST", path("update-product-stock"), Reply::status(500).held());
         m_office->enqueue("POST", path("update-product-stock"), Reply::json(Json{{"status", true}}));
-        auto first = m_controller->updateProductStock(m_controller->products()->at(0), 1);
+        auto first = m_controller->updateProductStock(shown(0), 1);
         QTRY_COMPARE(m_office->heldCount(), 1);
-        awaitTask(m_controller->updateProductStock(m_controller->products()->at(0), 1));
+        awaitTask(m_controller->updateProductStock(shown(0), 1));
         m_office->releaseAll();
         awaitTask(std::move(first));
         QCOMPARE(quantityOf(41), 7);
@@ -259,7 +374,7 @@ private slots:
                  QStringLiteral("Are you sure you want to delete \"Mint Tea\"?"));
         m_office->script("DELETE", path("product/delete"), Reply::status(500));
         m_office->script("POST", path("delete-product"), Reply::json(Json{{"status", true}}));
-        awaitTask(m_controller->deleteProduct(m_controller->products()->at(0)));
+        awaitTask(m_controller->deleteProduct(shown(0)));
         QCOMPARE(pageIds(*m_controller), QList<qint64>({8}));
         QCOMPARE(lastNotice().title, QStringLiteral("Success"));
         QCOMPARE(lastNotice().message, QStringLiteral("Product deleted"));
@@ -274,7 +389,7 @@ private slots:
         load({product(7, "Mint Tea")});
         m_office->script("DELETE", path("product/delete"), Reply::status(500));
         m_office->script("POST", path("delete-product"), Reply::status(500));
-        awaitTask(m_controller->deleteProduct(m_controller->products()->at(0)));
+        awaitTask(m_controller->deleteProduct(shown(0)));
         QCOMPARE(pageIds(*m_controller), QList<qint64>({7}));
         QCOMPARE(lastNotice().title, QStringLiteral("Error"));
         QCOMPARE(lastNotice().message, QStringLiteral("Failed to delete product"));
@@ -284,8 +399,9 @@ private slots:
     void deletingTheLastPagesOnlyRowStepsBack() {
         load(many(11));
         m_controller->goToNextPage();
+        QTRY_COMPARE(pageIds(*m_controller), QList<qint64>({11}));
         m_office->script("DELETE", path("product/delete"), Reply::json(Json{{"status", true}}));
-        awaitTask(m_controller->deleteProduct(m_controller->products()->at(10)));
+        awaitTask(m_controller->deleteProduct(shown(0)));
         QCOMPARE(m_controller->currentPage(), 1);
         QCOMPARE(m_controller->productPage()->rowCount(), 10);
     }
@@ -294,6 +410,7 @@ private slots:
         awaitTask(CurrencyService::applyCurrency(Json("QAR")));
         load({product(1, "Latte"), product(2, "Tea")});
         m_controller->searchProducts(QStringLiteral("tea"));
+        QTRY_COMPARE(m_controller->filteredProductCount(), 1);
         awaitTask(m_controller->exportProductList());
         QCOMPARE(m_opened.size(), 1);
         static const QRegularExpression name(QStringLiteral("^products_export_\\d{8}_\\d{6}\\.csv$"));
@@ -315,6 +432,7 @@ private slots:
     void aFilterMatchingNothingExportsAll() {
         load({product(1, "Latte"), product(2, "Tea")});
         m_controller->searchProducts(QStringLiteral("nothing like it"));
+        QTRY_COMPARE(m_controller->filteredProductCount(), 0);
         awaitTask(m_controller->exportProductList());
         QFile written(m_opened.value(0));
         QVERIFY(written.open(QIODevice::ReadOnly));

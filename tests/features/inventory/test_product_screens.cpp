@@ -1,3 +1,4 @@
+#include "core/database/database_helper.h"
 #include "core/platform/storage/app_storage.h"
 #include "core/services/permission_service.h"
 #include "core/services/translation_service.h"
@@ -149,8 +150,16 @@ class TestProductScreens : public QObject {
 
     static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); }
 
-    void showRows(QList<ProductModel> rows) {
-        m_inventory->products()->setItems(std::move(rows));
+    // The list shows `rows` as the local table holds them.
+    void showRows(const QList<ProductModel> &rows) {
+        SqlRows stored;
+        QList<qint64> ids;
+        for (const ProductModel &row : rows) {
+            stored.push_back(row.toMap());
+            ids.append(row.id);
+        }
+        testing_support::awaitTask(DatabaseHelper::instance().replaceAllProducts(std::move(stored)));
+        testing_support::awaitTask(m_inventory->showProducts(ids));
         QVERIFY(m_screen.settle());
     }
 
@@ -201,7 +210,8 @@ private slots:
         for (int page = 1; page < 2; ++page)
             m_inventory->goToNextPage();
         QVERIFY(m_screen.settle());
-        QCOMPARE(textOf("productCountLine"), QStringLiteral("Showing 11-18 of 18 products"));
+        // The page is read from the local table before the bar shows it.
+        QTRY_COMPARE(textOf("productCountLine"), QStringLiteral("Showing 11-18 of 18 products"));
         QCOMPARE(textOf("productPageText"), QStringLiteral("Page 2 of 2"));
         QVERIFY(!m_screen.item(QStringLiteral("nextPage"))->isEnabled());
         setForm({360, 690}, QStringLiteral("en_US"));

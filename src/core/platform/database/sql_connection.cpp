@@ -34,6 +34,22 @@ bool sameColumns(const SqlRow &a, const SqlRow &b) {
     return true;
 }
 
+// holds_any_case(text, part): whether `text` holds `part` as QString::contains finds it in any case,
+// over all of Unicode, which LIKE folds only for ASCII letters. A NULL text holds nothing.
+void holdsAnyCase(sqlite3_context *context, int, sqlite3_value **arguments) {
+    const auto *text = sqlite3_value_text(arguments[0]);
+    const auto *part = sqlite3_value_text(arguments[1]);
+    if (!text || !part) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QString whole =
+        QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(arguments[0]));
+    const QString wanted =
+        QString::fromUtf8(reinterpret_cast<const char *>(part), sqlite3_value_bytes(arguments[1]));
+    sqlite3_result_int(context, whole.contains(wanted, Qt::CaseInsensitive) ? 1 : 0);
+}
+
 } // namespace
 
 SqlConnection::SqlConnection(sqlite3 *handle, QString path)
@@ -88,6 +104,8 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString &path) {
     // A search reads the whole catalogue: kept in memory (16 MB of pages), a keystroke does not
     // read it from the file again.
     sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "holds_any_case", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               &holdsAnyCase, nullptr, nullptr, nullptr);
     return std::unique_ptr<SqlConnection>(new SqlConnection(handle, path));
 }
 

@@ -32,13 +32,6 @@ QList<CategoryModel> filter(const QList<CategoryModel> &categories, const QStrin
     return passing;
 }
 
-QHash<qint64, int> productCounts(const QList<ProductModel> &products) {
-    QHash<qint64, int> counts;
-    for (const ProductModel &product : products)
-        ++counts[product.category_id];
-    return counts;
-}
-
 Json saveMap(const FormValues &values) {
     const QString name = values.name.trimmed();
     const QString nameAr = values.nameAr.trimmed();

@@ -2,9 +2,7 @@
 
 #include "core/json_fields/json_fields.h"
 #include "features/order/models/category_model.h"
-#include "features/order/models/product_model.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -22,9 +20,6 @@ bool isActive(const QString &isActive);
 // every one) and whose status passes `statusFilter` ("All", "Active" or "Inactive"), in list order.
 QList<CategoryModel> filter(const QList<CategoryModel> &categories, const QString &query,
                             const QString &statusFilter);
-
-// Products per category id, over the whole list.
-QHash<qint64, int> productCounts(const QList<ProductModel> &products);
 
 // The form as the save sends it.
 struct FormValues {

@@ -1,6 +1,6 @@
 #include "features/inventory/controller/category_screen_state.h"
 
-CategoryScreenState::CategoryScreenState(const ProductListModel *products,
+CategoryScreenState::CategoryScreenState(const ProductListState *products,
                                          const CategoryListModel *categories,
                                          std::function<QString()> websiteBase, QObject *parent)
     : QObject(parent)
@@ -13,14 +13,7 @@ CategoryScreenState::CategoryScreenState(const ProductListModel *products,
     , m_nameTranslation(new TranslationPair(m_name, m_nameAr, this)) {
     connect(m_nameTranslation, &TranslationPair::isTranslatingChanged, this,
             &CategoryScreenState::translatingChanged);
-    const auto productsChanged = [this] {
-        m_productCountsStale = true;
-        rebuildGrid();
-    };
-    connect(m_products, &QAbstractItemModel::modelReset, this, productsChanged);
-    connect(m_products, &QAbstractItemModel::rowsInserted, this, productsChanged);
-    connect(m_products, &QAbstractItemModel::rowsRemoved, this, productsChanged);
-    connect(m_products, &QAbstractItemModel::dataChanged, this, productsChanged);
+    connect(m_products, &ProductListState::countsChanged, this, &CategoryScreenState::rebuildGrid);
     connect(m_categories, &QAbstractItemModel::modelReset, this, &CategoryScreenState::rebuildGrid);
     connect(m_categories, &QAbstractItemModel::rowsRemoved, this, &CategoryScreenState::rebuildGrid);
     connect(m_categories, &QAbstractItemModel::dataChanged, this, &CategoryScreenState::rebuildGrid);
@@ -28,12 +21,7 @@ CategoryScreenState::CategoryScreenState(const ProductListModel *products,
 }
 
 void CategoryScreenState::rebuildGrid() {
-    QHash<qint64, int> counts;
-    if (!m_categories->items().isEmpty()) {
-        productCount(0);
-        counts = m_productCounts;
-    }
-    m_grid->rebuild(filteredCategories(), counts, m_websiteBase());
+    m_grid->rebuild(filteredCategories(), m_products->categoryCounts(), m_websiteBase());
 }
 
 QList<CategoryModel> CategoryScreenState::filteredCategories() const {
@@ -41,11 +29,7 @@ QList<CategoryModel> CategoryScreenState::filteredCategories() const {
 }
 
 int CategoryScreenState::productCount(qint64 categoryId) const {
-    if (m_productCountsStale) {
-        m_productCounts = category_rules::productCounts(m_products->items());
-        m_productCountsStale = false;
-    }
-    return m_productCounts.value(categoryId, 0);
+    return m_products->productCount(categoryId);
 }
 
 void CategoryScreenState::setStatusFilter(const QString &filter) {

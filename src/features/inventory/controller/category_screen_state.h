@@ -2,10 +2,10 @@
 
 #include "core/utils/text_holder.h"
 #include "features/inventory/controller/category_rules.h"
+#include "features/inventory/controller/product_list_state.h"
 #include "features/inventory/controller/translation_pair.h"
 #include "features/inventory/models/category_grid_model.h"
 #include "features/inventory/models/category_list_model.h"
-#include "features/order/controller/product_list_model.h"
 #include "kit/assign_changed.h"
 
 #include <QHash>
@@ -21,13 +21,13 @@ class CategoryScreenState : public QObject {
     Q_OBJECT
 public:
     // `websiteBase` gives the base of relative picture paths.
-    CategoryScreenState(const ProductListModel *products, const CategoryListModel *categories,
+    CategoryScreenState(const ProductListState *products, const CategoryListModel *categories,
                         std::function<QString()> websiteBase, QObject *parent = nullptr);
 
     // The tiles the grid shows; rebuilt when the categories, the products or the list's filters change.
     CategoryGridModel *grid() const { return m_grid; }
     QList<CategoryModel> filteredCategories() const;
-    // Counted once per change of the products, over the whole loaded list.
+    // The product list's count, made once per change of the list.
     int productCount(qint64 categoryId) const;
     QString statusFilter() const { return m_statusFilter; }
     void setStatusFilter(const QString &filter);
@@ -59,12 +59,10 @@ private:
         kit::assignChanged(*this, field, std::move(value), changed);
     }
 
-    const ProductListModel *m_products;
+    const ProductListState *m_products;
     const CategoryListModel *m_categories;
     std::function<QString()> m_websiteBase;
     CategoryGridModel *m_grid;
-    mutable QHash<qint64, int> m_productCounts;
-    mutable bool m_productCountsStale = true;
     QString m_statusFilter = QStringLiteral("All");
     QString m_searchQuery;
 

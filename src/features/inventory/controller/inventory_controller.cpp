@@ -18,14 +18,13 @@ InventoryController::InventoryController(QObject *parent)
     , m_repository(DatabaseHelper::instance())
     , m_filePicker(std::make_unique<QuickImageFilePicker>())
     , m_cropper(std::make_unique<DialogImageCropper>())
-    , m_products(new ProductListModel(this))
     , m_categories(new CategoryListModel(this))
     , m_addons(new AddonListModel(this))
     , m_productList(new ProductListState(
-          m_products, m_categories, [this] { return websiteBaseUrl(); }, this))
+          m_repository, m_categories, [this] { return websiteBaseUrl(); }, this))
     , m_productForm(new ProductFormState(this))
     , m_categoryScreen(new CategoryScreenState(
-          m_products, m_categories, [this] { return websiteBaseUrl(); }, this))
+          m_productList, m_categories, [this] { return websiteBaseUrl(); }, this))
     , m_addonScreen(new AddonScreenState(this)) {
     connect(m_productList, &ProductListState::viewChanged, this,
             &InventoryController::productListViewChanged);
@@ -78,10 +77,10 @@ QCoro::Task<void> InventoryController::loadAllInventoryData() {
     if (!addonSearchQuery().isEmpty())
         search = addonSearchQuery();
     // The three start at once and are all awaited, whichever fails, before any list changes.
-    auto productsLoad = m_repository.fetchProducts();
+    auto productsLoad = m_repository.fetchProductIds();
     auto categoriesLoad = m_repository.fetchCategories();
     auto addonsLoad = m_repository.fetchAddons(search, addonStatusFilter());
-    std::optional<QList<ProductModel>> products;
+    std::optional<QList<qint64>> products;
     std::optional<QList<CategoryModel>> categories;
     std::optional<QList<AddonModel>> addons;
     QString error;
@@ -103,9 +102,12 @@ QCoro::Task<void> InventoryController::loadAllInventoryData() {
     if (!alive)
         co_return;
     if (products && categories && addons) {
-        m_products->setItems(std::move(*products));
         m_categories->setItems(std::move(*categories));
         m_addons->setItems(std::move(*addons));
+        auto showing = showProducts(std::move(*products));
+        co_await std::move(showing);
+        if (!alive)
+            co_return;
     } else {
         qCWarning(lcInventory).noquote() << QStringLiteral("Error loading inventory data: ") + error;
     }

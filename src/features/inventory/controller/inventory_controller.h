@@ -15,7 +15,6 @@
 #include "features/inventory/models/category_list_model.h"
 #include "features/inventory/models/product_page_model.h"
 #include "features/inventory/repository/inventory_repository.h"
-#include "features/order/controller/product_list_model.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
 #include "kit/assign_changed.h"
@@ -46,7 +45,6 @@ class InventoryController : public kit::Controller {
     Q_PROPERTY(bool isLoadingAddons READ isLoadingAddons NOTIFY busyChanged)
     Q_PROPERTY(QString posPlanCategory READ posPlanCategory NOTIFY posPlanCategoryChanged)
     Q_PROPERTY(bool isGarmentMode READ isGarmentMode NOTIFY posPlanCategoryChanged)
-    Q_PROPERTY(ProductListModel *products READ products CONSTANT)
     Q_PROPERTY(CategoryListModel *categories READ categories CONSTANT)
     Q_PROPERTY(AddonListModel *addons READ addons CONSTANT)
     Q_PROPERTY(QString productSearchQuery READ productSearchQuery WRITE setProductSearchQuery NOTIFY
@@ -145,7 +143,10 @@ public:
     // The base of relative picture paths: the store's website as the cart engine knows it, else the
     // default website.
     Q_INVOKABLE QString websiteBaseUrl() const;
-    ProductListModel *products() const { return m_products; }
+    // The loaded catalogue's ids in the back office's order; its records stay in the local table.
+    const QList<qint64> &productIds() const { return m_productList->productIds(); }
+    // The list shows these products, read from the local table, once this ends.
+    QCoro::Task<void> showProducts(QList<qint64> ids) { return m_productList->showProducts(std::move(ids)); }
     CategoryListModel *categories() const { return m_categories; }
     AddonListModel *addons() const { return m_addons; }
 
@@ -270,9 +271,8 @@ public:
     int addonStatus() const { return m_addonScreen->status(); }
     void setAddonStatus(int status) { m_addonScreen->setStatus(status); }
 
-    // The product list screen (ProductListState): the filtered list is kept as rows of `products`,
-    // worked out again once per change of the list, the categories or a filter.
-    QList<ProductModel> filteredProducts() const { return m_productList->filteredProducts(); }
+    // The product list screen (ProductListState): the filtered ids come from the local table once per
+    // change of the list or a filter, and only the page shown is read as records.
     int totalPages() const { return m_productList->totalPages(); }
     QList<ProductModel> paginatedProducts() const { return m_productList->paginatedProducts(); }
     ProductPageModel *productPage() const { return m_productList->page(); }
@@ -327,7 +327,7 @@ public:
     // The tiles the grid shows; rebuilt when the categories, the products or the list's filters change.
     CategoryGridModel *categoryGrid() const { return m_categoryScreen->grid(); }
     QList<CategoryModel> filteredCategories() const { return m_categoryScreen->filteredCategories(); }
-    // Counted once per change of the products, over the whole loaded list.
+    // Counted by the local table once per change of the loaded list.
     Q_INVOKABLE int getProductCountForCategory(qint64 categoryId) const {
         return m_categoryScreen->productCount(categoryId);
     }
@@ -445,7 +445,6 @@ private:
     bool m_isLoading = false;
     bool m_isSaving = false;
     QString m_posPlanCategory = QStringLiteral("restaurant");
-    ProductListModel *m_products;
     CategoryListModel *m_categories;
     AddonListModel *m_addons;
     ProductListState *m_productList;

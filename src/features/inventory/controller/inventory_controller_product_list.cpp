@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -32,8 +33,7 @@ const QColor deletedOrange(0xF5, 0x7C, 0x00);
 } // namespace
 
 std::optional<ProductModel> InventoryController::productById(qint64 productId) const {
-    const int row = m_products->indexOfId(productId);
-    return row < 0 ? std::nullopt : std::optional(m_products->at(row));
+    return m_productList->shownProduct(productId);
 }
 
 void InventoryController::stepProductStock(qint64 productId, int delta) {
@@ -47,24 +47,16 @@ QCoro::Task<void> InventoryController::updateProductStock(ProductModel product, 
     kit::Liveness alive(this);
     const qint64 quantity = product_list::steppedQuantity(product, delta);
     const quint64 step = m_productList->startStockStep(product.id);
-    std::optional<QString> before;
-    if (const int row = m_products->indexOfId(product.id); row >= 0) {
-        ProductModel stepped = m_products->at(row);
-        before = stepped.quantity;
-        stepped.quantity = QString::number(quantity);
-        m_products->replaceAt(row, std::move(stepped));
-    }
+    // What the row shows counts, as a later step may have changed it since `product` was taken.
+    const std::optional<QString> before = productById(product.id).value_or(product).quantity;
+    m_productList->showQuantity(product.id, QString::number(quantity));
     auto sending = m_repository.updateStockQuantity(product.id, quantity);
     const WriteOutcome outcome = co_await std::move(sending);
     if (!alive || outcome == WriteOutcome::done || !m_productList->isLatestStockStep(product.id, step))
         co_return;
     // Refused: the list and the local table show what the back office still holds. Not known: the
     // same, and then the list is read again, so a step that was carried out shows.
-    if (const int row = m_products->indexOfId(product.id); row >= 0) {
-        ProductModel restored = m_products->at(row);
-        restored.quantity = before;
-        m_products->replaceAt(row, std::move(restored));
-    }
+    m_productList->showQuantity(product.id, before);
     if (outcome == WriteOutcome::unknown)
         inventory_notice::showResultNotKnown();
     else
@@ -115,10 +107,10 @@ QCoro::Task<void> InventoryController::deleteProduct(ProductModel product) {
         if (!alive)
             co_return;
     } else if (outcome == WriteOutcome::done) {
-        for (int row = m_products->indexOfId(product.id); row >= 0; row = m_products->indexOfId(product.id))
-            m_products->removeAt(row);
-        // A page the deletion emptied gives way to the last one left.
-        m_productList->keepPageInRange();
+        auto removing = m_productList->removeProduct(product);
+        co_await std::move(removing);
+        if (!alive)
+            co_return;
         showNotice(QStringLiteral("Success"), QStringLiteral("Product deleted"), deletedOrange);
     } else {
         showNotice(QStringLiteral("Error"), QStringLiteral("Failed to delete product"), failureRed);
@@ -132,16 +124,24 @@ void InventoryController::exportProducts() {
 
 QCoro::Task<void> InventoryController::exportProductList() {
     kit::Liveness alive(this);
-    QList<ProductModel> products = filteredProducts();
-    if (products.isEmpty())
-        products = m_products->items();
-    if (products.isEmpty()) {
+    QList<qint64> ids = m_productList->filteredIds();
+    if (ids.isEmpty())
+        ids = productIds();
+    if (ids.isEmpty()) {
         showNotice(QStringLiteral("Export"), QStringLiteral("No products to export"),
                    QColor(0x32, 0x32, 0x32));
         co_return;
     }
     try {
-        QByteArray csv = ProductCsv::build(products, CurrencyService::current());
+        // Each line is written as its row is read, so the export never holds the products.
+        auto lines = std::make_shared<QString>(ProductCsv::header(CurrencyService::current()));
+        auto reading = m_repository.readProductsWithIds(std::move(ids), [lines](const ProductModel &product) {
+            ProductCsv::appendLine(*lines, product);
+        });
+        co_await std::move(reading);
+        if (!alive)
+            co_return;
+        QByteArray csv = lines->toUtf8();
         QString name = ProductCsv::fileName(QDateTime::currentDateTime());
         auto saving = FileDownloader::saveAndOpenFile(std::move(csv), std::move(name));
         const FileDownloader::SavedFile saved = co_await std::move(saving);

@@ -29,12 +29,17 @@ bool matchesSearch(const ProductModel &product, const QString &key) {
            (product.sku_no && product.sku_no->contains(key, Qt::CaseInsensitive));
 }
 
-bool matchesStatus(const ProductModel &product, const QString &statusFilter) {
+std::optional<bool> activeStateKept(const QString &statusFilter) {
     if (statusFilter == QLatin1String("Active"))
-        return isYes(product.is_active);
+        return true;
     if (statusFilter == QLatin1String("Inactive"))
-        return !isYes(product.is_active);
-    return true;
+        return false;
+    return std::nullopt;
+}
+
+bool matchesStatus(const ProductModel &product, const QString &statusFilter) {
+    const std::optional<bool> kept = activeStateKept(statusFilter);
+    return !kept || isYes(product.is_active) == *kept;
 }
 
 QList<int> filteredRows(const QList<ProductModel> &products, const QString &search, qint64 categoryId,
@@ -135,21 +140,27 @@ QString textField(const QString &text) {
 
 } // namespace
 
-QByteArray ProductCsv::build(const QList<ProductModel> &products, const QString &currency) {
-    QString csv = QStringLiteral("ID,SKU,Title (EN),Title (AR),Price (") + currency +
-                  QStringLiteral("),Quantity,Status,Type\n");
-    csv.reserve(csv.size() + products.size() * 96);
+QString ProductCsv::header(const QString &currency) {
+    return QStringLiteral("ID,SKU,Title (EN),Title (AR),Price (") + currency +
+           QStringLiteral("),Quantity,Status,Type\n");
+}
+
+void ProductCsv::appendLine(QString &csv, const ProductModel &product) {
     const QLatin1Char comma(',');
-    for (const ProductModel &product : products) {
-        csv +=
-            quoted(QString::number(product.id)) + comma + textField(product.sku_no.value_or(QString())) +
-            comma + textField(product.title) + comma + textField(product.title_ar) + comma +
-            quoted(QString::number(product.price, 'f', 3)) + comma +
-            textField(product.quantity.value_or(QStringLiteral("0"))) + comma +
-            quoted(product_list::isActive(product) ? QStringLiteral("Active") : QStringLiteral("Inactive")) +
-            comma + textField(product.product_item_type.value_or(QStringLiteral("Simple"))) +
-            QLatin1Char('\n');
-    }
+    csv += quoted(QString::number(product.id)) + comma + textField(product.sku_no.value_or(QString())) +
+           comma + textField(product.title) + comma + textField(product.title_ar) + comma +
+           quoted(QString::number(product.price, 'f', 3)) + comma +
+           textField(product.quantity.value_or(QStringLiteral("0"))) + comma +
+           quoted(product_list::isActive(product) ? QStringLiteral("Active") : QStringLiteral("Inactive")) +
+           comma + textField(product.product_item_type.value_or(QStringLiteral("Simple"))) +
+           QLatin1Char('\n');
+}
+
+QByteArray ProductCsv::build(const QList<ProductModel> &products, const QString &currency) {
+    QString csv = header(currency);
+    csv.reserve(csv.size() + products.size() * 96);
+    for (const ProductModel &product : products)
+        appendLine(csv, product);
     return csv.toUtf8();
 }
 

@@ -19,8 +19,11 @@ QString searchKey(const QString &typed);
 // `key` as searchKey gives it; an empty key keeps every product. Category names are not searched.
 bool matchesSearch(const ProductModel &product, const QString &key);
 // "Active" keeps `is_active` "yes" in any case, "Inactive" the rest; anything else keeps all.
+// The state a status filter keeps: active, inactive, or none for both.
+std::optional<bool> activeStateKept(const QString &statusFilter);
 bool matchesStatus(const ProductModel &product, const QString &statusFilter);
-// The rows of `products` that pass the search, the category (0 = all) and the status, in order.
+// The rows of `products` that pass the search, the category (0 = all) and the status, in order: what
+// the local table's filter (DatabaseHelper::filterProductIds) answers for a listed catalogue.
 QList<int> filteredRows(const QList<ProductModel> &products, const QString &search, qint64 categoryId,
                         const QString &statusFilter);
 
@@ -60,5 +63,8 @@ qint64 steppedQuantity(const ProductModel &product, int delta);
 class ProductCsv {
 public:
     static QByteArray build(const QList<ProductModel> &products, const QString &currency);
+    // The same file a line at a time, for a list read row by row.
+    static QString header(const QString &currency);
+    static void appendLine(QString &csv, const ProductModel &product);
     static QString fileName(const QDateTime &localTime);
 };

@@ -1,44 +1,100 @@
 #include "features/inventory/controller/product_list_state.h"
 
+#include "core/platform/error_text.h"
 #include "features/inventory/controller/product_list_rules.h"
+#include "features/inventory/inventory_log.h"
+#include "kit/task.h"
 
 #include <QVariantMap>
 
-ProductListState::ProductListState(const ProductListModel *products, const CategoryListModel *categories,
+#include <exception>
+
+ProductListState::ProductListState(InventoryRepository &repository, const CategoryListModel *categories,
                                    std::function<QString()> websiteBase, QObject *parent)
     : QObject(parent)
-    , m_products(products)
+    , m_repository(repository)
     , m_categories(categories)
     , m_websiteBase(std::move(websiteBase))
     , m_page(new ProductPageModel(this)) {
-    connect(this, &ProductListState::viewChanged, this, &ProductListState::refresh);
-    for (const QAbstractItemModel *list : {static_cast<const QAbstractItemModel *>(m_products),
-                                           static_cast<const QAbstractItemModel *>(m_categories)}) {
-        connect(list, &QAbstractItemModel::modelReset, this, &ProductListState::refresh);
-        connect(list, &QAbstractItemModel::rowsInserted, this, &ProductListState::refresh);
-        connect(list, &QAbstractItemModel::rowsRemoved, this, &ProductListState::refresh);
-        connect(list, &QAbstractItemModel::dataChanged, this, &ProductListState::refresh);
+    // A category's name shows on the rows: the page's records are shown again, not read again.
+    connect(m_categories, &QAbstractItemModel::modelReset, this, &ProductListState::showPage);
+    connect(m_categories, &QAbstractItemModel::rowsInserted, this, &ProductListState::showPage);
+    connect(m_categories, &QAbstractItemModel::rowsRemoved, this, &ProductListState::showPage);
+    connect(m_categories, &QAbstractItemModel::dataChanged, this, &ProductListState::showPage);
+}
+
+QCoro::Task<void> ProductListState::showProducts(QList<qint64> ids) {
+    kit::Liveness alive(this);
+    m_ids = std::move(ids);
+    const quint64 list = ++m_listVersion;
+    // A refresh under way is for the list replaced: its answers are dropped.
+    ++m_refreshes;
+    try {
+        auto counting = m_repository.productCountsByCategory(m_ids);
+        QHash<qint64, int> counts = co_await std::move(counting);
+        if (!alive || list != m_listVersion)
+            co_return;
+        m_categoryCounts = std::move(counts);
+        emit countsChanged();
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("Counting the products failed: ") + errorText(error);
     }
+    if (!alive || list != m_listVersion)
+        co_return;
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<void> ProductListState::removeProduct(ProductModel product) {
+    const qsizetype removed = m_ids.removeAll(product.id);
+    m_filteredIds.removeAll(product.id);
+    if (removed > 0) {
+        int &count = m_categoryCounts[product.category_id];
+        count = std::max(0, count - int(removed));
+        emit countsChanged();
+    }
+    if (m_currentPage > totalPages()) {
+        m_currentPage = totalPages();
+        emit viewChanged();
+    }
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
 }
 
 void ProductListState::setSearchQuery(const QString &query) {
-    assign(m_searchQuery, query);
+    if (m_searchQuery == query)
+        return;
+    m_searchQuery = query;
+    changeView();
 }
 
 void ProductListState::setCategoryFilterId(int id) {
-    assign(m_categoryFilterId, id);
+    if (m_categoryFilterId == id)
+        return;
+    m_categoryFilterId = id;
+    changeView();
 }
 
 void ProductListState::setStatusFilter(const QString &filter) {
-    assign(m_statusFilter, filter);
+    if (m_statusFilter == filter)
+        return;
+    m_statusFilter = filter;
+    changeView();
 }
 
 void ProductListState::setCurrentPage(int page) {
-    assign(m_currentPage, page);
+    if (m_currentPage == page)
+        return;
+    m_currentPage = page;
+    changeView();
 }
 
 void ProductListState::setRowsPerPage(int rows) {
-    assign(m_rowsPerPage, rows);
+    if (m_rowsPerPage == rows)
+        return;
+    m_rowsPerPage = rows;
+    changeView();
 }
 
 void ProductListState::clearFilters() {
@@ -46,22 +102,57 @@ void ProductListState::clearFilters() {
     m_categoryFilterId = 0;
     m_statusFilter = QStringLiteral("All");
     m_currentPage = 1;
-    emit viewChanged();
+    changeView();
 }
 
-void ProductListState::refresh() {
-    const QList<ProductModel> &products = m_products->items();
-    m_filteredRows = product_list::filteredRows(products, m_searchQuery, m_categoryFilterId, m_statusFilter);
+void ProductListState::changeView() {
+    emit viewChanged();
+    kit::spawn(refresh(), QStringLiteral("Error reading the product list:"));
+}
+
+ProductListState::FilteredFor ProductListState::filteredFor() const {
+    return {m_listVersion, product_list::searchKey(m_searchQuery), m_categoryFilterId, m_statusFilter};
+}
+
+QCoro::Task<void> ProductListState::refresh() {
+    kit::Liveness alive(this);
+    const quint64 mine = ++m_refreshes;
+    try {
+        const FilteredFor wanted = filteredFor();
+        if (m_filteredFor != wanted) {
+            DatabaseHelper::ProductListFilter filter;
+            filter.text = wanted.search;
+            filter.categoryId = wanted.categoryId;
+            filter.active = product_list::activeStateKept(wanted.status);
+            auto filtering = m_repository.filterProductIds(m_ids, std::move(filter));
+            QList<qint64> kept = co_await std::move(filtering);
+            if (!alive || mine != m_refreshes)
+                co_return;
+            m_filteredIds = std::move(kept);
+            m_filteredFor = wanted;
+        }
+        const auto span = product_list::pageSpan(int(m_filteredIds.size()), m_currentPage, m_rowsPerPage);
+        auto reading = m_repository.productsWithIds(m_filteredIds.mid(span.begin, span.end - span.begin));
+        QList<ProductModel> products = co_await std::move(reading);
+        if (!alive || mine != m_refreshes)
+            co_return;
+        m_pageProducts = std::move(products);
+        showPage();
+    } catch (const std::exception &error) {
+        qCWarning(lcInventory).noquote()
+            << QStringLiteral("Reading the product list failed: ") + errorText(error);
+    }
+}
+
+void ProductListState::showPage() {
     QHash<qint64, int> categoryRows;
     const QList<CategoryModel> &categories = m_categories->items();
     for (int row = int(categories.size()) - 1; row >= 0; --row)
         categoryRows.insert(categories.at(row).id, row);
     const QString base = m_websiteBase();
-    const auto span = product_list::pageSpan(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
     QList<ProductPageModel::Row> rows;
-    rows.reserve(span.end - span.begin);
-    for (int index = span.begin; index < span.end; ++index) {
-        const ProductModel &product = products.at(m_filteredRows.at(index));
+    rows.reserve(m_pageProducts.size());
+    for (const ProductModel &product : std::as_const(m_pageProducts)) {
         const int categoryRow = categoryRows.value(product.category_id, -1);
         const auto category = categoryRow < 0 ? std::nullopt : std::optional(categories.at(categoryRow));
         rows.append({product.id, product.title, product_list::secondTitle(product),
@@ -74,28 +165,31 @@ void ProductListState::refresh() {
     emit pageChanged();
 }
 
-QList<ProductModel> ProductListState::filteredProducts() const {
-    QList<ProductModel> filtered;
-    filtered.reserve(m_filteredRows.size());
-    for (int row : m_filteredRows)
-        filtered.append(m_products->at(row));
-    return filtered;
+std::optional<ProductModel> ProductListState::shownProduct(qint64 productId) const {
+    for (const ProductModel &product : m_pageProducts)
+        if (product.id == productId)
+            return product;
+    return std::nullopt;
+}
+
+void ProductListState::showQuantity(qint64 productId, std::optional<QString> quantity) {
+    bool shown = false;
+    for (ProductModel &product : m_pageProducts) {
+        if (product.id != productId)
+            continue;
+        product.quantity = quantity;
+        shown = true;
+    }
+    if (shown)
+        showPage();
 }
 
 int ProductListState::totalPages() const {
-    return product_list::totalPages(int(m_filteredRows.size()), m_rowsPerPage);
-}
-
-QList<ProductModel> ProductListState::paginatedProducts() const {
-    const auto span = product_list::pageSpan(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
-    QList<ProductModel> page;
-    for (int index = span.begin; index < span.end; ++index)
-        page.append(m_products->at(m_filteredRows.at(index)));
-    return page;
+    return product_list::totalPages(int(m_filteredIds.size()), m_rowsPerPage);
 }
 
 QString ProductListState::countText() const {
-    return product_list::countText(int(m_filteredRows.size()), m_currentPage, m_rowsPerPage);
+    return product_list::countText(int(m_filteredIds.size()), m_currentPage, m_rowsPerPage);
 }
 
 QString ProductListState::pageText() const {
@@ -120,19 +214,19 @@ void ProductListState::search(const QString &typed) {
         return;
     m_searchQuery = typed;
     m_currentPage = 1;
-    emit viewChanged();
+    changeView();
 }
 
 void ProductListState::filterByCategory(int categoryId) {
     m_categoryFilterId = categoryId;
     m_currentPage = 1;
-    emit viewChanged();
+    changeView();
 }
 
 void ProductListState::filterByStatus(const QString &status) {
     m_statusFilter = status;
     m_currentPage = 1;
-    emit viewChanged();
+    changeView();
 }
 
 void ProductListState::chooseRowsPerPage(int rows) {
@@ -140,7 +234,7 @@ void ProductListState::chooseRowsPerPage(int rows) {
         return;
     m_rowsPerPage = rows;
     m_currentPage = 1;
-    emit viewChanged();
+    changeView();
 }
 
 void ProductListState::goToPreviousPage() {
@@ -151,11 +245,6 @@ void ProductListState::goToPreviousPage() {
 void ProductListState::goToNextPage() {
     if (canGoToNextPage())
         setCurrentPage(m_currentPage + 1);
-}
-
-void ProductListState::keepPageInRange() {
-    if (m_currentPage > totalPages())
-        setCurrentPage(totalPages());
 }
 
 quint64 ProductListState::startStockStep(qint64 productId) {

@@ -2,9 +2,8 @@
 
 #include "features/inventory/models/category_list_model.h"
 #include "features/inventory/models/product_page_model.h"
-#include "features/order/controller/product_list_model.h"
+#include "features/inventory/repository/inventory_repository.h"
 #include "features/order/models/product_model.h"
-#include "kit/assign_changed.h"
 
 #include <QHash>
 #include <QList>
@@ -12,16 +11,31 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
+#include <qcoro/qcorotask.h>
 
-// The product list screen: its filters and its page. The filtered list is kept as rows of the
-// products, worked out again once per change of the products, the categories or a filter.
+#include <functional>
+#include <optional>
+
+// The product list screen: the loaded catalogue as its ids, its filters and its page. The local
+// table answers which ids a filter keeps, once per change of the list or a filter, and gives the
+// records of the page shown; only those few are held as records.
 class ProductListState : public QObject {
     Q_OBJECT
 public:
     // `websiteBase` gives the base of relative picture paths.
-    ProductListState(const ProductListModel *products, const CategoryListModel *categories,
+    ProductListState(InventoryRepository &repository, const CategoryListModel *categories,
                      std::function<QString()> websiteBase, QObject *parent = nullptr);
+
+    // The list in the order the back office gives it; the filters, the page and the category counts
+    // are worked out again for it before this ends.
+    QCoro::Task<void> showProducts(QList<qint64> ids);
+    const QList<qint64> &productIds() const { return m_ids; }
+    // The back office deleted it: it leaves the list, and a page the deletion emptied gives way to the
+    // last one left.
+    QCoro::Task<void> removeProduct(ProductModel product);
+    // Of the whole list, counted once per change of it.
+    int productCount(qint64 categoryId) const { return m_categoryCounts.value(categoryId, 0); }
+    const QHash<qint64, int> &categoryCounts() const { return m_categoryCounts; }
 
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
@@ -37,10 +51,15 @@ public:
     void clearFilters();
 
     ProductPageModel *page() const { return m_page; }
-    QList<ProductModel> filteredProducts() const;
+    // The ids the filters keep, in the list's order.
+    const QList<qint64> &filteredIds() const { return m_filteredIds; }
     int totalPages() const;
-    QList<ProductModel> paginatedProducts() const;
-    int filteredCount() const { return int(m_filteredRows.size()); }
+    // The records of the page shown.
+    const QList<ProductModel> &paginatedProducts() const { return m_pageProducts; }
+    std::optional<ProductModel> shownProduct(qint64 productId) const;
+    // The row shows `quantity` at once; the local table is the writer's to change.
+    void showQuantity(qint64 productId, std::optional<QString> quantity);
+    int filteredCount() const { return int(m_filteredIds.size()); }
     QString countText() const;
     QString pageText() const;
     QString pageTextShort() const;
@@ -55,8 +74,6 @@ public:
     void chooseRowsPerPage(int rows);
     void goToPreviousPage();
     void goToNextPage();
-    // A page the list no longer reaches gives way to the last one left.
-    void keepPageInRange();
 
     // A new stock step of the product; only its latest step may put its quantity back.
     quint64 startStockStep(qint64 productId);
@@ -65,14 +82,26 @@ public:
 signals:
     void viewChanged();
     void pageChanged();
+    void countsChanged();
 
 private:
-    void refresh();
-    template <typename T> void assign(T &field, T value) {
-        kit::assignChanged(*this, field, std::move(value), &ProductListState::viewChanged);
-    }
+    // What the filtered ids were worked out for.
+    struct FilteredFor {
+        quint64 list = 0;
+        QString search;
+        int categoryId = 0;
+        QString status;
+        bool operator==(const FilteredFor &) const = default;
+    };
+    FilteredFor filteredFor() const;
+    // The view's inputs changed: the page is read again without waiting.
+    void changeView();
+    // A refresh that a later one overtakes drops its answers.
+    QCoro::Task<void> refresh();
+    // The page's rows from its records, with the categories' names.
+    void showPage();
 
-    const ProductListModel *m_products;
+    InventoryRepository &m_repository;
     const CategoryListModel *m_categories;
     std::function<QString()> m_websiteBase;
     QString m_searchQuery;
@@ -81,7 +110,14 @@ private:
     int m_currentPage = 1;
     int m_rowsPerPage = 10;
     ProductPageModel *m_page;
-    QList<int> m_filteredRows;
+    QList<qint64> m_ids;
+    // Moves with every new list, so filtered ids of an older one are never taken for it.
+    quint64 m_listVersion = 0;
+    QHash<qint64, int> m_categoryCounts;
+    QList<qint64> m_filteredIds;
+    std::optional<FilteredFor> m_filteredFor;
+    QList<ProductModel> m_pageProducts;
+    quint64 m_refreshes = 0;
     // The last stock step of each product, so a late refusal leaves a later step's quantity alone.
     QHash<qint64, quint64> m_lastStockStep;
     quint64 m_stockSteps = 0;

@@ -1,6 +1,7 @@
 #include "features/inventory/repository/inventory_repository.h"
 
 #include "core/database/database_helper.h"
+#include "core/platform/database/sql_columns.h"
 #include "core/platform/error_text.h"
 #include "core/services/api/api_answer.h"
 #include "core/services/api/api_client.h"
@@ -17,7 +18,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace json_fields;
@@ -29,10 +32,11 @@ QString endpoint(const char *name) {
     return ApiUrl::of(QStringLiteral("/pos/api/mobile/") + QLatin1String(name));
 }
 
-// Products read from a reply with their table rows. Reading thousands of products costs more than a
-// frame, so it runs on the thread pool; the reading error comes back as text.
+// A reply's products as their table rows and ids: each record is built only to write its row, so
+// a whole catalogue is never held as records. Reading thousands of them costs more than a frame, so
+// it runs on the thread pool; the reading error comes back as text.
 struct ProductRead {
-    QList<ProductModel> products;
+    QList<qint64> ids;
     SqlRows rows;
     QString error;
 };
@@ -40,11 +44,12 @@ struct ProductRead {
 // The products of `list` from `begin` to `end`, with their rows; a reading error ends the part.
 void readPart(const Json &list, size_t begin, size_t end, ProductRead &part) {
     try {
-        part.products.reserve(qsizetype(end - begin));
+        part.ids.reserve(qsizetype(end - begin));
         part.rows.reserve(end - begin);
         for (size_t i = begin; i < end; ++i) {
-            part.products.append(ProductModel::fromJson(requireObject(list[i], "A product")));
-            part.rows.push_back(part.products.constLast().toMap());
+            const ProductModel product = ProductModel::fromJson(requireObject(list[i], "A product"));
+            part.ids.append(product.id);
+            part.rows.push_back(product.toMap());
         }
     } catch (const std::exception &error) {
         part.error = errorText(error);
@@ -79,7 +84,7 @@ ProductRead readProductReply(const QByteArray &body, ProductKeys order) {
                 whole.error = read[part].error;
                 break;
             }
-            whole.products.append(std::move(read[part].products));
+            whole.ids.append(std::move(read[part].ids));
             whole.rows.insert(whole.rows.end(), std::make_move_iterator(read[part].rows.begin()),
                               std::make_move_iterator(read[part].rows.end()));
         }
@@ -100,17 +105,19 @@ QCoro::Task<ProductRead> readProductsOffThread(QByteArray body, ProductKeys orde
     });
 }
 
-QCoro::Task<QList<ProductModel>> localProducts(DatabaseHelper &database) {
-    auto loading = database.getAllProducts();
-    SqlRows rows = co_await std::move(loading);
-    auto reading = readOnThreadPool([rows = std::move(rows)] {
-        QList<ProductModel> products;
-        products.reserve(qsizetype(rows.size()));
-        for (const SqlRow &row : rows)
-            products.append(ProductModel::fromMap(row));
-        return products;
-    });
-    co_return co_await std::move(reading);
+std::vector<std::int64_t> idVector(const QList<qint64> &ids) {
+    return std::vector<std::int64_t>(ids.cbegin(), ids.cend());
+}
+
+QList<qint64> idList(const std::vector<std::int64_t> &ids) {
+    return QList<qint64>(ids.cbegin(), ids.cend());
+}
+
+// The local table's products in the order it lists them, newest first.
+QCoro::Task<QList<qint64>> localProductIds(DatabaseHelper &database) {
+    auto listing = database.readProductIds(std::nullopt, 0, {});
+    const DatabaseHelper::ProductIdList listed = co_await std::move(listing);
+    co_return idList(listed.ids);
 }
 
 // Writes the products' rows; a failure is logged and changes nothing of the load.
@@ -296,7 +303,7 @@ Json categoryForm(const Json &values, bool editing, std::optional<qint64> id) {
 InventoryRepository::InventoryRepository(DatabaseHelper &database)
     : m_database(database) {}
 
-QCoro::Task<QList<ProductModel>> InventoryRepository::fetchProducts() {
+QCoro::Task<QList<qint64>> InventoryRepository::fetchProductIds() {
     DatabaseHelper &database = m_database;
     const QString url = endpoint("productAjax");
     qCInfo(lcInventory).noquote() << QStringLiteral("📦 Fetching products for Inventory from ") + url +
@@ -310,8 +317,8 @@ QCoro::Task<QList<ProductModel>> InventoryRepository::fetchProducts() {
             auto syncing = syncProducts(database, std::move(read.rows));
             co_await std::move(syncing);
             qCInfo(lcInventory).noquote()
-                << QStringLiteral("✅ Loaded %1 products for inventory.").arg(read.products.size());
-            co_return read.products;
+                << QStringLiteral("✅ Loaded %1 products for inventory.").arg(read.ids.size());
+            co_return read.ids;
         } catch (const std::exception &error) {
             qCWarning(lcInventory).noquote()
                 << QStringLiteral("⚠️ Inventory fetchProducts (productAjax) error: ") + errorText(error) +
@@ -326,13 +333,63 @@ QCoro::Task<QList<ProductModel>> InventoryRepository::fetchProducts() {
             ProductRead read = co_await std::move(reading);
             auto syncing = syncProducts(database, std::move(read.rows));
             co_await std::move(syncing);
-            co_return read.products;
+            co_return read.ids;
         } catch (const std::exception &) {
             // The local table answers instead, as for a failed request.
         }
     }
-    auto local = localProducts(database);
+    auto local = localProductIds(database);
     co_return co_await std::move(local);
+}
+
+QCoro::Task<QList<ProductModel>> InventoryRepository::fetchProducts() {
+    auto fetching = fetchProductIds();
+    QList<qint64> ids = co_await std::move(fetching);
+    auto reading = productsWithIds(std::move(ids));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<QList<ProductModel>> InventoryRepository::productsWithIds(QList<qint64> ids) {
+    auto read = std::make_shared<QList<ProductModel>>();
+    auto reading = readProductsWithIds(std::move(ids),
+                                       [read](ProductModel product) { read->append(std::move(product)); });
+    co_await std::move(reading);
+    co_return std::move(*read);
+}
+
+QCoro::Task<void> InventoryRepository::readProductsWithIds(QList<qint64> ids,
+                                                           std::function<void(ProductModel)> take) {
+    auto error = std::make_shared<QString>();
+    auto reading =
+        m_database.readProductsWithIds(idVector(ids), [error, take = std::move(take)](const SqlColumns &row) {
+            if (!error->isEmpty())
+                return;
+            try {
+                take(ProductModel::fromColumns(row));
+            } catch (const std::exception &failure) {
+                *error = errorText(failure);
+            }
+        });
+    co_await std::move(reading);
+    if (!error->isEmpty())
+        throw ReadError(error->toStdString());
+}
+
+QCoro::Task<QList<qint64>> InventoryRepository::filterProductIds(QList<qint64> listed,
+                                                                 DatabaseHelper::ProductListFilter filter) {
+    auto filtering = m_database.filterProductIds(idVector(listed), std::move(filter));
+    const std::vector<std::int64_t> kept = co_await std::move(filtering);
+    co_return idList(kept);
+}
+
+QCoro::Task<QHash<qint64, int>> InventoryRepository::productCountsByCategory(QList<qint64> listed) {
+    auto counting = m_database.countProductsByCategory(idVector(listed));
+    const auto counted = co_await std::move(counting);
+    QHash<qint64, int> counts;
+    counts.reserve(qsizetype(counted.size()));
+    for (const auto &[category, count] : counted)
+        counts.insert(category, int(count));
+    co_return counts;
 }
 
 QCoro::Task<QList<CategoryModel>> InventoryRepository::fetchCategories() {

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "core/database/database_helper.h"
 #include "core/json_fields/json_fields.h"
 #include "core/records/addon_model.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
-
-class DatabaseHelper;
 
 // What a write to the back office came to.
 enum class WriteOutcome {
@@ -36,8 +37,19 @@ public:
 
     explicit InventoryRepository(DatabaseHelper &database);
 
-    // Only a failure of the local table's read escapes.
+    // The catalogue's ids in the order the back office lists them, its rows written to the local
+    // table; the local table's when both endpoints fail. Only a failure of the local table's read escapes.
+    QCoro::Task<QList<qint64>> fetchProductIds();
+    // The records of fetchProductIds, read back from the local table.
     QCoro::Task<QList<ProductModel>> fetchProducts();
+    // The local table's records of `ids`, in their order; an id no row has is left out.
+    QCoro::Task<QList<ProductModel>> productsWithIds(QList<qint64> ids);
+    QCoro::Task<QList<qint64>> filterProductIds(QList<qint64> listed,
+                                                DatabaseHelper::ProductListFilter filter);
+    // How many of `listed` each category holds.
+    QCoro::Task<QHash<qint64, int>> productCountsByCategory(QList<qint64> listed);
+    // The same records handed to `take` on the database worker as each row is read, none kept.
+    QCoro::Task<void> readProductsWithIds(QList<qint64> ids, std::function<void(ProductModel)> take);
     QCoro::Task<QList<CategoryModel>> fetchCategories();
     // While the back office counts as unreachable the cache answers, unless `askAnyway`: after a
     // lost answer, asking is how the list learns what was carried out.
