@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -100,25 +99,6 @@ bool isWordByte(char c) {
     return byte >= 0x80 || std::isalnum(byte);
 }
 
-// The closing quote of the text opened before `from`, or the end of `text`. Most of a reply's bytes
-// are texts, so they are skipped by memchr rather than byte by byte; a quote closes the text when an
-// even number of backslashes stands before it.
-size_t closingQuote(std::string_view text, size_t from) {
-    for (size_t at = from; at < text.size();) {
-        const void *found = std::memchr(text.data() + at, '"', text.size() - at);
-        if (!found)
-            break;
-        const size_t quote = size_t(static_cast<const char *>(found) - text.data());
-        size_t backslashes = 0;
-        while (quote - backslashes > from && text[quote - backslashes - 1] == '\\')
-            ++backslashes;
-        if (backslashes % 2 == 0)
-            return quote;
-        at = quote + 1;
-    }
-    return text.size();
-}
-
 PageOutline outlineOf(std::string_view text) {
     PageOutline outline;
     // The open objects and lists, and for each object the key whose value is being read.
@@ -134,7 +114,7 @@ PageOutline outlineOf(std::string_view text) {
         switch (c) {
         case '"': {
             const size_t start = i + 1;
-            i = closingQuote(text, start);
+            i = json_fields::closingQuote(text, start);
             if (expectKey) {
                 keys.back() = text.substr(start, i - start);
                 expectKey = false;

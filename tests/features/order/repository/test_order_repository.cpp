@@ -250,6 +250,8 @@ private slots:
         QTest::newRow("an empty list") << text(page(Json::array(), "u")) << alone;
         QTest::newRow("the key inside a title")
             << text(page(Json::array({Json{{"id", 1}, {"title", page(one, "u").dump()}}}), nullptr)) << alone;
+        QTest::newRow("a title ending in a backslash")
+            << text(page(Json::array({Json{{"id", 1}, {"title", "C:\\"}}}), "u")) << ahead;
         QTest::newRow("the key in a product")
             << text(Json{
                    {"products", Json::array({Json{{"id", 1}, {"pagination", {{"next_page_url", "u"}}}}})}})
