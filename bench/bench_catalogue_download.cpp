@@ -120,6 +120,11 @@ double bareParseAndInsertMs(const std::vector<QByteArray> &bodies) {
     return elapsed;
 }
 
+// The grid's products: the rows built and those it builds as it scrolls to them.
+qsizetype listedProducts(OrderController &engine) {
+    return engine.products()->size() + engine.products()->idsToCome().size();
+}
+
 void quietLogs() {
     // As a till runs: the request and reply lines are off.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
@@ -168,7 +173,7 @@ void BM_CatalogueDownload(benchmark::State &state) {
         ratios.push_back(wall / (tripWalls.back() + parseInsertWalls.back()));
         longestBlock = std::max({longestBlock, longestDownloadBlock, watch->longestMs()});
         longestWallGap = std::max(longestWallGap, watch->longestWallMs());
-        if (engine->products()->size() != productCount)
+        if (listedProducts(*engine) != productCount)
             state.SkipWithError("the grid does not show the whole catalogue");
     }
     const double endToEnd = median(walls);
@@ -208,7 +213,7 @@ int memoryChild() {
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
-    std::printf("%ld %ld %d\n", before, statusKb("VmHWM:"), engine->products()->size());
+    std::printf("%ld %ld %d\n", before, statusKb("VmHWM:"), int(listedProducts(*engine)));
     return 0;
 }
 

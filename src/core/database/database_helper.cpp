@@ -536,15 +536,9 @@ QCoro::Task<void> DatabaseHelper::replaceAllProducts(SqlRows products) {
 
 QCoro::Task<int> DatabaseHelper::deleteProductsNotIn(QList<qint64> keep) {
     SqlDatabase *db = co_await database();
-    // Whole numbers only, so the list cannot carry anything but ids.
-    std::string ids;
-    ids.reserve(size_t(keep.size()) * 8);
-    for (const qint64 id : std::as_const(keep)) {
-        if (!ids.empty())
-            ids += ',';
-        ids += std::to_string(id);
-    }
-    auto request = db->remove("products", "id NOT IN (" + ids + ")");
+    // One bound list: a catalogue's ids written into the statement would be parsed as as many literals.
+    auto request = db->remove("products", "id NOT IN (SELECT value FROM json_each(?))",
+                              one(Json(std::vector<qint64>(keep.cbegin(), keep.cend())).dump()));
     co_return co_await std::move(request);
 }
 
@@ -672,6 +666,54 @@ DatabaseHelper::countProductsByCategory(std::vector<std::int64_t> listed) {
     });
     co_await std::move(request);
     co_return std::move(*counts);
+}
+
+namespace {
+
+// The code columns, newest first, as readAllProducts lists its rows.
+const SqlStatement productCodesStatement{
+    "SELECT id, barcode_item, sku_no, item_code, variations_json FROM products ORDER BY created_date DESC",
+    {}};
+
+bool columnHolds(const SqlColumns &row, int column, const QString &text) {
+    switch (row.kind(column)) {
+    case SqlColumns::Kind::null:
+        return false;
+    case SqlColumns::Kind::text: {
+        const std::string_view bytes = row.text(column);
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toLower().contains(text);
+    }
+    default:
+        return true;
+    }
+}
+
+// `text` as it stands inside a JSON text: a variation's code is stored within its list's JSON.
+QString asInJsonText(const QString &text) {
+    const std::string quoted = Json(text.toStdString()).dump();
+    return QString::fromStdString(quoted.substr(1, quoted.size() - 2));
+}
+
+} // namespace
+
+QCoro::Task<void> DatabaseHelper::readProductsWithCodesHolding(QString text,
+                                                               std::function<void(const SqlColumns &)> take) {
+    if (text.isEmpty())
+        co_return;
+    SqlDatabase *db = co_await database();
+    auto request =
+        db->run([text, inJson = asInJsonText(text), take = std::move(take)](SqlConnection &connection) {
+            std::vector<std::int64_t> ids;
+            connection.forEachColumns(productCodesStatement, [&](const SqlColumns &row) {
+                if (row.kind(0) == SqlColumns::Kind::integer &&
+                    (columnHolds(row, 1, text) || columnHolds(row, 2, text) || columnHolds(row, 3, text) ||
+                     columnHolds(row, 4, inJson)))
+                    ids.push_back(row.integer(0));
+            });
+            if (!ids.empty())
+                connection.forEachColumns(productsWithIdsStatement(ids), take);
+        });
+    co_await std::move(request);
 }
 
 QCoro::Task<DatabaseHelper::ProductIdList>

@@ -67,6 +67,12 @@ public:
     // database worker; an id no row has is left out.
     QCoro::Task<void> readProductsWithIds(std::vector<std::int64_t> ids,
                                           std::function<void(const SqlColumns &)> take);
+    // The rows whose barcode, SKU or item code, or the JSON text of their variations, hold `text` once
+    // lowered as QString::toLower lowers them, newest first, each handed to `take` on the database
+    // worker; of the other rows only those four columns are read. A column that is not text is taken
+    // to hold it.
+    QCoro::Task<void> readProductsWithCodesHolding(QString text,
+                                                   std::function<void(const SqlColumns &)> take);
     // The ids of the rows readAllProducts gives for a category, in its order, and those of them whose
     // stored row says add-ons are available.
     struct ProductIdList {

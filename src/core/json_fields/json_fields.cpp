@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace json_fields {
@@ -18,17 +19,12 @@ const Json emptyList = Json::array();
 
 // Whether the lists and maps of the text nest deeper than maxDepth; brackets inside texts do not count.
 bool tooDeep(const char *begin, const char *end) {
+    const std::string_view text(begin, size_t(end - begin));
     int depth = 0;
-    bool inText = false;
-    for (const char *at = begin; at != end; ++at) {
-        const char c = *at;
-        if (inText) {
-            if (c == '\\' && at + 1 != end)
-                ++at;
-            else if (c == '"')
-                inText = false;
-        } else if (c == '"') {
-            inText = true;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            at = closingQuote(text, at + 1);
         } else if (c == '[' || c == '{') {
             if (++depth > maxDepth)
                 return true;
@@ -73,6 +69,23 @@ std::optional<qint64> truncatedDouble(double value) {
 }
 
 } // namespace
+
+size_t closingQuote(std::string_view json, size_t from) {
+    // A quote closes the text when an even number of backslashes stands before it.
+    for (size_t at = from; at < json.size();) {
+        const void *found = std::memchr(json.data() + at, '"', json.size() - at);
+        if (!found)
+            break;
+        const size_t quote = size_t(static_cast<const char *>(found) - json.data());
+        size_t backslashes = 0;
+        while (quote - backslashes > from && json[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return quote;
+        at = quote + 1;
+    }
+    return json.size();
+}
 
 std::optional<Json> parse(const QByteArray &text) {
     return parseBytes(std::string_view(text.constData(), size_t(text.size())));

@@ -27,6 +27,10 @@ public:
 // form recurses without bound on a hostile reply.
 inline constexpr int maxDepth = 256;
 
+// Where the JSON text (a string) opened just before `from` ends: its closing quote, or the end of
+// `json`. A reply is mostly texts, so they are skipped by memchr rather than byte by byte.
+size_t closingQuote(std::string_view json, size_t from);
+
 // Parses JSON text; none when it is not JSON or is nested deeper than maxDepth (logged).
 std::optional<Json> parse(const QByteArray &text);
 std::optional<Json> parse(const QString &text);

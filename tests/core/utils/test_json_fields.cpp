@@ -235,6 +235,23 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, json_fields::parseReply(text));
     }
 
+    void aTextEndsAtItsFirstUnescapedQuote_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("end");
+        QTest::newRow("plain") << QByteArray(R"(abc"d")") << 3;
+        QTest::newRow("an escaped quote") << QByteArray(R"(a\"b"c)") << 4;
+        QTest::newRow("an escaped backslash") << QByteArray(R"(a\\"b")") << 3;
+        QTest::newRow("three backslashes") << QByteArray(R"(a\\\"b"c)") << 6;
+        QTest::newRow("no closing quote") << QByteArray("abc") << 3;
+        QTest::newRow("only an escaped quote") << QByteArray(R"(ab\")") << 4;
+    }
+    void aTextEndsAtItsFirstUnescapedQuote() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, end);
+        QCOMPARE(int(json_fields::closingQuote(std::string_view(text.constData(), size_t(text.size())), 0)),
+                 end);
+    }
+
     void bracketsInsideTextsDoNotCount() {
         const std::string text =
             "{\"a\":\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"}";

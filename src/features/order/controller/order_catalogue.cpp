@@ -202,36 +202,31 @@ QCoro::Task<OrderCatalogue::CatalogueDownload> OrderCatalogue::downloadCatalogue
     const kit::Liveness alive(this);
     CatalogueDownload download;
     for (qint64 page = 1;; ++page) {
-        QList<ProductModel> received = co_await m_orderRepository.fetchProducts(std::nullopt, page);
+        QList<ProductModel> received;
+        CataloguePage kept;
+        if (keepProducts) {
+            received = co_await m_orderRepository.fetchProducts(std::nullopt, page);
+            for (const ProductModel &product : std::as_const(received))
+                kept.add(product);
+        } else {
+            kept = co_await m_orderRepository.fetchCataloguePage(page);
+        }
         if (!alive)
             throw std::runtime_error("the order screen closed during the download");
         if (m_orderRepository.usedCacheFallback()) {
             if (throwOnFallback)
                 throw std::runtime_error("API request failed");
-            qCWarning(lcOrder).noquote()
-                << "⚠️ API sync interrupted due to network/server failure. Aborting sync to "
-                   "prevent wiping local DB cache.";
             download.interrupted = true;
             co_return download;
         }
-        if (received.isEmpty()) {
+        if (kept.ids.isEmpty()) {
             download.firstPageEmpty = page == 1;
             break;
         }
-        for (const ProductModel &product : std::as_const(received)) {
-            download.ids.append(product.id);
-            if (product.addon_available)
-                download.addonIds.insert(product.id);
-            appendNonEmpty(download.imageAddresses, product.image);
-            appendNonEmpty(download.imageAddresses, product.thumb);
-            for (const GalleryImageModel &picture : product.gallery)
-                appendNonEmpty(download.imageAddresses, picture.image_path);
-            for (const GarmentVariationModel &variation : product.variations)
-                appendNonEmpty(download.imageAddresses, variation.image);
-        }
+        download.kept.append(std::move(kept));
         if (keepProducts)
             download.pages.append(std::move(received));
-        setRefreshedProductCount(int(download.ids.size()));
+        setRefreshedProductCount(int(download.kept.ids.size()));
         if (!m_orderRepository.hasMore())
             break;
     }
@@ -254,23 +249,78 @@ QCoro::Task<void> OrderCatalogue::syncAllProductsFromApi() {
     }
     try {
         CatalogueDownload download = co_await downloadCatalogue(false, false);
-        if (download.interrupted)
+        if (download.interrupted) {
+            qCWarning(lcOrder).noquote()
+                << "⚠️ API sync interrupted due to network/server failure. Aborting sync to "
+                   "prevent wiping local DB cache.";
             co_return;
+        }
         DatabaseHelper &database = DatabaseHelper::instance();
-        if (!download.ids.isEmpty()) {
-            m_addonProductIds.unite(download.addonIds);
-            const qsizetype count = download.ids.size();
-            co_await database.deleteProductsNotIn(std::move(download.ids));
+        if (!download.kept.ids.isEmpty()) {
+            m_addonProductIds.unite(download.kept.addonIds);
+            const qsizetype count = download.kept.ids.size();
+            co_await database.deleteProductsNotIn(std::move(download.kept.ids));
             qCInfo(lcOrder).noquote() << "✅ Synced all " + QString::number(count) +
                                              " products to SQLite DB and cleaned up deleted items.";
             if (alive)
-                syncCatalogueImages(std::move(download.imageAddresses));
+                syncCatalogueImages(std::move(download.kept.imageAddresses));
         } else if (download.firstPageEmpty) {
             co_await database.deleteAllProducts();
             qCInfo(lcOrder).noquote() << "✅ Local products database cleared because server catalog is empty.";
         }
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error during product database sync: " + errorText(error);
+    }
+}
+
+QCoro::Task<void> OrderCatalogue::refreshProductsAfterOrder() {
+    const kit::Liveness alive(this);
+    if (!m_host.isNetworkAvailable()) {
+        qCInfo(lcOrder).noquote() << "Offline: skipping post-order product refresh.";
+        co_return;
+    }
+    try {
+        qCInfo(lcOrder).noquote() << "🔄 [Post-Order Sync] Fetching updated products from API...";
+        // Each page is in the local table once it is read; only the ids are kept for the prune.
+        CatalogueDownload download = co_await downloadCatalogue(false, false);
+        if (!alive)
+            co_return;
+        if (download.interrupted) {
+            qCWarning(lcOrder).noquote()
+                << "⚠️ [Post-Order Sync] API request failed or returned cache. Aborting refresh.";
+            co_return;
+        }
+        if (download.kept.ids.isEmpty())
+            co_return;
+        const qsizetype count = download.kept.ids.size();
+        co_await DatabaseHelper::instance().deleteProductsNotIn(std::move(download.kept.ids));
+        if (!alive)
+            co_return;
+        m_addonProductIds = download.kept.addonIds;
+        co_await loadProducts(true);
+        if (!alive)
+            co_return;
+        co_await loadMostSellingProducts();
+        if (!alive)
+            co_return;
+        co_await loadCategories();
+        if (!alive)
+            co_return;
+        if (GarmentCartAccess *garments = kit::Registry::instance().findImplementation<GarmentCartAccess>()) {
+            co_await garments->loadProducts();
+            if (!alive)
+                co_return;
+            co_await garments->loadCategories();
+            if (!alive)
+                co_return;
+        }
+        qCInfo(lcOrder).noquote()
+            << QStringLiteral("✅ [Post-Order Sync] Products catalog successfully refreshed (%1 items).")
+                   .arg(count);
+    } catch (const std::exception &error) {
+        // A download the closing screen cut short is no failure to report.
+        if (alive)
+            qCWarning(lcOrder).noquote() << "Error during post-order product refresh: " + errorText(error);
     }
 }
 
@@ -361,10 +411,10 @@ QCoro::Task<void> OrderCatalogue::forceRefreshProducts() {
         if (!shown.isEmpty()) {
             // In the order received; the rows past the first are read from the table just written as
             // the grid scrolls to them.
-            QList<qint64> idsToCome = download.ids.sliced(shown.size());
+            QList<qint64> idsToCome = download.kept.ids.sliced(shown.size());
             m_products->updateItems(std::move(shown), std::move(idsToCome));
             restoreCartQuantities();
-            m_addonProductIds = download.addonIds;
+            m_addonProductIds = download.kept.addonIds;
             m_catalogCache.noteShown();
         } else {
             co_await loadProducts(true);
@@ -376,7 +426,7 @@ QCoro::Task<void> OrderCatalogue::forceRefreshProducts() {
         if (!alive)
             throw std::runtime_error("the order screen closed during the refresh");
         setSelectedCategoryId(0);
-        syncCatalogueImages(std::move(download.imageAddresses));
+        syncCatalogueImages(std::move(download.kept.imageAddresses));
         dialogs.close(dialog);
         m_host.showCatalogueNotice(QStringLiteral("success"),
                                    QStringLiteral("products_refreshed_successfully"), successGreen);

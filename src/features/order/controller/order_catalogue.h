@@ -4,6 +4,7 @@
 #include "features/order/models/catalog_cache.h"
 #include "features/order/models/category_model.h"
 #include "features/order/models/product_model.h"
+#include "features/order/repository/catalogue_page.h"
 #include "kit/assign_changed.h"
 #include "kit/coalesced_runs.h"
 #include "kit/scheduler.h"
@@ -57,6 +58,9 @@ public:
     QCoro::Task<void> loadMostSellingProducts();
     // Pages through the back office's catalogue and prunes the local rows it no longer lists.
     QCoro::Task<void> syncAllProductsFromApi();
+    // After a placed order: the catalogue downloaded again and pruned as syncAllProductsFromApi does,
+    // then the grid, the most selling products, the categories and the garment catalogue read again.
+    QCoro::Task<void> refreshProductsAfterOrder();
     // A long list is merged off the UI thread; the cache holds it when this ends.
     QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
     QCoro::Task<void> performSearch();
@@ -83,9 +87,7 @@ private:
     // product received so far on the UI thread each time it outgrew its storage.
     struct CatalogueDownload {
         QList<QList<ProductModel>> pages;
-        QList<qint64> ids;
-        QSet<qint64> addonIds;
-        QStringList imageAddresses;
+        CataloguePage kept;
         bool firstPageEmpty = false;
         bool interrupted = false;
     };

@@ -1,6 +1,5 @@
 #include "features/order/models/product_model.h"
 
-#include "core/database/product_columns.h"
 #include "core/platform/app_settings.h"
 #include "core/platform/database/sql_columns.h"
 #include "core/services/currency_service.h"
@@ -520,69 +519,76 @@ ProductModel ProductModel::fromColumns(const SqlColumns &columns) {
 
 namespace {
 
+// Appends a field the object does not hold yet, without the look-up an ordered object's [] makes
+// through every field before it: a row is made of 41 fields, 20,000 rows a catalogue.
+void appendNew(Json &object, const char *key, Json value) {
+    object.get_ref<Json::object_t &>().Container::emplace_back(key, std::move(value));
+}
+
 // The leading fields that the cache row and the JSON form share, in their common order.
-Json catalogueFields(const ProductModel &product) {
+Json catalogueFields(const ProductModel &product, size_t fieldsToCome) {
     Json json = Json::object();
-    json["id"] = product.id;
-    json["item_code"] = orNull(product.item_code);
-    json["sku_no"] = orNull(product.sku_no);
-    json["category_id"] = product.category_id;
-    json["product_type"] = orNull(product.product_type);
-    json["main_recipe_id"] = product.main_recipe_id;
-    json["title"] = toStd(product.title);
-    json["title_ar"] = toStd(product.title_ar);
-    json["description"] = orNull(product.description);
-    json["description_ar"] = orNull(product.description_ar);
-    json["image"] = orNull(product.image);
-    json["thumb"] = orNull(product.thumb);
-    json["price"] = storedPrice(product.price);
-    json["is_offer"] = toStd(product.is_offer);
-    json["offer_price"] = storedPrice(product.offer_price);
-    json["min"] = product.min;
-    json["max"] = product.max;
-    json["seo"] = orNull(product.seo);
-    json["is_active"] = toStd(product.is_active);
-    json["is_delete"] = toStd(product.is_delete);
-    json["created_date"] = orNull(product.created_date);
-    json["modified_date"] = orNull(product.modified_date);
-    json["barcode_type"] = orNull(product.barcode_type);
-    json["barcode_image"] = orNull(product.barcode_image);
-    json["barcode_item"] = orNull(product.barcode_item);
-    json["product_pos_type"] = orNull(product.product_pos_type);
-    json["quantity"] = orNull(product.quantity);
-    json["min_quantity"] = orNull(product.min_quantity);
+    json.get_ref<Json::object_t &>().reserve(28 + fieldsToCome);
+    appendNew(json, "id", product.id);
+    appendNew(json, "item_code", orNull(product.item_code));
+    appendNew(json, "sku_no", orNull(product.sku_no));
+    appendNew(json, "category_id", product.category_id);
+    appendNew(json, "product_type", orNull(product.product_type));
+    appendNew(json, "main_recipe_id", product.main_recipe_id);
+    appendNew(json, "title", toStd(product.title));
+    appendNew(json, "title_ar", toStd(product.title_ar));
+    appendNew(json, "description", orNull(product.description));
+    appendNew(json, "description_ar", orNull(product.description_ar));
+    appendNew(json, "image", orNull(product.image));
+    appendNew(json, "thumb", orNull(product.thumb));
+    appendNew(json, "price", storedPrice(product.price));
+    appendNew(json, "is_offer", toStd(product.is_offer));
+    appendNew(json, "offer_price", storedPrice(product.offer_price));
+    appendNew(json, "min", product.min);
+    appendNew(json, "max", product.max);
+    appendNew(json, "seo", orNull(product.seo));
+    appendNew(json, "is_active", toStd(product.is_active));
+    appendNew(json, "is_delete", toStd(product.is_delete));
+    appendNew(json, "created_date", orNull(product.created_date));
+    appendNew(json, "modified_date", orNull(product.modified_date));
+    appendNew(json, "barcode_type", orNull(product.barcode_type));
+    appendNew(json, "barcode_image", orNull(product.barcode_image));
+    appendNew(json, "barcode_item", orNull(product.barcode_item));
+    appendNew(json, "product_pos_type", orNull(product.product_pos_type));
+    appendNew(json, "quantity", orNull(product.quantity));
+    appendNew(json, "min_quantity", orNull(product.min_quantity));
     return json;
 }
 
 } // namespace
 
+// The products table's columns in their order, each appended once.
 Json ProductModel::toMap() const {
-    Json row = emptyProductRow();
-    row.update(catalogueFields(*this));
-    row["product_qty_type"] = orNull(product_qty_type);
-    row["all_quantity"] = orNull(all_quantity);
-    row["num_sold"] = num_sold ? Json(*num_sold) : Json();
-    row["description_en"] = orNull(description_en);
-    row["addon_available"] = addon_available ? 1 : 0;
-    row["addons"] = addonList(addons).dump();
-    row["product_item_type"] = orNull(product_item_type);
-    row["product_brand"] = brand ? Json(std::to_string(brand->brand_id)) : Json();
-    row["product_attributes"] = toStd(AttributeModel::listToJson(attributes));
-    row["variations_json"] = toStd(GarmentVariationModel::listToJson(variations));
-    row["gallery_json"] = toStd(GalleryImageModel::listToJson(gallery));
-    row["brand_json"] = brand ? Json(brand->toJson().dump()) : Json();
-    row["display_price"] = orNull(display_price);
+    Json row = catalogueFields(*this, 13);
+    appendNew(row, "product_qty_type", orNull(product_qty_type));
+    appendNew(row, "all_quantity", orNull(all_quantity));
+    appendNew(row, "num_sold", num_sold ? Json(*num_sold) : Json());
+    appendNew(row, "description_en", orNull(description_en));
+    appendNew(row, "addon_available", addon_available ? 1 : 0);
+    appendNew(row, "addons", addonList(addons).dump());
+    appendNew(row, "product_item_type", orNull(product_item_type));
+    appendNew(row, "product_brand", brand ? Json(std::to_string(brand->brand_id)) : Json());
+    appendNew(row, "product_attributes", toStd(AttributeModel::listToJson(attributes)));
+    appendNew(row, "variations_json", toStd(GarmentVariationModel::listToJson(variations)));
+    appendNew(row, "gallery_json", toStd(GalleryImageModel::listToJson(gallery)));
+    appendNew(row, "brand_json", brand ? Json(brand->toJson().dump()) : Json());
+    appendNew(row, "display_price", orNull(display_price));
     return row;
 }
 
 Json ProductModel::toJson() const {
-    Json json = catalogueFields(*this);
-    json["all_quantity"] = orNull(all_quantity);
-    json["num_sold"] = num_sold ? Json(*num_sold) : Json();
-    json["description_en"] = orNull(description_en);
-    json["addon_available"] = addon_available;
-    json["addons"] = addonList(addons);
-    json["display_price"] = orNull(display_price);
+    Json json = catalogueFields(*this, 6);
+    appendNew(json, "all_quantity", orNull(all_quantity));
+    appendNew(json, "num_sold", num_sold ? Json(*num_sold) : Json());
+    appendNew(json, "description_en", orNull(description_en));
+    appendNew(json, "addon_available", addon_available);
+    appendNew(json, "addons", addonList(addons));
+    appendNew(json, "display_price", orNull(display_price));
     return json;
 }
 

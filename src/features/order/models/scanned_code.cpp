@@ -37,4 +37,9 @@ bool matches(const std::optional<QString> &field, const QString &normalisedCode)
     return !bareValue.isEmpty() && bareValue == withoutLeadingZeros(normalisedCode);
 }
 
+QString heldByEveryMatch(const QString &normalisedCode) {
+    const QString bare = withoutLeadingZeros(normalisedCode);
+    return bare.isEmpty() ? normalisedCode : bare;
+}
+
 } // namespace scanned_code

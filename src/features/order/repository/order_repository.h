@@ -9,6 +9,7 @@
 #include "features/order/models/staff_tables_response.h"
 #include "features/order/repository/add_to_cart_options.h"
 #include "features/order/repository/cart_read.h"
+#include "features/order/repository/catalogue_page.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,6 +66,18 @@ public:
 
     // One page (from 1) of the catalogue; see hasMore() and usedCacheFallback().
     virtual QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) = 0;
+    // The same page for the catalogue download, which keeps only what CataloguePage holds; nothing
+    // comes back when usedCacheFallback() says the page was not the back office's.
+    virtual QCoro::Task<CataloguePage> fetchCataloguePage(qint64 page) {
+        auto fetching = fetchProducts(std::nullopt, page);
+        const QList<ProductModel> products = co_await std::move(fetching);
+        CataloguePage kept;
+        if (usedCacheFallback())
+            co_return kept;
+        for (const ProductModel &product : products)
+            kept.add(product);
+        co_return kept;
+    }
     virtual QCoro::Task<QList<ProductModel>> searchProducts(QString text) = 0;
     // The local table's products whose title or Arabic title holds the text; empty when it cannot be read.
     virtual QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) = 0;
@@ -136,6 +149,20 @@ public:
     virtual QCoro::Task<std::optional<ProductModel>>
     findCachedProductAmong(QList<qint64> ids, std::function<bool(const ProductModel &)> wanted) {
         auto reading = getCachedProductsWithIds(std::move(ids));
+        const QList<ProductModel> read = co_await std::move(reading);
+        for (const ProductModel &product : read)
+            if (wanted(product))
+                co_return product;
+        co_return std::nullopt;
+    }
+    // The first of the local table's products, newest first, that `wanted` accepts among those whose
+    // codes (barcode, SKU, item code, a variation's barcode or SKU) can match a scanned code made
+    // comparable by scanned_code::comparable; none when none does or the table cannot be read.
+    // `wanted` may run on another thread.
+    virtual QCoro::Task<std::optional<ProductModel>>
+    findCachedProductWithCode(QString normalisedCode, std::function<bool(const ProductModel &)> wanted) {
+        Q_UNUSED(normalisedCode)
+        auto reading = getCachedProducts(std::nullopt, std::nullopt);
         const QList<ProductModel> read = co_await std::move(reading);
         for (const ProductModel &product : read)
             if (wanted(product))

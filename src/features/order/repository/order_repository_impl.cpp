@@ -8,6 +8,7 @@
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/utils/read_on_thread_pool.h"
+#include "features/order/models/scanned_code.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/order_repository_support.h"
 #include "kit/registry.h"
@@ -31,45 +32,52 @@ namespace {
 
 const QString productsPath = QStringLiteral("/pos/api/mobile/fetch-products");
 
-QList<ProductModel> readProducts(const Json &body) {
+const Json &productList(const Json &body) {
     const Json &list = member(body, "products");
     if (!list.is_array())
         throw ReadError("\"products\" is not a list");
-    QList<ProductModel> products;
-    products.reserve(qsizetype(list.size()));
-    for (const Json &element : list)
-        products.append(ProductModel::fromJson(element));
-    return products;
+    return list;
 }
 
 bool hasProducts(const Json &body) {
     return body.is_object() && body.contains("products");
 }
 
-// A product reply read into its records and its table rows.
+// A product reply read into its table rows and, with `withRecords`, its records; without them only
+// what the catalogue download keeps of each product, which is let go of as soon as its row is made.
 struct ParsedProducts {
     bool hasProducts = false;
     bool hasNextPage = false;
     QList<ProductModel> products;
+    CataloguePage kept;
     SqlRows rows;
 };
 
-ParsedProducts parseProducts(const QByteArray &body) {
+ParsedProducts parseProducts(const QByteArray &body, bool withRecords) {
     ParsedProducts page;
     const Json decoded = decodeBody(body);
     if (!hasProducts(decoded))
         return page;
     page.hasProducts = true;
-    page.products = readProducts(decoded);
+    const Json &list = productList(decoded);
     page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
-    page.rows.reserve(size_t(page.products.size()));
-    for (const ProductModel &product : std::as_const(page.products))
+    page.rows.reserve(list.size());
+    if (withRecords)
+        page.products.reserve(qsizetype(list.size()));
+    for (const Json &element : list) {
+        ProductModel product = ProductModel::fromJson(element);
         page.rows.push_back(product.toMap());
+        if (withRecords)
+            page.products.append(std::move(product));
+        else
+            page.kept.add(product);
+    }
     return page;
 }
 
-QCoro::Task<ParsedProducts> parseProductsOffThread(QByteArray body) {
-    return readOnThreadPool([body = std::move(body)] { return parseProducts(body); });
+QCoro::Task<ParsedProducts> parseProductsOffThread(QByteArray body, bool withRecords) {
+    return readOnThreadPool(
+        [body = std::move(body), withRecords] { return parseProducts(body, withRecords); });
 }
 
 // What a product reply says of itself, found by one pass over its bytes that builds nothing: whether
@@ -106,12 +114,9 @@ PageOutline outlineOf(std::string_view text) {
         switch (c) {
         case '"': {
             const size_t start = i + 1;
-            for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\')
-                    ++i;
-            }
+            i = json_fields::closingQuote(text, start);
             if (expectKey) {
-                keys.back() = text.substr(start, std::min(i, text.size()) - start);
+                keys.back() = text.substr(start, i - start);
                 expectKey = false;
             } else if (atNextPageUrl()) {
                 outline.hasNextPage = true;
@@ -181,6 +186,33 @@ std::function<void(const SqlColumns &)> readInto(std::shared_ptr<ReadRows> read)
             read->error = errorText(error);
         }
     };
+}
+
+// The first row `wanted` accepts: each row is looked at as it is read and only the one found is kept.
+struct FirstWanted {
+    std::optional<ProductModel> found;
+    QString error;
+};
+
+std::function<void(const SqlColumns &)> firstWantedInto(std::shared_ptr<FirstWanted> search,
+                                                        std::function<bool(const ProductModel &)> wanted) {
+    return [search = std::move(search), wanted = std::move(wanted)](const SqlColumns &row) {
+        if (search->found || !search->error.isEmpty())
+            return;
+        try {
+            ProductModel product = ProductModel::fromColumns(row);
+            if (wanted(product))
+                search->found = std::move(product);
+        } catch (const std::exception &error) {
+            search->error = errorText(error);
+        }
+    };
+}
+
+std::optional<ProductModel> takeFound(FirstWanted &search) {
+    if (!search.error.isEmpty())
+        throw ReadError(search.error.toStdString());
+    return std::move(search.found);
 }
 
 QList<ProductModel> takeProducts(ReadRows &read) {
@@ -273,6 +305,9 @@ struct OrderRepositoryImpl::PagesAhead {
     std::optional<qint64> held;
     // Pages of an earlier run, dropped, ask for nothing more.
     quint64 run = 0;
+    // Whether the run's pages are read into records (fetchProducts) or only into what the catalogue
+    // download keeps (fetchCataloguePage).
+    bool withRecords = true;
 };
 
 OrderRepositoryImpl::OrderRepositoryImpl(DatabaseHelper &database, QObject *parent)
@@ -282,8 +317,8 @@ OrderRepositoryImpl::OrderRepositoryImpl(DatabaseHelper &database, QObject *pare
 
 OrderRepositoryImpl::~OrderRepositoryImpl() = default;
 
-QCoro::Task<OrderRepositoryImpl::FetchedProductPage> OrderRepositoryImpl::_fetchProductPage(qint64 page,
-                                                                                            quint64 run) {
+QCoro::Task<OrderRepositoryImpl::FetchedProductPage>
+OrderRepositoryImpl::_fetchProductPage(qint64 page, quint64 run, bool withRecords) {
     kit::Liveness alive(this);
     // Built before the await (the GCC 12 rule, docs/ARCHITECTURE.md).
     QCoro::Task<ApiResult> asking = ApiClient::request(APIType::get, productPageUrl(page));
@@ -297,7 +332,7 @@ QCoro::Task<OrderRepositoryImpl::FetchedProductPage> OrderRepositoryImpl::_fetch
     if (outline.hasProducts && outline.hasNextPage)
         _askAheadForProductPage(page + 1, run);
     try {
-        QCoro::Task<ParsedProducts> reading = parseProductsOffThread(success->body);
+        QCoro::Task<ParsedProducts> reading = parseProductsOffThread(success->body, withRecords);
         ParsedProducts parsed = co_await std::move(reading);
         fetched.parsed = std::move(parsed);
     } catch (const std::exception &error) {
@@ -314,7 +349,7 @@ void OrderRepositoryImpl::_askAheadForProductPage(qint64 page, quint64 run) {
         ahead.held = page;
         return;
     }
-    ahead.pages.emplace(page, _fetchProductPage(page, run));
+    ahead.pages.emplace(page, _fetchProductPage(page, run, ahead.withRecords));
 }
 
 void OrderRepositoryImpl::_dropPagesAhead() {
@@ -324,17 +359,23 @@ void OrderRepositoryImpl::_dropPagesAhead() {
     ++m_pagesAhead->run;
 }
 
-QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optional<qint64>, qint64 page) {
+QCoro::Task<std::optional<OrderRepositoryImpl::ParsedPage>>
+OrderRepositoryImpl::_productPage(qint64 page, bool withRecords) {
     kit::Liveness alive(this);
     try {
         PagesAhead &ahead = *m_pagesAhead;
+        // Pages read for the other kind of caller are not what this one wants.
+        if (ahead.withRecords != withRecords) {
+            _dropPagesAhead();
+            ahead.withRecords = withRecords;
+        }
         ahead.lastAsked = page;
         // Pages before this one are not coming back into the download.
         ahead.pages.erase(ahead.pages.begin(), ahead.pages.lower_bound(page));
         QCoro::Task<FetchedProductPage> fetching = [&] {
             const auto found = ahead.pages.find(page);
             if (found == ahead.pages.end())
-                return _fetchProductPage(page, ahead.run);
+                return _fetchProductPage(page, ahead.run, withRecords);
             QCoro::Task<FetchedProductPage> taken = std::move(found->second);
             ahead.pages.erase(found);
             return taken;
@@ -343,7 +384,7 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
             _askAheadForProductPage(*held, ahead.run);
         FetchedProductPage fetched = co_await std::move(fetching);
         if (!alive)
-            co_return {};
+            co_return std::nullopt;
         if (!fetched.readError.isEmpty())
             throw ReadError(fetched.readError.toStdString());
         if (fetched.parsed) {
@@ -361,10 +402,10 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
                 kit::spawn(_cacheProducts(std::move(parsed.rows)));
                 qCDebug(lcOrder).noquote()
                     << QStringLiteral("✅ Fetched %1 products (page %2, hasMore: %3)")
-                           .arg(parsed.products.size())
+                           .arg(withRecords ? parsed.products.size() : parsed.kept.ids.size())
                            .arg(page)
                            .arg(m_hasMore ? QStringLiteral("true") : QStringLiteral("false"));
-                co_return std::move(parsed.products);
+                co_return ParsedPage{std::move(parsed.products), std::move(parsed.kept)};
             }
         } else {
             const ApiFailure *failure = fetched.result.failure();
@@ -384,9 +425,24 @@ QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optiona
             _dropPagesAhead();
         }
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::fetchProducts(std::optional<qint64>, qint64 page) {
+    kit::Liveness alive(this);
+    auto fetching = _productPage(page, true);
+    std::optional<ParsedPage> fetched = co_await std::move(fetching);
+    if (fetched)
+        co_return std::move(fetched->products);
     if (!alive)
         co_return {};
     co_return co_await getCachedProducts(std::nullopt, page);
+}
+
+QCoro::Task<CataloguePage> OrderRepositoryImpl::fetchCataloguePage(qint64 page) {
+    auto fetching = _productPage(page, false);
+    std::optional<ParsedPage> fetched = co_await std::move(fetching);
+    co_return fetched ? std::move(fetched->kept) : CataloguePage();
 }
 
 QCoro::Task<QList<ProductModel>> OrderRepositoryImpl::getCachedProducts(std::optional<qint64> categoryId,
@@ -456,7 +512,7 @@ QCoro::Task<std::optional<QList<ProductModel>>> OrderRepositoryImpl::_fetchAndCa
     const ApiSuccess *success = result.success();
     if (!alive || !success)
         co_return std::nullopt;
-    ParsedProducts parsed = co_await parseProductsOffThread(success->body);
+    ParsedProducts parsed = co_await parseProductsOffThread(success->body, true);
     if (!alive || !parsed.hasProducts)
         co_return std::nullopt;
     co_await _cacheProducts(std::move(parsed.rows));
@@ -535,30 +591,28 @@ QCoro::Task<std::optional<ProductModel>>
 OrderRepositoryImpl::findCachedProductAmong(QList<qint64> ids,
                                             std::function<bool(const ProductModel &)> wanted) {
     DatabaseHelper &database = m_database;
-    // Each row is looked at as it is read and only the one found is kept.
-    struct Search {
-        std::optional<ProductModel> found;
-        QString error;
-    };
-    auto search = std::make_shared<Search>();
+    auto search = std::make_shared<FirstWanted>();
     try {
-        auto reading =
-            database.readProductsWithIds(std::vector<std::int64_t>(ids.cbegin(), ids.cend()),
-                                         [search, wanted = std::move(wanted)](const SqlColumns &row) {
-                                             if (search->found || !search->error.isEmpty())
-                                                 return;
-                                             try {
-                                                 ProductModel product = ProductModel::fromColumns(row);
-                                                 if (wanted(product))
-                                                     search->found = std::move(product);
-                                             } catch (const std::exception &error) {
-                                                 search->error = errorText(error);
-                                             }
-                                         });
+        auto reading = database.readProductsWithIds(std::vector<std::int64_t>(ids.cbegin(), ids.cend()),
+                                                    firstWantedInto(search, std::move(wanted)));
         co_await std::move(reading);
-        if (!search->error.isEmpty())
-            throw ReadError(search->error.toStdString());
-        co_return std::move(search->found);
+        co_return takeFound(*search);
+    } catch (const std::exception &error) {
+        qCWarning(lcOrder).noquote() << "Error reading products from the local table: " + errorText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ProductModel>>
+OrderRepositoryImpl::findCachedProductWithCode(QString normalisedCode,
+                                               std::function<bool(const ProductModel &)> wanted) {
+    DatabaseHelper &database = m_database;
+    auto search = std::make_shared<FirstWanted>();
+    try {
+        auto reading = database.readProductsWithCodesHolding(scanned_code::heldByEveryMatch(normalisedCode),
+                                                             firstWantedInto(search, std::move(wanted)));
+        co_await std::move(reading);
+        co_return takeFound(*search);
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error reading products from the local table: " + errorText(error);
     }

@@ -25,6 +25,7 @@ public:
     ~OrderRepositoryImpl() override;
 
     QCoro::Task<QList<ProductModel>> fetchProducts(std::optional<qint64> categoryId, qint64 page) override;
+    QCoro::Task<CataloguePage> fetchCataloguePage(qint64 page) override;
     QCoro::Task<QList<ProductModel>> searchProducts(QString text) override;
     QCoro::Task<QList<ProductModel>> searchCachedProducts(QString text) override;
     QCoro::Task<ProductHits> searchProductsFirst(QString text, qsizetype first) override;
@@ -38,6 +39,9 @@ public:
                            std::optional<qsizetype> first = std::nullopt) override;
     QCoro::Task<std::optional<ProductModel>>
     findCachedProductAmong(QList<qint64> ids, std::function<bool(const ProductModel &)> wanted) override;
+    QCoro::Task<std::optional<ProductModel>>
+    findCachedProductWithCode(QString normalisedCode,
+                              std::function<bool(const ProductModel &)> wanted) override;
     QCoro::Task<QList<ProductModel>> getCachedProducts(std::optional<qint64> categoryId,
                                                        std::optional<qint64> page) override;
     QCoro::Task<std::optional<ProductModel>> getProductById(qint64 productId) override;
@@ -219,7 +223,15 @@ private:
     // A product page asked for and, when it came back as a 2xx, read; the next page is asked for
     // ahead as soon as its reply names one.
     struct FetchedProductPage;
-    QCoro::Task<FetchedProductPage> _fetchProductPage(qint64 page, quint64 run);
+    QCoro::Task<FetchedProductPage> _fetchProductPage(qint64 page, quint64 run, bool withRecords);
+    // A page of the back office read and being written to the local table: its records with
+    // `withRecords`, else what the catalogue download keeps of it. None when the back office did not
+    // answer it with products (hasMore() and usedCacheFallback() say so).
+    struct ParsedPage {
+        QList<ProductModel> products;
+        CataloguePage kept;
+    };
+    QCoro::Task<std::optional<ParsedPage>> _productPage(qint64 page, bool withRecords);
     void _askAheadForProductPage(qint64 page, quint64 run);
     // Forgets the pages asked for ahead: the download they belong to stopped.
     void _dropPagesAhead();
@@ -233,9 +245,9 @@ private:
     DatabaseHelper &m_database;
     bool m_hasMore = false;
     bool m_usedCacheFallback = false;
-    // Every caller of fetchProducts goes on to the next page while one follows, so pages are asked
-    // for and read ahead of it (at most `pagesAhead` beyond the page it asked for last): fetching,
-    // reading and writing a catalogue overlap.
+    // Every caller of fetchProducts or fetchCataloguePage goes on to the next page while one follows, so
+    // pages are asked for and read ahead of it (at most `pagesAhead` beyond the page it asked for last):
+    // fetching, reading and writing a catalogue overlap.
     static constexpr qint64 pagesAhead = 3;
     struct PagesAhead;
     std::unique_ptr<PagesAhead> m_pagesAhead;

@@ -4,6 +4,7 @@
 #include "core/services/currency_service.h"
 #include "core/services/permission_service.h"
 #include "core/utils/preferences/shared_pref.h"
+#include "features/order/models/scanned_code.h"
 #include "features/order/repository/order_repository_impl.h"
 #include "kit/registry.h"
 #include "order_repository_session.h"
@@ -13,6 +14,9 @@
 #include "support/test_support.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using Reply = FakeBackOffice::Reply;
 using Json = FakeBackOffice::Json;
@@ -120,6 +124,44 @@ Json staffReply(const Json &options = nullptr) {
     return reply;
 }
 
+// The scanner's rule: a product carries a code as its barcode, SKU or item code, or as a variation's
+// barcode or SKU.
+bool carries(const ProductModel &product, const QString &normalisedCode) {
+    for (const GarmentVariationModel &variation : product.variations)
+        if (scanned_code::matches(variation.barcode, normalisedCode) ||
+            scanned_code::matches(variation.sku, normalisedCode))
+            return true;
+    return scanned_code::matches(product.barcode_item, normalisedCode) ||
+           scanned_code::matches(product.sku_no, normalisedCode) ||
+           scanned_code::matches(product.item_code, normalisedCode);
+}
+
+// Products 1 to 12, newest the highest, five of them with codes of their own.
+void seedCodedProducts() {
+    SqlRows rows;
+    for (int id = 1; id <= 12; ++id) {
+        Json product = productJson(id);
+        if (id == 1)
+            product["barcode_item"] = "0012345";
+        if (id == 2)
+            product["sku_no"] = "ABC-9";
+        if (id == 3)
+            product["item_code"] = "ÄB-7";
+        if (id == 4)
+            product["variations"] = Json::array({Json{{"variation_id", 41},
+                                                      {"sku", "Q\"1"},
+                                                      {"barcode", "V-77"},
+                                                      {"price", 2},
+                                                      {"stock_status", "in_stock"}}});
+        if (id == 5)
+            product["barcode_item"] = "000";
+        if (id == 6)
+            product["barcode_item"] = " 12345";
+        rows.push_back(ProductModel::fromJson(product).toMap());
+    }
+    awaitTask(DatabaseHelper::instance().insertProducts(std::move(rows)));
+}
+
 } // namespace
 
 class TestOrderRepository : public QObject, protected OrderRepositorySession {
@@ -138,6 +180,42 @@ private slots:
     }
 
     void cleanup() { endSession(); }
+
+    void aCodeFindsTheProductALookThroughEveryRowFinds_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<int>("mostBuilt");
+        QTest::newRow("two carry it: the newer") << "12345" << qint64(6) << 1;
+        QTest::newRow("leading zeros in the code") << "0012345" << qint64(6) << 1;
+        QTest::newRow("another case") << "abc-9" << qint64(2) << 1;
+        QTest::newRow("another case beyond ASCII") << "äb-7" << qint64(3) << 1;
+        QTest::newRow("a variation's SKU with a quote") << "q\"1" << qint64(4) << 1;
+        QTest::newRow("a variation's barcode") << "v-77" << qint64(4) << 1;
+        QTest::newRow("zeros as written") << "000" << qint64(5) << 12;
+        QTest::newRow("zeros match only zeros as written") << "0" << qint64(0) << 12;
+        QTest::newRow("a prefix only") << "1234" << qint64(0) << 2;
+        QTest::newRow("nobody's") << "777" << qint64(0) << 0;
+    }
+    void aCodeFindsTheProductALookThroughEveryRowFinds() {
+        QFETCH(QString, code);
+        QFETCH(qint64, expected);
+        QFETCH(int, mostBuilt);
+        seedCodedProducts();
+        const QString normalised = scanned_code::comparable(code);
+        std::optional<ProductModel> throughEveryRow;
+        for (const ProductModel &product : run(m_repository->getCachedProducts(std::nullopt, std::nullopt)))
+            if (!throughEveryRow && carries(product, normalised))
+                throughEveryRow = product;
+        auto built = std::make_shared<std::atomic_int>(0);
+        const std::optional<ProductModel> found = run(m_repository->findCachedProductWithCode(
+            normalised, [normalised, built](const ProductModel &product) {
+                ++*built;
+                return carries(product, normalised);
+            }));
+        QCOMPARE(found, throughEveryRow);
+        QCOMPARE(found ? found->id : 0, expected);
+        QVERIFY2(*built <= mostBuilt, qPrintable(QString::number(int(*built))));
+    }
 
     void aPageWithANextPage() {
         m_office->script("GET", productsPath,
@@ -172,6 +250,8 @@ private slots:
         QTest::newRow("an empty list") << text(page(Json::array(), "u")) << alone;
         QTest::newRow("the key inside a title")
             << text(page(Json::array({Json{{"id", 1}, {"title", page(one, "u").dump()}}}), nullptr)) << alone;
+        QTest::newRow("a title ending in a backslash")
+            << text(page(Json::array({Json{{"id", 1}, {"title", "C:\\"}}}), "u")) << ahead;
         QTest::newRow("the key in a product")
             << text(Json{
                    {"products", Json::array({Json{{"id", 1}, {"pagination", {{"next_page_url", "u"}}}}})}})
