@@ -151,16 +151,16 @@ QCoro::Task<bool> OrderController::processScannedBarcode(QString code, bool show
     if (!found)
         found = matchAmong(m_mostSellingProducts->items(), normalised);
     if (!found) {
-        try {
-            const QList<ProductModel> stored =
-                co_await m_orderRepository->getCachedProducts(std::nullopt, std::nullopt);
-            if (!alive)
-                co_return false;
-            found = matchAmong(stored, normalised);
-        } catch (const std::exception &error) {
-            qCWarning(lcOrder).noquote()
-                << "Error querying cached products for barcode \"" + code + "\": " + errorText(error);
-        }
+        // The local table's rows whose codes can match, not the whole table.
+        auto finding = m_orderRepository->findCachedProductWithCode(
+            normalised, [normalised](const ProductModel &product) {
+                return matchProduct(product, normalised).has_value();
+            });
+        const std::optional<ProductModel> stored = co_await std::move(finding);
+        if (!alive)
+            co_return false;
+        if (stored)
+            found = matchProduct(*stored, normalised);
     }
     if (!alive)
         co_return false;
