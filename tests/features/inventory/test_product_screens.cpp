@@ -285,7 +285,7 @@ private slots:
         QVERIFY(m_screen.click(field));
         m_screen.type(QStringLiteral("latte"));
         QTRY_COMPARE(m_inventory->productSearchQuery(), QStringLiteral("latte"));
-        QCOMPARE(m_inventory->filteredProductCount(), 1);
+        QTRY_COMPARE(m_inventory->filteredProductCount(), 1);
         QVERIFY(m_screen.click(m_screen.item(QStringLiteral("refreshProductsButton"))));
         QTRY_VERIFY(!m_inventory->isLoading());
         QCOMPARE(field->property("text").toString(), QString());
