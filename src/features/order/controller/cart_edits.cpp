@@ -14,15 +14,9 @@
 
 #include <QHash>
 
-namespace {
+using line_choices::trimmedEntries;
 
-QStringList trimmedEntries(const QStringList &entries) {
-    QStringList trimmed;
-    trimmed.reserve(entries.size());
-    for (const QString &entry : entries)
-        trimmed.append(entry.trimmed());
-    return trimmed;
-}
+namespace {
 
 // A new line holds only what was chosen for it: a catalogue product's offered add-ons and whatever
 // cart fields its card carries are not the line's.

@@ -1,20 +1,15 @@
 #include "features/order/models/cart_line_variant.h"
+#include "features/order/models/line_choices.h"
 
 #include <QHash>
+
+using line_choices::trimmedEntries;
 
 namespace {
 
 QString noteText(const QString &note) {
     const QString trimmed = note.trimmed();
     return trimmed == QLatin1String("null") ? QString() : trimmed;
-}
-
-QStringList trimmedEntries(const QStringList &entries) {
-    QStringList trimmed;
-    trimmed.reserve(entries.size());
-    for (const QString &entry : entries)
-        trimmed.append(entry.trimmed());
-    return trimmed;
 }
 
 // Add-on id → quantity text by position; an id without a quantity is left out, a repeated id keeps

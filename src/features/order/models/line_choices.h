@@ -16,4 +16,13 @@ inline std::optional<QString> unlessEmpty(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// The entries of a list as a line compares them: without surrounding spaces.
+inline QStringList trimmedEntries(const QStringList &entries) {
+    QStringList trimmed;
+    trimmed.reserve(entries.size());
+    for (const QString &entry : entries)
+        trimmed.append(entry.trimmed());
+    return trimmed;
+}
+
 } // namespace line_choices
