@@ -410,7 +410,9 @@ private slots:
         }
         QVERIFY(!service->isOnline());
         QVERIFY(office->listenAgain());
-        for (auto waited = 0ms; waited < ConnectivityService::longestProbePause && !service->isOnline();
+        // A probe still failing as the office came back is answered after one more pause, so the
+        // notice can take up to two pauses from here; a pause that kept growing would take minutes.
+        for (auto waited = 0ms; waited < 2 * ConnectivityService::longestProbePause && !service->isOnline();
              waited += 500ms) {
             clock.advance(500ms);
             QTest::qWait(10);
