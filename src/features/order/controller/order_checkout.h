@@ -146,6 +146,11 @@ private:
     class CheckoutCallInFlight;
 
     std::optional<RestaurantTableRef> associatedTable() const;
+    enum class MissingOrder { quiet, notice };
+    // The order a checkout call goes to, once every cart edit has reached the back office: none offline
+    // or once checkout is gone, "" while the order has no back-office id yet. `notice` tells the
+    // cashier when there is none.
+    QCoro::Task<std::optional<QString>> orderIdForCall(MissingOrder missing);
     QCoro::Task<void> syncAutoSelectedOrderSource(OrderSourceModel source);
     // The dine-in or take-away form's staff (and table) to the back office, or kept for the order's id.
     QCoro::Task<void> submitStaffDetails(DeferredDetails form);

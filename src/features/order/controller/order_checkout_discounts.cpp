@@ -252,32 +252,21 @@ QCoro::Task<void> OrderCheckout::fetchActiveDiscount() {
 
 QCoro::Task<bool> OrderCheckout::submitSplitPayment(OrderRepository::PaymentAmounts amounts) {
     const kit::Liveness alive(this);
-    if (!m_host.isNetworkAvailable()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_internet_connection"),
-                                  colors::error);
-        co_return false;
-    }
-    if (!SplitPaymentRules::allValid(amounts)) {
+    // Offline, the order's lookup below says so before the amounts are looked at.
+    if (m_host.isNetworkAvailable() && !SplitPaymentRules::allValid(amounts)) {
         m_host.showCheckoutNotice(QStringLiteral("error"),
                                   QStringLiteral("Split amounts must be numbers of 0 or more."),
                                   colors::error);
         co_return false;
     }
-    co_await m_host.cartReachedBackOffice();
-    if (!alive)
+    const std::optional<QString> orderId = co_await orderIdForCall(MissingOrder::notice);
+    if (!alive || !orderId || orderId->isEmpty())
         co_return false;
-    const QString orderId = co_await m_host.checkoutOrderId();
-    if (!alive)
-        co_return false;
-    if (orderId.isEmpty()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_active_order"), colors::error);
-        co_return false;
-    }
     m_host.showCheckoutLoading(true);
     bool done = false;
     try {
         const double total = m_host.totalAmount();
-        const auto reply = co_await m_repository.applySplitPayment(orderId, amounts, total);
+        const auto reply = co_await m_repository.applySplitPayment(*orderId, amounts, total);
         if (!alive)
             co_return false;
         if (!isAcceptedReply(reply)) {
@@ -303,25 +292,13 @@ QCoro::Task<bool> OrderCheckout::submitSplitPayment(OrderRepository::PaymentAmou
 
 QCoro::Task<bool> OrderCheckout::submitRemoveSplitPayment() {
     const kit::Liveness alive(this);
-    if (!m_host.isNetworkAvailable()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_internet_connection"),
-                                  colors::error);
+    const std::optional<QString> orderId = co_await orderIdForCall(MissingOrder::notice);
+    if (!alive || !orderId || orderId->isEmpty())
         co_return false;
-    }
-    co_await m_host.cartReachedBackOffice();
-    if (!alive)
-        co_return false;
-    const QString orderId = co_await m_host.checkoutOrderId();
-    if (!alive)
-        co_return false;
-    if (orderId.isEmpty()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_active_order"), colors::error);
-        co_return false;
-    }
     m_host.showCheckoutLoading(true);
     bool done = false;
     try {
-        const auto reply = co_await m_repository.removeSplitPayment(orderId);
+        const auto reply = co_await m_repository.removeSplitPayment(*orderId);
         if (!alive)
             co_return false;
         if (!isAcceptedReply(reply)) {

@@ -4,7 +4,6 @@
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
 #include "core/utils/preferences/shared_pref.h"
-#include "features/order/controller/pending_product_dialogs.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/category_repository.h"
 #include "features/order/repository/order_repository_impl.h"
@@ -17,7 +16,6 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_orderRepository(repository ? std::move(repository)
                                    : std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()))
     , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
-    , m_productDialogs(std::make_unique<PendingProductDialogs>())
     , m_cartSync(std::make_unique<CartSyncEngine>(static_cast<CartSyncHost &>(*this), *m_orderRepository))
     , m_catalogue(std::make_unique<OrderCatalogue>(static_cast<OrderCatalogueHost &>(*this),
                                                    *m_orderRepository, *m_categoryRepository, catalogCache,
@@ -35,7 +33,12 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
                                                         *m_cartEdits, *m_cartSync, *m_cartItems))
     , m_reconciler(std::make_unique<CartReconciler>(static_cast<CartReconcilerHost &>(*this),
                                                     *m_orderRepository, *m_cartSync, *m_cartItems,
-                                                    catalogCache)) {
+                                                    catalogCache))
+    , m_productActions(std::make_unique<ProductActions>(static_cast<ProductActionsHost &>(*this),
+                                                        *m_orderRepository, *m_cartEdits, *m_variationLines,
+                                                        *m_cartItems, *m_products, *m_mostSellingProducts))
+    , m_offlineCapture(std::make_unique<OfflineOrderCapture>(static_cast<OfflineOrderCaptureHost &>(*this),
+                                                             *m_orderRepository, *m_checkout, *m_cartItems)) {
     connect(m_catalogue.get(), &OrderCatalogue::categoriesChanged, this, &OrderController::categoriesChanged);
     connect(m_catalogue.get(), &OrderCatalogue::selectedCategoryIdChanged, this,
             &OrderController::selectedCategoryIdChanged);

@@ -16,6 +16,8 @@
 #include "features/order/controller/cart_reconciler_host.h"
 #include "features/order/controller/cart_sync_engine.h"
 #include "features/order/controller/cart_sync_host.h"
+#include "features/order/controller/offline_order_capture.h"
+#include "features/order/controller/offline_order_capture_host.h"
 #include "features/order/controller/order_cart_view.h"
 #include "features/order/controller/order_catalogue.h"
 #include "features/order/controller/order_catalogue_host.h"
@@ -25,6 +27,8 @@
 #include "features/order/controller/order_submission_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
+#include "features/order/controller/product_actions.h"
+#include "features/order/controller/product_actions_host.h"
 #include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
 #include "features/order/controller/receipt_queue.h"
@@ -37,6 +41,7 @@
 #include "features/order/models/pay_mode_model.h"
 #include "features/order/models/product_model.h"
 #include "features/order/models/staff_model.h"
+#include "features/order/models/stock_rules.h"
 #include "features/order/models/table_model.h"
 #include "features/order/repository/order_repository.h"
 #include "kit/assign_changed.h"
@@ -87,6 +92,8 @@ class OrderController : public kit::Controller,
                         private CartEditsHost,
                         private VariationLinesHost,
                         private CartReconcilerHost,
+                        private ProductActionsHost,
+                        private OfflineOrderCaptureHost,
                         private OrderCheckoutHost {
     Q_OBJECT
     QML_ELEMENT
@@ -149,7 +156,7 @@ public:
     Q_ENUM(RightPanelView)
 
     // Stock that is not tracked, and a variation product whose variation is not chosen.
-    static constexpr qint64 untrackedStockLimit = 999999;
+    static constexpr qint64 untrackedStockLimit = StockRules::untracked;
     // Quantity edits of one line are sent after this pause of the line, merged.
     static constexpr std::chrono::milliseconds cartSyncDebounce = CartSyncEngine::debounce;
     // The catalogue search runs this long after the last change of the search text.
@@ -235,7 +242,6 @@ public:
     void handleProductAction(const ProductModel &product, bool isIncrement = false);
     QCoro::Task<void> handleEditCartItem(ProductModel line);
     QCoro::Task<bool> processScannedBarcode(QString code, bool showErrorToast = true) override;
-    ProductDialogs &productDialogs() const { return *m_productDialogs; }
     void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs);
 
     // --- cart lines and totals
@@ -502,24 +508,19 @@ private:
     QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
     // The receipt line of a cart line.
     static json_fields::Json _receiptLineOf(const ProductModel &line);
-    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
-    // payment got no answer: the replay asks about that order before it pays anything.
-    QCoro::Task<void> _saveOrderOffline(QString actionType,
-                                        std::optional<QString> mayBePaidAs = std::nullopt) override;
+    QCoro::Task<void> _saveOrderOffline(QString actionType, std::optional<QString> mayBePaidAs) override;
 
     void setCartCount(int value);
-    // The plan of the store as the dashboard holds it; "" without a dashboard.
-    QString posPlanCategory() const;
     void setSubtotal(double value) override;
     void setTotalAmount(double value) override;
     void setIsSubmitting(bool value) override;
     // A translated notice at the bottom in white text; only logged while no screen can show it.
     void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,
-                    int durationMs = 2000);
+                    int durationMs = 2000) override;
     // The phone routes are taken only with a screen to show them on.
     static bool usesPhoneRoutes();
     // Leaves checkout once an order is done with: the empty cart panel, or the dashboard on a phone.
-    void returnAfterOrder();
+    void returnAfterOrder() override;
     // What the submission asks of the cart.
     SubmissionRules::Cart submissionCart() const override;
     QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
@@ -566,7 +567,6 @@ private:
 
     std::unique_ptr<OrderRepository> m_orderRepository;
     std::unique_ptr<CategoryRepository> m_categoryRepository;
-    std::unique_ptr<ProductDialogs> m_productDialogs;
     // After the repository, so that it goes first.
     std::unique_ptr<CartSyncEngine> m_cartSync;
     std::unique_ptr<OrderCatalogue> m_catalogue;
@@ -592,6 +592,8 @@ private:
     std::unique_ptr<CartEdits> m_cartEdits;
     std::unique_ptr<VariationLines> m_variationLines;
     std::unique_ptr<CartReconciler> m_reconciler;
+    std::unique_ptr<ProductActions> m_productActions;
+    std::unique_ptr<OfflineOrderCapture> m_offlineCapture;
 
     RightPanelView m_rightPanel = RightPanelView::cart;
     // The cart's order type: delivery orders carry the delivery charge in their total.

@@ -91,6 +91,10 @@ QCoro::Task<void> OrderController::submitOrder(bool isDraft, bool isParkOrder) {
     co_await m_submission->submit(isDraft, isParkOrder);
 }
 
+QCoro::Task<void> OrderController::_saveOrderOffline(QString actionType, std::optional<QString> mayBePaidAs) {
+    return m_offlineCapture->keep(std::move(actionType), std::move(mayBePaidAs));
+}
+
 void OrderController::showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures) {
     const auto &translator = kit::Translator::instance();
     if (placed > 0)
