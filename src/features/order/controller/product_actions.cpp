@@ -3,6 +3,7 @@
 #include "core/platform/error_text.h"
 #include "core/services/dashboard_store_info.h"
 #include "features/order/controller/cart_edits.h"
+#include "features/order/controller/order_notice_colors.h"
 #include "features/order/controller/pending_product_dialogs.h"
 #include "features/order/controller/product_actions_host.h"
 #include "features/order/controller/product_list_model.h"
@@ -22,14 +23,12 @@ using ScanMatch = ProductActionRules::ScanMatch;
 
 namespace {
 
-constexpr int noticeDurationMs = 2000;
-
 // Shown directly, not through the guarded notice: the scan's caller asked for it.
 void showNotFound(const QString &code) {
-    kit::Notices::instance().show(
-        kit::Notice{kit::Translator::instance().text(QStringLiteral("not_found")),
-                    QStringLiteral("Barcode \"") + code + QStringLiteral("\" not found"),
-                    QColor(0xD3, 0x2F, 0x2F), Qt::white, kit::Notice::Position::Bottom, noticeDurationMs});
+    kit::Notices::instance().show(kit::Notice{
+        kit::Translator::instance().text(QStringLiteral("not_found")),
+        QStringLiteral("Barcode \"") + code + QStringLiteral("\" not found"), order_notice_colors::error,
+        Qt::white, kit::Notice::Position::Bottom, order_notice_colors::shortMs});
 }
 
 // The plan of the store as the dashboard holds it: a garments store picks a variation for every product.
