@@ -91,6 +91,17 @@ ProductModel CartEdits::findCatalogProduct(qint64 productId, const ProductModel 
     return fallback;
 }
 
+bool CartEdits::fitsStock(const ProductModel &subject, qint64 wanted, const QString &attempt) {
+    const qint64 limit = m_host.getMaxAvailableForCartItem(subject);
+    if (wanted <= limit)
+        return true;
+    qCInfo(lcOrder).noquote() << attempt + ". Requested total: " + QString::number(wanted) +
+                                     ", left: " + QString::number(limit) +
+                                     ", stock: " + QString::number(m_host.getMaxSelectableQuantity(subject));
+    showOutOfStock(subject);
+    return false;
+}
+
 void CartEdits::showOutOfStock(const ProductModel &productOrLine) {
     const QString message = productOrLine.localizedTitle() + QStringLiteral(" - only ") +
                             QString::number(m_host.getMaxSelectableQuantity(productOrLine)) +
@@ -148,16 +159,9 @@ void CartEdits::addToCart(const ProductModel &product, qint64 quantity) {
     const int index = CartLineMatch::plainLine(m_lines.items(), product);
     const ProductModel &subject = index >= 0 ? m_lines.at(index) : product;
     const qint64 newTotal = (index >= 0 ? subject.cartQuantity : 0) + quantity;
-    const qint64 limit = m_host.getMaxAvailableForCartItem(subject);
-    if (newTotal > limit) {
-        qCInfo(lcOrder).noquote() << "Cannot add " + QString::number(quantity) + " of " +
-                                         product.localizedTitle() +
-                                         ". Requested total: " + QString::number(newTotal) +
-                                         ", left: " + QString::number(limit) + ", stock: " +
-                                         QString::number(m_host.getMaxSelectableQuantity(subject));
-        showOutOfStock(subject);
+    if (!fitsStock(subject, newTotal,
+                   "Cannot add " + QString::number(quantity) + " of " + product.localizedTitle()))
         return;
-    }
     qint64 key = 0;
     if (index < 0) {
         key = m_sync.allocateTempId();
@@ -189,16 +193,9 @@ void CartEdits::addLocally(const ProductModel &product, const QString &addonIds,
     int index = CartLineMatch::lineWithChoices(m_lines.items(), product.id, ids, quantities, note);
     const ProductModel &subject = index >= 0 ? m_lines.at(index) : product;
     const qint64 newTotal = (index >= 0 ? subject.cartQuantity : 0) + quantity;
-    const qint64 limit = m_host.getMaxAvailableForCartItem(subject);
-    if (newTotal > limit) {
-        qCInfo(lcOrder).noquote() << "[Offline] Cannot add " + QString::number(quantity) + " of " +
-                                         product.localizedTitle() +
-                                         ". Requested total: " + QString::number(newTotal) +
-                                         ", left: " + QString::number(limit) + ", stock: " +
-                                         QString::number(m_host.getMaxSelectableQuantity(subject));
-        showOutOfStock(subject);
+    if (!fitsStock(subject, newTotal,
+                   "[Offline] Cannot add " + QString::number(quantity) + " of " + product.localizedTitle()))
         return;
-    }
     const ProductModel catalog = findCatalogProduct(product.id, product);
     const QList<AddonModel> resolved = resolvedAddons(catalog, ids, quantities);
     qint64 key = 0;
@@ -266,13 +263,7 @@ void CartEdits::setQuantity(const ProductModel &productOrLine, qint64 quantity) 
         return;
     const int index = CartLineMatch::lineToChange(m_lines.items(), productOrLine);
     const ProductModel &subject = index >= 0 ? m_lines.at(index) : productOrLine;
-    const qint64 limit = m_host.getMaxAvailableForCartItem(subject);
-    if (quantity > limit) {
-        qCInfo(lcOrder).noquote() << "Cannot update cart quantity to " + QString::number(quantity) +
-                                         " (limit " + QString::number(limit) + ", stock " +
-                                         QString::number(m_host.getMaxSelectableQuantity(subject)) +
-                                         ") for " + subject.localizedTitle();
-        showOutOfStock(subject);
+    if (!fitsStock(subject, quantity, "Cannot update cart quantity of " + subject.localizedTitle())) {
         if (index >= 0)
             m_lines.refreshRow(index);
         return;

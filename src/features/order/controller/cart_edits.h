@@ -46,6 +46,9 @@ public:
                                             const QStringList &addonQtys);
     // A line with a back-office row, or one on its way, gets its quantity set; any other is created.
     CartSyncActionType quantityAction(qint64 lineKey) const;
+    // Whether `subject`, a line or the product a new line is made of, may hold `wanted` in all; when it
+    // may not, `attempt` is logged with the numbers and the cashier told.
+    bool fitsStock(const ProductModel &subject, qint64 wanted, const QString &attempt);
     void showOutOfStock(const ProductModel &productOrLine);
     void showPriceMissing(const ProductModel &product);
 

@@ -356,20 +356,35 @@ QCoro::Task<void> OrderCheckout::submitTakeAwayDetails() {
     return submitStaffDetails(DeferredDetails::takeAway);
 }
 
+QCoro::Task<std::optional<QString>> OrderCheckout::orderIdForCall(MissingOrder missing) {
+    const kit::Liveness alive(this);
+    const bool tell = missing == MissingOrder::notice;
+    if (!m_host.isNetworkAvailable()) {
+        if (tell)
+            m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_internet_connection"),
+                                      colors::error);
+        co_return std::nullopt;
+    }
+    co_await m_host.cartReachedBackOffice();
+    if (!alive)
+        co_return std::nullopt;
+    const QString orderId = co_await m_host.checkoutOrderId();
+    if (!alive)
+        co_return std::nullopt;
+    if (orderId.isEmpty() && tell)
+        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_active_order"), colors::error);
+    co_return orderId;
+}
+
 QCoro::Task<void> OrderCheckout::submitStaffDetails(DeferredDetails form) {
     const kit::Liveness alive(this);
     const CheckoutCallInFlight inFlight(this);
     const bool dineIn = form == DeferredDetails::dineIn;
-    if (!m_host.isNetworkAvailable())
-        co_return;
     try {
-        co_await m_host.cartReachedBackOffice();
-        if (!alive)
+        const std::optional<QString> orderId = co_await orderIdForCall(MissingOrder::quiet);
+        if (!alive || !orderId)
             co_return;
-        const QString orderId = co_await m_host.checkoutOrderId();
-        if (!alive)
-            co_return;
-        if (orderId.isEmpty()) {
+        if (orderId->isEmpty()) {
             m_deferredDetails = form;
             co_return;
         }
@@ -377,7 +392,7 @@ QCoro::Task<void> OrderCheckout::submitStaffDetails(DeferredDetails form) {
         const QString staff = dineIn ? m_staffName : m_takeAwayStaffName;
         const std::optional<QString> table = dineIn ? std::optional<QString>(m_tableNumber) : std::nullopt;
         const auto reply = co_await m_repository.applyStaffDetails(
-            dineIn ? CheckoutRules::dineInCode : CheckoutRules::takeAwayCode, orderId, staff, table);
+            dineIn ? CheckoutRules::dineInCode : CheckoutRules::takeAwayCode, *orderId, staff, table);
         if (!alive)
             co_return;
         showCheckoutRefusal(reply);
@@ -413,13 +428,10 @@ QCoro::Task<void> OrderCheckout::submitDeliveryDetails() {
     if (!acceptedDeliveryCharge(false))
         co_return;
     try {
-        co_await m_host.cartReachedBackOffice();
-        if (!alive)
+        const std::optional<QString> orderId = co_await orderIdForCall(MissingOrder::quiet);
+        if (!alive || !orderId)
             co_return;
-        const QString orderId = co_await m_host.checkoutOrderId();
-        if (!alive)
-            co_return;
-        if (orderId.isEmpty()) {
+        if (orderId->isEmpty()) {
             // Shown at once; the back office hears of it once the order exists.
             m_deferredDetails = DeferredDetails::delivery;
             showCharge(acceptedDeliveryCharge(true).value_or(0));
@@ -427,8 +439,8 @@ QCoro::Task<void> OrderCheckout::submitDeliveryDetails() {
         }
         const QString address = m_deliveryAddress;
         const QString charge = m_deliveryAmount.isEmpty() ? QStringLiteral("0.00") : m_deliveryAmount;
-        const auto reply =
-            co_await m_repository.applyDeliveryDetails(address, charge, CheckoutRules::deliveryCode, orderId);
+        const auto reply = co_await m_repository.applyDeliveryDetails(address, charge,
+                                                                      CheckoutRules::deliveryCode, *orderId);
         if (!alive)
             co_return;
         showCheckoutRefusal(reply);
@@ -458,19 +470,14 @@ QCoro::Task<void> OrderCheckout::updateOrderSource(OrderSourceModel source) {
             if (!alive)
                 co_return;
         }
-        if (!m_host.isNetworkAvailable())
+        const std::optional<QString> orderId = co_await orderIdForCall(MissingOrder::quiet);
+        if (!alive || !orderId)
             co_return;
-        co_await m_host.cartReachedBackOffice();
-        if (!alive)
-            co_return;
-        const QString orderId = co_await m_host.checkoutOrderId();
-        if (!alive)
-            co_return;
-        if (orderId.isEmpty()) {
+        if (orderId->isEmpty()) {
             m_deferredDetails = DeferredDetails::orderSource;
             co_return;
         }
-        const auto reply = co_await m_repository.setOrderSource(source.id, orderId);
+        const auto reply = co_await m_repository.setOrderSource(source.id, *orderId);
         if (!alive)
             co_return;
         showCheckoutRefusal(reply);

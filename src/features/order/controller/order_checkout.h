@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 // The checkout of the open order: its source and pay modes, the staff, table, take-away and delivery
@@ -146,6 +147,17 @@ private:
     class CheckoutCallInFlight;
 
     std::optional<RestaurantTableRef> associatedTable() const;
+    enum class MissingOrder { quiet, notice };
+    // The order a checkout call goes to, once every cart edit has reached the back office: none offline
+    // or once checkout is gone, "" while the order has no back-office id yet. `notice` tells the
+    // cashier when there is none.
+    QCoro::Task<std::optional<QString>> orderIdForCall(MissingOrder missing);
+    using SplitSend = std::function<QCoro::Task<std::optional<OrderRepository::Json>>(QString orderId)>;
+    using SplitAccepted = std::function<void(const std::optional<OrderRepository::Json> &reply)>;
+    // A split call `send` makes to the order: the loading state around it, a refusal in the back
+    // office's words (else `refusal`), a failure logged after `failure`; `accepted` takes an accepted
+    // reply. True once accepted.
+    QCoro::Task<bool> sendSplitCall(SplitSend send, QString refusal, QString failure, SplitAccepted accepted);
     QCoro::Task<void> syncAutoSelectedOrderSource(OrderSourceModel source);
     // The dine-in or take-away form's staff (and table) to the back office, or kept for the order's id.
     QCoro::Task<void> submitStaffDetails(DeferredDetails form);

@@ -250,48 +250,27 @@ QCoro::Task<void> OrderCheckout::fetchActiveDiscount() {
         m_host.showCheckoutLoading(false);
 }
 
-QCoro::Task<bool> OrderCheckout::submitSplitPayment(OrderRepository::PaymentAmounts amounts) {
+QCoro::Task<bool> OrderCheckout::sendSplitCall(SplitSend send, QString refusal, QString failure,
+                                               SplitAccepted accepted) {
     const kit::Liveness alive(this);
-    if (!m_host.isNetworkAvailable()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_internet_connection"),
-                                  colors::error);
+    const std::optional<QString> orderId = co_await orderIdForCall(MissingOrder::notice);
+    if (!alive || !orderId || orderId->isEmpty())
         co_return false;
-    }
-    if (!SplitPaymentRules::allValid(amounts)) {
-        m_host.showCheckoutNotice(QStringLiteral("error"),
-                                  QStringLiteral("Split amounts must be numbers of 0 or more."),
-                                  colors::error);
-        co_return false;
-    }
-    co_await m_host.cartReachedBackOffice();
-    if (!alive)
-        co_return false;
-    const QString orderId = co_await m_host.checkoutOrderId();
-    if (!alive)
-        co_return false;
-    if (orderId.isEmpty()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_active_order"), colors::error);
-        co_return false;
-    }
     m_host.showCheckoutLoading(true);
     bool done = false;
     try {
-        const double total = m_host.totalAmount();
-        const auto reply = co_await m_repository.applySplitPayment(orderId, amounts, total);
+        auto sending = send(*orderId);
+        const std::optional<OrderRepository::Json> reply = co_await std::move(sending);
         if (!alive)
             co_return false;
         if (!isAcceptedReply(reply)) {
-            m_host.showCheckoutNotice(QStringLiteral("error"),
-                                      messageOr(reply, QStringLiteral("Failed to apply split payment")),
-                                      colors::error);
+            m_host.showCheckoutNotice(QStringLiteral("error"), messageOr(reply, refusal), colors::error);
         } else {
-            setSplitPayments(amounts);
-            setSelectedPaymentMethod(CheckoutRules::splitMethodOf(m_payModes));
-            closeOpenForm();
+            accepted(reply);
             done = true;
         }
     } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error submitting split payment: " + errorText(error);
+        qCWarning(lcOrder).noquote() << failure + errorText(error);
         if (alive)
             m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("error_occurred"),
                                       colors::error);
@@ -301,51 +280,39 @@ QCoro::Task<bool> OrderCheckout::submitSplitPayment(OrderRepository::PaymentAmou
     co_return done;
 }
 
-QCoro::Task<bool> OrderCheckout::submitRemoveSplitPayment() {
-    const kit::Liveness alive(this);
-    if (!m_host.isNetworkAvailable()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_internet_connection"),
+QCoro::Task<bool> OrderCheckout::submitSplitPayment(OrderRepository::PaymentAmounts amounts) {
+    // Offline, the order's lookup says so before the amounts are looked at.
+    if (m_host.isNetworkAvailable() && !SplitPaymentRules::allValid(amounts)) {
+        m_host.showCheckoutNotice(QStringLiteral("error"),
+                                  QStringLiteral("Split amounts must be numbers of 0 or more."),
                                   colors::error);
         co_return false;
     }
-    co_await m_host.cartReachedBackOffice();
-    if (!alive)
-        co_return false;
-    const QString orderId = co_await m_host.checkoutOrderId();
-    if (!alive)
-        co_return false;
-    if (orderId.isEmpty()) {
-        m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("no_active_order"), colors::error);
-        co_return false;
-    }
-    m_host.showCheckoutLoading(true);
-    bool done = false;
-    try {
-        const auto reply = co_await m_repository.removeSplitPayment(orderId);
-        if (!alive)
-            co_return false;
-        if (!isAcceptedReply(reply)) {
-            m_host.showCheckoutNotice(QStringLiteral("error"),
-                                      messageOr(reply, QStringLiteral("Failed to remove split payment")),
-                                      colors::error);
-        } else {
-            setSplitPayments({});
-            setSelectedPaymentMethod(QString());
-            closeOpenForm();
-            m_host.showCheckoutNotice(QStringLiteral("success"),
-                                      messageOr(reply, QStringLiteral("Split payment removed")),
-                                      colors::success);
-            done = true;
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcOrder).noquote() << "Error removing split payment: " + errorText(error);
-        if (alive)
-            m_host.showCheckoutNotice(QStringLiteral("error"), QStringLiteral("error_occurred"),
-                                      colors::error);
-    }
-    if (alive)
-        m_host.showCheckoutLoading(false);
-    co_return done;
+    SplitSend send = [this, amounts](QString orderId) {
+        return m_repository.applySplitPayment(std::move(orderId), amounts, m_host.totalAmount());
+    };
+    SplitAccepted accepted = [this, amounts](const std::optional<OrderRepository::Json> &) {
+        setSplitPayments(amounts);
+        setSelectedPaymentMethod(CheckoutRules::splitMethodOf(m_payModes));
+        closeOpenForm();
+    };
+    auto call = sendSplitCall(std::move(send), QStringLiteral("Failed to apply split payment"),
+                              QStringLiteral("Error submitting split payment: "), std::move(accepted));
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<bool> OrderCheckout::submitRemoveSplitPayment() {
+    SplitSend send = [this](QString orderId) { return m_repository.removeSplitPayment(std::move(orderId)); };
+    SplitAccepted accepted = [this](const std::optional<OrderRepository::Json> &reply) {
+        setSplitPayments({});
+        setSelectedPaymentMethod(QString());
+        closeOpenForm();
+        m_host.showCheckoutNotice(QStringLiteral("success"),
+                                  messageOr(reply, QStringLiteral("Split payment removed")), colors::success);
+    };
+    auto call = sendSplitCall(std::move(send), QStringLiteral("Failed to remove split payment"),
+                              QStringLiteral("Error removing split payment: "), std::move(accepted));
+    co_return co_await std::move(call);
 }
 
 double OrderCheckout::totalSplitAmount() const {

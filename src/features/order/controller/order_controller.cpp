@@ -4,7 +4,6 @@
 #include "core/platform/error_text.h"
 #include "core/services/currency_service.h"
 #include "core/utils/preferences/shared_pref.h"
-#include "features/order/controller/pending_product_dialogs.h"
 #include "features/order/order_log.h"
 #include "features/order/repository/category_repository.h"
 #include "features/order/repository/order_repository_impl.h"
@@ -17,7 +16,6 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
     , m_orderRepository(repository ? std::move(repository)
                                    : std::make_unique<OrderRepositoryImpl>(DatabaseHelper::instance()))
     , m_categoryRepository(std::make_unique<CategoryRepository>(DatabaseHelper::instance()))
-    , m_productDialogs(std::make_unique<PendingProductDialogs>())
     , m_cartSync(std::make_unique<CartSyncEngine>(static_cast<CartSyncHost &>(*this), *m_orderRepository))
     , m_catalogue(std::make_unique<OrderCatalogue>(static_cast<OrderCatalogueHost &>(*this),
                                                    *m_orderRepository, *m_categoryRepository, catalogCache,
@@ -35,7 +33,14 @@ OrderController::OrderController(std::unique_ptr<OrderRepository> repository, QO
                                                         *m_cartEdits, *m_cartSync, *m_cartItems))
     , m_reconciler(std::make_unique<CartReconciler>(static_cast<CartReconcilerHost &>(*this),
                                                     *m_orderRepository, *m_cartSync, *m_cartItems,
-                                                    catalogCache)) {
+                                                    catalogCache))
+    , m_productActions(std::make_unique<ProductActions>(static_cast<ProductActionsHost &>(*this),
+                                                        *m_orderRepository, *m_cartEdits, *m_variationLines,
+                                                        *m_cartItems, *m_products, *m_mostSellingProducts))
+    , m_offlineCapture(std::make_unique<OfflineOrderCapture>(static_cast<OfflineOrderCaptureHost &>(*this),
+                                                             *m_orderRepository, *m_checkout, *m_cartItems))
+    , m_saleCompletion(std::make_unique<SaleCompletion>(
+          static_cast<SaleCompletionHost &>(*this), *m_cartItems, *m_checkout, *m_catalogue, *m_receipts)) {
     connect(m_catalogue.get(), &OrderCatalogue::categoriesChanged, this, &OrderController::categoriesChanged);
     connect(m_catalogue.get(), &OrderCatalogue::selectedCategoryIdChanged, this,
             &OrderController::selectedCategoryIdChanged);
@@ -113,74 +118,6 @@ void OrderController::setRightPanel(RightPanelView view) {
 
 void OrderController::setOrderType(const QString &type) {
     assign(m_orderType, QString(type), &OrderController::orderTypeChanged);
-}
-
-void OrderController::setSelectedOrderSource(std::optional<OrderSourceModel> source) {
-    m_checkout->setSelectedOrderSource(std::move(source));
-}
-
-void OrderController::setSelectedPaymentMethod(const QString &method) {
-    m_checkout->setSelectedPaymentMethod(method);
-}
-
-void OrderController::setStaffName(const QString &name) {
-    m_checkout->setStaffName(name);
-}
-
-void OrderController::setTableNumber(const QString &number) {
-    m_checkout->setTableNumber(number);
-}
-
-void OrderController::setTakeAwayStaffName(const QString &name) {
-    m_checkout->setTakeAwayStaffName(name);
-}
-
-void OrderController::setDeliveryAddress(const QString &address) {
-    m_checkout->setDeliveryAddress(address);
-}
-
-void OrderController::setDeliveryAmount(const QString &amount) {
-    m_checkout->setDeliveryAmount(amount);
-}
-
-void OrderController::setDiscountType(const QString &type) {
-    m_checkout->setDiscountType(type);
-}
-
-void OrderController::setDiscountValue(double value) {
-    m_checkout->setDiscountValue(value);
-}
-
-void OrderController::setCollectedAmount(double value) {
-    m_checkout->setCollectedAmount(value);
-}
-
-void OrderController::setSplitPayments(OrderRepository::PaymentAmounts amounts) {
-    m_checkout->setSplitPayments(std::move(amounts));
-}
-
-void OrderController::setPayModes(QList<PayModeModel> modes) {
-    m_checkout->setPayModes(std::move(modes));
-}
-
-void OrderController::setOrderSources(QList<OrderSourceModel> sources) {
-    m_checkout->setOrderSources(std::move(sources));
-}
-
-void OrderController::setIsStaffOptionEnabled(bool value) {
-    m_checkout->setIsStaffOptionEnabled(value);
-}
-
-void OrderController::setIsTableOptionEnabled(bool value) {
-    m_checkout->setIsTableOptionEnabled(value);
-}
-
-void OrderController::setStaffList(QList<StaffModel> staff) {
-    m_checkout->setStaffList(std::move(staff));
-}
-
-void OrderController::setTableList(QList<TableModel> tables) {
-    m_checkout->setTableList(std::move(tables));
 }
 
 void OrderController::setIsSubmitting(bool value) {

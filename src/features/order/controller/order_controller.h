@@ -16,6 +16,8 @@
 #include "features/order/controller/cart_reconciler_host.h"
 #include "features/order/controller/cart_sync_engine.h"
 #include "features/order/controller/cart_sync_host.h"
+#include "features/order/controller/offline_order_capture.h"
+#include "features/order/controller/offline_order_capture_host.h"
 #include "features/order/controller/order_cart_view.h"
 #include "features/order/controller/order_catalogue.h"
 #include "features/order/controller/order_catalogue_host.h"
@@ -25,10 +27,14 @@
 #include "features/order/controller/order_submission_host.h"
 #include "features/order/controller/order_submission_snapshot.h"
 #include "features/order/controller/pending_cart_sync_op.h"
+#include "features/order/controller/product_actions.h"
+#include "features/order/controller/product_actions_host.h"
 #include "features/order/controller/product_dialogs.h"
 #include "features/order/controller/product_list_model.h"
 #include "features/order/controller/receipt_queue.h"
 #include "features/order/controller/receipt_queue_host.h"
+#include "features/order/controller/sale_completion.h"
+#include "features/order/controller/sale_completion_host.h"
 #include "features/order/controller/variation_lines.h"
 #include "features/order/controller/variation_lines_host.h"
 #include "features/order/models/catalog_cache.h"
@@ -37,6 +43,7 @@
 #include "features/order/models/pay_mode_model.h"
 #include "features/order/models/product_model.h"
 #include "features/order/models/staff_model.h"
+#include "features/order/models/stock_rules.h"
 #include "features/order/models/table_model.h"
 #include "features/order/repository/order_repository.h"
 #include "kit/assign_changed.h"
@@ -87,6 +94,9 @@ class OrderController : public kit::Controller,
                         private CartEditsHost,
                         private VariationLinesHost,
                         private CartReconcilerHost,
+                        private ProductActionsHost,
+                        private OfflineOrderCaptureHost,
+                        private SaleCompletionHost,
                         private OrderCheckoutHost {
     Q_OBJECT
     QML_ELEMENT
@@ -149,7 +159,7 @@ public:
     Q_ENUM(RightPanelView)
 
     // Stock that is not tracked, and a variation product whose variation is not chosen.
-    static constexpr qint64 untrackedStockLimit = 999999;
+    static constexpr qint64 untrackedStockLimit = StockRules::untracked;
     // Quantity edits of one line are sent after this pause of the line, merged.
     static constexpr std::chrono::milliseconds cartSyncDebounce = CartSyncEngine::debounce;
     // The catalogue search runs this long after the last change of the search text.
@@ -169,19 +179,19 @@ public:
     OrderCatalogue &catalogue() const { return *m_catalogue; }
 
     // --- catalogue
-    const QList<CategoryModel> &categories() const;
-    void setCategories(QList<CategoryModel> categories);
-    int selectedCategoryId() const;
-    void setSelectedCategoryId(int id);
+    const QList<CategoryModel> &categories() const { return m_catalogue->categories(); }
+    void setCategories(QList<CategoryModel> categories) { m_catalogue->setCategories(std::move(categories)); }
+    int selectedCategoryId() const { return m_catalogue->selectedCategoryId(); }
+    void setSelectedCategoryId(int id) { m_catalogue->setSelectedCategoryId(id); }
     ProductListModel *products() const { return m_products; }
     ProductListModel *mostSellingProducts() const { return m_mostSellingProducts; }
-    bool hasMore() const;
-    void setHasMore(bool value);
+    bool hasMore() const { return m_catalogue->hasMore(); }
+    void setHasMore(bool value) { m_catalogue->setHasMore(value); }
     // Products whose stored row says add-ons are available.
     QSet<qint64> addonProductIds;
     // The text of the wide screen's search field is this value itself.
-    QString searchQuery() const override;
-    void setSearchQuery(const QString &text);
+    QString searchQuery() const override { return m_catalogue->searchQuery(); }
+    void setSearchQuery(const QString &text) { m_catalogue->setSearchQuery(text); }
     // The richest catalogue copy seen for each product.
     CatalogCache catalogCache;
     bool isLoading() const { return m_isLoading; }
@@ -193,20 +203,22 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &text);
     // Products received so far by the forced re-download.
-    int refreshedProductCount() const;
+    int refreshedProductCount() const { return m_catalogue->refreshedProductCount(); }
 
     // --- catalogue loading, search and refresh
-    QCoro::Task<void> loadProducts(bool refresh = false);
-    QCoro::Task<void> loadCategories();
-    QCoro::Task<void> loadMostSellingProducts();
+    QCoro::Task<void> loadProducts(bool refresh = false) { return m_catalogue->loadProducts(refresh); }
+    QCoro::Task<void> loadCategories() { return m_catalogue->loadCategories(); }
+    QCoro::Task<void> loadMostSellingProducts() { return m_catalogue->loadMostSellingProducts(); }
     // Pages through the back office's catalogue and prunes the local rows it no longer lists.
-    QCoro::Task<void> syncAllProductsFromApi();
+    QCoro::Task<void> syncAllProductsFromApi() { return m_catalogue->syncAllProductsFromApi(); }
     // A long list is merged off the UI thread; the cache holds it when this ends.
-    QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products);
+    QCoro::Task<void> cacheCatalogProducts(QList<ProductModel> products) {
+        return m_catalogue->cacheCatalogProducts(std::move(products));
+    }
     Q_INVOKABLE void searchProducts(QString text) override;
-    QCoro::Task<void> _performSearch();
-    Q_INVOKABLE void selectCategory(int categoryId);
-    QCoro::Task<void> forceRefreshProducts();
+    QCoro::Task<void> _performSearch() { return m_catalogue->performSearch(); }
+    Q_INVOKABLE void selectCategory(int categoryId) { m_catalogue->selectCategory(categoryId); }
+    QCoro::Task<void> forceRefreshProducts() { return m_catalogue->forceRefreshProducts(); }
     Q_INVOKABLE void switchLanguage();
     QCoro::Task<void> logout() override;
     QCoro::Task<void> openCameraBarcodeScanner();
@@ -219,24 +231,42 @@ public:
                                 const GarmentVariationModel &variation,
                                 std::optional<QString> addonIds = std::nullopt,
                                 std::optional<QString> addonQtys = std::nullopt,
-                                std::optional<QString> specialRequest = std::nullopt);
+                                std::optional<QString> specialRequest = std::nullopt) {
+        m_variationLines->addWithVariation(product, quantity, variation, std::move(addonIds),
+                                           std::move(addonQtys), std::move(specialRequest));
+    }
     void addToCartWithAddons(const QString &addonIds, const QString &addonQtys, const ProductModel &product,
-                             qint64 quantity, const QString &note);
+                             qint64 quantity, const QString &note) {
+        m_variationLines->addWithAddons(addonIds, addonQtys, product, quantity, note);
+    }
     void updateCartItemAddons(const QString &addonIds, const QString &addonQtys, const ProductModel &line,
-                              qint64 quantity, const QString &note);
+                              qint64 quantity, const QString &note) {
+        m_variationLines->updateAddons(addonIds, addonQtys, line, quantity, note);
+    }
     void updateCartItemVariation(const QString &addonIds, const QString &addonQtys, const ProductModel &line,
                                  qint64 quantity, const QString &note,
-                                 const GarmentVariationModel &variation);
-    void repeatLastAddon(const ProductModel &product);
+                                 const GarmentVariationModel &variation) {
+        m_variationLines->updateVariation(addonIds, addonQtys, line, quantity, note, variation);
+    }
+    void repeatLastAddon(const ProductModel &product) { m_variationLines->repeatLastAddon(product); }
     std::optional<ProductModel> findCartItemForVariation(qint64 productId,
-                                                         const GarmentVariationModel &variation) const;
+                                                         const GarmentVariationModel &variation) const {
+        return m_variationLines->lineOfVariation(productId, variation);
+    }
 
     // --- product actions and barcode lookup
-    void handleProductAction(const ProductModel &product, bool isIncrement = false);
-    QCoro::Task<void> handleEditCartItem(ProductModel line);
-    QCoro::Task<bool> processScannedBarcode(QString code, bool showErrorToast = true) override;
-    ProductDialogs &productDialogs() const { return *m_productDialogs; }
-    void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs);
+    void handleProductAction(const ProductModel &product, bool isIncrement = false) {
+        m_productActions->handleTap(product, isIncrement);
+    }
+    QCoro::Task<void> handleEditCartItem(ProductModel line) {
+        return m_productActions->editLine(std::move(line));
+    }
+    QCoro::Task<bool> processScannedBarcode(QString code, bool showErrorToast = true) override {
+        return m_productActions->processScannedBarcode(std::move(code), showErrorToast);
+    }
+    void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs) {
+        m_productActions->setDialogs(std::move(dialogs));
+    }
 
     // --- cart lines and totals
     ProductListModel *cartItems() const { return m_cartItems; }
@@ -257,46 +287,52 @@ public:
     const std::optional<OrderSourceModel> &selectedOrderSource() const {
         return m_checkout->selectedOrderSource();
     }
-    void setSelectedOrderSource(std::optional<OrderSourceModel> source);
+    void setSelectedOrderSource(std::optional<OrderSourceModel> source) {
+        m_checkout->setSelectedOrderSource(std::move(source));
+    }
     QString selectedPaymentMethod() const { return m_checkout->selectedPaymentMethod(); }
-    void setSelectedPaymentMethod(const QString &method) override;
+    void setSelectedPaymentMethod(const QString &method) override {
+        m_checkout->setSelectedPaymentMethod(method);
+    }
     QString staffName() const { return m_checkout->staffName(); }
-    void setStaffName(const QString &name);
+    void setStaffName(const QString &name) { m_checkout->setStaffName(name); }
     QString tableNumber() const { return m_checkout->tableNumber(); }
-    void setTableNumber(const QString &number);
+    void setTableNumber(const QString &number) { m_checkout->setTableNumber(number); }
     QString takeAwayStaffName() const { return m_checkout->takeAwayStaffName(); }
-    void setTakeAwayStaffName(const QString &name);
+    void setTakeAwayStaffName(const QString &name) { m_checkout->setTakeAwayStaffName(name); }
     QString deliveryAddress() const { return m_checkout->deliveryAddress(); }
-    void setDeliveryAddress(const QString &address);
+    void setDeliveryAddress(const QString &address) { m_checkout->setDeliveryAddress(address); }
     // The delivery charge as typed.
     QString deliveryAmount() const { return m_checkout->deliveryAmount(); }
-    void setDeliveryAmount(const QString &amount);
+    void setDeliveryAmount(const QString &amount) { m_checkout->setDeliveryAmount(amount); }
     // "percentage", "amount" or "" (no discount).
     QString discountType() const { return m_checkout->discountType(); }
-    void setDiscountType(const QString &type);
+    void setDiscountType(const QString &type) { m_checkout->setDiscountType(type); }
     // As entered: a percentage or an amount.
     double discountValue() const { return m_checkout->discountValue(); }
-    void setDiscountValue(double value);
+    void setDiscountValue(double value) { m_checkout->setDiscountValue(value); }
     // Cash handed over.
     double collectedAmount() const { return m_checkout->collectedAmount(); }
-    void setCollectedAmount(double value);
+    void setCollectedAmount(double value) { m_checkout->setCollectedAmount(value); }
     // Amounts of a split payment by pay-mode name.
     const OrderRepository::PaymentAmounts &splitPayments() const { return m_checkout->splitPayments(); }
-    void setSplitPayments(OrderRepository::PaymentAmounts amounts);
+    void setSplitPayments(OrderRepository::PaymentAmounts amounts) {
+        m_checkout->setSplitPayments(std::move(amounts));
+    }
     const QList<PayModeModel> &payModes() const { return m_checkout->payModes(); }
-    void setPayModes(QList<PayModeModel> modes);
+    void setPayModes(QList<PayModeModel> modes) { m_checkout->setPayModes(std::move(modes)); }
     const QList<OrderSourceModel> &orderSources() const { return m_checkout->orderSources(); }
-    void setOrderSources(QList<OrderSourceModel> sources);
+    void setOrderSources(QList<OrderSourceModel> sources) { m_checkout->setOrderSources(std::move(sources)); }
     // The watch on orderSources made at start-up.
     QMetaObject::Connection orderSourcesWorker;
     bool isStaffOptionEnabled() const { return m_checkout->isStaffOptionEnabled(); }
-    void setIsStaffOptionEnabled(bool value);
+    void setIsStaffOptionEnabled(bool value) { m_checkout->setIsStaffOptionEnabled(value); }
     bool isTableOptionEnabled() const { return m_checkout->isTableOptionEnabled(); }
-    void setIsTableOptionEnabled(bool value);
+    void setIsTableOptionEnabled(bool value) { m_checkout->setIsTableOptionEnabled(value); }
     const QList<StaffModel> &staffList() const { return m_checkout->staffList(); }
-    void setStaffList(QList<StaffModel> staff);
+    void setStaffList(QList<StaffModel> staff) { m_checkout->setStaffList(std::move(staff)); }
     const QList<TableModel> &tableList() const { return m_checkout->tableList(); }
-    void setTableList(QList<TableModel> tables);
+    void setTableList(QList<TableModel> tables) { m_checkout->setTableList(std::move(tables)); }
     bool isAutoPrinting() const override { return m_isAutoPrinting; }
     void setIsAutoPrinting(bool value) override;
 
@@ -328,7 +364,7 @@ public:
     QCoro::Task<void> loadInitialData();
     QCoro::Task<void> onRefresh();
     QCoro::Task<void> retry();
-    QCoro::Task<void> loadStaffTables();
+    QCoro::Task<void> loadStaffTables() { return m_checkout->loadStaffTables(); }
 
     // Money as the screens show it: three decimals, a space and the currency code.
     Q_INVOKABLE QString formatMoney(double amount) const;
@@ -338,20 +374,24 @@ public:
 
     // --- local cart lines and totals
     // Ends every local edit: version up, fees cleared when asked, totals and card quantities anew.
-    void _commitLocalCartChange(bool clearCheckoutFees = false);
+    void _commitLocalCartChange(bool clearCheckoutFees = false) { m_cartEdits->commit(clearCheckoutFees); }
     void _recalcTotalsLocally() override;
     // The line's key, a new temporary id given to the line first when it has none.
-    qint64 _ensureLineKeyAt(int index);
+    qint64 _ensureLineKeyAt(int index) { return m_cartEdits->ensureLineKeyAt(index); }
     // Every catalogue card shows the summed quantity of its product's lines and carries the key of the
     // product's last line.
-    void _restoreCartQuantities() override;
+    void _restoreCartQuantities() override { m_cartEdits->restoreCartQuantities(); }
 
     // --- cart line edits
-    void addToCart(const ProductModel &product, qint64 quantity = 1);
-    void incrementQuantity(const ProductModel &productOrLine);
-    void decrementQuantity(const ProductModel &productOrLine);
-    void updateCartItemQuantity(const ProductModel &productOrLine, qint64 quantity);
-    void removeCartItemFully(const ProductModel &productOrLine);
+    void addToCart(const ProductModel &product, qint64 quantity = 1) {
+        m_cartEdits->addToCart(product, quantity);
+    }
+    void incrementQuantity(const ProductModel &productOrLine) { m_cartEdits->increment(productOrLine); }
+    void decrementQuantity(const ProductModel &productOrLine) { m_cartEdits->decrement(productOrLine); }
+    void updateCartItemQuantity(const ProductModel &productOrLine, qint64 quantity) {
+        m_cartEdits->setQuantity(productOrLine, quantity);
+    }
+    void removeCartItemFully(const ProductModel &productOrLine) { m_cartEdits->removeFully(productOrLine); }
     // The add made while the network is down: the line is found by its add-ons and note.
     void _addToCartLocally(const ProductModel &product, const QString &addonIds = {},
                            const QString &addonQtys = {}, qint64 quantity = 1,
@@ -360,7 +400,9 @@ public:
     static QList<AddonModel> _buildResolvedAddons(const ProductModel &catalogProduct,
                                                   const QStringList &addonIds, const QStringList &addonQtys);
     // The richest catalogue copy of the product, else `fallback`.
-    ProductModel findCatalogProduct(qint64 productId, const ProductModel &fallback);
+    ProductModel findCatalogProduct(qint64 productId, const ProductModel &fallback) {
+        return m_cartEdits->findCatalogProduct(productId, fallback);
+    }
     bool _isSameVariant(const QStringList &addonIds, const QStringList &addonQtys, const ProductModel &line,
                         qint64 productId, const QString &note) const;
     // True when the connectivity service says so, and when there is none.
@@ -380,10 +422,12 @@ public:
     bool _hasPendingCartSync() const { return m_cartSync->hasPendingSync(); }
 
     // --- reconciliation with the server cart
-    QCoro::Task<void> fetchAndSyncCart(bool force = false, bool skipRestore = false) override;
+    QCoro::Task<void> fetchAndSyncCart(bool force = false, bool skipRestore = false) override {
+        return m_reconciler->fetchAndSyncCart(force, skipRestore);
+    }
     // Returns once every edit made so far has reached the back office (or cannot, for want of network).
-    QCoro::Task<void> ensureCartSynced();
-    QCoro::Task<void> onConnectionRestored() override;
+    QCoro::Task<void> ensureCartSynced() { return m_reconciler->ensureCartSynced(); }
+    QCoro::Task<void> onConnectionRestored() override { return m_reconciler->onConnectionRestored(); }
     static constexpr std::chrono::milliseconds firstRetryReplayPause = CartReconciler::firstRetryReplayPause;
     static constexpr std::chrono::milliseconds longestRetryReplayPause =
         CartReconciler::longestRetryReplayPause;
@@ -393,41 +437,53 @@ public:
     static constexpr qreal phoneWidthLimit = 600;
     Q_INVOKABLE static bool isPhoneWidth(qreal width) { return width <= phoneWidthLimit; }
     // The pause between an accepted order and its receipt print.
-    static constexpr std::chrono::milliseconds receiptPrintDelay{300};
+    static constexpr std::chrono::milliseconds receiptPrintDelay = SaleCompletion::receiptPrintDelay;
 
-    QCoro::Task<void> loadCheckoutSources();
-    void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false);
-    bool isOnlineOrderType() const;
-    bool isTableOrder() const;
-    QString currentTableNumber() const;
-    QString currentTableStaffName() const;
-    Q_INVOKABLE QString formatTableName(const QString &name) const;
-    Q_INVOKABLE void showCheckout();
-    Q_INVOKABLE void showCart();
+    QCoro::Task<void> loadCheckoutSources() { return m_checkout->loadCheckoutSources(); }
+    void autoSelectSingleOrderSourceIfNeeded(bool syncToServer = false) {
+        m_checkout->autoSelectSingleOrderSourceIfNeeded(syncToServer);
+    }
+    bool isOnlineOrderType() const { return m_checkout->isOnlineOrderType(); }
+    bool isTableOrder() const { return m_checkout->isTableOrder(); }
+    QString currentTableNumber() const { return m_checkout->currentTableNumber(); }
+    QString currentTableStaffName() const { return m_checkout->currentTableStaffName(); }
+    Q_INVOKABLE QString formatTableName(const QString &name) const {
+        return m_checkout->formatTableName(name);
+    }
+    Q_INVOKABLE void showCheckout() { m_checkout->showCheckout(); }
+    Q_INVOKABLE void showCart() { m_checkout->showCart(); }
     // The screens' entries to the checkout operations, each started without waiting.
     Q_INVOKABLE void startSubmitOrder(bool isDraft, bool isParkOrder = false);
     Q_INVOKABLE void startCancelCheckoutAndOrder();
     Q_INVOKABLE void startLoadCheckoutSources();
     Q_INVOKABLE void startRemovingCheckoutFees();
-    QCoro::Task<void> submitDineInDetails();
-    QCoro::Task<void> submitTakeAwayDetails();
-    QCoro::Task<void> submitDeliveryDetails();
-    QCoro::Task<void> updateOrderSource(OrderSourceModel source);
-    QCoro::Task<void> autoRemoveDeliveryIfNeeded();
-    QCoro::Task<void> cancelCheckoutAndOrder();
+    QCoro::Task<void> submitDineInDetails() { return m_checkout->submitDineInDetails(); }
+    QCoro::Task<void> submitTakeAwayDetails() { return m_checkout->submitTakeAwayDetails(); }
+    QCoro::Task<void> submitDeliveryDetails() { return m_checkout->submitDeliveryDetails(); }
+    QCoro::Task<void> updateOrderSource(OrderSourceModel source) {
+        return m_checkout->updateOrderSource(std::move(source));
+    }
+    QCoro::Task<void> autoRemoveDeliveryIfNeeded() { return m_checkout->autoRemoveDeliveryIfNeeded(); }
+    QCoro::Task<void> cancelCheckoutAndOrder() { return m_checkout->cancelCheckoutAndOrder(); }
     // The screen's answer to cancelConfirmationRequested: true for "yes".
-    Q_INVOKABLE void answerCancelConfirmation(bool confirmed);
+    Q_INVOKABLE void answerCancelConfirmation(bool confirmed) {
+        m_checkout->answerCancelConfirmation(confirmed);
+    }
 
     // --- checkout: discounts, split payments, cash change
-    QCoro::Task<void> applyOrderDiscount();
-    QCoro::Task<void> removeOrderDiscount(bool closeDialog = true, bool silent = false);
-    QCoro::Task<void> fetchActiveDiscount();
+    QCoro::Task<void> applyOrderDiscount() { return m_checkout->applyOrderDiscount(); }
+    QCoro::Task<void> removeOrderDiscount(bool closeDialog = true, bool silent = false) {
+        return m_checkout->removeOrderDiscount(closeDialog, silent);
+    }
+    QCoro::Task<void> fetchActiveDiscount() { return m_checkout->fetchActiveDiscount(); }
     bool hasUnconfirmedDiscount() const { return m_checkout->hasUnconfirmedDiscount(); }
-    QCoro::Task<bool> submitSplitPayment(OrderRepository::PaymentAmounts amounts);
-    QCoro::Task<bool> submitRemoveSplitPayment();
-    double totalSplitAmount() const;
-    double remainingSplitAmount() const;
-    double cashAmountRefund() const;
+    QCoro::Task<bool> submitSplitPayment(OrderRepository::PaymentAmounts amounts) {
+        return m_checkout->submitSplitPayment(std::move(amounts));
+    }
+    QCoro::Task<bool> submitRemoveSplitPayment() { return m_checkout->submitRemoveSplitPayment(); }
+    double totalSplitAmount() const { return m_checkout->totalSplitAmount(); }
+    double remainingSplitAmount() const { return m_checkout->remainingSplitAmount(); }
+    double cashAmountRefund() const { return m_checkout->cashAmountRefund(); }
 
     // --- order submission
     // From the press to a placed order or a kept one, the payment included, whatever the back office does.
@@ -435,7 +491,7 @@ public:
     QCoro::Task<void> submitOrder(bool isDraft, bool isParkOrder = false);
     bool isSubmitting() const override { return m_isSubmitting; }
     void clearCart() override;
-    QCoro::Task<void> refreshProductsAfterOrder();
+    QCoro::Task<void> refreshProductsAfterOrder() { return m_catalogue->refreshProductsAfterOrder(); }
 
 signals:
     void categoriesChanged();
@@ -499,31 +555,27 @@ private:
     void _showSafeSnackbar(const QString &title, const QString &message, const QColor &background) override;
     QCoro::Task<void> _persistCurrentOrderId(QString orderId) override;
     void _resetCartSyncState() { m_cartSync->reset(); }
-    QCoro::Task<void> _releaseTableAfterOrder(QString orderId, QString tableNumber);
-    // The receipt line of a cart line.
-    static json_fields::Json _receiptLineOf(const ProductModel &line);
-    // Keeps the open cart as an offline order. With `mayBePaidAs`, the back-office order whose
-    // payment got no answer: the replay asks about that order before it pays anything.
-    QCoro::Task<void> _saveOrderOffline(QString actionType,
-                                        std::optional<QString> mayBePaidAs = std::nullopt) override;
+    QCoro::Task<void> _saveOrderOffline(QString actionType, std::optional<QString> mayBePaidAs) override {
+        return m_offlineCapture->keep(std::move(actionType), std::move(mayBePaidAs));
+    }
 
     void setCartCount(int value);
-    // The plan of the store as the dashboard holds it; "" without a dashboard.
-    QString posPlanCategory() const;
     void setSubtotal(double value) override;
     void setTotalAmount(double value) override;
     void setIsSubmitting(bool value) override;
     // A translated notice at the bottom in white text; only logged while no screen can show it.
     void showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,
-                    int durationMs = 2000);
+                    int durationMs = 2000) override;
     // The phone routes are taken only with a screen to show them on.
     static bool usesPhoneRoutes();
     // Leaves checkout once an order is done with: the empty cart panel, or the dashboard on a phone.
-    void returnAfterOrder();
+    void returnAfterOrder() override;
     // What the submission asks of the cart.
     SubmissionRules::Cart submissionCart() const override;
     QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
-    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) override;
+    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) override {
+        return m_saleCompletion->complete(std::move(snapshot), std::move(placedOrderId));
+    }
     OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const override;
     void setSubmissionLoading(bool value) override { setIsLoading(value); }
     QCoro::Task<void> settleCheckout() override;
@@ -544,7 +596,9 @@ private:
     void showCheckoutNotice(const QString &titleKey, const QString &messageKey,
                             const QColor &background) override;
     // What the catalogue asks of the cart.
-    void restoreCartQuantitiesOf(ProductListModel &list) override;
+    void restoreCartQuantitiesOf(ProductListModel &list) override {
+        m_cartEdits->restoreCartQuantitiesOf(list);
+    }
     void showCatalogueLoading(bool loading) override;
     void showCatalogueLoadingMore(bool loading) override;
     void showSearchFailed() override;
@@ -558,7 +612,7 @@ private:
     const QList<ProductModel> &cartLines() const override;
     void lineBound(qint64 tempId, qint64 serverRowId) override;
     void showSyncRefusal(const QString &message) override;
-    void callKeptForReplay() override;
+    void callKeptForReplay() override { m_reconciler->callKeptForReplay(); }
     void showOfflineOrdersSettled(int placed, const QList<OfflineOrderFailure> &failures);
     // What the cart reconciler asks of the cart.
     void showServerTotals(const CartResponseModel &cart) override;
@@ -566,7 +620,6 @@ private:
 
     std::unique_ptr<OrderRepository> m_orderRepository;
     std::unique_ptr<CategoryRepository> m_categoryRepository;
-    std::unique_ptr<ProductDialogs> m_productDialogs;
     // After the repository, so that it goes first.
     std::unique_ptr<CartSyncEngine> m_cartSync;
     std::unique_ptr<OrderCatalogue> m_catalogue;
@@ -592,6 +645,9 @@ private:
     std::unique_ptr<CartEdits> m_cartEdits;
     std::unique_ptr<VariationLines> m_variationLines;
     std::unique_ptr<CartReconciler> m_reconciler;
+    std::unique_ptr<ProductActions> m_productActions;
+    std::unique_ptr<OfflineOrderCapture> m_offlineCapture;
+    std::unique_ptr<SaleCompletion> m_saleCompletion;
 
     RightPanelView m_rightPanel = RightPanelView::cart;
     // The cart's order type: delivery orders carry the delivery charge in their total.

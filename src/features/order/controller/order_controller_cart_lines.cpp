@@ -2,10 +2,6 @@
 
 #include "features/order/models/cart_totals.h"
 
-void OrderController::_commitLocalCartChange(bool clearCheckoutFees) {
-    m_cartEdits->commit(clearCheckoutFees);
-}
-
 void OrderController::_recalcTotalsLocally() {
     const bool deliveryOrder = m_orderType.toLower().contains(QLatin1String("delivery"));
     const CartTotals totals =
@@ -38,16 +34,4 @@ void OrderController::_clearCheckoutFeesLocallyForEdit() {
         setDiscountValue(0);
         m_cartSync->requestDiscountRemoval();
     }
-}
-
-qint64 OrderController::_ensureLineKeyAt(int index) {
-    return m_cartEdits->ensureLineKeyAt(index);
-}
-
-void OrderController::_restoreCartQuantities() {
-    m_cartEdits->restoreCartQuantities();
-}
-
-void OrderController::restoreCartQuantitiesOf(ProductListModel &list) {
-    m_cartEdits->restoreCartQuantitiesOf(list);
 }

@@ -17,76 +17,8 @@
 
 #include <exception>
 
-const QList<CategoryModel> &OrderController::categories() const {
-    return m_catalogue->categories();
-}
-
-void OrderController::setCategories(QList<CategoryModel> categories) {
-    m_catalogue->setCategories(std::move(categories));
-}
-
-int OrderController::selectedCategoryId() const {
-    return m_catalogue->selectedCategoryId();
-}
-
-void OrderController::setSelectedCategoryId(int id) {
-    m_catalogue->setSelectedCategoryId(id);
-}
-
-bool OrderController::hasMore() const {
-    return m_catalogue->hasMore();
-}
-
-void OrderController::setHasMore(bool value) {
-    m_catalogue->setHasMore(value);
-}
-
-QString OrderController::searchQuery() const {
-    return m_catalogue->searchQuery();
-}
-
-void OrderController::setSearchQuery(const QString &text) {
-    m_catalogue->setSearchQuery(text);
-}
-
-int OrderController::refreshedProductCount() const {
-    return m_catalogue->refreshedProductCount();
-}
-
-QCoro::Task<void> OrderController::loadProducts(bool refresh) {
-    return m_catalogue->loadProducts(refresh);
-}
-
-QCoro::Task<void> OrderController::loadCategories() {
-    return m_catalogue->loadCategories();
-}
-
-QCoro::Task<void> OrderController::loadMostSellingProducts() {
-    return m_catalogue->loadMostSellingProducts();
-}
-
-QCoro::Task<void> OrderController::syncAllProductsFromApi() {
-    return m_catalogue->syncAllProductsFromApi();
-}
-
-QCoro::Task<void> OrderController::cacheCatalogProducts(QList<ProductModel> products) {
-    return m_catalogue->cacheCatalogProducts(std::move(products));
-}
-
 void OrderController::searchProducts(QString text) {
     setSearchQuery(text);
-}
-
-QCoro::Task<void> OrderController::_performSearch() {
-    return m_catalogue->performSearch();
-}
-
-void OrderController::selectCategory(int categoryId) {
-    m_catalogue->selectCategory(categoryId);
-}
-
-QCoro::Task<void> OrderController::forceRefreshProducts() {
-    return m_catalogue->forceRefreshProducts();
 }
 
 void OrderController::showCatalogueLoading(bool loading) {

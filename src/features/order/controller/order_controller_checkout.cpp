@@ -73,46 +73,6 @@ QCoro::Task<void> OrderController::reloadCartTotals() {
     co_await fetchAndSyncCart(false, true);
 }
 
-QCoro::Task<void> OrderController::loadStaffTables() {
-    return m_checkout->loadStaffTables();
-}
-
-QCoro::Task<void> OrderController::loadCheckoutSources() {
-    return m_checkout->loadCheckoutSources();
-}
-
-void OrderController::autoSelectSingleOrderSourceIfNeeded(bool syncToServer) {
-    m_checkout->autoSelectSingleOrderSourceIfNeeded(syncToServer);
-}
-
-bool OrderController::isOnlineOrderType() const {
-    return m_checkout->isOnlineOrderType();
-}
-
-bool OrderController::isTableOrder() const {
-    return m_checkout->isTableOrder();
-}
-
-QString OrderController::currentTableNumber() const {
-    return m_checkout->currentTableNumber();
-}
-
-QString OrderController::currentTableStaffName() const {
-    return m_checkout->currentTableStaffName();
-}
-
-QString OrderController::formatTableName(const QString &name) const {
-    return m_checkout->formatTableName(name);
-}
-
-void OrderController::showCheckout() {
-    m_checkout->showCheckout();
-}
-
-void OrderController::showCart() {
-    m_checkout->showCart();
-}
-
 void OrderController::startSubmitOrder(bool isDraft, bool isParkOrder) {
     kit::spawn(submitOrder(isDraft, isParkOrder), QStringLiteral("Error submitting the order: "));
 }
@@ -128,64 +88,4 @@ void OrderController::startLoadCheckoutSources() {
 void OrderController::startRemovingCheckoutFees() {
     kit::spawn(m_checkout->autoRemoveCheckoutFeesIfNeeded(),
                QStringLiteral("Error removing checkout fees: "));
-}
-
-QCoro::Task<void> OrderController::submitDineInDetails() {
-    return m_checkout->submitDineInDetails();
-}
-
-QCoro::Task<void> OrderController::submitTakeAwayDetails() {
-    return m_checkout->submitTakeAwayDetails();
-}
-
-QCoro::Task<void> OrderController::submitDeliveryDetails() {
-    return m_checkout->submitDeliveryDetails();
-}
-
-QCoro::Task<void> OrderController::updateOrderSource(OrderSourceModel source) {
-    return m_checkout->updateOrderSource(std::move(source));
-}
-
-QCoro::Task<void> OrderController::autoRemoveDeliveryIfNeeded() {
-    return m_checkout->autoRemoveDeliveryIfNeeded();
-}
-
-QCoro::Task<void> OrderController::cancelCheckoutAndOrder() {
-    return m_checkout->cancelCheckoutAndOrder();
-}
-
-void OrderController::answerCancelConfirmation(bool confirmed) {
-    m_checkout->answerCancelConfirmation(confirmed);
-}
-
-QCoro::Task<void> OrderController::applyOrderDiscount() {
-    return m_checkout->applyOrderDiscount();
-}
-
-QCoro::Task<void> OrderController::removeOrderDiscount(bool closeDialog, bool silent) {
-    return m_checkout->removeOrderDiscount(closeDialog, silent);
-}
-
-QCoro::Task<void> OrderController::fetchActiveDiscount() {
-    return m_checkout->fetchActiveDiscount();
-}
-
-QCoro::Task<bool> OrderController::submitSplitPayment(OrderRepository::PaymentAmounts amounts) {
-    return m_checkout->submitSplitPayment(std::move(amounts));
-}
-
-QCoro::Task<bool> OrderController::submitRemoveSplitPayment() {
-    return m_checkout->submitRemoveSplitPayment();
-}
-
-double OrderController::totalSplitAmount() const {
-    return m_checkout->totalSplitAmount();
-}
-
-double OrderController::remainingSplitAmount() const {
-    return m_checkout->remainingSplitAmount();
-}
-
-double OrderController::cashAmountRefund() const {
-    return m_checkout->cashAmountRefund();
 }

@@ -11,10 +11,6 @@ constexpr int noticeDurationMs = 2000;
 
 } // namespace
 
-ProductModel OrderController::findCatalogProduct(qint64 productId, const ProductModel &fallback) {
-    return m_cartEdits->findCatalogProduct(productId, fallback);
-}
-
 bool OrderController::_isNetworkAvailable() const {
     const ConnectivityService *service = ConnectivityService::to();
     return !service || service->isOnline();
@@ -42,28 +38,8 @@ QList<AddonModel> OrderController::_buildResolvedAddons(const ProductModel &cata
     return CartEdits::resolvedAddons(catalogProduct, addonIds, addonQtys);
 }
 
-void OrderController::addToCart(const ProductModel &product, qint64 quantity) {
-    m_cartEdits->addToCart(product, quantity);
-}
-
 void OrderController::_addToCartLocally(const ProductModel &product, const QString &addonIds,
                                         const QString &addonQtys, qint64 quantity,
                                         const QString &specialRequest) {
     m_cartEdits->addLocally(product, addonIds, addonQtys, quantity, specialRequest);
-}
-
-void OrderController::incrementQuantity(const ProductModel &productOrLine) {
-    m_cartEdits->increment(productOrLine);
-}
-
-void OrderController::decrementQuantity(const ProductModel &productOrLine) {
-    m_cartEdits->decrement(productOrLine);
-}
-
-void OrderController::updateCartItemQuantity(const ProductModel &productOrLine, qint64 quantity) {
-    m_cartEdits->setQuantity(productOrLine, quantity);
-}
-
-void OrderController::removeCartItemFully(const ProductModel &productOrLine) {
-    m_cartEdits->removeFully(productOrLine);
 }

@@ -1,21 +1,5 @@
 #include "features/order/controller/order_controller.h"
 
-QCoro::Task<void> OrderController::fetchAndSyncCart(bool force, bool skipRestore) {
-    return m_reconciler->fetchAndSyncCart(force, skipRestore);
-}
-
-QCoro::Task<void> OrderController::ensureCartSynced() {
-    return m_reconciler->ensureCartSynced();
-}
-
-QCoro::Task<void> OrderController::onConnectionRestored() {
-    return m_reconciler->onConnectionRestored();
-}
-
-void OrderController::callKeptForReplay() {
-    m_reconciler->callKeptForReplay();
-}
-
 void OrderController::showServerTotals(const CartResponseModel &cart) {
     setSubtotal(cart.subtotal);
     setDiscountAmount(cart.discount);

@@ -76,32 +76,40 @@ void VariationLines::showTooManyOfVariation(const ProductModel &product,
                              order_notice_colors::error);
 }
 
+bool VariationLines::fitsVariationStock(const ProductModel &shown, const ProductModel &subject,
+                                        const GarmentVariationModel &variation, qint64 wanted,
+                                        const QString &attempt) {
+    if (!variation.isInStock()) {
+        qCInfo(lcOrder).noquote() << attempt + ": variation " + variation.sku + " of " +
+                                         shown.localizedTitle() + " is out of stock";
+        showVariationOutOfStock(shown, variation);
+        return false;
+    }
+    const qint64 limit = m_host.getMaxAvailableForCartItem(subject);
+    if (variation.isQtyNotTracked() || (wanted <= variation.quantity && wanted <= limit))
+        return true;
+    qCInfo(lcOrder).noquote() << attempt + " of " + variation.sku +
+                                     ". Requested total: " + QString::number(wanted) +
+                                     ", stock: " + QString::number(variation.quantity) +
+                                     ", left: " + QString::number(limit);
+    showTooManyOfVariation(shown, variation);
+    return false;
+}
+
 void VariationLines::addWithVariation(const ProductModel &product, qint64 quantity,
                                       const GarmentVariationModel &variation, std::optional<QString> addonIds,
                                       std::optional<QString> addonQtys,
                                       std::optional<QString> specialRequest) {
     if (quantity <= 0)
         return;
-    if (!variation.isInStock()) {
-        qCInfo(lcOrder).noquote() << "Cannot add out of stock variation " + variation.sku + " of " +
-                                         product.localizedTitle();
-        showVariationOutOfStock(product, variation);
-        return;
-    }
     const int index = CartLineMatch::lineOfVariation(m_lines.items(), product.id, variation, addonIds,
                                                      addonQtys, specialRequest);
-    const qint64 current = index >= 0 ? m_lines.at(index).cartQuantity : 0;
-    const qint64 limit = index >= 0 ? m_host.getMaxAvailableForCartItem(m_lines.at(index))
-                                    : m_host.getMaxAvailableForCartItem(withVariation(product, variation));
-    const qint64 wanted = current + quantity;
-    if (!variation.isQtyNotTracked() && (wanted > variation.quantity || wanted > limit)) {
-        qCInfo(lcOrder).noquote() << "Cannot add " + QString::number(quantity) + " units of " +
-                                         variation.sku + ". Requested total: " + QString::number(wanted) +
-                                         ", stock: " + QString::number(variation.quantity) +
-                                         ", left: " + QString::number(limit);
-        showTooManyOfVariation(product, variation);
+    const qint64 wanted = (index >= 0 ? m_lines.at(index).cartQuantity : 0) + quantity;
+    const ProductModel asNewLine = withVariation(product, variation);
+    // The line itself, not a copy: a line without a key is known by where it is.
+    const ProductModel &subject = index >= 0 ? m_lines.at(index) : asNewLine;
+    if (!fitsVariationStock(product, subject, variation, wanted, "Cannot add " + QString::number(quantity)))
         return;
-    }
     const bool online = m_host.isNetworkAvailable();
     const QStringList ids = !entriesOf(addonIds).isEmpty() ? entriesOf(addonIds)
                                                            : product.selectedAddonIds.value_or(QStringList());
@@ -155,16 +163,10 @@ void VariationLines::addWithAddons(const QString &addonIds, const QString &addon
     const QStringList ids = entriesOf(addonIds);
     const QStringList quantities = entriesOf(addonQtys);
     const int index = CartLineMatch::lineWithChoices(m_lines.items(), product.id, ids, quantities, note);
-    const qint64 current = index >= 0 ? m_lines.at(index).cartQuantity : 0;
-    const qint64 limit = m_host.getMaxAvailableForCartItem(index >= 0 ? m_lines.at(index) : product);
-    const qint64 wanted = current + quantity;
-    if (wanted > limit) {
-        qCInfo(lcOrder).noquote() << "Cannot add " + QString::number(quantity) +
-                                         " units with addons. Requested total: " + QString::number(wanted) +
-                                         ", left: " + QString::number(limit);
-        m_edits.showOutOfStock(index >= 0 ? m_lines.at(index) : product);
+    const qint64 wanted = (index >= 0 ? m_lines.at(index).cartQuantity : 0) + quantity;
+    if (!m_edits.fitsStock(index >= 0 ? m_lines.at(index) : product, wanted,
+                           "Cannot add " + QString::number(quantity) + " units with addons"))
         return;
-    }
     const ProductModel catalog = m_edits.findCatalogProduct(product.id, product);
     const QList<AddonModel> resolved = CartEdits::resolvedAddons(catalog, ids, quantities);
     qint64 key = 0;
@@ -203,14 +205,8 @@ void VariationLines::updateAddons(const QString &addonIds, const QString &addonQ
                                   qint64 quantity, const QString &note) {
     if (quantity <= 0)
         return;
-    const qint64 limit = m_host.getMaxAvailableForCartItem(line);
-    if (quantity > limit) {
-        qCInfo(lcOrder).noquote() << "Cannot update cart item addons qty to " + QString::number(quantity) +
-                                         " (limit " + QString::number(limit) + ") for " +
-                                         line.localizedTitle();
-        m_edits.showOutOfStock(line);
+    if (!m_edits.fitsStock(line, quantity, "Cannot update cart item addons qty of " + line.localizedTitle()))
         return;
-    }
     const int index = CartLineMatch::lineToChange(m_lines.items(), line);
     if (index < 0)
         return;
@@ -245,20 +241,9 @@ void VariationLines::updateVariation(const QString &addonIds, const QString &add
                                      const GarmentVariationModel &variation) {
     if (quantity <= 0)
         return;
-    if (!variation.isInStock()) {
-        qCInfo(lcOrder).noquote() << "Cannot update to out-of-stock variation " + variation.sku + " of " +
-                                         line.localizedTitle();
-        showVariationOutOfStock(line, variation);
+    if (!fitsVariationStock(line, withVariation(line, variation), variation, quantity,
+                            "Cannot update the line"))
         return;
-    }
-    const qint64 limit = m_host.getMaxAvailableForCartItem(withVariation(line, variation));
-    if (!variation.isQtyNotTracked() && (quantity > variation.quantity || quantity > limit)) {
-        qCInfo(lcOrder).noquote() << "Cannot update " + variation.sku + " to " + QString::number(quantity) +
-                                         " units (maxForLine: " + QString::number(limit) +
-                                         ", stock: " + QString::number(variation.quantity) + ")";
-        showTooManyOfVariation(line, variation);
-        return;
-    }
     const int index = CartLineMatch::lineToChangeVariationOf(m_lines.items(), line);
     if (index < 0)
         return;
@@ -301,10 +286,9 @@ void VariationLines::repeatLastAddon(const ProductModel &product) {
         return;
     }
     const ProductModel &line = m_lines.at(index);
-    if (line.cartQuantity + 1 > m_host.getMaxAvailableForCartItem(line)) {
-        m_edits.showOutOfStock(line);
+    if (!m_edits.fitsStock(line, line.cartQuantity + 1,
+                           "Cannot repeat the add-ons of " + line.localizedTitle()))
         return;
-    }
     const QString ids = line.selectedAddonIds.value_or(QStringList()).join(QLatin1Char(','));
     const QString quantities = line.selectedAddonQtys.value_or(QStringList()).join(QLatin1Char(','));
     const QString note = line.specialRequest.value_or(QString());

@@ -35,6 +35,10 @@ public:
                                                 const GarmentVariationModel &variation) const;
 
 private:
+    // Whether `subject`, a line of the variation or the product as one, may hold `wanted` of it; when
+    // it may not, `attempt` is logged with the numbers and the cashier told of `shown`.
+    bool fitsVariationStock(const ProductModel &shown, const ProductModel &subject,
+                            const GarmentVariationModel &variation, qint64 wanted, const QString &attempt);
     void showVariationOutOfStock(const ProductModel &product, const GarmentVariationModel &variation);
     void showTooManyOfVariation(const ProductModel &product, const GarmentVariationModel &variation);
 

@@ -347,6 +347,9 @@ private slots:
         QVERIFY(awaitTask(m_garments->processScannedBarcode(QStringLiteral("4102"), false)));
         QCOMPARE(m_garments->cartLines()[0].variation->variationId, 4102);
         QVERIFY(!awaitTask(m_garments->processScannedBarcode(QStringLiteral("   "), false)));
+        // The add's call ends here: cut off by the office's close, it would be kept in the next test's
+        // database and sent from there.
+        waitUntilSynced();
     }
 
     // Offline, so the back office's search cannot answer: the scan finds the code among the shown
