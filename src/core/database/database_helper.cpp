@@ -9,7 +9,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -139,11 +142,20 @@ SqlStatement searchedIdsStatement(const QString &text) {
         {pattern, pattern}};
 }
 
-// The rows of `ids` in their order: the list drives the loop, each row found by its key.
-SqlStatement productsWithIdsStatement(const std::vector<std::int64_t> &ids) {
-    return SqlStatement{"SELECT products.* FROM json_each(?) AS wanted CROSS JOIN products ON products.id = "
-                        "wanted.value ORDER BY wanted.key",
-                        {Json(ids).dump()}};
+// The rows of `ids` in their order, handed to `take`: the list drives the loop, each row found by its
+// key. The list goes a few hundred ids at a time, since keeping its order sorts the rows read, and a
+// whole catalogue's rows sorted at once would be held twice.
+void forEachProductWithIds(SqlConnection &connection, std::span<const std::int64_t> ids,
+                           const std::function<void(const SqlColumns &)> &take) {
+    constexpr size_t batch = 500;
+    for (size_t start = 0; start < ids.size(); start += batch) {
+        const std::span<const std::int64_t> part = ids.subspan(start, std::min(batch, ids.size() - start));
+        const SqlStatement statement{
+            "SELECT products.* FROM json_each(?) AS wanted CROSS JOIN products ON products.id = wanted.value "
+            "ORDER BY wanted.key",
+            {Json(std::vector<std::int64_t>(part.begin(), part.end())).dump()}};
+        connection.forEachColumns(statement, take);
+    }
 }
 
 // `listed` drives the loop, so the ids keep their order and a row listed twice comes twice.
@@ -544,9 +556,11 @@ QCoro::Task<int> DatabaseHelper::deleteProductsNotIn(QList<qint64> keep) {
 
 namespace {
 
-SqlQuery productsQuery(std::optional<qint64> categoryId, std::optional<qint64> limit,
-                       std::optional<qint64> offset) {
+// The ids of the products a catalogue read lists, newest first.
+SqlStatement listedProductIdsStatement(std::optional<qint64> categoryId, std::optional<qint64> limit,
+                                       std::optional<qint64> offset) {
     SqlQuery query;
+    query.columns = {"id"};
     if (categoryId && *categoryId > 0) {
         query.where = "category_id = ?";
         query.whereArgs = {*categoryId};
@@ -554,7 +568,7 @@ SqlQuery productsQuery(std::optional<qint64> categoryId, std::optional<qint64> l
     query.orderBy = "created_date DESC";
     query.limit = limit;
     query.offset = offset;
-    return query;
+    return SqlStatement::select("products", query);
 }
 
 } // namespace
@@ -563,18 +577,25 @@ QCoro::Task<void> DatabaseHelper::readAllProducts(std::optional<qint64> category
                                                   std::optional<qint64> limit, std::optional<qint64> offset,
                                                   std::function<void(const SqlColumns &)> take) {
     SqlDatabase *db = co_await database();
-    auto request = db->run(
-        [statement = SqlStatement::select("products", productsQuery(categoryId, limit, offset)),
-         take = std::move(take)](SqlConnection &connection) { connection.forEachColumns(statement, take); });
+    // Only the ids are sorted, then each row is found by its key: a sort of whole rows would hold the
+    // catalogue a second time while it runs.
+    auto request = db->run([listing = listedProductIdsStatement(categoryId, limit, offset),
+                            take = std::move(take)](SqlConnection &connection) {
+        std::vector<std::int64_t> ids;
+        connection.forEachColumns(listing, [&ids](const SqlColumns &row) { ids.push_back(row.integer(0)); });
+        forEachProductWithIds(connection, ids, take);
+    });
     co_await std::move(request);
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::getAllProducts(std::optional<qint64> categoryId,
                                                     std::optional<qint64> limit,
                                                     std::optional<qint64> offset) {
-    SqlDatabase *db = co_await database();
-    auto request = db->query("products", productsQuery(categoryId, limit, offset));
-    co_return co_await std::move(request);
+    auto rows = std::make_shared<SqlRows>();
+    auto reading = readAllProducts(categoryId, limit, offset,
+                                   [rows](const SqlColumns &row) { rows->push_back(row.row()); });
+    co_await std::move(reading);
+    co_return std::move(*rows);
 }
 
 QCoro::Task<SqlRows> DatabaseHelper::searchProducts(QString text) {
@@ -634,8 +655,9 @@ QCoro::Task<void> DatabaseHelper::readProductsWithIds(std::vector<std::int64_t> 
     if (ids.empty())
         co_return;
     SqlDatabase *db = co_await database();
-    auto request = db->run([statement = productsWithIdsStatement(ids), take = std::move(take)](
-                               SqlConnection &connection) { connection.forEachColumns(statement, take); });
+    auto request = db->run([ids = std::move(ids), take = std::move(take)](SqlConnection &connection) {
+        forEachProductWithIds(connection, ids, take);
+    });
     co_await std::move(request);
 }
 
@@ -710,8 +732,7 @@ QCoro::Task<void> DatabaseHelper::readProductsWithCodesHolding(QString text,
                      columnHolds(row, 4, inJson)))
                     ids.push_back(row.integer(0));
             });
-            if (!ids.empty())
-                connection.forEachColumns(productsWithIdsStatement(ids), take);
+            forEachProductWithIds(connection, ids, take);
         });
     co_await std::move(request);
 }
@@ -732,10 +753,7 @@ DatabaseHelper::readProductIds(std::optional<qint64> categoryId, std::optional<q
         });
         const size_t read =
             first ? std::min(found->ids.size(), size_t(std::max<qint64>(*first, 0))) : found->ids.size();
-        if (read > 0)
-            connection.forEachColumns(productsWithIdsStatement(std::vector<std::int64_t>(
-                                          found->ids.cbegin(), found->ids.cbegin() + qsizetype(read))),
-                                      take);
+        forEachProductWithIds(connection, std::span(found->ids).first(read), take);
     });
     co_await std::move(request);
     co_return std::move(*found);

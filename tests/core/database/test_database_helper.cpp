@@ -236,6 +236,33 @@ private slots:
         QCOMPARE(idsReadWith({}), std::vector<qint64>{});
     }
 
+    // A catalogue is read a part at a time; the rows still come as one ordered list would give them:
+    // newest first, equal dates in the table's order, the same pages, and a list of ids in its order,
+    // a repeated id twice and an unknown one left out.
+    void aWholeCatalogueKeepsItsOrderAcrossItsParts() {
+        const int count = 1234;
+        SqlRows rows;
+        for (int id = 1; id <= count; ++id)
+            rows.push_back(product(id, 1 + id % 3, "Tea", id % 7 == 0 ? "2026-03-01" : "2026-02-01"));
+        awaitTask(db().insertProducts(std::move(rows)));
+        SqlDatabase *database = awaitTask(db().database());
+        const std::vector<qint64> newestFirst =
+            ids(awaitTask(database->rawQuery("SELECT * FROM products ORDER BY created_date DESC", {})));
+        QCOMPARE(newestFirst.size(), size_t(count));
+        QCOMPARE(ids(awaitTask(db().getAllProducts())), newestFirst);
+        const std::vector<qint64> pageThree(newestFirst.cbegin() + 1000, newestFirst.cend());
+        QCOMPARE(ids(awaitTask(db().getAllProducts(std::nullopt, 500, 1000))), pageThree);
+        const std::vector<qint64> ofCategory2 = ids(awaitTask(database->rawQuery(
+            "SELECT * FROM products WHERE category_id = 2 ORDER BY created_date DESC", {})));
+        QCOMPARE(ids(awaitTask(db().getAllProducts(2))), ofCategory2);
+
+        std::vector<std::int64_t> wanted(newestFirst.crbegin(), newestFirst.crend());
+        wanted.insert(wanted.begin() + 700, {wanted[3], count + 1});
+        std::vector<qint64> expected(wanted.cbegin(), wanted.cend());
+        expected.erase(expected.begin() + 701);
+        QCOMPARE(idsReadWith(wanted), expected);
+    }
+
     // The start-up learns which products have add-ons from their flags alone; a flag stored as a
     // real 1 counts, as the product records read it, and 0 or 2 do not.
     void productsWithAddonsAreFoundByTheirFlag() {
