@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -202,6 +203,32 @@ qint64 integerOf(const Cell &cell, const char *key) {
 
 constexpr double missingPrice = std::numeric_limits<double>::quiet_NaN();
 
+// A price as the back office writes it, digits with a point and maybe a minus ("1.500"), read
+// without converting the text; none for any other form, which the text reading knows.
+std::optional<double> plainDecimal(std::string_view text) {
+    size_t at = text.starts_with('-') ? 1 : 0;
+    const size_t wholeStart = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    const size_t wholeDigits = at - wholeStart;
+    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeStart] == '0'))
+        return std::nullopt;
+    if (at < text.size() && text[at] == '.') {
+        const size_t fractionStart = ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == fractionStart)
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 // A price as the back office sent it: its number, also a negative one or one beyond the finite
 // range, so that nothing sells at a price it did not mean; NaN when it sent no number at all. An
 // absent price, or an empty text, stays 0.
@@ -212,6 +239,8 @@ double priceSent(const Json &value) {
         return value.get<double>();
     if (!value.is_string())
         return missingPrice;
+    if (const std::optional<double> plain = plainDecimal(value.get_ref<const std::string &>()))
+        return *plain;
     const QString text = toQString(value.get_ref<const std::string &>()).trimmed();
     if (text.isEmpty())
         return 0;

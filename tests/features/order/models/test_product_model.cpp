@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using json_fields::Json;
 
 namespace {
@@ -556,6 +558,29 @@ private slots:
         } catch (const json_fields::ReadError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), recordError);
         }
+    }
+
+    // A price text reads as Qt's number reading of it reads, in every form the back office may send.
+    void priceTextsReadAsQtReadsThem_data() {
+        QTest::addColumn<QString>("text");
+        for (const char *text :
+             {"1.500", "0.000", "0", "-3.25", "2", "0.1", "19.995", "123456789012.345678901", "007.5", "-0",
+              "1.", ".5", "1e3", " 2.5 ", "+1.5", "1,5", "-", "nan", "1.5x"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void priceTextsReadAsQtReadsThem() {
+        QFETCH(QString, text);
+        bool ok = false;
+        const double qtRead = text.trimmed().toDouble(&ok);
+        Json object = Json::object();
+        object["price"] = text.toStdString();
+        const double price = ProductModel::fromJson(object).price;
+        if (!ok) {
+            QVERIFY(std::isnan(price));
+            return;
+        }
+        QCOMPARE(price, qtRead);
+        QCOMPARE(std::signbit(price), std::signbit(qtRead));
     }
 
     void picturesAreEachNamedPictureInOrder() {
