@@ -257,7 +257,9 @@ QString textForm(const Json &value) {
 const Json &member(const Json &object, const char *key) {
     if (!object.is_object())
         return nullJson;
-    auto found = object.find(key);
+    // Found by a view of known length: each field's key is then told apart by its length first,
+    // not measured and compared byte by byte.
+    auto found = object.find(std::string_view(key));
     return found == object.end() ? nullJson : *found;
 }
 

@@ -1,6 +1,7 @@
 #include "core/records/addon_model.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -46,7 +47,7 @@ double readPrice(const Json &json) {
 }
 
 bool has(const Json &json, const char *key) {
-    return json.is_object() && json.contains(key);
+    return json.is_object() && json.contains(std::string_view(key));
 }
 
 } // namespace

@@ -632,7 +632,7 @@ QStringList picturesOf(const std::optional<QString> &image, const std::optional<
 
 // The value of `key`, moved out of a product object that is let go of after; null when it has none.
 Json takenField(Json &object, const char *key) {
-    const auto found = object.find(key);
+    const auto found = object.find(std::string_view(key));
     return found == object.end() ? Json() : std::move(*found);
 }
 
