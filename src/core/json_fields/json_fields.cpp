@@ -3,9 +3,11 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace json_fields {
 
@@ -68,6 +70,80 @@ std::optional<qint64> truncatedDouble(double value) {
     return qint64(truncated);
 }
 
+// Builds the document nlohmann's own parser builds, with two copies fewer: a text is moved out of the
+// lexer instead of copied, and an object that outgrows its room moves its values into the larger one.
+// The ordered object is a vector of pairs with a constant key, which would otherwise copy every value
+// it holds, nested lists and objects included, each time it grows.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(Json &root)
+        : m_root(root) {}
+
+    bool null() { return take(Json(nullptr)); }
+    bool boolean(bool value) { return take(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return take(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return take(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t &) { return take(Json(value)); }
+    bool string(Json::string_t &value) { return take(Json(std::move(value))); }
+    bool binary(Json::binary_t &value) { return take(Json(Json::binary_t(std::move(value)))); }
+
+    bool start_object(std::size_t) {
+        m_open.push_back(place(Json(Json::value_t::object)));
+        return true;
+    }
+    bool key(Json::string_t &name) {
+        auto &fields = m_open.back()->get_ref<Json::object_t &>();
+        auto &pairs = static_cast<Json::object_t::Container &>(fields);
+        if (pairs.size() == pairs.capacity()) {
+            Json::object_t::Container larger;
+            larger.reserve(std::max<std::size_t>(8, pairs.capacity() * 2));
+            for (auto &field : pairs)
+                larger.emplace_back(field.first, std::move(field.second));
+            pairs.swap(larger);
+        }
+        // A repeated key keeps its first place and takes the later value, as the library's parser does.
+        m_field = &fields[std::move(name)];
+        return true;
+    }
+    bool end_object() {
+        m_open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        m_open.push_back(place(Json(Json::value_t::array)));
+        return true;
+    }
+    bool end_array() {
+        m_open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
+private:
+    bool take(Json value) {
+        place(std::move(value));
+        return true;
+    }
+    Json *place(Json value) {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Json &container = *m_open.back();
+        if (container.is_array()) {
+            auto &elements = container.get_ref<Json::array_t &>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *m_field = std::move(value);
+        return m_field;
+    }
+
+    Json &m_root;
+    std::vector<Json *> m_open;
+    Json *m_field = nullptr;
+};
+
 } // namespace
 
 size_t closingQuote(std::string_view json, size_t from) {
@@ -107,8 +183,9 @@ std::optional<Json> parseBytes(std::string_view utf8) {
     const char *end = begin + utf8.size();
     if (refusedAsTooDeep(begin, end))
         return std::nullopt;
-    Json parsed = Json::parse(begin, end, nullptr, false);
-    if (parsed.is_discarded())
+    Json parsed;
+    DocumentBuilder builder(parsed);
+    if (!Json::sax_parse(begin, end, &builder))
         return std::nullopt;
     return parsed;
 }
@@ -180,7 +257,9 @@ QString textForm(const Json &value) {
 const Json &member(const Json &object, const char *key) {
     if (!object.is_object())
         return nullJson;
-    auto found = object.find(key);
+    // Found by a view of known length: each field's key is then told apart by its length first,
+    // not measured and compared byte by byte.
+    auto found = object.find(std::string_view(key));
     return found == object.end() ? nullJson : *found;
 }
 

@@ -1,6 +1,7 @@
 #include "core/records/addon_model.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -46,7 +47,7 @@ double readPrice(const Json &json) {
 }
 
 bool has(const Json &json, const char *key) {
-    return json.is_object() && json.contains(key);
+    return json.is_object() && json.contains(std::string_view(key));
 }
 
 } // namespace
@@ -77,25 +78,34 @@ Json AddonModel::toJson() const {
     const std::string nameAr = title_ar.toStdString();
     const std::string text = description.toStdString();
     const std::string textAr = description_ar.toStdString();
-    return Json{{"id", id},
-                {"addons_id", id},
-                {"title", name},
-                {"addons_name", name},
-                {"title_ar", nameAr},
-                {"addons_name_ar", nameAr},
-                {"description", text},
-                {"addons_description", text},
-                {"description_ar", textAr},
-                {"addons_description_ar", textAr},
-                {"price", price},
-                {"addons_amount", json_fields::fixed(price, 3).toStdString()},
-                {"min", min},
-                {"addons_min", min},
-                {"max", max},
-                {"addons_max", max},
-                {"addon_group_id", addon_group_id},
-                {"status", status},
-                {"qty", qty}};
+    // Appended in place: a catalogue writes thousands, and a list of pairs would be built, copied and
+    // checked key by key first.
+    Json json = Json::object();
+    auto &fields = json.get_ref<Json::object_t &>();
+    fields.reserve(19);
+    const auto add = [&fields](const char *key, Json value) {
+        fields.Container::emplace_back(key, std::move(value));
+    };
+    add("id", id);
+    add("addons_id", id);
+    add("title", name);
+    add("addons_name", name);
+    add("title_ar", nameAr);
+    add("addons_name_ar", nameAr);
+    add("description", text);
+    add("addons_description", text);
+    add("description_ar", textAr);
+    add("addons_description_ar", textAr);
+    add("price", price);
+    add("addons_amount", json_fields::fixed(price, 3).toStdString());
+    add("min", min);
+    add("addons_min", min);
+    add("max", max);
+    add("addons_max", max);
+    add("addon_group_id", addon_group_id);
+    add("status", status);
+    add("qty", qty);
+    return json;
 }
 
 QString AddonModel::localizedTitle(QStringView languageCode) const {

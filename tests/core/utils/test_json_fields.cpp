@@ -12,6 +12,16 @@ Json json(const char *text) {
     return Json::parse(text);
 }
 
+// Every value's kind, depth first, so numbers parsed as signed, unsigned or decimal are told apart.
+QString kindsOf(const Json &value) {
+    QString kinds = QString::number(int(value.type()));
+    if (value.is_structured()) {
+        for (const Json &element : value)
+            kinds += QLatin1Char(' ') + kindsOf(element);
+    }
+    return kinds;
+}
+
 } // namespace
 
 class TestJsonFields : public QObject {
@@ -258,6 +268,50 @@ private slots:
         const auto parsed = json_fields::parse(text);
         QVERIFY(parsed.has_value());
         QCOMPARE(parsed->at("a").get<std::string>().size(), size_t(2001));
+    }
+
+    // The document parse builds is the library parser's own: values, their kinds and the fields'
+    // order, repeated keys and objects that outgrow their room included.
+    void parseBuildsTheLibrarysDocument_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("scalars") << QByteArray(
+            "[null, true, false, 0, -7, 18446744073709551615, 1.50, -2e3, \"a\"]");
+        QTest::newRow("a bare scalar") << QByteArray(" 42 ");
+        QByteArray wide = "{";
+        for (int i = 40; i > 0; --i)
+            wide += "\"k" + QByteArray::number(i) + "\": [" + QByteArray::number(i) + ", {\"n\": \"v\"}],";
+        wide += "\"last\": {\"a\": 1, \"b\": [], \"c\": {}}}";
+        QTest::newRow("an object that outgrows its room") << wide;
+        QTest::newRow("a repeated key keeps its place, takes the last value")
+            << QByteArray("{\"a\": 1, \"b\": 2, \"a\": {\"x\": [1]}, \"c\": 3, \"b\": null}");
+        QTest::newRow("nested lists of objects")
+            << QByteArray("{\"products\": [{\"id\": 1, \"addons\": [{\"id\": 2}, {\"id\": 3}]}, {\"id\": "
+                          "4}], \"p\": {\"n\": null}}");
+        QTest::newRow("escapes and characters") << QByteArray("[\"\\u00e9\\ud83d\\ude00\\n\\\"\", \"منتج\"]");
+        QTest::newRow("a byte order mark first") << QByteArray("\xEF\xBB\xBF{\"a\": 1}");
+    }
+    void parseBuildsTheLibrarysDocument() {
+        QFETCH(QByteArray, text);
+        const std::optional<Json> parsed = json_fields::parse(text);
+        QVERIFY(parsed);
+        const Json expected = Json::parse(text.constData(), text.constData() + text.size());
+        QCOMPARE(QByteArray::fromStdString(parsed->dump()), QByteArray::fromStdString(expected.dump()));
+        QVERIFY(*parsed == expected);
+        QCOMPARE(kindsOf(*parsed), kindsOf(expected));
+    }
+
+    void parseRefusesWhatTheLibraryRefuses_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("trailing comma") << QByteArray("{\"a\": 1,}");
+        QTest::newRow("text after the document") << QByteArray("{\"a\": 1} x");
+        QTest::newRow("unclosed") << QByteArray("{\"a\": [1, 2");
+        QTest::newRow("a key that is no text") << QByteArray("{1: 2}");
+    }
+    void parseRefusesWhatTheLibraryRefuses() {
+        QFETCH(QByteArray, text);
+        QVERIFY(!json_fields::parse(text));
+        QVERIFY(Json::parse(text.constData(), text.constData() + text.size(), nullptr, false).is_discarded());
     }
 
     void embeddedListRaisesOnTextThatIsNotJson() {

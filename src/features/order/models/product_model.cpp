@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -202,6 +203,32 @@ qint64 integerOf(const Cell &cell, const char *key) {
 
 constexpr double missingPrice = std::numeric_limits<double>::quiet_NaN();
 
+// A price as the back office writes it, digits with a point and maybe a minus ("1.500"), read
+// without converting the text; none for any other form, which the text reading knows.
+std::optional<double> plainDecimal(std::string_view text) {
+    size_t at = text.starts_with('-') ? 1 : 0;
+    const size_t wholeStart = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    const size_t wholeDigits = at - wholeStart;
+    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeStart] == '0'))
+        return std::nullopt;
+    if (at < text.size() && text[at] == '.') {
+        const size_t fractionStart = ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == fractionStart)
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 // A price as the back office sent it: its number, also a negative one or one beyond the finite
 // range, so that nothing sells at a price it did not mean; NaN when it sent no number at all. An
 // absent price, or an empty text, stays 0.
@@ -212,6 +239,8 @@ double priceSent(const Json &value) {
         return value.get<double>();
     if (!value.is_string())
         return missingPrice;
+    if (const std::optional<double> plain = plainDecimal(value.get_ref<const std::string &>()))
+        return *plain;
     const QString text = toQString(value.get_ref<const std::string &>()).trimmed();
     if (text.isEmpty())
         return 0;
@@ -579,6 +608,123 @@ Json ProductModel::toMap() const {
     appendNew(row, "brand_json", brand ? Json(brand->toJson().dump()) : Json());
     appendNew(row, "display_price", orNull(display_price));
     return row;
+}
+
+namespace {
+
+void appendPicture(QStringList &pictures, const std::optional<QString> &address) {
+    if (address && !address->isEmpty())
+        pictures.append(*address);
+}
+
+QStringList picturesOf(const std::optional<QString> &image, const std::optional<QString> &thumb,
+                       const QList<GalleryImageModel> &gallery,
+                       const QList<GarmentVariationModel> &variations) {
+    QStringList pictures;
+    appendPicture(pictures, image);
+    appendPicture(pictures, thumb);
+    for (const GalleryImageModel &picture : gallery)
+        appendPicture(pictures, picture.image_path);
+    for (const GarmentVariationModel &variation : variations)
+        appendPicture(pictures, variation.image);
+    return pictures;
+}
+
+// The value of `key`, moved out of a product object that is let go of after; null when it has none.
+Json takenField(Json &object, const char *key) {
+    const auto found = object.find(std::string_view(key));
+    return found == object.end() ? Json() : std::move(*found);
+}
+
+// A text the back office sent, as a row holds it once read as text: its own bytes, save a leading
+// byte order mark, which reading drops.
+Json storedText(Json value) {
+    if (value.is_string() && !value.get_ref<const std::string &>().starts_with("\xEF\xBB\xBF"))
+        return value;
+    return Json(toStd(textForm(value)));
+}
+
+// The cell of a field read with optionalText.
+Json optionalTextCell(Json &object, const char *key) {
+    Json value = takenField(object, key);
+    return value.is_null() ? Json() : storedText(std::move(value));
+}
+
+// The cell of a field read with text and its fallback.
+Json textCell(Json &object, const char *key, const char *fallback = "") {
+    Json value = takenField(object, key);
+    return value.is_null() ? Json(fallback) : storedText(std::move(value));
+}
+
+} // namespace
+
+ProductModel::TableRow ProductModel::tableRowFromJson(Json json) {
+    requireObject(json, "a product");
+    // Everything read more than once or into a record first, the lists in fromJson's order so a
+    // product with more than one fault raises the same error; the row's texts are then moved out.
+    const QList<AddonModel> addons = readAddons(listMember(json, "addons"));
+    const QList<GarmentVariationModel> variations = extractVariations(json);
+    const QList<AttributeModel> attributes = attributesOf(json, variations);
+    QList<GalleryImageModel> gallery;
+    for (const Json &element : listMember(json, "gallery"))
+        gallery.append(GalleryImageModel::fromJson(element));
+    const std::optional<BrandModel> brand = BrandModel::fromJsonNullable(member(json, "brand"));
+
+    TableRow read;
+    read.id = integer(json, "id");
+    read.addonAvailable = flagRule(json);
+    read.pictures = picturesOf(optionalText(json, "image"), optionalText(json, "thumb"), gallery, variations);
+    Json &row = read.row;
+    row = Json::object();
+    row.get_ref<Json::object_t &>().reserve(41);
+    appendNew(row, "id", read.id);
+    appendNew(row, "item_code", optionalTextCell(json, "item_code"));
+    appendNew(row, "sku_no", optionalTextCell(json, "sku_no"));
+    appendNew(row, "category_id", integer(json, "category_id"));
+    appendNew(row, "product_type", optionalTextCell(json, "product_type"));
+    appendNew(row, "main_recipe_id", integer(json, "main_recipe_id"));
+    appendNew(row, "title", textCell(json, "title"));
+    appendNew(row, "title_ar", textCell(json, "title_ar"));
+    appendNew(row, "description", optionalTextCell(json, "description"));
+    appendNew(row, "description_ar", optionalTextCell(json, "description_ar"));
+    appendNew(row, "image", optionalTextCell(json, "image"));
+    appendNew(row, "thumb", optionalTextCell(json, "thumb"));
+    appendNew(row, "price", storedPrice(priceSent(member(json, "price"))));
+    appendNew(row, "is_offer", textCell(json, "is_offer", "no"));
+    appendNew(row, "offer_price", storedPrice(priceSent(member(json, "offer_price"))));
+    appendNew(row, "min", integer(json, "min"));
+    appendNew(row, "max", integer(json, "max"));
+    appendNew(row, "seo", optionalTextCell(json, "seo"));
+    appendNew(row, "is_active", textCell(json, "is_active", "yes"));
+    appendNew(row, "is_delete", textCell(json, "is_delete", "no"));
+    appendNew(row, "created_date", optionalTextCell(json, "created_date"));
+    appendNew(row, "modified_date", optionalTextCell(json, "modified_date"));
+    appendNew(row, "barcode_type", optionalTextCell(json, "barcode_type"));
+    appendNew(row, "barcode_image", optionalTextCell(json, "barcode_image"));
+    appendNew(row, "barcode_item", optionalTextCell(json, "barcode_item"));
+    appendNew(row, "product_pos_type", optionalTextCell(json, "product_pos_type"));
+    appendNew(row, "quantity", optionalTextCell(json, "quantity"));
+    appendNew(row, "min_quantity", optionalTextCell(json, "min_quantity"));
+    appendNew(row, "product_qty_type", optionalTextCell(json, "product_qty_type"));
+    appendNew(row, "all_quantity", optionalTextCell(json, "all_quantity"));
+    const Json &numSold = member(json, "num_sold");
+    const std::optional<qint64> sold = numSold.is_null() ? std::optional<qint64>(0) : wholeNumber(numSold);
+    appendNew(row, "num_sold", sold ? Json(*sold) : Json());
+    appendNew(row, "description_en", optionalTextCell(json, "description_en"));
+    appendNew(row, "addon_available", read.addonAvailable ? 1 : 0);
+    appendNew(row, "addons", addonList(addons).dump());
+    appendNew(row, "product_item_type", optionalTextCell(json, "product_item_type"));
+    appendNew(row, "product_brand", brand ? Json(std::to_string(brand->brand_id)) : Json());
+    appendNew(row, "product_attributes", toStd(AttributeModel::listToJson(attributes)));
+    appendNew(row, "variations_json", toStd(GarmentVariationModel::listToJson(variations)));
+    appendNew(row, "gallery_json", toStd(GalleryImageModel::listToJson(gallery)));
+    appendNew(row, "brand_json", brand ? Json(brand->toJson().dump()) : Json());
+    appendNew(row, "display_price", optionalTextCell(json, "display_price"));
+    return read;
+}
+
+QStringList ProductModel::pictureAddresses() const {
+    return picturesOf(image, thumb, gallery, variations);
 }
 
 Json ProductModel::toJson() const {

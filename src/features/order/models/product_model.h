@@ -98,6 +98,18 @@ public:
     static ProductModel fromColumns(const SqlColumns &columns);
     // The 41 columns of the products table.
     json_fields::Json toMap() const;
+    // A product object as the catalogue download stores it: the row toMap() makes of fromJson(json),
+    // with what the download keeps of it, made without the record in between and with the object's
+    // texts moved into the row.
+    struct TableRow {
+        json_fields::Json row;
+        qint64 id = 0;
+        bool addonAvailable = false;
+        QStringList pictures;
+    };
+    static TableRow tableRowFromJson(json_fields::Json json);
+    // The pictures the product names, each that is not empty: its image, thumb, gallery and variations'.
+    QStringList pictureAddresses() const;
     json_fields::Json toJson() const;
     ProductModel copyWith(const Changes &changes) const;
 

@@ -2,27 +2,15 @@
 
 #include "features/order/models/product_model.h"
 
-#include <optional>
-
-namespace {
-
-void appendNonEmpty(QStringList &addresses, const std::optional<QString> &address) {
-    if (address && !address->isEmpty())
-        addresses.append(*address);
+void CataloguePage::add(const ProductModel &product) {
+    add(product.id, product.addon_available, product.pictureAddresses());
 }
 
-} // namespace
-
-void CataloguePage::add(const ProductModel &product) {
-    ids.append(product.id);
-    if (product.addon_available)
-        addonIds.insert(product.id);
-    appendNonEmpty(imageAddresses, product.image);
-    appendNonEmpty(imageAddresses, product.thumb);
-    for (const GalleryImageModel &picture : product.gallery)
-        appendNonEmpty(imageAddresses, picture.image_path);
-    for (const GarmentVariationModel &variation : product.variations)
-        appendNonEmpty(imageAddresses, variation.image);
+void CataloguePage::add(qint64 id, bool addonAvailable, QStringList pictures) {
+    ids.append(id);
+    if (addonAvailable)
+        addonIds.insert(id);
+    imageAddresses.append(std::move(pictures));
 }
 
 void CataloguePage::append(CataloguePage other) {

@@ -16,5 +16,7 @@ struct CataloguePage {
     QStringList imageAddresses;
 
     void add(const ProductModel &product);
+    // A product read straight into its row: its id, whether it has add-ons, the pictures it names.
+    void add(qint64 id, bool addonAvailable, QStringList pictures);
     void append(CataloguePage other);
 };

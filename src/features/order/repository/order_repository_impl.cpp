@@ -43,8 +43,8 @@ bool hasProducts(const Json &body) {
     return body.is_object() && body.contains("products");
 }
 
-// A product reply read into its table rows and, with `withRecords`, its records; without them only
-// what the catalogue download keeps of each product, which is let go of as soon as its row is made.
+// A product reply read into its table rows and, with `withRecords`, its records; without them each
+// product goes straight into its row and what the catalogue download keeps of it, no record made.
 struct ParsedProducts {
     bool hasProducts = false;
     bool hasNextPage = false;
@@ -55,22 +55,27 @@ struct ParsedProducts {
 
 ParsedProducts parseProducts(const QByteArray &body, bool withRecords) {
     ParsedProducts page;
-    const Json decoded = decodeBody(body);
+    Json decoded = decodeBody(body);
     if (!hasProducts(decoded))
         return page;
     page.hasProducts = true;
     const Json &list = productList(decoded);
     page.hasNextPage = !member(member(decoded, "pagination"), "next_page_url").is_null();
     page.rows.reserve(list.size());
-    if (withRecords)
+    if (withRecords) {
         page.products.reserve(qsizetype(list.size()));
-    for (const Json &element : list) {
-        ProductModel product = ProductModel::fromJson(element);
-        page.rows.push_back(product.toMap());
-        if (withRecords)
+        for (const Json &element : list) {
+            ProductModel product = ProductModel::fromJson(element);
+            page.rows.push_back(product.toMap());
             page.products.append(std::move(product));
-        else
-            page.kept.add(product);
+        }
+        return page;
+    }
+    // The reply is let go of here: each product is taken out of it.
+    for (Json &element : decoded["products"]) {
+        ProductModel::TableRow read = ProductModel::tableRowFromJson(std::move(element));
+        page.rows.push_back(std::move(read.row));
+        page.kept.add(read.id, read.addonAvailable, std::move(read.pictures));
     }
     return page;
 }

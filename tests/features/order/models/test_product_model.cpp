@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using json_fields::Json;
 
 namespace {
@@ -494,6 +496,100 @@ private slots:
         QVERIFY(!reads[0].product);
         QVERIFY(!reads[0].error.isEmpty());
         QCOMPARE(reads[0].error, errorOfMap(row));
+    }
+
+    // The download's row made straight from the object is the record's own row, field for field and
+    // kind for kind, whatever kinds the back office sent.
+    void tableRowIsTheRecordsRow_data() {
+        QTest::addColumn<QString>("object");
+        QTest::newRow("whole product") << QString::fromUtf8(fullProduct);
+        QTest::newRow("plain product") << R"({"id": 3, "title": "Tea"})";
+        QTest::newRow("nothing at all") << "{}";
+        QTest::newRow("texts of other kinds")
+            << R"({"id": "12", "item_code": 5, "sku_no": 1.5, "title": 7, "title_ar": true, "description": [1], )"
+               R"("seo": {"a": 1}, "is_offer": false, "is_active": 0, "quantity": 2.0, "display_price": 3})";
+        QTest::newRow("null texts take their fallbacks")
+            << R"({"id": 4, "title": null, "is_offer": null, "is_active": null, "is_delete": null, "image": null})";
+        QTest::newRow("leading byte order marks")
+            << "{\"id\": 5, \"title\": \"\xEF\xBB\xBFTea\", \"image\": \"\xEF\xBB\xBF\", "
+               "\"sku_no\": \"a\xEF\xBB\xBF\"}";
+        QTest::newRow("prices of every kind")
+            << R"({"id": 6, "price": " 2.5 ", "offer_price": "cheap", "num_sold": "7"})";
+        QTest::newRow("prices missing or empty")
+            << R"({"id": 7, "price": "", "offer_price": true, "num_sold": 2.5})";
+        QTest::newRow("add-on flag from the item type")
+            << R"({"id": 8, "addon_available": "no", "product_item_type": "addon", "addons": []})";
+        QTest::newRow("variations as text")
+            << QStringLiteral(R"({"id": 9, "product_qty_type": "yes", "variations": "%1"})")
+                   .arg(
+                       R"([{`variation_id`: 2, `sku`: `C-B`, `image`: `v.png`, `attributes`: [{`attribute_id`: 3, )"
+                       R"(`attribute_name`: `Colour`, `attribute_value_id`: 30, `attribute_value`: `Blue`}]}])");
+        QTest::newRow("garment variations")
+            << R"({"id": 10, "variations": {"variations": [{"variation_id": 1, "sku": "S", "price": "2.500", )"
+               R"("attributes": [{"attribute_id": 1, "attribute_name": "Size", "attribute_value_id": 4, )"
+               R"("attribute_value": "S"}]}], "product_attributes": [{"attribute_id": 1, "attribute_name": )"
+               R"("Size", "values": [{"id": 4, "name": "S", "label": "S"}]}]}})";
+        QTest::newRow("brand as text") << R"({"id": 11, "brand": "{`brand_id`: 2, `brand_name`: `Zen`}"})";
+        QTest::newRow("unreadable brand") << R"({"id": 12, "brand": "not json"})";
+    }
+    void tableRowIsTheRecordsRow() {
+        QFETCH(QString, object);
+        const ProductModel record = product(object);
+        const ProductModel::TableRow read = ProductModel::tableRowFromJson(json(object));
+        QCOMPARE(QString::fromStdString(read.row.dump()), QString::fromStdString(record.toMap().dump()));
+        QCOMPARE(read.id, record.id);
+        QCOMPARE(read.addonAvailable, record.addon_available);
+        QCOMPARE(read.pictures, record.pictureAddresses());
+    }
+
+    void tableRowRaisesAsTheRecord_data() { malformedNestedDataRaises_data(); }
+    void tableRowRaisesAsTheRecord() {
+        QFETCH(QString, object);
+        QString recordError;
+        try {
+            product(object);
+        } catch (const json_fields::ReadError &error) {
+            recordError = QString::fromUtf8(error.what());
+        }
+        QVERIFY(!recordError.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(json_fields::ReadError, ProductModel::tableRowFromJson(json(object)));
+        try {
+            ProductModel::tableRowFromJson(json(object));
+        } catch (const json_fields::ReadError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), recordError);
+        }
+    }
+
+    // A price text reads as Qt's number reading of it reads, in every form the back office may send.
+    void priceTextsReadAsQtReadsThem_data() {
+        QTest::addColumn<QString>("text");
+        for (const char *text :
+             {"1.500", "0.000", "0", "-3.25", "2", "0.1", "19.995", "123456789012.345678901", "007.5", "-0",
+              "1.", ".5", "1e3", " 2.5 ", "+1.5", "1,5", "-", "nan", "1.5x"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void priceTextsReadAsQtReadsThem() {
+        QFETCH(QString, text);
+        bool ok = false;
+        const double qtRead = text.trimmed().toDouble(&ok);
+        Json object = Json::object();
+        object["price"] = text.toStdString();
+        const double price = ProductModel::fromJson(object).price;
+        if (!ok) {
+            QVERIFY(std::isnan(price));
+            return;
+        }
+        QCOMPARE(price, qtRead);
+        QCOMPARE(std::signbit(price), std::signbit(qtRead));
+    }
+
+    void picturesAreEachNamedPictureInOrder() {
+        const ProductModel read = product(QString::fromUtf8(fullProduct));
+        QCOMPARE(read.pictureAddresses(), QStringList({"/up/s.png", "up/t.png", "g1.png"}));
+        const ProductModel empty =
+            product(R"({"image": "", "thumb": "t.png", "gallery": [{"id": 1, "image_path": ""}], )"
+                    R"("variations": [{"variation_id": 1, "image": "v.png"}]})");
+        QCOMPARE(empty.pictureAddresses(), QStringList({"t.png", "v.png"}));
     }
 
     void eachRowKeepsItsOwnBrand() {
