@@ -128,8 +128,6 @@ public:
     void onInit() override;
     void onClose() override;
 
-    HistoryRepository *repository() const { return m_repository; }
-
     OrderHistoryListModel *orders() const { return m_completed.rows; }
     OrderHistoryListModel *archivedOrders() const { return m_archived.rows; }
     OrderHistoryListModel *draftOrders() const { return m_drafts.rows; }
@@ -204,7 +202,6 @@ public:
     QCoro::Task<void> fetchDraftHistoryTask(bool refresh) override;
     QCoro::Task<void> refreshDataTask() override;
     QCoro::Task<void> loadPendingOfflineOrdersTask() override;
-    QCoro::Task<void> fetchPaymentSourcesTask();
 
     // Filters; none of these loads anything unless said.
     Q_INVOKABLE void selectDateRange(const QString &value);
@@ -230,8 +227,6 @@ public:
     Q_INVOKABLE void clearData() override;
     // "dd/MMM/yyyy to dd/MMM/yyyy" for the date filter at this moment, or "" when it sends none.
     QString buildDateFilter() const;
-    // A day as the filters show and send it: "dd/MMM/yyyy" in English months in every language.
-    Q_INVOKABLE static QString formatFilterDate(const QDateTime &moment);
 
     // Actions on one order (named by its uniqueId) or on a mode's list.
     Q_INVOKABLE void fetchOrderDetails(const QString &orderId) override;
@@ -301,6 +296,9 @@ private:
         QDateTime customEndDate;
     };
 
+    // A day as the filters show and send it: "dd/MMM/yyyy" in English months in every language.
+    static QString formatFilterDate(const QDateTime &moment);
+    QCoro::Task<void> fetchPaymentSourcesTask();
     QCoro::Task<void> _loadBaseUrl();
     QCoro::Task<void> _loadEventId();
     OrderHistoryFilter sharedFilter() const;
