@@ -247,7 +247,8 @@ public:
     QCoro::Task<void> restoreDraftOrderTask(QString orderId);
     QCoro::Task<void> exportHistoryTask(bool isArchived, bool isDraft);
 
-    // Printing a past order's receipt (OrderReceiptPrinter).
+    // Printing a past order's receipt: the back office's PDF (7 s at most), else one built here from
+    // the order's details, else the back office's own fallbacks. A print while one runs is ignored.
     Q_INVOKABLE void printOrderReceipt(const QString &orderId);
     QCoro::Task<void> printOrderReceiptTask(QString orderId);
     QCoro::Task<void> printInvoice(QList<OrderDetailsItemModel> lines, OrderHistoryItem order);
