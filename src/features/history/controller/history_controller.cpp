@@ -32,8 +32,6 @@ bool sameRows(const OrderHistoryItem &a, const OrderHistoryItem &b) {
 
 } // namespace
 
-const QUrl HistoryController::deleteConfirmationPage =
-    QUrl(QStringLiteral("qrc:/Valdrin/History/widgets/DeleteOrderDialog.qml"));
 const QUrl HistoryController::tabletOrderDetailsPage =
     QUrl(QStringLiteral("qrc:/Valdrin/History/views/TabletOrderDetailsView.qml"));
 
@@ -46,8 +44,18 @@ HistoryController::HistoryController(HistoryRepository *repository, QObject *par
     , m_pendingOfflineOrders(new OrderHistoryListModel(this))
     , m_shownOrders(new OrderHistoryListModel(this))
     , m_shownArchivedOrders(new OrderHistoryListModel(this))
-    , m_shownDraftOrders(new OrderHistoryListModel(this)) {
+    , m_shownDraftOrders(new OrderHistoryListModel(this))
+    , m_orderActions(std::make_unique<HistoryOrderActions>(static_cast<HistoryOrderActionsHost &>(*this),
+                                                           *repository, *m_completed.rows))
+    , m_receiptPrinter(
+          std::make_unique<OrderReceiptPrinter>(static_cast<OrderReceiptPrinterHost &>(*this), *repository)) {
     m_repository->setParent(this);
+    connect(m_orderActions.get(), &HistoryOrderActions::isDeletingChanged, this,
+            &HistoryController::isDeletingChanged);
+    connect(m_orderActions.get(), &HistoryOrderActions::refundingItemsChanged, this,
+            &HistoryController::refundingItemsChanged);
+    connect(m_receiptPrinter.get(), &OrderReceiptPrinter::isPrintingChanged, this,
+            &HistoryController::isPrintingChanged);
 }
 
 HistoryController::~HistoryController() {

@@ -2,7 +2,11 @@
 
 #include "core/records/order_history_item.h"
 #include "core/services/order_history_refresher.h"
+#include "features/history/controller/history_order_actions.h"
+#include "features/history/controller/history_order_actions_host.h"
 #include "features/history/controller/order_history_list_model.h"
+#include "features/history/controller/order_receipt_printer.h"
+#include "features/history/controller/order_receipt_printer_host.h"
 #include "features/history/models/order_details_response_model.h"
 #include "features/history/repository/history_repository.h"
 #include "features/order/models/order_source_model.h"
@@ -10,7 +14,6 @@
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -36,7 +39,10 @@
 //
 // Every operation a screen calls is a Q_INVOKABLE that starts the work and returns at once; the same
 // work as an awaitable task carries the suffix "Task" for callers and tests that wait for its end.
-class HistoryController : public kit::Controller, public OrderHistoryRefresher {
+class HistoryController : public kit::Controller,
+                          public OrderHistoryRefresher,
+                          private HistoryOrderActionsHost,
+                          private OrderReceiptPrinterHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by HistoryBinding")
@@ -111,7 +117,7 @@ class HistoryController : public kit::Controller, public OrderHistoryRefresher {
 
 public:
     static constexpr std::chrono::milliseconds searchDebounceDelay{500};
-    static constexpr std::chrono::milliseconds receiptPdfLimit{7000};
+    static constexpr std::chrono::milliseconds receiptPdfLimit = OrderReceiptPrinter::receiptPdfLimit;
     // Windows this wide or narrower open the details as the phone page.
     static constexpr int phoneDetailsWidthLimit = 600;
 
@@ -121,8 +127,6 @@ public:
 
     void onInit() override;
     void onClose() override;
-
-    HistoryRepository *repository() const { return m_repository; }
 
     OrderHistoryListModel *orders() const { return m_completed.rows; }
     OrderHistoryListModel *archivedOrders() const { return m_archived.rows; }
@@ -171,22 +175,22 @@ public:
     QString baseWebsiteUrl() const { return m_baseWebsiteUrl; }
     QString cartOrderId() const;
 
-    const std::optional<OrderDetailsResponseModel> &orderDetails() const { return m_orderDetails; }
+    const std::optional<OrderDetailsResponseModel> &orderDetails() const override { return m_orderDetails; }
     QVariant orderDetailsForView() const;
     bool isLoadingDetails() const { return m_isLoadingDetails; }
-    const QHash<qint64, bool> &refundingItems() const { return m_refundingItems; }
-    QVariantMap refundingItemsForView() const;
-    Q_INVOKABLE bool isRefunding(qint64 lineId) const { return m_refundingItems.contains(lineId); }
-    bool isDeleting() const { return m_isDeleting; }
+    const QHash<qint64, bool> &refundingItems() const { return m_orderActions->refundingItems(); }
+    QVariantMap refundingItemsForView() const { return m_orderActions->refundingItemsForView(); }
+    Q_INVOKABLE bool isRefunding(qint64 lineId) const { return refundingItems().contains(lineId); }
+    bool isDeleting() const { return m_orderActions->isDeleting(); }
     bool isExporting() const { return m_isExporting; }
-    bool isPrinting() const { return m_isPrinting; }
+    bool isPrinting() const { return m_receiptPrinter->isPrinting(); }
 
     // Loading. `refresh` starts the list over at page 1.
     Q_INVOKABLE void fetchHistory(bool refresh = false);
     Q_INVOKABLE void fetchArchivedHistory(bool refresh = false);
-    Q_INVOKABLE void fetchDraftHistory(bool refresh = false);
+    Q_INVOKABLE void fetchDraftHistory(bool refresh = false) override;
     // The three lists from page 1 at the same time.
-    Q_INVOKABLE void refreshData();
+    Q_INVOKABLE void refreshData() override;
     // The mode's next page, unless offline, a load of that list runs or it is at its last page.
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void loadMoreArchived();
@@ -198,7 +202,6 @@ public:
     QCoro::Task<void> fetchDraftHistoryTask(bool refresh) override;
     QCoro::Task<void> refreshDataTask() override;
     QCoro::Task<void> loadPendingOfflineOrdersTask() override;
-    QCoro::Task<void> fetchPaymentSourcesTask();
 
     // Filters; none of these loads anything unless said.
     Q_INVOKABLE void selectDateRange(const QString &value);
@@ -224,11 +227,9 @@ public:
     Q_INVOKABLE void clearData() override;
     // "dd/MMM/yyyy to dd/MMM/yyyy" for the date filter at this moment, or "" when it sends none.
     QString buildDateFilter() const;
-    // A day as the filters show and send it: "dd/MMM/yyyy" in English months in every language.
-    Q_INVOKABLE static QString formatFilterDate(const QDateTime &moment);
 
     // Actions on one order (named by its uniqueId) or on a mode's list.
-    Q_INVOKABLE void fetchOrderDetails(const QString &orderId);
+    Q_INVOKABLE void fetchOrderDetails(const QString &orderId) override;
     // Loads the details, then opens them as the phone page in a window 600 wide or less, else as the
     // dialog. `row` is a list row as the models' `get` gives it.
     Q_INVOKABLE void goToOrderDetails(const QVariantMap &row);
@@ -252,8 +253,7 @@ public:
     QCoro::Task<void> printOrderReceiptTask(QString orderId);
     QCoro::Task<void> printInvoice(QList<OrderDetailsItemModel> lines, OrderHistoryItem order);
 
-    // Where the dialogs and the phone details page come from.
-    static const QUrl deleteConfirmationPage;
+    // Where the wide details dialog comes from.
     static const QUrl tabletOrderDetailsPage;
 
 signals:
@@ -297,6 +297,9 @@ private:
         QDateTime customEndDate;
     };
 
+    // A day as the filters show and send it: "dd/MMM/yyyy" in English months in every language.
+    static QString formatFilterDate(const QDateTime &moment);
+    QCoro::Task<void> fetchPaymentSourcesTask();
     QCoro::Task<void> _loadBaseUrl();
     QCoro::Task<void> _loadEventId();
     OrderHistoryFilter sharedFilter() const;
@@ -325,15 +328,12 @@ private:
     void setFilters(const DateFilter &dates);
     void setOrderDetails(std::optional<OrderDetailsResponseModel> details);
     void setIsLoadingDetails(bool value);
-    void setIsDeleting(bool value);
     void setIsExporting(bool value);
-    void setIsPrinting(bool value);
     void cancelSearchDebounce();
     void removeMatchingDrafts(const QString &orderId);
-    std::optional<OrderHistoryItem> findRow(const QString &uniqueId) const;
-    // The back office's receipt for the order within the time limit, trimmed; none otherwise.
-    QCoro::Task<std::optional<QByteArray>> serverReceipt(QString uniqueId);
-    QCoro::Task<void> printBytes(QByteArray pdf, QString uniqueId);
+    void dropDeletedOrder(const QString &orderId) override;
+    void dropRestoredDraft(const QString &orderId) override;
+    std::optional<OrderHistoryItem> findRow(const QString &uniqueId) const override;
 
     HistoryRepository *m_repository;
     PagedList m_completed;
@@ -366,8 +366,7 @@ private:
     std::optional<OrderDetailsResponseModel> m_orderDetails;
     quint64 m_detailsGeneration = 0;
     bool m_isLoadingDetails = false;
-    QHash<qint64, bool> m_refundingItems;
-    bool m_isDeleting = false;
     bool m_isExporting = false;
-    bool m_isPrinting = false;
+    std::unique_ptr<HistoryOrderActions> m_orderActions;
+    std::unique_ptr<OrderReceiptPrinter> m_receiptPrinter;
 };

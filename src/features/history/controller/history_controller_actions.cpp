@@ -2,16 +2,13 @@
 
 #include "core/platform/downloader/file_downloader.h"
 #include "core/platform/error_text.h"
-#include "core/services/cart_order_access.h"
-#include "core/services/dashboard_context.h"
 #include "core/utils/app_routes.h"
 #include "core/utils/export_notice.h"
-#include "core/utils/preferences/shared_pref.h"
 #include "core/widgets/date_range_selection.h"
+#include "features/history/controller/history_notice.h"
+#include "features/history/models/order_action_rules.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
-#include "kit/notices.h"
-#include "kit/registry.h"
 #include "kit/task.h"
 #include "kit/translator.h"
 #include "kit/units.h"
@@ -27,49 +24,6 @@ using kit::translated;
 namespace {
 
 using json_fields::Json;
-
-const QColor errorColour(244, 67, 54);
-const QColor successColour(76, 175, 80);
-const QColor warningColour(255, 152, 0);
-
-void showNotice(const QString &titleKey, const QString &message, const QColor &background,
-                kit::Notice::Position position = kit::Notice::Position::Bottom) {
-    kit::Notice notice;
-    notice.title = translated(titleKey);
-    notice.message = message;
-    notice.background = background;
-    notice.textColor = Qt::white;
-    notice.position = position;
-    kit::Notices::instance().show(notice);
-}
-
-bool succeeded(const std::optional<Json> &reply) {
-    if (!reply || !reply->is_object())
-        return false;
-    const auto status = reply->find("status");
-    if (status == reply->end())
-        return false;
-    return (status->is_number() && status->get<double>() == 200) ||
-           (status->is_string() && status->get_ref<const std::string &>() == "200");
-}
-
-// The reply's "message" in its text form, else the translation of `fallbackKey`.
-QString messageOr(const Json &reply, const char *fallbackKey) {
-    const auto message = reply.find("message");
-    if (message == reply.end() || message->is_null())
-        return translated(QString::fromLatin1(fallbackKey));
-    return json_fields::textForm(*message);
-}
-
-bool rowMatches(const OrderHistoryItem &row, const QString &orderId) {
-    return row.uniqueId == orderId || QString::number(row.id) == orderId;
-}
-
-void closeTopDialog() {
-    auto &dialogs = kit::Dialogs::instance();
-    if (!dialogs.open().empty())
-        dialogs.close(dialogs.open().back().id);
-}
 
 QVariantList paymentsForView(const QList<PaymentDetail> &payments) {
     QVariantList list;
@@ -120,13 +74,6 @@ QVariant HistoryController::orderDetailsForView() const {
     };
 }
 
-QVariantMap HistoryController::refundingItemsForView() const {
-    QVariantMap map;
-    for (auto entry = m_refundingItems.cbegin(); entry != m_refundingItems.cend(); ++entry)
-        map.insert(QString::number(entry.key()), entry.value());
-    return map;
-}
-
 void HistoryController::setOrderDetails(std::optional<OrderDetailsResponseModel> details) {
     if (m_orderDetails == details)
         return;
@@ -141,13 +88,6 @@ void HistoryController::setIsLoadingDetails(bool value) {
     emit isLoadingDetailsChanged();
 }
 
-void HistoryController::setIsDeleting(bool value) {
-    if (m_isDeleting == value)
-        return;
-    m_isDeleting = value;
-    emit isDeletingChanged();
-}
-
 void HistoryController::setIsExporting(bool value) {
     if (m_isExporting == value)
         return;
@@ -156,9 +96,22 @@ void HistoryController::setIsExporting(bool value) {
 }
 
 void HistoryController::removeMatchingDrafts(const QString &orderId) {
-    m_drafts.rows->removeIf([&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
+    m_drafts.rows->removeIf(
+        [&orderId](const OrderHistoryItem &row) { return OrderActionRules::names(row, orderId); });
     if (m_drafts.count > 0)
         setCount(m_drafts.count, m_drafts.count - 1);
+}
+
+void HistoryController::dropDeletedOrder(const QString &orderId) {
+    removeMatchingDrafts(orderId);
+    m_pendingOfflineOrders->removeIf(
+        [&orderId](const OrderHistoryItem &row) { return OrderActionRules::names(row, orderId); });
+    rebuildShownRows();
+}
+
+void HistoryController::dropRestoredDraft(const QString &orderId) {
+    removeMatchingDrafts(orderId);
+    rebuildShownRows();
 }
 
 void HistoryController::fetchOrderDetails(const QString &orderId) {
@@ -179,6 +132,18 @@ void HistoryController::refundItem(qint64 lineId, const QString &orderId) {
 
 void HistoryController::restoreDraftOrder(const QString &orderId) {
     kit::spawn(restoreDraftOrderTask(orderId), QStringLiteral("Error restoring draft: "));
+}
+
+QCoro::Task<void> HistoryController::deleteOrderTask(QString orderId) {
+    return m_orderActions->deleteOrder(std::move(orderId));
+}
+
+QCoro::Task<void> HistoryController::refundItemTask(qint64 lineId, QString orderId) {
+    return m_orderActions->refundItem(lineId, std::move(orderId));
+}
+
+QCoro::Task<void> HistoryController::restoreDraftOrderTask(QString orderId) {
+    return m_orderActions->restoreDraftOrder(std::move(orderId));
 }
 
 void HistoryController::exportHistory(bool isArchived, bool isDraft) {
@@ -203,10 +168,10 @@ QCoro::Task<void> HistoryController::fetchOrderDetailsTask(QString orderId) {
     if (!alive)
         co_return;
     if (failure)
-        showNotice(QStringLiteral("error"),
-                   translated(QStringLiteral("failed_to_fetch_order_details")) + QStringLiteral(": ") +
-                       *failure,
-                   errorColour);
+        history_notice::show(QStringLiteral("error"),
+                             translated(QStringLiteral("failed_to_fetch_order_details")) +
+                                 QStringLiteral(": ") + *failure,
+                             history_notice::errorColour);
     if (generation == m_detailsGeneration)
         setIsLoadingDetails(false);
 }
@@ -226,117 +191,6 @@ QCoro::Task<void> HistoryController::goToOrderDetailsTask(QVariantMap row) {
         kit::Dialogs::instance().openDialog(tabletOrderDetailsPage, {{QStringLiteral("order"), row}});
 }
 
-QCoro::Task<void> HistoryController::deleteOrderTask(QString orderId) {
-    const kit::Liveness alive(this);
-    auto &dialogs = kit::Dialogs::instance();
-    const int confirmation =
-        dialogs.openDialog(deleteConfirmationPage, {{QStringLiteral("orderId"), orderId}});
-    const QVariant answer = co_await dialogs.result(confirmation);
-    if (!alive || !answer.toBool())
-        co_return;
-
-    setIsDeleting(true);
-    std::optional<QString> failure;
-    std::optional<Json> reply;
-    try {
-        reply = co_await m_repository->deleteOrder(orderId);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!alive)
-        co_return;
-    if (failure) {
-        showNotice(QStringLiteral("error"), *failure, errorColour);
-    } else if (succeeded(reply)) {
-        // Started from the details: they close; from the wide table nothing is open.
-        if (!dialogs.open().empty())
-            closeTopDialog();
-        else if (kit::Navigator::instance().currentRoute() == AppRoutes::mobileOrderDetails)
-            kit::Navigator::instance().pop();
-        m_drafts.rows->removeIf([&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
-        m_pendingOfflineOrders->removeIf(
-            [&orderId](const OrderHistoryItem &row) { return rowMatches(row, orderId); });
-        if (m_drafts.count > 0)
-            setCount(m_drafts.count, m_drafts.count - 1);
-        rebuildShownRows();
-        showNotice(QStringLiteral("deleted"), messageOr(*reply, "order_deleted_success"), successColour);
-        refreshData();
-        fetchDraftHistory(true);
-    } else {
-        showNotice(QStringLiteral("error"),
-                   reply ? messageOr(*reply, "failed_to_delete_order")
-                         : translated(QStringLiteral("failed_to_delete_order")),
-                   errorColour);
-    }
-    setIsDeleting(false);
-}
-
-QCoro::Task<void> HistoryController::refundItemTask(qint64 lineId, QString orderId) {
-    const kit::Liveness alive(this);
-    for (const OrderHistoryItem &row : m_completed.rows->items()) {
-        if (row.uniqueId != orderId)
-            continue;
-        if (row.isDraft == QLatin1String("1")) {
-            showNotice(QStringLiteral("error"), translated(QStringLiteral("cannot_refund_draft_order")),
-                       errorColour, kit::Notice::Position::Top);
-            co_return;
-        }
-        break;
-    }
-    m_refundingItems.insert(lineId, true);
-    emit refundingItemsChanged();
-    std::optional<QString> failure;
-    std::optional<Json> reply;
-    try {
-        reply = co_await m_repository->refundOrder(QString::number(lineId));
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!alive)
-        co_return;
-    if (failure) {
-        showNotice(QStringLiteral("error"), *failure, errorColour);
-    } else if (succeeded(reply)) {
-        showNotice(QStringLiteral("success"), messageOr(*reply, "refund_processed_success"), successColour);
-        fetchOrderDetails(orderId);
-        refreshData();
-    } else {
-        showNotice(QStringLiteral("error"), translated(QStringLiteral("failed_to_refund_item")), errorColour);
-    }
-    m_refundingItems.remove(lineId);
-    emit refundingItemsChanged();
-}
-
-QCoro::Task<void> HistoryController::restoreDraftOrderTask(QString orderId) {
-    const kit::Liveness alive(this);
-    closeTopDialog();
-    std::optional<QString> failure;
-    try {
-        co_await SharedPref::setCurrentOrderId(orderId);
-        if (!alive)
-            co_return;
-        if (auto *cart = kit::Registry::instance().findImplementation<CartOrderAccess>()) {
-            co_await cart->fetchAndSyncCart(false, false);
-            if (!alive)
-                co_return;
-        }
-        removeMatchingDrafts(orderId);
-        rebuildShownRows();
-        fetchDraftHistory(true);
-        if (auto *dashboard = kit::Registry::instance().findImplementation<DashboardContext>())
-            dashboard->changeTabIndex(0);
-        showNotice(QStringLiteral("success"), translated(QStringLiteral("draft_restored_success")),
-                   successColour);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!alive || !failure)
-        co_return;
-    showNotice(QStringLiteral("error"),
-               translated(QStringLiteral("could_not_restore_draft")) + QStringLiteral(": ") + *failure,
-               errorColour);
-}
-
 QCoro::Task<void> HistoryController::exportHistoryTask(bool isArchived, bool isDraft) {
     const kit::Liveness alive(this);
     if (m_isExporting)
@@ -345,8 +199,8 @@ QCoro::Task<void> HistoryController::exportHistoryTask(bool isArchived, bool isD
                                         : isDraft  ? m_drafts.rows
                                                    : m_completed.rows;
     if (list->isEmpty()) {
-        showNotice(QStringLiteral("empty_history"), translated(QStringLiteral("no_data_to_export")),
-                   warningColour);
+        history_notice::show(QStringLiteral("empty_history"), translated(QStringLiteral("no_data_to_export")),
+                             history_notice::warningColour);
         co_return;
     }
     setIsExporting(true);
@@ -390,9 +244,10 @@ QCoro::Task<void> HistoryController::exportHistoryTask(bool isArchived, bool isD
         co_return;
     if (failure) {
         closeProgress();
-        showNotice(QStringLiteral("error"),
-                   translated(QStringLiteral("could_not_export_history")) + QStringLiteral(": ") + *failure,
-                   errorColour);
+        history_notice::show(QStringLiteral("error"),
+                             translated(QStringLiteral("could_not_export_history")) + QStringLiteral(": ") +
+                                 *failure,
+                             history_notice::errorColour);
     }
     setIsExporting(false);
 }
