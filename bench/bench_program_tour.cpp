@@ -10,6 +10,8 @@
 //   (goal 150 MB), beside signed_out_mb, the same process on the sign-in screen.
 // - tour_mb: the peak after the tour; tour_ratio over order_screen_mb (goal 1.1).
 // - sign_in_ms: the store's card tapped to the first frame showing product cards of the whole catalogue.
+// - order_screen_cpu_ms, cpu_ms: the CPU of every thread of the program from its start to the moment of
+//   order_screen_mb, and to the end of the tour.
 // load_1min: the machine's load average as the run ended.
 #include "private_home.h"
 #include "process_status.h"
@@ -44,6 +46,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -55,6 +58,14 @@ const char *const programChildFlag = "--program-child";
 long long logBytes() {
     struct stat written {};
     return fstat(2, &written) == 0 ? (long long)written.st_size : -1;
+}
+
+// The CPU of every thread of this process so far, user and system.
+double cpuMs() {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(used.ru_utime) + ms(used.ru_stime);
 }
 
 void settleFor(int ms) {
@@ -82,6 +93,8 @@ struct Figures {
     long tourKb = -1;
     long long logBytesAtOrderScreen = -1;
     double signInMs = -1;
+    double orderScreenCpuMs = -1;
+    double tourCpuMs = -1;
 };
 
 bool shownProducts(testing_support::AppScreen &screen) {
@@ -140,6 +153,7 @@ int programChild() {
         return fail("the order screen never showed the catalogue");
     settleFor(2000);
     figures.orderScreenKb = statusKb("VmHWM:");
+    figures.orderScreenCpuMs = cpuMs();
     figures.logBytesAtOrderScreen = logBytes();
 
     auto *home = kit::Registry::instance().find<HomeController>();
@@ -173,8 +187,10 @@ int programChild() {
         return fail("the order screen or history did not come back");
     settleFor(2000);
     figures.tourKb = statusKb("VmHWM:");
-    std::fprintf(stdout, "%ld %ld %ld %lld %.3f\n", figures.signedOutKb, figures.orderScreenKb,
-                 figures.tourKb, figures.logBytesAtOrderScreen, figures.signInMs);
+    figures.tourCpuMs = cpuMs();
+    std::fprintf(stdout, "%ld %ld %ld %lld %.3f %.1f %.1f\n", figures.signedOutKb, figures.orderScreenKb,
+                 figures.tourKb, figures.logBytesAtOrderScreen, figures.signInMs, figures.orderScreenCpuMs,
+                 figures.tourCpuMs);
     std::fflush(stdout);
     kit::Dialogs::instance().reset();
     screen.close();
@@ -218,6 +234,8 @@ void BM_ProgramTour(benchmark::State &state) {
         state.counters["log_kb"] = read.value(3).toDouble() / 1000;
         state.counters["log_to_200kb"] = read.value(3).toDouble() / 200000;
         state.counters["sign_in_ms"] = read.value(4).toDouble();
+        state.counters["order_screen_cpu_ms"] = read.value(5).toDouble();
+        state.counters["cpu_ms"] = read.value(6).toDouble();
         state.counters["load_1min"] = loadAverage();
     }
 }
