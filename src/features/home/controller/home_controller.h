@@ -110,7 +110,6 @@ public:
 
     // Reloads the branch list from the back office; an empty answer keeps the list shown.
     Q_INVOKABLE void fetchBranches();
-    QCoro::Task<void> fetchBranchesTask();
     QCoro::Task<void> setActiveBranch(BranchModel branch);
     // The branch picker's choice, by the branch's id: the active one only closes the picker.
     Q_INVOKABLE void switchBranch(qint64 branchId);
@@ -160,6 +159,7 @@ signals:
     void dashboardContextChanged();
 
 private:
+    QCoro::Task<void> fetchBranchesTask();
     QCoro::Task<void> initPermissions();
     QCoro::Task<void> loadLocalEvents();
     QCoro::Task<void> loadLocalBranches();
