@@ -4,6 +4,7 @@
 #include "core/platform/error_text.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "core/utils/read_on_thread_pool.h"
+#include "features/garments/controller/garment_shown_products_read_again.h"
 #include "features/garments/garments_log.h"
 #include "kit/signal_wait.h"
 #include "kit/task.h"
@@ -84,14 +85,15 @@ QCoro::Task<void> GarmentController::loadProducts() {
 QCoro::Task<void> GarmentController::_readProducts() {
     const kit::Liveness alive(this);
     setLoading(true);
-    // Each row is packed on the database worker as it is read: no record of the catalogue is kept.
-    auto shown = std::make_shared<GarmentShownProducts>();
+    // Each row is packed on the database worker as it is read: no record of the catalogue is kept,
+    // and rows still as shown are not kept twice.
+    auto shown = std::make_shared<GarmentShownProductsReadAgain>(m_shown);
     auto reading = m_repository->readCachedRows(m_selectedCategoryId,
                                                 [shown](const SqlRow &row) { shown->append(row); });
     const bool read = co_await std::move(reading);
     if (!alive)
         co_return;
-    setProducts(read ? std::move(*shown) : GarmentShownProducts(), m_isSearching);
+    setProducts(read ? shown->finish() : GarmentShownProducts(), m_isSearching);
     setLoading(false);
 }
 

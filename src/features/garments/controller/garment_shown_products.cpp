@@ -31,12 +31,18 @@ size_t hashOf(const QString &key) {
 
 void GarmentShownProducts::append(const Json &row) {
     const GarmentProductModel product = GarmentProductModel::fromMap(row);
+    add(product, packedColumns(row));
+}
+
+QByteArray GarmentShownProducts::packedColumns(const Json &row) {
     Json values = Json::array();
     for (const char *column : soldColumns)
         values.push_back(json_fields::member(row, column));
     // Bytes that are no UTF-8 read as U+FFFD, as the record's texts read them.
-    QByteArray packed =
-        QByteArray::fromStdString(values.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QByteArray::fromStdString(values.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void GarmentShownProducts::add(const GarmentProductModel &product, QByteArray packed) {
     const qsizetype at = m_ids.size();
     m_ids.append(product.id);
     m_packed.append(std::move(packed));
@@ -54,6 +60,23 @@ void GarmentShownProducts::append(const Json &row) {
     }
     index(product.barcodeItem);
     index(product.skuNo);
+}
+
+void GarmentShownProducts::reserve(qsizetype count) {
+    m_ids.reserve(count);
+    m_packed.reserve(count);
+}
+
+GarmentShownProducts GarmentShownProducts::first(qsizetype count) const {
+    GarmentShownProducts head;
+    head.m_ids = m_ids.first(count);
+    head.m_packed = m_packed.first(count);
+    // A key's first product is among the first `count` exactly when its place is.
+    for (auto key = m_firstWithKey.cbegin(); key != m_firstWithKey.cend(); ++key) {
+        if (key.value() < count)
+            head.m_firstWithKey.insert(key.key(), key.value());
+    }
+    return head;
 }
 
 GarmentProductModel GarmentShownProducts::unpacked(qsizetype at) const {

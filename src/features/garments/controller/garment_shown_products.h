@@ -30,6 +30,14 @@ public:
     std::optional<garment_barcode_match::Found> firstMatch(const QString &code) const;
 
 private:
+    friend class GarmentShownProductsReadAgain;
+
+    // The columns of the row a sale reads, as they are kept.
+    static QByteArray packedColumns(const json_fields::Json &row);
+    void add(const GarmentProductModel &product, QByteArray packed);
+    void reserve(qsizetype count);
+    // The first `count` products, sharing their bytes with this list.
+    GarmentShownProducts first(qsizetype count) const;
     GarmentProductModel unpacked(qsizetype at) const;
 
     QList<qint64> m_ids;

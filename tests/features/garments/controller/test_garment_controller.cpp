@@ -391,6 +391,23 @@ private slots:
         QVERIFY(!awaitTask(m_garments->processScannedBarcode(QStringLiteral("9999"), false)));
     }
 
+    // Read again, an unchanged table gives back the list shown instead of a second one beside it; a
+    // table that lost a product gives the list without it.
+    void aReloadOfAnUnchangedTableKeepsTheListShown() {
+        m_catalogue->setGarments(10, 60, 3);
+        startEngine();
+        startGarments();
+        const QList<qint64> shown = m_garments->productIds();
+        QCOMPARE(shown.size(), 51);
+        awaitTask(m_garments->loadProducts());
+        QVERIFY(m_garments->productIds().isSharedWith(shown));
+        awaitTask(db().deleteProduct(44));
+        awaitTask(m_garments->loadProducts());
+        QList<qint64> kept = shown;
+        kept.removeOne(44);
+        QCOMPARE(m_garments->productIds(), kept);
+    }
+
     // The mirror takes its lines' products from the table as the last download left it: a variation
     // the back office changed since the first read shows its new SKU and stock once the catalogue is
     // read again.
