@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -871,9 +872,16 @@ private slots:
         engine()._recalcTotalsLocally();
         engine().setCurrentOrderId(QStringLiteral("5000"));
         awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5000")));
+        // From the payment on the office answers nothing, so the device's own try at once of the order
+        // it kept cannot settle it before it is read here.
+        std::atomic<bool> paymentSent = false;
         shop.setFaultPlan([&](const FakeBackOffice::Request &request) {
-            return request.path == placePath ? FakeOrderBackOffice::Fault(fault)
-                                             : FakeOrderBackOffice::Fault::none;
+            if (request.path == placePath) {
+                paymentSent = true;
+                return FakeOrderBackOffice::Fault(fault);
+            }
+            return paymentSent ? FakeOrderBackOffice::Fault::serverErrorBefore
+                               : FakeOrderBackOffice::Fault::none;
         });
         engine().setOrderType(QStringLiteral("Website"));
         engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
@@ -881,7 +889,8 @@ private slots:
         QVERIFY(engine().cartItems()->isEmpty());
         QCOMPARE(shop.carts().at(5000).payments, 1);
         QCOMPARE(m_office->requests(placePath).size(), 1);
-        const SqlRows kept = awaitTask(DatabaseHelper::instance().getPendingOfflineOrders());
+        // Whether or not that try holds it yet, the order is still kept.
+        const SqlRows kept = awaitTask(DatabaseHelper::instance().getUnsentOfflineOrders());
         QCOMPARE(kept.size(), std::size_t(1));
         QCOMPARE(kept.front()["order_id"], Json("5000"));
         QCOMPARE(kept.front()["may_be_paid"], Json(1));
