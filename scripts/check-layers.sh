@@ -18,10 +18,10 @@ login: home
 home: history inventory order report
 history: order report
 inventory: order
-order: garments
+order: variations
 tables:
-garments:
-garment_catalog: garments order
+variations:
+garments: variations order
 report:
 '
 
@@ -61,12 +61,6 @@ function layer(path) {
     if (path ~ /^src\/core\/(utils|localization)(\/|$)/) return "utils"
     if (path ~ /^src\/core\/services(\/|$)/) return "services"
     if (path ~ /^src\/core(\/|$)/) return "widgets"
-    # The garments folder holds two libraries: the variation models below the cart engine, and the
-    # catalogue, cart mirror and scan lookup above it.
-    if (path ~ /^src\/features\/garments\// &&
-        path !~ /^src\/features\/garments\/models\/(garment_variation_model|variation_attribute_model)\./ &&
-        path !~ /^src\/features\/garments\/CMakeLists\.txt$/)
-        return "feature:garment_catalog"
     if (path ~ /^src\/features\/[^\/]+/) {
         split(path, parts, "/")
         return "feature:" parts[3]

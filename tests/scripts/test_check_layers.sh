@@ -73,7 +73,7 @@ forbidden=(
     'src/features/report/bad.cpp|#include "features/order/controller/order.h"'
     'src/features/report/views/Bad.qml|import Valdrin.History 1.0'
     'src/features/order/views/Bad.qml|import "../../history/views" as History'
-    'src/features/garments/models/garment_variation_model.cpp|#include "../../order/controller/order.h"'
+    'src/features/variations/models/garment_variation_model.cpp|#include "../../order/controller/order.h"'
     'src/features/garments/controller/bad.cpp|#include "features/home/controller/home.h"'
 )
 
@@ -81,7 +81,8 @@ forbidden=(
 # below src/ (a relative include finds any file, so only the check stops that spelling).
 feature_forbidden=(
     'valdrin_report|src/features/report/controller/bad.cpp|#include "features/order/controller/order_controller.h"'
-    'valdrin_garments|src/features/garments/models/variation_attribute_model.cpp|#include "features/order/models/product_model.h"'
+    'valdrin_variations|src/features/variations/models/variation_attribute_model.cpp|#include "features/order/models/product_model.h"'
+    'valdrin_variations|src/features/variations/models/bad.cpp|#include "features/garments/models/garment_product_model.h"'
     'valdrin_order|src/features/order/controller/bad.cpp|#include "features/history/controller/history_controller.h"'
     'valdrin_order|src/features/order/models/bad.cpp|#include "features/garments/controller/garment_controller.h"'
     'valdrin_inventory|src/features/inventory/controller/bad.cpp|#include "features/tables/controller/table_controller.h"'
@@ -95,6 +96,8 @@ feature_allowed=(
     'valdrin_history|#include "features/order/controller/order_controller.h"'
     'valdrin_inventory|#include "features/order/models/product_model.h"'
     'valdrin_garment_catalog|#include "features/order/controller/order_controller.h"'
+    'valdrin_garment_catalog|#include "features/variations/models/garment_variation_model.h"'
+    'valdrin_order|#include "features/variations/models/variation_attribute_model.h"'
 )
 for case in "${feature_forbidden[@]}"; do
     forbidden+=("${case#*|}")

@@ -2,7 +2,7 @@
 
 #include "core/json_fields/json_fields.h"
 #include "features/garments/models/garment_product_model.h"
-#include "features/garments/models/garment_variation_model.h"
+#include "features/variations/models/garment_variation_model.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/json_fields/json_fields.h"
-#include "features/garments/models/garment_variation_model.h"
 #include "features/order/models/attribute_model.h"
 #include "features/order/models/brand_model.h"
 #include "features/order/models/gallery_image_model.h"
+#include "features/variations/models/garment_variation_model.h"
 
 #include <QList>
 #include <QString>

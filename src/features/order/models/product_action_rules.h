@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/garments/models/garment_variation_model.h"
 #include "features/order/models/product_model.h"
+#include "features/variations/models/garment_variation_model.h"
 
 #include <QList>
 #include <QString>

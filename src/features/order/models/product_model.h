@@ -2,10 +2,10 @@
 
 #include "core/json_fields/json_fields.h"
 #include "core/records/addon_model.h"
-#include "features/garments/models/garment_variation_model.h"
 #include "features/order/models/attribute_model.h"
 #include "features/order/models/brand_model.h"
 #include "features/order/models/gallery_image_model.h"
+#include "features/variations/models/garment_variation_model.h"
 
 #include <QList>
 #include <QString>

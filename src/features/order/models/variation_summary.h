@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/garments/models/variation_attribute_model.h"
+#include "features/variations/models/variation_attribute_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "features/garments/models/garment_variation_model.h"
+#include "features/variations/models/garment_variation_model.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json_fields/json_fields.h"
-#include "features/garments/models/variation_attribute_model.h"
+#include "features/variations/models/variation_attribute_model.h"
 
 #include <QList>
 #include <QMap>

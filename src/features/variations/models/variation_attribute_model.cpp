@@ -1,4 +1,4 @@
-#include "features/garments/models/variation_attribute_model.h"
+#include "features/variations/models/variation_attribute_model.h"
 
 using namespace json_fields;
 
