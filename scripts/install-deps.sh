@@ -15,7 +15,7 @@ packages=(
     qml6-module-qtquick-shapes qml6-module-qt-labs-platform qml6-module-qtqml
     qml6-module-qt-labs-folderlistmodel
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core fonts-hosny-amiri fonts-liberation2 fontconfig poppler-utils
-    sqlite3 xvfb xauth
+    sqlite3 unzip xvfb xauth
 
 )
 

@@ -4,7 +4,8 @@
 # With VALDRIN_BACKOFFICE_URL set, only the program starts, against that back office. Without it, the
 # demo back office (fake-backoffice serving the demo store) starts first on a free port of 127.0.0.1,
 # the program is pointed at it (back office, website pictures, both translation services), and the
-# demo back office stops when the program exits. Its request log is <build>/demo-backoffice.log.
+# demo back office stops when the program exits. Its request log is <build>/demo-backoffice.log; it keeps
+# its next order number in the user's state folder, so that orders are numbered on from the last run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: start.sh BUILD_DIR [program arguments]}
@@ -16,7 +17,9 @@ if [[ -n "${VALDRIN_BACKOFFICE_URL:-}" ]]; then
 fi
 
 log="$build/demo-backoffice.log"
-"$build/tests/support/fake-backoffice" --port 0 --fixtures tests/support/fixtures/demo_store >"$log" 2>&1 &
+state="${XDG_STATE_HOME:-$HOME/.local/state}/valdrin-pos/demo-backoffice.json"
+"$build/tests/support/fake-backoffice" --port 0 --fixtures tests/support/fixtures/demo_store --state "$state" \
+    >"$log" 2>&1 &
 office=$!
 stop_office() {
     kill "$office" 2>/dev/null || true

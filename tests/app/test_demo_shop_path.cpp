@@ -6,6 +6,7 @@
 #include "features/inventory/controller/image_choice.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/order/controller/order_controller.h"
+#include "features/report/controller/report_controller.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
@@ -258,6 +259,18 @@ class TestDemoShopPath : public QObject {
         click(skip);
     }
 
+    // The report's lines as its cards show them: group, then line name, to (quantity, amount).
+    std::map<QString, std::map<QString, std::pair<QString, QString>>> reportShown() {
+        std::map<QString, std::map<QString, std::pair<QString, QString>>> groups;
+        for (QQuickItem *card :
+             m_screen.visibleItems(QStringLiteral("reportGroupCard"), item("tabletReportView")))
+            for (QQuickItem *line : m_screen.visibleItems(QStringLiteral("lineRow"), card))
+                groups[m_screen.textOf(QStringLiteral("groupName"), card)]
+                      [line->property("name").toString()] = {line->property("quantity").toString(),
+                                                             line->property("amount").toString()};
+        return groups;
+    }
+
     // The completed list's row of that order, once the list shows it.
     QQuickItem *historyRow(qint64 orderId) {
         for (QQuickItem *row : m_screen.visibleItems(QStringLiteral("historyRow")))
@@ -490,6 +503,59 @@ private slots:
         QVERIFY2(total >= 0 && total + 1 < texts.size(), qPrintable(texts.join('|')));
         QCOMPARE(texts.at(total + 1), QStringLiteral("11"));
         shootEveryForm(QStringLiteral("demo-sales-report"));
+        openTab(0);
+    }
+
+    // A take-away sale paid in cash is listed under Take Away in the history, and the report counts it
+    // once, under Cash, its Sales Summary and Order Sources coming to one total.
+    void aTakeAwaySaleIsListedAsSuchAndCountedOnceUnderItsPayMode() {
+        openTab(2);
+        auto *report = kit::Registry::instance().find<ReportController>();
+        QVERIFY(report);
+        QTRY_VERIFY_WITH_TIMEOUT(reportShown().contains(QStringLiteral("Sales Summary")), 10000);
+        const auto before = reportShown();
+        const qint64 cashBefore =
+            before.at(QStringLiteral("Sales Summary")).at(QStringLiteral("Cash")).first.toLongLong();
+        openTab(0);
+        QTRY_VERIFY(m_screen.shown("tabletOrderView"));
+        // The report's fading veil takes no more taps.
+        QTest::qWait(400);
+        QVERIFY(m_screen.settle());
+
+        addPlain(QStringLiteral("Fresh Orange Juice"));
+        awaitCartSynced();
+        openCheckout();
+        chooseTakeAway(QStringLiteral("Lina"));
+        const qint64 placed = payCashAndSubmit();
+        QVERIFY(placed > 0);
+
+        openTab(1);
+        QTRY_VERIFY_WITH_TIMEOUT(historyRow(placed), 10000);
+        QCOMPARE(m_screen.textOf(QStringLiteral("orderByCell"), historyRow(placed)),
+                 QStringLiteral("Take Away"));
+        shootEveryForm(QStringLiteral("demo-history-take-away"));
+
+        openTab(2);
+        report->fetchReports();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const auto shown = reportShown();
+                return shown.contains(QStringLiteral("Sales Summary")) &&
+                       shown.at(QStringLiteral("Sales Summary")).contains(QStringLiteral("Cash")) &&
+                       shown.at(QStringLiteral("Sales Summary"))
+                               .at(QStringLiteral("Cash"))
+                               .first.toLongLong() == cashBefore + 1;
+            }(),
+            10000);
+        const auto after = reportShown();
+        const auto &summary = after.at(QStringLiteral("Sales Summary"));
+        for (const auto &[name, line] : summary)
+            if (name != QStringLiteral("Cash") && before.at(QStringLiteral("Sales Summary")).contains(name) &&
+                name != QStringLiteral("Total"))
+                QCOMPARE(line, before.at(QStringLiteral("Sales Summary")).at(name));
+        QCOMPARE(after.at(QStringLiteral("Order Sources")).at(QStringLiteral("Total")),
+                 summary.at(QStringLiteral("Total")));
+        shootEveryForm(QStringLiteral("demo-report-take-away"));
         openTab(0);
     }
 

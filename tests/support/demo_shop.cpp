@@ -1,12 +1,17 @@
 #include "support/demo_shop.h"
 
+#include "support/spreadsheet_file.h"
 #include "support/test_pictures.h"
+#include "support/text_pdf_file.h"
 
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <string_view>
@@ -67,6 +72,99 @@ Json argumentsOf(const FakeBackOffice::Request &request) {
     return arguments;
 }
 
+const QByteArray spreadsheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// The first and last day a filter asks for, both included.
+struct Days {
+    QDate first;
+    QDate last;
+    bool holds(const QDate &day) const { return day >= first && day <= last; }
+};
+
+// The days of "dd/MMM/yyyy to dd/MMM/yyyy" (English months), as the filters send them; none for a
+// text that names no day.
+std::optional<Days> daysOf(const QString &range) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QStringList ends = range.split(QStringLiteral(" to "));
+    const QDate first = english.toDate(ends.value(0).trimmed(), QStringLiteral("dd/MMM/yyyy"));
+    const QDate last = english.toDate(ends.value(ends.size() - 1).trimmed(), QStringLiteral("dd/MMM/yyyy"));
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    return Days{first, last};
+}
+
+QDateTime localTimeOf(const Json &item) {
+    return QDateTime::fromString(textOf(item.value("created_at", Json())), Qt::ISODateWithMs).toLocalTime();
+}
+
+QDate dayOf(const Json &item) {
+    return localTimeOf(item).date();
+}
+
+// The orders' own "table_qr" is what the filters call "menus".
+bool fromMatches(const QString &filter, const QString &from) {
+    if (filter.isEmpty() || filter == QLatin1String("all"))
+        return true;
+    const auto menuLike = [](const QString &value) {
+        return value == QLatin1String("menus") || value == QLatin1String("table_qr");
+    };
+    return filter == from || (menuLike(filter) && menuLike(from));
+}
+
+// Whether a day falls in the period a report request asks for ("filter_by" and its days).
+bool inReportPeriod(const QDate &day, const Json &body) {
+    const QString filter = textOf(body.value("filter_by", Json()));
+    const QDate today = QDate::currentDate();
+    if (filter == QLatin1String("today"))
+        return day == today;
+    if (filter == QLatin1String("yesterday"))
+        return day == today.addDays(-1);
+    if (filter == QLatin1String("weekly"))
+        return day > today.addDays(-7) && day <= today;
+    if (filter == QLatin1String("monthly"))
+        return day.year() == today.year() && day.month() == today.month();
+    if (filter == QLatin1String("range")) {
+        const auto days = daysOf(textOf(body.value("dates", Json())));
+        return !days || days->holds(day);
+    }
+    if (filter == QLatin1String("custom_datetime")) {
+        // "yyyy/MM/dd 12:00": only the days count.
+        const auto dayIn = [&body](const char *key) {
+            return QDate::fromString(textOf(body.value(key, Json())).left(10), QStringLiteral("yyyy/MM/dd"));
+        };
+        const QDate first = dayIn("from_datetime");
+        const QDate last = dayIn("to_datetime").isValid() ? dayIn("to_datetime") : first;
+        return !first.isValid() || (day >= first && day <= last);
+    }
+    return true;
+}
+
+// "K-Net", "k-net" and "Knet" are one pay mode.
+QString lettersOf(const QString &name) {
+    QString letters;
+    for (const QChar letter : name)
+        if (letter.isLetterOrNumber())
+            letters += letter.toLower();
+    return letters;
+}
+
+// The add-ons of a line as the back office lists them: name, price and quantity of each, so that a
+// receipt printed again shows the quantities sold.
+std::string addonTextOf(const FakeOrderBackOffice::Line &line, const Json &product) {
+    const QStringList ids = line.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList quantities = line.addonQtys.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    Json addons = Json::array();
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        for (const Json &offered :
+             product.is_object() ? product.value("addons", Json::array()) : Json::array())
+            if (textOf(offered.value("addons_id", Json())) == ids.at(i))
+                addons.push_back({{"title", offered.value("addons_name", Json(""))},
+                                  {"price", amountOf(offered.value("addons_amount", Json()))},
+                                  {"qty", i < quantities.size() ? quantities.at(i).toLongLong() : 1}});
+    }
+    return addons.empty() ? std::string() : addons.dump();
+}
+
 // A picture for each path, its colour taken from the path, so that two products look apart.
 QByteArray pictureFor(const QString &path) {
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
@@ -82,12 +180,14 @@ DemoShop::DemoShop(FakeBackOffice &office)
 
 DemoShop::~DemoShop() = default;
 
-bool DemoShop::open(const QString &fixturesDirectory) {
+bool DemoShop::open(const QString &fixturesDirectory, const QString &stateFile) {
     const QString dir = QDir(fixturesDirectory).absolutePath() + QLatin1Char('/');
     if (!m_office.loadFixtures(dir) || !serveStoreFromLoopback(m_office, dir) || !readCatalogue(dir) ||
-        !readHistory(dir) || !servePaymentSources(dir) || !serveTables(dir))
+        !servePaymentSources(dir) || !readHistory(dir) || !serveTables(dir))
         return false;
     m_orders->setDraftsStayOpen(true);
+    numberOrdersOn(stateFile);
+    servePayments();
     serveProducts(dir);
     serveInventory();
     serveCartVariations();
@@ -205,13 +305,20 @@ bool DemoShop::readHistory(const QString &dir) {
     const auto details = readJson(dir + QStringLiteral("order_details.json"));
     if (!list || !details)
         return false;
-    // The fixture's orders are dated today, a little before the session starts.
+    // The fixture's orders were taken today, before the session starts: spread over the hours since
+    // midnight, so that "Today" lists them all and "Yesterday" none.
+    const Json items = list->value("data", Json::array());
     const QDateTime now = QDateTime::currentDateTime();
-    int index = 0;
-    for (Json item : list->value("data", Json::array())) {
+    const qint64 sinceMidnight = QDateTime(now.date(), QTime(0, 0)).secsTo(now);
+    qint64 index = 0;
+    for (Json item : items) {
         const qint64 id = item.value("id", qint64(0));
-        item["created_at"] = stamp(now.addSecs(-3600 * (++index)));
+        item["created_at"] = stamp(now.addSecs(-sinceMidnight * ++index / qint64(items.size() + 1)));
+        item["payment_type"] = payModeNamed(textOf(item.value("payment_type", Json()))).toStdString();
         Order order;
+        for (const auto &[sourceId, name] : m_sourceNames)
+            if (name == textOf(item.value("order_type", Json())))
+                order.sourceId = sourceId;
         order.notes = textOf(details->value("order_notes", Json()));
         for (Json line : details->value("items", Json::array())) {
             line["id"] = m_nextLineId++;
@@ -230,6 +337,8 @@ bool DemoShop::servePaymentSources(const QString &dir) {
     Json &data = (*sources)["data"];
     for (const Json &source : data.value("ordersource", Json::array()))
         m_sourceNames[source.value("id", qint64(0))] = textOf(source.value("name", Json()));
+    for (const Json &mode : data.value("orderspaymode", Json::array()))
+        m_payModes << textOf(mode.value("name", Json()));
     // A split over several methods is one more pay mode.
     data["orderspaymode"].push_back({{"id", 90},
                                      {"name", "Split Pay"},
@@ -259,6 +368,84 @@ bool DemoShop::serveTables(const QString &dir) {
         return carts(request);
     });
     return true;
+}
+
+void DemoShop::numberOrdersOn(const QString &stateFile) {
+    qint64 highest = 0;
+    for (const auto &[id, order] : m_history)
+        highest = std::max(highest, id);
+    for (const DemoTables::Table &table : m_tables->tables())
+        highest = std::max(highest, table.orderId.toLongLong());
+    for (const auto &[id, cart] : m_orders->carts())
+        highest = std::max(highest, id);
+    qint64 next = highest + 1;
+    m_stateFile = stateFile;
+    if (!stateFile.isEmpty() && QFile::exists(stateFile))
+        if (const auto stored = readJson(stateFile); stored && stored->is_object())
+            next = std::max(next, stored->value("next_order_id", qint64(0)));
+    m_orders->setNextOrderId(next);
+    m_keptNextOrderId = next;
+
+    // Each cart opened moves the number on; the state file keeps it for the next run.
+    const QString addPath = mobile + QStringLiteral("add-to-cart");
+    FakeBackOffice::Responder adding = m_office.responder("POST", addPath);
+    m_office.respond("POST", addPath, [this, adding](const Request &request) {
+        Reply reply = adding(request);
+        keepOrderNumber();
+        return reply;
+    });
+}
+
+void DemoShop::keepOrderNumber() {
+    const qint64 next = m_orders->nextOrderId();
+    if (m_stateFile.isEmpty() || next == m_keptNextOrderId)
+        return;
+    QDir().mkpath(QFileInfo(m_stateFile).absolutePath());
+    QSaveFile file(m_stateFile);
+    const QByteArray text = QByteArray::fromStdString(Json{{"next_order_id", next}}.dump()) + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qWarning().noquote() << "DemoShop: cannot keep the order number in" << m_stateFile;
+        return;
+    }
+    m_keptNextOrderId = next;
+}
+
+void DemoShop::servePayments() {
+    const QString payPath = mobile + QStringLiteral("paidamountbtn");
+    FakeBackOffice::Responder paying = m_office.responder("POST", payPath);
+    m_office.respond("POST", payPath, [this, paying](const Request &request) {
+        Reply reply = paying(request);
+        syncedHistory();
+        return reply;
+    });
+}
+
+void DemoShop::lowerStock(const FakeOrderBackOffice::Cart &cart) {
+    const auto lowered = [](Json &held, qint64 sold) {
+        const qint64 left = std::max<qint64>(0, textOf(held.value("quantity", Json())).toLongLong() - sold);
+        // Kept in the form the fixture gives it: a number, or its text.
+        held["quantity"] =
+            held.value("quantity", Json()).is_number() ? Json(left) : Json(std::to_string(left));
+        return left;
+    };
+    for (const FakeOrderBackOffice::Line &line : cart.lines) {
+        for (Store *store : {&m_cafe, &m_boutique}) {
+            for (Json &product : store->products) {
+                if (product.value("id", qint64(0)) != line.productId ||
+                    textOf(product.value("product_qty_type", Json()))
+                            .compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0)
+                    continue;
+                lowered(product, line.quantity);
+                if (!line.variationId || !product.contains("variations") ||
+                    !product["variations"].is_object())
+                    continue;
+                for (Json &variation : product["variations"]["variations"])
+                    if (variation.value("variation_id", qint64(0)) == *line.variationId &&
+                        lowered(variation, line.quantity) == 0)
+                        variation["stock_status"] = "out_of_stock";
+            }
+        }
+    }
 }
 
 void DemoShop::serveProducts(const QString &dir) {
@@ -324,8 +511,10 @@ Json DemoShop::saveProduct(const Request &request) {
                             {"addons", Json::array()}});
         product = products.end() - 1;
     }
-    for (const char *key :
-         {"title", "title_ar", "description", "description_ar", "category_id", "price", "is_active", "image"})
+    // What the form sends and the lists show; the stock a new product starts with among them.
+    for (const char *key : {"title", "title_ar", "description", "description_ar", "category_id", "price",
+                            "is_active", "image", "product_qty_type", "quantity", "min_quantity", "is_offer",
+                            "offer_price", "barcode_item", "item_code", "sku_no", "tags"})
         if (fields.contains(key))
             (*product)[key] = fields[key];
     for (const auto &part : request.formParts()) {
@@ -535,20 +724,13 @@ DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart
         const Json *product = productNamed(line.productId);
         const double amount = m_orders->lineAmount(line);
         subtotal += amount;
-        QStringList addonNames;
-        if (product) {
-            const QStringList ids = line.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const Json &offered : product->value("addons", Json::array()))
-                if (ids.contains(textOf(offered.value("addons_id", Json()))))
-                    addonNames.append(textOf(offered.value("addons_name", Json())));
-        }
         const Json none;
         const Json &known = product ? *product : none;
         order.lines.push_back({{"id", line.rowId},
                                {"product_name", known.is_null() ? "" : known.value("title", Json(""))},
                                {"price", money(known.is_null() ? 0 : amountOf(known.value("price", Json())))},
                                {"quantity", line.quantity},
-                               {"addon_text", addonNames.join(QStringLiteral(", ")).toStdString()},
+                               {"addon_text", addonTextOf(line, known)},
                                {"total", money(amount)},
                                {"is_refunded", 0},
                                {"image", known.is_null() ? "" : known.value("image", Json(""))}});
@@ -561,14 +743,14 @@ DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart
         discount = std::clamp(discount, 0.0, subtotal);
     }
     const double delivery = cart.deliveryAmount ? cart.deliveryAmount->toDouble() : 0;
-    // The source chosen at checkout; a draft's payment sends the drafts' code, which names none.
-    const qint64 source = cart.orderBy.value_or(cart.isDraft == 1 ? 0 : cart.placedOrderBy.toLongLong());
-    const auto sourceName = m_sourceNames.find(source);
+    order.sourceId = sourceOfCart(cart);
+    const auto sourceName = m_sourceNames.find(order.sourceId);
     Json splits = Json::array();
     if (!cart.splits.empty()) {
         for (const auto &[key, value] : cart.splits.back().items())
             if (key != "order_id" && key != "amount")
-                splits.push_back({{"payment_method", key}, {"amount", money(amountOf(value))}});
+                splits.push_back({{"payment_method", payModeNamed(QString::fromStdString(key)).toStdString()},
+                                  {"amount", money(amountOf(value))}});
     }
     order.item = {
         {"id", id},
@@ -578,7 +760,7 @@ DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart
         {"total", money(subtotal - discount + delivery)},
         {"order_status", cart.isDraft == 1 ? "draft" : "completed"},
         {"payment_gateway", ""},
-        {"payment_type", splits.empty() ? cart.paymentMethod.toStdString() : "split"},
+        {"payment_type", splits.empty() ? payModeNamed(cart.paymentMethod).toStdString() : "split"},
         {"payment_status", cart.isDraft == 1 ? "unpaid" : "paid"},
         {"is_void", "no"},
         {"refund_status", ""},
@@ -595,6 +777,36 @@ DemoShop::Order DemoShop::orderOfCart(qint64 id, const FakeOrderBackOffice::Cart
         {"delivery_amount", money(delivery)},
         {"splitpayments", splits}};
     return order;
+}
+
+qint64 DemoShop::sourceOfCart(const FakeOrderBackOffice::Cart &cart) const {
+    // A draft's payment sends the drafts' code, which names none.
+    if (cart.isDraft != 1) {
+        const qint64 paidThrough = cart.placedOrderBy.toLongLong();
+        if (m_sourceNames.contains(paidThrough))
+            return paidThrough;
+    }
+    if (!cart.orderBy)
+        return 0;
+    if (m_sourceNames.contains(*cart.orderBy))
+        return *cart.orderBy;
+    // The staff and delivery details name the kind of sale by a code of their own.
+    static const std::map<qint64, QString> detailCodes{
+        {6, QStringLiteral("Dine In")}, {7, QStringLiteral("Take Away")}, {8, QStringLiteral("Delivery")}};
+    const auto kind = detailCodes.find(*cart.orderBy);
+    if (kind == detailCodes.end())
+        return 0;
+    for (const auto &[id, name] : m_sourceNames)
+        if (name.compare(kind->second, Qt::CaseInsensitive) == 0)
+            return id;
+    return 0;
+}
+
+QString DemoShop::payModeNamed(const QString &name) const {
+    for (const QString &mode : m_payModes)
+        if (lettersOf(mode) == lettersOf(name))
+            return mode;
+    return name;
 }
 
 DemoShop::Order *DemoShop::orderNamed(const QString &key) {
@@ -620,6 +832,8 @@ const std::map<qint64, DemoShop::Order> &DemoShop::syncedHistory() {
         if (known != m_history.end())
             order.item["created_at"] = known->second.item["created_at"];
         m_history[id] = std::move(order);
+        if (cart.placed)
+            lowerStock(cart);
     }
     return m_history;
 }
@@ -633,6 +847,9 @@ void DemoShop::serveHistory() {
     route(QStringLiteral("orderhistory-list"), [this](const Json &body) { return historyPage(body); });
     route(QStringLiteral("getorderdetails"), [this](const Json &body) { return details(body); });
     route(QStringLiteral("refundorder"), [this](const Json &body) { return refund(body); });
+    m_office.respond("POST", mobile + QStringLiteral("orderhistory-export"), [this](const Request &request) {
+        return Reply::text(historyExport(argumentsOf(request)), spreadsheetType);
+    });
     // A placed order is archived; an open cart is left to the carts.
     const QString deletePath = mobile + QStringLiteral("deleteorder");
     FakeBackOffice::Responder carts = m_office.responder("POST", deletePath);
@@ -646,45 +863,72 @@ void DemoShop::serveHistory() {
     });
 }
 
-Json DemoShop::historyPage(const Json &body) {
+std::vector<const DemoShop::Order *> DemoShop::historyOrders(const Json &body) {
     const bool archived = textOf(body.value("isDeleted", Json())) == QLatin1String("1");
     const bool drafts = textOf(body.value("isDraft", Json())) == QLatin1String("1");
     const QString search = textOf(body.value("search", Json())).trimmed();
     const QString from = textOf(body.value("order_from", Json()));
     const QString payment = textOf(body.value("payment_type", Json()));
-    std::vector<const Json *> shown;
+    const QString source = textOf(body.value("order_by", Json()));
+    const auto days = daysOf(textOf(body.value("dates", Json())));
+    std::vector<const Order *> shown;
     for (const auto &[id, order] : syncedHistory()) {
         const Json &item = order.item;
         if (order.archived != archived)
             continue;
         if (!archived && (textOf(item.value("isDraft", Json())) == QLatin1String("1")) != drafts)
             continue;
-        if (!from.isEmpty() && from != QLatin1String("all") &&
-            textOf(item.value("order_from", Json())) != from)
+        if (!fromMatches(from, textOf(item.value("order_from", Json()))))
             continue;
-        if (!payment.isEmpty() &&
-            textOf(item.value("payment_type", Json())).compare(payment, Qt::CaseInsensitive) != 0)
+        if (!payment.isEmpty() && lettersOf(textOf(item.value("payment_type", Json()))) != lettersOf(payment))
+            continue;
+        if (!source.isEmpty() && QString::number(order.sourceId) != source)
+            continue;
+        if (days && !days->holds(dayOf(item)))
             continue;
         if (!search.isEmpty() &&
             !textOf(item.value("unique_id", Json())).contains(search, Qt::CaseInsensitive) &&
             !textOf(item.value("name", Json())).contains(search, Qt::CaseInsensitive))
             continue;
-        shown.push_back(&item);
+        shown.push_back(&order);
     }
     // Newest first, as the back office lists them.
-    std::stable_sort(shown.begin(), shown.end(), [](const Json *a, const Json *b) {
-        return textOf(a->value("created_at", Json())) > textOf(b->value("created_at", Json()));
+    std::stable_sort(shown.begin(), shown.end(), [](const Order *a, const Order *b) {
+        return textOf(a->item.value("created_at", Json())) > textOf(b->item.value("created_at", Json()));
     });
+    return shown;
+}
+
+Json DemoShop::historyPage(const Json &body) {
+    const std::vector<const Order *> shown = historyOrders(body);
     const int page = std::max(1, int(textOf(body.value("page", Json())).toInt()));
     const int lastPage = std::max(1, int((shown.size() + pageSize - 1) / pageSize));
     Json data = Json::array();
     for (std::size_t i = std::size_t(page - 1) * pageSize; i < shown.size() && data.size() < pageSize; ++i)
-        data.push_back(*shown[i]);
+        data.push_back(shown[i]->item);
     return {
         {"status", 200},
         {"pagination",
          {{"total", shown.size()}, {"per_page", pageSize}, {"current_page", page}, {"last_page", lastPage}}},
         {"data", data}};
+}
+
+QByteArray DemoShop::historyExport(const Json &body) {
+    std::vector<SpreadsheetRow> rows{
+        {QStringLiteral("Order"), QStringLiteral("Date"), QStringLiteral("Order By"), QStringLiteral("Staff"),
+         QStringLiteral("Table"), QStringLiteral("Payment"), QStringLiteral("Status"),
+         QStringLiteral("Subtotal"), QStringLiteral("Discount"), QStringLiteral("Delivery"),
+         QStringLiteral("Refunded"), QStringLiteral("Total")}};
+    for (const Order *order : historyOrders(body)) {
+        const Json &item = order->item;
+        const auto text = [&item](const char *key) { return textOf(item.value(key, Json())); };
+        const auto amount = [&item](const char *key) { return amountOf(item.value(key, Json())); };
+        rows.push_back({text("unique_id"), localTimeOf(item).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                        text("order_type"), text("staff_name"), text("table_no"), text("payment_type"),
+                        text("order_status"), amount("order_total"), amount("discount"),
+                        amount("delivery_amount"), amount("refunded_total"), amount("total")});
+    }
+    return spreadsheetFile(QStringLiteral("Orders"), rows);
 }
 
 Json DemoShop::details(const Json &body) {
@@ -741,16 +985,18 @@ void DemoShop::serveReports(const QString &dir) {
                              return Reply::json(&storeOf(request) == &m_boutique ? boutique : cafe);
                          });
     }
-    QFile pdf(dir + QStringLiteral("report.pdf"));
-    const QByteArray pdfBytes = pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
-    m_office.respond("POST", mobile + QStringLiteral("reports"), [this, pdfBytes](const Request &request) {
+    m_office.respond("POST", mobile + QStringLiteral("reports"), [this](const Request &request) {
+        const Json groups = salesReport(argumentsOf(request));
         if (request.query.hasQueryItem(QStringLiteral("reportspdf")))
-            return Reply::text(pdfBytes, "application/pdf");
-        return Reply::json(salesReport());
+            return Reply::text(reportPdf(groups), "application/pdf");
+        return Reply::json(groups);
+    });
+    m_office.respond("POST", mobile + QStringLiteral("exportreport"), [this](const Request &request) {
+        return Reply::text(reportSpreadsheet(salesReport(argumentsOf(request))), spreadsheetType);
     });
 }
 
-Json DemoShop::salesReport() {
+Json DemoShop::salesReport(const Json &body) {
     struct Tally {
         qint64 count = 0;
         double amount = 0;
@@ -759,24 +1005,28 @@ Json DemoShop::salesReport() {
     std::map<QString, Tally> sources;
     Tally total;
     Tally refunded;
+    const QString from = textOf(body.value("order_from", Json()));
     for (const auto &[id, order] : syncedHistory()) {
         const Json &item = order.item;
-        if (order.archived || textOf(item.value("isDraft", Json())) == QLatin1String("1"))
+        if (order.archived || textOf(item.value("isDraft", Json())) == QLatin1String("1") ||
+            !fromMatches(from, textOf(item.value("order_from", Json()))) ||
+            !inReportPeriod(dayOf(item), body))
             continue;
         const double amount = amountOf(item.value("total", Json()));
-        QString method = textOf(item.value("payment_type", Json()));
+        const double back = amountOf(item.value("refunded_total", Json()));
+        QString method = payModeNamed(textOf(item.value("payment_type", Json())));
         method = method.isEmpty() ? QStringLiteral("Other") : method.left(1).toUpper() + method.mid(1);
         methods[method].count += 1;
         methods[method].amount += amount;
-        const QString from = textOf(item.value("order_from", Json()));
-        const QString source = from == QLatin1String("table_qr")  ? QStringLiteral("Table Qr")
-                               : from == QLatin1String("website") ? QStringLiteral("Website")
-                                                                  : QStringLiteral("POS");
+        const QString orderFrom = textOf(item.value("order_from", Json()));
+        const QString source = fromMatches(QStringLiteral("menus"), orderFrom) ? QStringLiteral("Table Qr")
+                               : orderFrom == QLatin1String("website")         ? QStringLiteral("Website")
+                                                                               : QStringLiteral("POS");
+        // What each source brought in, its refunds given back, as the summary's total counts it.
         sources[source].count += 1;
-        sources[source].amount += amount;
+        sources[source].amount += amount - back;
         total.count += 1;
         total.amount += amount;
-        const double back = amountOf(item.value("refunded_total", Json()));
         if (back > 0) {
             refunded.count += 1;
             refunded.amount -= back;
@@ -802,6 +1052,34 @@ Json DemoShop::salesReport() {
     bySource.push_back(row(QStringLiteral("Total"), counted));
     return Json::array({{{"trans_name", "Sales Summary"}, {"data", summary}},
                         {{"trans_name", "Order Sources"}, {"data", bySource}}});
+}
+
+QByteArray DemoShop::reportPdf(const Json &groups) const {
+    QStringList lines{QStringLiteral("Sales Report"),
+                      QLocale(QLocale::English, QLocale::UnitedStates)
+                          .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MMM/yyyy hh:mm AP")),
+                      QString()};
+    for (const Json &group : groups) {
+        lines << textOf(group.value("trans_name", Json()));
+        for (const Json &entry : group.value("data", Json::array()))
+            lines << QStringLiteral("    %1    %2    %3")
+                         .arg(textOf(entry.value("trans_name", Json())), -24)
+                         .arg(textOf(entry.value("quantity", Json())), 6)
+                         .arg(textOf(entry.value("amount", Json())), 12);
+        lines << QString();
+    }
+    return textPdfFile(lines);
+}
+
+QByteArray DemoShop::reportSpreadsheet(const Json &groups) const {
+    std::vector<SpreadsheetRow> rows{{QStringLiteral("Group"), QStringLiteral("Line"),
+                                      QStringLiteral("Quantity"), QStringLiteral("Amount")}};
+    for (const Json &group : groups)
+        for (const Json &entry : group.value("data", Json::array()))
+            rows.push_back({textOf(group.value("trans_name", Json())),
+                            textOf(entry.value("trans_name", Json())), entry.value("quantity", qint64(0)),
+                            amountOf(entry.value("amount", Json()))});
+    return spreadsheetFile(QStringLiteral("Sales Report"), rows);
 }
 
 std::optional<QString> DemoShop::translation(const QString &english) const {

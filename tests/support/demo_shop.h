@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -14,14 +15,18 @@
 // The demo back office: the fake serving a fixture store (tests/support/fixtures/demo_store) as a shop
 // that keeps what a session does with it. Carts keep their lines and totals, placed orders join the
 // order history at once, drafts stay carts that can be restored, deleted ones move to the archive,
-// the reports count the orders, a search finds products, inventory saves change the lists, the
-// tables follow their orders (DemoTables), and the pictures and the translation services are served
-// by the fake itself. The account has a second store, the boutique ("demo-boutique"), that sells
+// the reports count the orders of the period asked and hand them out as a PDF and a spreadsheet, a
+// search finds products, inventory saves change the lists and a sale lowers a tracked product's
+// stock, the tables follow their orders (DemoTables), and the pictures and the translation services
+// are served by the fake itself. Orders are numbered on from the highest the fixtures hold, or from
+// the number kept in a state file when one is given, so that a demo started again never gives two
+// orders one number. The account has a second store, the boutique ("demo-boutique"), that sells
 // garments in variations; its requests are told apart by their tenant.
 //
 //     FakeBackOffice office;
 //     DemoShop shop(office);
 //     shop.open(fixturesDir);      // false with a log line when a fixture cannot be read
+//     shop.open(fixturesDir, stateFile);   // numbering on from the last run's
 //
 // Tests that script the fake call by call do not use it; the `fake-backoffice` program and the
 // end-to-end tests of the whole program do.
@@ -35,7 +40,7 @@ public:
     DemoShop(const DemoShop &) = delete;
     DemoShop &operator=(const DemoShop &) = delete;
 
-    bool open(const QString &fixturesDirectory);
+    bool open(const QString &fixturesDirectory, const QString &stateFile = {});
 
     // The fixture store's sign-in replies with its website at the fake, and every picture its replies
     // name served by the fake, so nothing but loopback is dialled; false when a fixture cannot be read.
@@ -63,6 +68,8 @@ public:
         Json lines = Json::array();
         QString notes;
         bool archived = false;
+        // The order source it was sold through, 0 for none.
+        qint64 sourceId = 0;
     };
     const std::map<qint64, Order> &history() { return syncedHistory(); }
 
@@ -75,6 +82,12 @@ private:
         Json products = Json::array();
         Json categories = Json::array();
     };
+    // The pay mode of that name as the shop lists it, whatever its spelling ("k-net", "Knet"); the name
+    // as given when no pay mode has it.
+    QString payModeNamed(const QString &name) const;
+    // The order source a cart was sold through: the payment's, else the details' code of a dine-in,
+    // take-away or delivery sale.
+    qint64 sourceOfCart(const FakeOrderBackOffice::Cart &cart) const;
     // The store a request is for, by its tenant.
     Store &storeOf(const Request &request);
     // The product of either store with that id, none when neither has it.
@@ -87,6 +100,12 @@ private:
     static std::optional<Store> readStore(const QString &products, const QString &categories);
     bool readHistory(const QString &dir);
     bool servePaymentSources(const QString &dir);
+    // The next order number: past the highest the fixtures hold and the one stored in the state file.
+    void numberOrdersOn(const QString &stateFile);
+    void keepOrderNumber();
+    // Placed carts join the history as they are paid, and lower the stock of what they sold.
+    void servePayments();
+    void lowerStock(const FakeOrderBackOffice::Cart &cart);
     void serveProducts(const QString &dir);
     // Products saved from the inventory join the catalogue, with their picture served from then on.
     Json saveProduct(const Request &request);
@@ -108,10 +127,18 @@ private:
     // The order whose "unique_id" (or id) is `key`, none when the history has none.
     Order *orderNamed(const QString &key);
     Order orderOfCart(qint64 id, const FakeOrderBackOffice::Cart &cart) const;
+    // The orders of the list a history request asks for (completed, drafts or archived, its filters),
+    // newest first.
+    std::vector<const Order *> historyOrders(const Json &body);
     Json historyPage(const Json &body);
+    QByteArray historyExport(const Json &body);
     Json details(const Json &body);
     Json refund(const Json &body);
-    Json salesReport();
+    // The report groups of the orders a report request asks for, and the same as the PDF it prints
+    // and the spreadsheet it exports.
+    Json salesReport(const Json &body);
+    QByteArray reportPdf(const Json &groups) const;
+    QByteArray reportSpreadsheet(const Json &groups) const;
 
     FakeBackOffice &m_office;
     std::unique_ptr<FakeOrderBackOffice> m_orders;
@@ -120,9 +147,12 @@ private:
     Store m_boutique;
     Json m_addons = Json::array();
     std::map<qint64, QString> m_sourceNames;
+    QStringList m_payModes;
     std::map<qint64, Order> m_history;
     qint64 m_nextLineId = 90000;
     qint64 m_nextProductId = 500;
     qint64 m_nextAddonId = 60;
     qint64 m_nextCategoryId = 40;
+    QString m_stateFile;
+    qint64 m_keptNextOrderId = 0;
 };

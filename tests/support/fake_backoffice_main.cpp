@@ -1,6 +1,7 @@
 // The fake back office as a program, so the client can be tried end to end without the hosted service:
-//     fake-backoffice --port 8088 --fixtures tests/support/fixtures/demo_store
-// It serves the fixture store as a demo shop that keeps the session's carts and orders.
+//     fake-backoffice --port 8088 --fixtures tests/support/fixtures/demo_store [--state FILE]
+// It serves the fixture store as a demo shop that keeps the session's carts and orders; with --state it
+// keeps its next order number in FILE, so that a run after it numbers its orders on.
 #include "support/demo_shop.h"
 #include "support/fake_back_office.h"
 
@@ -21,8 +22,12 @@ int main(int argc, char *argv[]) {
                                         QStringLiteral("N"), QStringLiteral("8088"));
     const QCommandLineOption fixturesOption(
         QStringLiteral("fixtures"), QStringLiteral("Folder holding routes.json."), QStringLiteral("DIR"));
+    const QCommandLineOption stateOption(QStringLiteral("state"),
+                                         QStringLiteral("File keeping the next order number between runs."),
+                                         QStringLiteral("FILE"));
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
+    parser.addOption(stateOption);
     parser.process(app);
 
     bool portValid = false;
@@ -40,7 +45,7 @@ int main(int argc, char *argv[]) {
     if (office.port() == 0)
         return 1;
     DemoShop shop(office);
-    if (!shop.open(parser.value(fixturesOption)))
+    if (!shop.open(parser.value(fixturesOption), parser.value(stateOption)))
         return 1;
 
     QTextStream out(stdout);

@@ -110,6 +110,9 @@ public:
     // A draft ("isDraft" 1) stays an open cart that can be read, changed and paid later, as a back
     // office that restores drafts keeps it; otherwise a draft is placed like any order.
     void setDraftsStayOpen(bool on) { m_draftsStayOpen = on; }
+    // The id the next cart opened gets.
+    qint64 nextOrderId() const { return m_nextOrderId; }
+    void setNextOrderId(qint64 id) { m_nextOrderId = id; }
     // The back office loses the order: every request naming it is answered 422 "No such order".
     void forgetOrder(qint64 orderId) { m_carts.erase(orderId); }
 

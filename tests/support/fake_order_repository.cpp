@@ -173,7 +173,8 @@ QCoro::Task<std::optional<CartResponseModel>> FakeOrderRepository::loadCart(QStr
 
 QCoro::Task<CartRead> FakeOrderRepository::readCart(QString orderId) {
     auto loading = loadCart(std::move(orderId));
-    co_return CartRead{co_await std::move(loading), false};
+    std::optional<CartResponseModel> loaded = co_await std::move(loading);
+    co_return CartRead{std::move(loaded), false};
 }
 
 QCoro::Task<RepositoryCall<std::optional<QString>>>
@@ -262,7 +263,8 @@ QCoro::Task<std::optional<OrderRepository::Json>> FakeOrderRepository::deleteOrd
 QCoro::Task<RepositoryCall<std::optional<OrderRepository::Json>>>
 FakeOrderRepository::deleteOrderWithAnswer(QString orderId) {
     auto answering = answer<std::optional<Json>>(QStringLiteral("deleteOrder"), {{"orderId", orderId}}, {});
-    co_return repositoryCallOf(co_await std::move(answering), orderId);
+    std::optional<Json> answered = co_await std::move(answering);
+    co_return repositoryCallOf(std::move(answered), orderId);
 }
 
 QCoro::Task<std::optional<OrderRepository::Json>>
@@ -281,7 +283,8 @@ FakeOrderRepository::sendPayment(int isDraft, QString orderBy, QString orderId, 
     const QVariantMap args{
         {"isDraft", isDraft}, {"orderBy", orderBy}, {"orderId", orderId}, {"paymentMethod", paymentMethod}};
     auto answering = answer<std::optional<Json>>(QStringLiteral("sendPayment"), args, {});
-    co_return repositoryCallOf(co_await std::move(answering), orderId);
+    std::optional<Json> answered = co_await std::move(answering);
+    co_return repositoryCallOf(std::move(answered), orderId);
 }
 
 QCoro::Task<std::optional<QByteArray>> FakeOrderRepository::getOrderReceiptPdf(QString orderId) {

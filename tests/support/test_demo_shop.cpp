@@ -3,7 +3,9 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Json = DemoShop::Json;
@@ -48,11 +50,70 @@ class TestDemoShop : public QObject {
     }
 
     static Json answerOf(QNetworkReply *sent) {
+        return Json::parse(bytesOf(sent).toStdString(), nullptr, false);
+    }
+
+    static QByteArray bytesOf(QNetworkReply *sent) {
         std::unique_ptr<QNetworkReply> reply(sent);
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        if (!reply->isFinished() && !finished.wait(5000))
-            qFatal("no answer");
-        return Json::parse(reply->readAll().toStdString(), nullptr, false);
+        // A wait for the answer, however long a loaded machine takes to give it.
+        while (!reply->isFinished())
+            finished.wait(1000);
+        return reply->readAll();
+    }
+
+    // The bytes of a document the shop hands out (a PDF, a spreadsheet).
+    QByteArray document(const QString &pathAndQuery, const Json &body) {
+        QNetworkRequest request = requestFor(pathAndQuery, {});
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return bytesOf(m_manager.post(request, QByteArray::fromStdString(body.dump())));
+    }
+
+    // What a tool of the system makes of a document: the text of a PDF, a sheet of a spreadsheet.
+    static QString readBy(const QString &program, QStringList arguments, const QByteArray &bytes) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("document"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        file.close();
+        QProcess tool;
+        tool.start(program, arguments.replaceInStrings(QStringLiteral("@"), path));
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
+            return QStringLiteral("%1 failed: %2")
+                .arg(program, QString::fromUtf8(tool.readAllStandardError()));
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    static QString sheetOf(const QByteArray &xlsx) {
+        return readBy(QStringLiteral("unzip"),
+                      {QStringLiteral("-p"), QStringLiteral("@"), QStringLiteral("xl/worksheets/sheet1.xml")},
+                      xlsx);
+    }
+    static QString pdfText(const QByteArray &pdf) {
+        return readBy(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-layout"), QStringLiteral("@"), QStringLiteral("-")}, pdf);
+    }
+
+    // The lines of a report group: name to (quantity, amount).
+    static std::map<QString, std::pair<qint64, QString>> groupOf(const Json &report, const char *name) {
+        std::map<QString, std::pair<qint64, QString>> lines;
+        for (const Json &group : report)
+            if (group.value("trans_name", std::string()) == name)
+                for (const Json &line : group["data"])
+                    lines[QString::fromStdString(line.value("trans_name", std::string()))] = {
+                        line.value("quantity", qint64(0)),
+                        QString::fromStdString(line.value("amount", std::string()))};
+        return lines;
+    }
+
+    Json report(const Json &filters = Json::object()) {
+        Json body = {{"filter_by", "today"}, {"order_from", "all"}, {"branch_id", ""}};
+        body.update(filters);
+        return call("POST", "reports", body);
+    }
+
+    static QString day(const QDate &date) {
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("dd/MMM/yyyy"));
     }
 
     QStringList titlesOf(const Json &reply, const char *list, const char *key) {
@@ -90,12 +151,14 @@ class TestDemoShop : public QObject {
         return ids;
     }
 
-private slots:
-    void init() {
+    void init(const QString &stateFile) {
         m_office = std::make_unique<FakeBackOffice>();
         m_shop = std::make_unique<DemoShop>(*m_office);
-        QVERIFY(m_shop->open(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store")));
+        QVERIFY(m_shop->open(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store"), stateFile));
     }
+
+private slots:
+    void init() { init({}); }
 
     void cleanup() {
         m_shop.reset();
@@ -150,7 +213,9 @@ private slots:
         const Json details = call("POST", "getorderdetails", {{"order_id", placed.toStdString()}});
         QCOMPARE(details.value("total_amount", std::string()), std::string("4.050"));
         const Json line = details["items"].at(0);
-        QCOMPARE(line.value("addon_text", std::string()), std::string("Oat milk, Extra shot"));
+        QCOMPARE(Json::parse(line.value("addon_text", std::string())),
+                 Json::parse(R"([{"title": "Oat milk", "price": 0.25, "qty": 1},
+                                 {"title": "Extra shot", "price": 0.3, "qty": 1}])"));
         call("POST", "refundorder", {{"id", std::to_string(line.value("id", qint64(0)))}});
         QCOMPARE(call("POST", "getorderdetails", {{"order_id", placed.toStdString()}})
                      .value("refund_total", std::string()),
@@ -354,6 +419,207 @@ private slots:
         call("POST", "orderaction/7101", {{"order_id", 7101}, {"table_id", 2}});
         QCOMPARE(m_shop->tables().tables().at(1).flag, 0);
         QVERIFY(m_shop->tables().tables().at(1).orderId.isEmpty());
+    }
+
+    // A sale is listed as what it was: the source its payment names, else the code of its staff or
+    // delivery details; the history's order-source filter finds it under that source alone.
+    void aSaleIsListedAsWhatItWas_data() {
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("paidThrough");
+        QTest::addColumn<QString>("listedAs");
+        QTest::addColumn<qint64>("source");
+        QTest::newRow("take away, by its payment") << "applystaffdetails 7"
+                                                   << "2"
+                                                   << "Take Away" << qint64(2);
+        QTest::newRow("dine in, by its payment") << "applystaffdetails 6"
+                                                 << "1"
+                                                 << "Dine In" << qint64(1);
+        QTest::newRow("delivery, by its details") << "applydelivery 8"
+                                                  << ""
+                                                  << "Delivery" << qint64(3);
+        QTest::newRow("take away, by its details") << "applystaffdetails 7"
+                                                   << ""
+                                                   << "Take Away" << qint64(2);
+    }
+
+    void aSaleIsListedAsWhatItWas() {
+        QFETCH(QString, details);
+        QFETCH(QString, paidThrough);
+        QFETCH(QString, listedAs);
+        QFETCH(qint64, source);
+        const std::string id = latteCart();
+        const QStringList detailsCall = details.split(QLatin1Char(' '));
+        call("POST", detailsCall.at(0),
+             {{"order_id", id},
+              {"order_by", detailsCall.at(1).toLongLong()},
+              {"staff_name", "Omar"},
+              {"delivery_address", "Block 4"},
+              {"delivery_amount", "0.500"}});
+        call("POST", "paidamountbtn",
+             {{"order_id", id},
+              {"PaymentMethod", "Cash"},
+              {"order_by", paidThrough.toStdString()},
+              {"amount_tobe_pay_x", 4.05},
+              {"paidamount", 5},
+              {"isDraft", 0}});
+        const Json listed = call("POST", "orderhistory-list?page=1", {{"page", 1}, {"isDraft", "0"}})["data"];
+        QCOMPARE(listed.at(0).value("unique_id", std::string()), id);
+        QCOMPARE(QString::fromStdString(listed.at(0).value("order_type", std::string())), listedAs);
+        QCOMPARE(QString::fromStdString(
+                     call("POST", "getorderdetails", {{"order_id", id}}).value("order_type", std::string())),
+                 listedAs);
+        QCOMPARE(this->listed({{"isDraft", "0"}, {"order_by", std::to_string(source)}}).value(0),
+                 QString::fromStdString(id));
+        QVERIFY(!this->listed({{"isDraft", "0"}, {"order_by", std::to_string(source % 4 + 1)}})
+                     .contains(QString::fromStdString(id)));
+    }
+
+    // Each pay mode is one line of the report however a sale spelled it ("Knet" in the fixture,
+    // "k-net" from a kept sale), and the Sales Summary and the Order Sources come to one total, a
+    // refund taken off both.
+    void theReportCountsEachPayModeOnceAndItsTotalsAgree() {
+        const auto summary = groupOf(report(), "Sales Summary");
+        const auto knet = summary.find(QStringLiteral("K-Net"));
+        QVERIFY(knet != summary.end());
+        const std::string id = latteCart();
+        call("POST", "paidamountbtn",
+             {{"order_id", id},
+              {"PaymentMethod", "k-net"},
+              {"order_by", "2"},
+              {"amount_tobe_pay_x", 4.05},
+              {"paidamount", 4.05},
+              {"isDraft", 0}});
+        const Json line = call("POST", "getorderdetails", {{"order_id", id}})["items"].at(0);
+        call("POST", "refundorder", {{"id", std::to_string(line.value("id", qint64(0)))}});
+
+        const Json after = report();
+        const auto counted = groupOf(after, "Sales Summary");
+        QStringList lines;
+        for (const Json &group : after)
+            if (group.value("trans_name", std::string()) == "Sales Summary")
+                for (const Json &entry : group["data"])
+                    lines << QString::fromStdString(entry.value("trans_name", std::string()));
+        QCOMPARE(lines, (QStringList{"Cash", "K-Net", "Refunded", "Total"}));
+        QCOMPARE(counted.at("K-Net").first, knet->second.first + 1);
+        QCOMPARE(counted.at("K-Net").second.toDouble(), knet->second.second.toDouble() + 4.05);
+        QCOMPARE(counted.at("Refunded").second, QStringLiteral("-4.050"));
+        const auto sources = groupOf(after, "Order Sources");
+        QCOMPARE(sources.at("Total"), counted.at("Total"));
+        QCOMPARE(counted.at("Total").first, 9);
+    }
+
+    // The history's and the report's days are the orders' own: the fixture's orders and a sale of
+    // the session are today's, none yesterday's.
+    void theDayFiltersListTheDaysOrders_data() {
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<int>("orders");
+        QTest::newRow("today") << 0 << 9;
+        QTest::newRow("yesterday") << 1 << 0;
+    }
+
+    void theDayFiltersListTheDaysOrders() {
+        QFETCH(int, daysBack);
+        QFETCH(int, orders);
+        place(latteCart());
+        const QString asked = day(QDate::currentDate().addDays(-daysBack));
+        QCOMPARE(listed({{"isDraft", "0"}, {"dates", (asked + " to " + asked).toStdString()}}).size(),
+                 orders);
+        const Json counted = report({{"filter_by", daysBack ? "yesterday" : "today"}});
+        QCOMPARE(groupOf(counted, "Sales Summary").at("Total").first, orders);
+        const Json ranged =
+            report({{"filter_by", "range"}, {"dates", (asked + " to " + asked).toStdString()}});
+        QCOMPARE(groupOf(ranged, "Sales Summary").at("Total").first, orders);
+        // No day asked: every order.
+        QCOMPARE(listed({{"isDraft", "0"}}).size(), 9);
+    }
+
+    // The history's spreadsheet, and the report's spreadsheet and PDF, are made of the session's
+    // orders at the time they are asked for.
+    void theExportsAndThePrintAreTheSessionsOrders() {
+        const std::string id = place(latteCart());
+        const QString orders = sheetOf(
+            document(QStringLiteral("orderhistory-export?order_from=all"),
+                     {{"order_from", "all"}, {"branch_id", ""}, {"isDraft", "0"}, {"isDeleted", "0"}}));
+        QVERIFY2(orders.contains(QStringLiteral("<t>%1</t>").arg(id.c_str())), qPrintable(orders));
+        QVERIFY2(orders.contains(QStringLiteral("<t>Take Away</t>")), qPrintable(orders));
+        QVERIFY2(orders.contains(QStringLiteral("<t>DS-1008</t>")), qPrintable(orders));
+        const QString searched =
+            sheetOf(document(QStringLiteral("orderhistory-export?order_from=all"),
+                             {{"order_from", "all"}, {"search", id}, {"isDraft", "0"}, {"isDeleted", "0"}}));
+        QVERIFY2(!searched.contains(QStringLiteral("DS-1008")), qPrintable(searched));
+
+        const Json body = {{"filter_by", "today"}, {"order_from", "all"}, {"branch_id", ""}};
+        const QString total = groupOf(call("POST", "reports", body), "Sales Summary").at("Total").second;
+        QCOMPARE(total, QStringLiteral("94.050"));
+        const QString sheet = sheetOf(document(QStringLiteral("exportreport"), body));
+        QVERIFY2(sheet.contains(QStringLiteral("<t>Order Sources</t>")) &&
+                     sheet.contains(QStringLiteral("<v>94.05</v>")),
+                 qPrintable(sheet));
+        const QString printed = pdfText(document(QStringLiteral("reports?reportspdf=1"), body));
+        QVERIFY2(printed.contains(QStringLiteral("Sales Summary")), qPrintable(printed));
+        QVERIFY2(QRegularExpression(QStringLiteral("Total +9 +94\\.050")).match(printed).hasMatch(),
+                 qPrintable(printed));
+    }
+
+    // A product saved with its stock keeps it, and a sale takes what it sold off a tracked product's
+    // stock, never off one whose stock is not counted.
+    void aSavedProductKeepsItsStockAndASaleLowersIt_data() {
+        QTest::addColumn<QByteArray>("tracked");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("tracked") << QByteArray("yes") << "9";
+        QTest::newRow("not counted") << QByteArray("no") << "12";
+    }
+
+    void aSavedProductKeepsItsStockAndASaleLowersIt() {
+        QFETCH(QByteArray, tracked);
+        QFETCH(QString, left);
+        form("product/save", {{"title", "Rose Tea"},
+                              {"price", "0.900"},
+                              {"category_id", "1"},
+                              {"product_qty_type", tracked},
+                              {"quantity", "12"}});
+        const auto stockOf = [this](const char *title) {
+            const Json listed = call("GET", "productAjax");
+            for (const Json &product : listed["products"])
+                if (product.value("title", std::string()) == title)
+                    return QString::fromStdString(product.value("quantity", std::string()));
+            return QStringLiteral("not listed");
+        };
+        QCOMPARE(stockOf("Rose Tea"), QStringLiteral("12"));
+        qint64 roseTea = 0;
+        const Json listed = call("GET", "productAjax");
+        for (const Json &product : listed["products"])
+            if (product.value("title", std::string()) == "Rose Tea")
+                roseTea = product.value("id", qint64(0));
+        const Json added = call("POST", "add-to-cart", {{"product_id", roseTea}, {"quantity", 3}});
+        const std::string id = std::to_string(added.value("order_id", qint64(0)));
+        call("POST", "add-to-cart", {{"product_id", 101}, {"quantity", 2}, {"order_id", id}});
+        QCOMPARE(stockOf("Rose Tea"), QStringLiteral("12"));
+        place(id);
+        QCOMPARE(stockOf("Rose Tea"), left);
+        QCOMPARE(stockOf("Cappuccino"), QStringLiteral("48"));
+    }
+
+    // Orders are numbered past every order the demo lists, and, with a state file, past the last
+    // run's, so that no two receipts carry one number.
+    void ordersAreNumberedOnAfterARestart() {
+        qint64 highest = 0;
+        for (const auto &[id, order] : m_shop->history())
+            highest = std::max(highest, id);
+        for (const DemoTables::Table &table : m_shop->tables().tables())
+            highest = std::max(highest, table.orderId.toLongLong());
+        QVERIFY(std::stoll(latteCart()) > highest);
+
+        QTemporaryDir state;
+        const QString file = state.filePath(QStringLiteral("demo/state.json"));
+        cleanup();
+        init(file);
+        const qint64 first = std::stoll(place(latteCart()));
+        QVERIFY(first > highest);
+        cleanup();
+        init(file);
+        QVERIFY(std::stoll(latteCart()) > first);
+        QVERIFY(!listed({{"isDraft", "0"}}).contains(QString::number(first)));
     }
 };
 

@@ -228,7 +228,7 @@ private slots:
                          qPrintable(url));
                 continue;
             }
-            // Documents (the report's PDF and spreadsheet) come back byte for byte.
+            // A document comes back byte for byte.
             QFile document(QStringLiteral(VALDRIN_FIXTURES_DIR "/demo_store/") + bodyFile);
             QVERIFY(document.open(QIODevice::ReadOnly));
             QVERIFY2(answer.body == document.readAll(), qPrintable(url));

@@ -5,6 +5,16 @@
 
 #include <utility>
 
+namespace {
+
+// Qt 6.4 compares two lists of numbers with memcmp even when both are empty, and then hands it a null
+// pointer, which is undefined.
+bool sameProductIds(const QList<qint64> &ids, const QList<qint64> &others) {
+    return ids.size() == others.size() && (ids.isEmpty() || ids == others);
+}
+
+} // namespace
+
 int ProductListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_items.size());
 }
@@ -88,7 +98,8 @@ void ProductListModel::forgetRowsToCome(QList<qint64> idsToCome) {
     m_idsToCome = std::move(idsToCome);
     // An answer still travelling is for the list replaced, unless the new list's next rows are the
     // ones it brings: a view waiting for them would not ask again.
-    if (m_idsToCome.size() < m_fetching.size() || m_idsToCome.first(m_fetching.size()) != m_fetching)
+    if (m_idsToCome.size() < m_fetching.size() ||
+        !sameProductIds(m_idsToCome.first(m_fetching.size()), m_fetching))
         m_fetching.clear();
 }
 
@@ -104,7 +115,7 @@ void ProductListModel::fetchMore(const QModelIndex &parent) {
 }
 
 bool ProductListModel::appendFetched(const QList<qint64> &ids, QList<ProductModel> rows) {
-    if (ids.isEmpty() || ids != m_fetching)
+    if (ids.isEmpty() || !sameProductIds(ids, m_fetching))
         return false;
     m_fetching.clear();
     m_idsToCome.remove(0, ids.size());
@@ -181,7 +192,7 @@ void ProductListModel::noteCartQuantity(int row) {
 
 void ProductListModel::updateItems(QList<ProductModel> items, QList<qint64> idsToCome) {
     // The list it holds, given back unchanged.
-    if (items.isSharedWith(m_items) && idsToCome == m_idsToCome)
+    if (items.isSharedWith(m_items) && sameProductIds(idsToCome, m_idsToCome))
         return;
     // Fewer new rows than half the list keep fewer than half of its rows: a reset, found without
     // comparing them.

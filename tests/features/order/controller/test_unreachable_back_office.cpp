@@ -161,7 +161,7 @@ private slots:
 
     void aSaleWhileTheBackOfficeIsDownIsKeptAndPlacedOnceItListensAgain() {
         startEngine();
-        m_office->stopListening();
+        testing_support::takeDown(*m_office);
         addProducts({1, 2});
         QVERIFY(!m_service->isOnline());
         QCOMPARE(m_engine->cartItems()->size(), 2);
@@ -182,7 +182,7 @@ private slots:
 
         // Listening again, it is found by the probe and the order placed once. A slow machine may have
         // let a probe fail while the sale was kept, which doubles the next pause.
-        QVERIFY(m_office->listenAgain());
+        QVERIFY(testing_support::bringUp(*m_office));
         for (int probe = 0; probe < 10 && m_shop->placedOrders().empty(); ++probe) {
             m_clock->advance(ConnectivityService::firstProbePause);
             QTest::qWait(50);
@@ -317,13 +317,13 @@ private slots:
         submitWithinTheBound();
         QCOMPARE(offlineOrders().size(), std::size_t(1));
 
-        m_office->stopListening();
+        testing_support::takeDown(*m_office);
         QTRY_VERIFY(!m_engine->_hasPendingCartSync());
         QTest::qWait(50);
         QVERIFY(cartRows().empty());
 
         m_shop->setFaultPlan({});
-        QVERIFY(m_office->listenAgain());
+        QVERIFY(testing_support::bringUp(*m_office));
         for (int probe = 0; probe < 20 && !offlineOrders().empty(); ++probe) {
             m_clock->advance(ConnectivityService::firstProbePause);
             QTest::qWait(50);
@@ -335,7 +335,7 @@ private slots:
 
     void aSecondSubmitWhileTheSaleIsKeptIsIgnoredAndTheButtonShowsIt() {
         startEngine();
-        m_office->stopListening();
+        testing_support::takeDown(*m_office);
         addProducts({1});
         chooseTakeAwayCash(QStringLiteral("Omar"));
         m_engine->setSelectedOrderSource(takeAway());
@@ -442,7 +442,7 @@ private slots:
     // placed once, and nothing more is replayed once nothing waits.
     void aKeptSaleAnswered429IsRetriedWithGrowingPausesAndPlacedOnce() {
         startEngine();
-        m_office->stopListening();
+        testing_support::takeDown(*m_office);
         addProducts({1});
         chooseTakeAwayCash(QStringLiteral("Omar"));
         submitWithinTheBound();
@@ -456,7 +456,7 @@ private slots:
             ++refusedAdds;
             return Fault::tooManyRequests;
         });
-        QVERIFY(m_office->listenAgain());
+        QVERIFY(testing_support::bringUp(*m_office));
         for (int probe = 0; probe < 10 && refusedAdds == 0; ++probe) {
             m_clock->advance(ConnectivityService::firstProbePause);
             QTest::qWait(50);
@@ -482,17 +482,18 @@ private slots:
         QCOMPARE(m_shop->carts().at(m_shop->placedOrders().front()).lines.size(), std::size_t(1));
 
         QTRY_COMPARE(m_clock->nextDueIn(), std::nullopt);
-        // The placement's own follow-up calls (reloads, the receipt) end on their own time.
-        qsizetype sent = -1;
-        while (sent != m_office->requests().size()) {
-            sent = m_office->requests().size();
-            QTest::qWait(300);
-        }
+        // What a replay sends; the placement's own follow-up calls (reloads, the receipt) end on their
+        // own time, however long a loaded machine takes.
+        const auto replayed = [this] {
+            return m_office->requests(addPath).size() + m_office->requests(staffPath).size() +
+                   m_office->requests(placePath).size();
+        };
+        const qsizetype sent = replayed();
         for (int minute = 0; minute < 3; ++minute) {
             m_clock->advance(OrderController::longestRetryReplayPause);
             QTest::qWait(50);
         }
-        QCOMPARE(m_office->requests().size(), sent);
+        QCOMPARE(replayed(), sent);
     }
 
     // The payment itself meets the fault. Submit decides within the bound: the sale is placed, or
@@ -503,6 +504,7 @@ private slots:
         QTest::addColumn<bool>("keepsLines");
         QTest::addColumn<bool>("mayBePaid");
         QTest::newRow("refused") << QStringLiteral("refused") << false << false;
+        QTest::newRow("the connection closed under the request") << QStringLiteral("lost") << false << true;
         QTest::newRow("held past the bound") << QStringLiteral("paused") << false << true;
         QTest::newRow("held past the bound, lines kept") << QStringLiteral("paused") << true << true;
         QTest::newRow("carried out, then closed") << QStringLiteral("closed") << false << true;
@@ -526,7 +528,8 @@ private slots:
         const qint64 liveOrder = m_engine->currentOrderId().toLongLong();
 
         bool faulty = true;
-        const std::map<QString, Fault> faults{{QStringLiteral("closed"), Fault::closedAfterWork},
+        const std::map<QString, Fault> faults{{QStringLiteral("lost"), Fault::lostRequest},
+                                              {QStringLiteral("closed"), Fault::closedAfterWork},
                                               {QStringLiteral("held"), Fault::heldAnswer},
                                               {QStringLiteral("503"), Fault::serverErrorBefore},
                                               {QStringLiteral("502"), Fault::serverErrorAfter}};
@@ -539,7 +542,7 @@ private slots:
                     return chosen;
                 });
         if (fault == QLatin1String("refused"))
-            m_office->stopListening();
+            testing_support::takeDown(*m_office);
         if (fault == QLatin1String("paused"))
             m_office->pause();
 
@@ -560,7 +563,7 @@ private slots:
 
         // The back office answers again: a paused one carries out the stale payment first.
         if (fault == QLatin1String("refused"))
-            QVERIFY(m_office->listenAgain());
+            QVERIFY(testing_support::bringUp(*m_office));
         if (fault == QLatin1String("paused"))
             m_office->resume();
         m_office->releaseAll();
@@ -638,13 +641,13 @@ private slots:
         addProducts({1});
         const QString orderId = m_engine->currentOrderId();
         QVERIFY(!orderId.isEmpty());
-        m_office->stopListening();
+        testing_support::takeDown(*m_office);
         addProducts({2});
         QVERIFY(!m_service->isOnline());
         // The service hears of the lost answer before the repository has written the queued row.
         QTRY_COMPARE(cartRows().size(), std::size_t(1));
 
-        QVERIFY(m_office->listenAgain());
+        QVERIFY(testing_support::bringUp(*m_office));
         m_office->clearRequests();
         awaitTask(m_engine->fetchAndSyncCart());
         QCOMPARE(m_engine->cartItems()->size(), 2);
