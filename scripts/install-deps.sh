@@ -16,6 +16,8 @@ packages=(
     qml6-module-qt-labs-folderlistmodel
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core fonts-hosny-amiri fonts-liberation2 fontconfig poppler-utils
     sqlite3 unzip xvfb xauth
+    # The spooler the printer discovery test runs a private copy of.
+    cups-daemon
 
 )
 

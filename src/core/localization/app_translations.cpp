@@ -579,7 +579,7 @@ constexpr Entry kArabic[] = {
     {u"payment_type", u"نوع الدفع"},
     {u"custom_range_dots", u"نطاق مخصص..."},
     {u"apply_filter", u"تطبيق التصفية"},
-    {u"sn", u"م"},
+    {u"sn", u"Sr. No."},
     {u"order_id_col", u"رقم الطلب"},
     {u"date_time_col", u"التاريخ والوقت"},
     {u"discount_col", u"الخصم"},

@@ -9,8 +9,9 @@ namespace {
 const QString kEnglish = QStringLiteral("en_US");
 const QString kArabic = QStringLiteral("ar_SA");
 
-// Keys whose Arabic text is deliberately Latin: language names, brand and account literals, the bare code.
-const QSet<QString> kLatinInArabic = {
+// The keys whose Arabic text is their English one: the language's own name, the serial column's
+// heading, the account and brand literals, the bare code.
+const QSet<QString> kArabicAsEnglish = {
     QStringLiteral("english"),    QStringLiteral("sn"),  QStringLiteral("default_username"),
     QStringLiteral("powered_by"), QStringLiteral("n_a"), QStringLiteral("kd")};
 
@@ -120,6 +121,8 @@ void TestAppTranslations::texts_data() {
                                    << "Powered By Valdrin";
     QTest::newRow("ar english names itself") << kArabic << "english"
                                              << "English";
+    QTest::newRow("ar serial column heading") << kArabic << "sn"
+                                              << "Sr. No.";
     QTest::newRow("en arabic names itself") << kEnglish << "arabic"
                                             << "العربية";
     QTest::newRow("ar total") << kArabic << "total"
@@ -245,14 +248,21 @@ void TestAppTranslations::arabicKeysAreEnglishKeys() {
         QVERIFY2(english.contains(it.key()), qPrintable(it.key()));
 }
 
+// Every Arabic text is written in Arabic letters but those the table keeps in English, which are
+// the English text itself, and only those.
 void TestAppTranslations::arabicTextsAreTranslated() {
     static const QRegularExpression arabicLetter(QStringLiteral("\\p{Arabic}"));
-    const auto arabic = AppTranslations::keys(QStringLiteral("KWD")).value(kArabic);
+    const auto table = AppTranslations::keys(QStringLiteral("KWD"));
+    const auto english = table.value(kEnglish);
+    const auto arabic = table.value(kArabic);
+    QSet<QString> asEnglish;
     for (auto it = arabic.cbegin(); it != arabic.cend(); ++it) {
-        if (kLatinInArabic.contains(it.key()))
+        if (it.value().contains(arabicLetter))
             continue;
-        QVERIFY2(it.value().contains(arabicLetter), qPrintable(it.key() + QStringLiteral(": ") + it.value()));
+        QCOMPARE(it.value(), english.value(it.key()));
+        asEnglish.insert(it.key());
     }
+    QCOMPARE(asEnglish, kArabicAsEnglish);
 }
 
 void TestAppTranslations::arabicTextsUseArabicPunctuation() {

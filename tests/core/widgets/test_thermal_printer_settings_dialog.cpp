@@ -1,5 +1,6 @@
 #include "core/localization/app_translations.h"
 #include "core/platform/storage/app_storage.h"
+#include "core/platform/thermal_printer/system_thermal_printer_service.h"
 #include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "core/platform/thermal_printer/thermal_printer_platform.h"
 #include "core/services/sample_receipt_source.h"
@@ -15,6 +16,7 @@
 #include "support/esc_pos_decoder.h"
 #include "support/fake_thermal_printer_service.h"
 #include "support/loopback_printer.h"
+#include "support/private_cups.h"
 #include "support/quick_screen.h"
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
@@ -119,6 +121,8 @@ class TestThermalPrinterSettingsDialog : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeThermalPrinterService> m_service;
+    std::unique_ptr<SystemThermalPrinterService> m_systemService;
+    std::unique_ptr<PrivateCups> m_cups;
     std::unique_ptr<LoopbackPrinter> m_printer;
     testing_support::QuickScreen m_screen;
     QQuickWindow *m_window = nullptr;
@@ -223,6 +227,7 @@ private slots:
         kit::Dialogs::instance().reset();
         kit::Translator::instance().install(AppTranslations::keys("KWD"), "en_US");
         AppStorage::box().clearExcept();
+        m_systemService.reset();
         m_service = std::make_unique<FakeThermalPrinterService>();
         m_printer = std::make_unique<LoopbackPrinter>();
     }
@@ -684,6 +689,54 @@ private slots:
         QTRY_VERIFY(dialog());
         QTRY_VERIFY(shown("printerDialogTitle"));
         QCOMPARE(text("printerDialogTitle"), QStringLiteral("Select Default Printer"));
+    }
+
+    // The platform's own service over a spooler of the test's own, with this machine's Bluetooth: a
+    // saved USB printer opens the USB / Bluetooth tab, whose scan lists the spooler's queues and marks
+    // the saved one.
+    void theUsbTabListsTheSpoolersQueues_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shot");
+        for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("ar_SA")}) {
+            const QString lang = language.left(2);
+            QTest::addRow("wide %s", qPrintable(lang))
+                << QSize(1280, 800) << language << "printer_dialog_usb_spooler_wide_" + lang;
+            QTest::addRow("phone %s", qPrintable(lang))
+                << QSize(360, 690) << language << "printer_dialog_usb_spooler_phone_" + lang;
+        }
+    }
+    void theUsbTabListsTheSpoolersQueues() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QString, shot);
+        // One spooler for every row: the client keeps the server it first reached for each thread.
+        if (!m_cups) {
+            m_cups = std::make_unique<PrivateCups>(
+                QStringList{QStringLiteral("Counter_Thermal"), QStringLiteral("Kitchen_Thermal")});
+            qputenv("CUPS_SERVER", m_cups->socketPath().toLocal8Bit());
+        }
+        QVERIFY2(m_cups->failure().isEmpty(), qPrintable(m_cups->failure()));
+        QTRY_VERIFY2_WITH_TIMEOUT(m_cups->isAccepting(), qPrintable(m_cups->log()), 20000);
+        m_service.reset();
+        m_systemService = std::make_unique<SystemThermalPrinterService>();
+        ThermalPrinterService::setCurrent(m_systemService.get());
+        VirtualClock clock;
+        kit::Translator::instance().setLanguage(language);
+        auto &box = AppStorage::box();
+        box.setValue("thermal_printer_name", std::string("Kitchen_Thermal"));
+        box.setValue("thermal_printer_address", std::string("Kitchen_Thermal"));
+        box.setValue("thermal_printer_type", std::string("USB"));
+        openDialog(size);
+        QTRY_VERIFY(manager()->isScanning());
+        QTRY_VERIFY(shown("printerRow1"));
+        QCOMPARE(text("printerRowTitle0"), QStringLiteral("Counter_Thermal"));
+        QCOMPARE(text("printerRowTitle1"), QStringLiteral("Kitchen_Thermal"));
+        QVERIFY(shown("printerRowConnect0"));
+        QVERIFY(shown("printerRowCheck1"));
+        screenshot(shot);
+        manager()->stopScan();
+        ThermalPrinterService::setCurrent(nullptr);
     }
 
     void screenshots_data() {

@@ -205,8 +205,10 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("asPage");
         QTest::newRow("phone 500") << 500 << true;
-        QTest::newRow("exactly 600 is a phone") << 600 << true;
+        QTest::newRow("599 is a phone") << 599 << true;
+        QTest::newRow("exactly 600 is wide") << 600 << false;
         QTest::newRow("601 is wide") << 601 << false;
+        QTest::newRow("a window without a size counts as 600") << 0 << false;
         QTest::newRow("tablet 1280") << 1280 << false;
     }
     void detailsOpenByTheWindowsWidth() {

@@ -502,6 +502,51 @@ private slots:
         QCOMPARE(m_office->requests(translatePath).size(), 1);
     }
 
+    // "Translate to Arabic" when neither translation service answers: the tap is told, the typing
+    // pause's own attempt stays quiet, and an answer is no failure.
+    void aTappedTranslationThatBringsNothingSaysSo_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("tapped");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("description, tapped") << "description" << true << false;
+        QTest::newRow("name, tapped") << "name" << true << false;
+        QTest::newRow("description, after the pause") << "description" << false << false;
+        QTest::newRow("description, tapped and answered") << "description" << true << true;
+    }
+    void aTappedTranslationThatBringsNothingSaysSo() {
+        QFETCH(QString, field);
+        QFETCH(bool, tapped);
+        QFETCH(bool, answered);
+        kit::Registry::instance().put(new TranslationService, true);
+        if (answered) {
+            m_office->script("GET", translatePath, translated("شاي بتلات الورد"));
+        } else {
+            m_office->script("GET", translatePath, Reply::text("down for maintenance", "text/plain", 503));
+            m_office->script("POST", QStringLiteral("/libre/translate"),
+                             Reply::text("down for maintenance", "text/plain", 503));
+        }
+        const bool description = field == QLatin1String("description");
+        TextHolder *english =
+            description ? m_controller->descriptionController() : m_controller->titleController();
+        TextHolder *arabic =
+            description ? m_controller->descriptionArController() : m_controller->titleArController();
+        english->setText(QStringLiteral("Rose petals steeped in black tea"));
+        awaitTask(description ? m_controller->translateProductDesc(tapped)
+                              : m_controller->translateProductName(tapped));
+        QVERIFY(!m_controller->isTranslatingProductDesc() && !m_controller->isTranslatingProductName());
+        QCOMPARE(arabic->text(), answered ? QStringLiteral("شاي بتلات الورد") : QString());
+        const auto &shown = kit::Notices::instance().shown();
+        if (tapped && !answered) {
+            QCOMPARE(shown.size(), size_t(1));
+            QCOMPARE(shown.front().title, QStringLiteral("Error"));
+            QCOMPARE(shown.front().message,
+                     QStringLiteral(
+                         "No Arabic translation came back. Try again, or type the Arabic text yourself."));
+        } else {
+            QVERIFY(shown.empty());
+        }
+    }
+
     void withoutATranslationServiceNothingHappens() {
         m_controller->titleController()->setText(QStringLiteral("Tea"));
         awaitTask(m_controller->translateProductName(true));

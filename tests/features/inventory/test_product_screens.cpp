@@ -178,6 +178,7 @@ private slots:
                                           {"responseStatus", 200}}));
         qputenv("VALDRIN_WEBSITE_URL", m_office->baseUrl().toUtf8());
         qputenv("VALDRIN_MYMEMORY_URL", (m_office->baseUrl() + "/mymemory").toUtf8());
+        qputenv("VALDRIN_LIBRETRANSLATE_URL", (m_office->baseUrl() + "/libre").toUtf8());
         kit::Registry::instance().put(new PermissionService, true);
         kit::Registry::instance().put(new TranslationService, true);
         QVERIFY(m_screen.start());
@@ -654,6 +655,38 @@ private slots:
                 QCOMPARE(row->nameArController()->text(), QString());
             }
         }
+    }
+
+    // "Translate to Arabic" under the description when neither translation service answers.
+    void theDescriptionsTranslationSaysWhenNothingCameBack_data() { QuickScreen::addFormsAndLanguages(); }
+    void theDescriptionsTranslationSaysWhenNothingCameBack() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        openForm();
+        setForm(size, language);
+        m_inventory->descriptionController()->setText(QStringLiteral("Rose petals steeped in black tea"));
+        m_office->enqueue("GET", QStringLiteral("/mymemory/get"),
+                          Reply::text("down for maintenance", "text/plain", 503));
+        scrollFormTo("productDescriptionField");
+        // The description's link is the last one above its Arabic field.
+        const qreal arabicTop =
+            m_screen.item(QStringLiteral("productDescriptionArField"))->mapToScene({}).y();
+        QQuickItem *link = nullptr;
+        for (QQuickItem *candidate : m_screen.visibleItems(QStringLiteral("translateLink"))) {
+            const qreal top = candidate->mapToScene({}).y();
+            if (top < arabicTop && (!link || top > link->mapToScene({}).y()))
+                link = candidate;
+        }
+        QVERIFY(link);
+        QVERIFY(m_screen.click(link));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("noticeMessage")));
+        QCOMPARE(
+            m_screen.item(QStringLiteral("noticeMessage"))->property("text").toString(),
+            QStringLiteral("No Arabic translation came back. Try again, or type the Arabic text yourself."));
+        QCOMPARE(m_inventory->descriptionArController()->text(), QString());
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-translation-failed-") +
+                               QString::fromLatin1(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
     }
 
     void formScreenshots_data() { QuickScreen::addFormsAndLanguages(); }

@@ -14,20 +14,28 @@ constexpr std::chrono::milliseconds stepLimit{10000};
 // printer's buffer keeps up.
 constexpr qsizetype pieceSize = 180;
 constexpr std::chrono::milliseconds piecePause{20};
+
+std::unique_ptr<BleRadio> moduleRadio() {
+    auto *bluetooth = PlatformModules::find<BluetoothModule>("valdrin_bluetooth");
+    if (!bluetooth)
+        throw std::runtime_error("Bluetooth is unavailable: its module could not be loaded");
+    return bluetooth->newRadio();
+}
+
 } // namespace
 
 BlePrinterLink::BlePrinterLink(QObject *parent)
-    : QObject(parent) {}
+    : BlePrinterLink(&moduleRadio, parent) {}
+
+BlePrinterLink::BlePrinterLink(RadioSource radioSource, QObject *parent)
+    : QObject(parent)
+    , m_radioSource(std::move(radioSource)) {}
 
 BlePrinterLink::~BlePrinterLink() = default;
 
 BleRadio &BlePrinterLink::radio() {
-    if (!m_radio) {
-        auto *bluetooth = PlatformModules::find<BluetoothModule>("valdrin_bluetooth");
-        if (!bluetooth)
-            throw std::runtime_error("Bluetooth is unavailable: its module could not be loaded");
-        m_radio = bluetooth->newRadio();
-    }
+    if (!m_radio)
+        m_radio = m_radioSource();
     return *m_radio;
 }
 

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 class BleRadio;
@@ -19,7 +20,12 @@ class BleRadio;
 class BlePrinterLink : public QObject {
     Q_OBJECT
 public:
+    // Makes the radio on first use; raises when there is none to make.
+    using RadioSource = std::function<std::unique_ptr<BleRadio>()>;
+
+    // The radio of the module "valdrin_bluetooth".
     explicit BlePrinterLink(QObject *parent = nullptr);
+    explicit BlePrinterLink(RadioSource radioSource, QObject *parent = nullptr);
     ~BlePrinterLink() override;
 
     // Raises when there is no usable adapter or discovery cannot start.
@@ -36,9 +42,10 @@ signals:
     void devicesChanged();
 
 private:
-    // The radio, made on first use; raises when the Bluetooth module cannot be opened.
+    // The radio, made on first use; raises when it cannot be made.
     BleRadio &radio();
 
+    RadioSource m_radioSource;
     std::unique_ptr<BleRadio> m_radio;
     QHash<QString, QString> m_names;
     QList<QString> m_order;

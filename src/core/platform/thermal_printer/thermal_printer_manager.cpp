@@ -151,8 +151,13 @@ QCoro::Task<void> ThermalPrinterManager::autoConnectSavedPrinter() {
         co_return;
     try {
         co_await m_platform.getPrinters(discoveryTypes());
-        if (!alive)
-            co_return;
+    } catch (const std::exception &error) {
+        // What did start still lists its printers: the USB queues when Bluetooth cannot.
+        log("Auto-connect error: " + errorText(error));
+    }
+    if (!alive)
+        co_return;
+    try {
         co_await kit::Scheduler::current().sleep(discoverySettle);
         if (!alive)
             co_return;
@@ -199,23 +204,22 @@ QCoro::Task<void> ThermalPrinterManager::autoConnectSavedPrinter() {
 QCoro::Task<void> ThermalPrinterManager::startScan() {
     if (m_isScanning)
         co_return;
-    kit::Liveness alive(this);
     setDiscovered({});
     setScanning(true);
     log(QStringLiteral("Starting scan..."));
+    // Subscribed first and kept when discovery raises: what did start still lists its printers (the
+    // USB queues when Bluetooth cannot), and no list comes before the subscription.
+    QObject::disconnect(m_scanSubscription);
+    m_scanSubscription =
+        QObject::connect(&m_platform.devicesStream(), &ThermalPrinterService::devicesChanged, this,
+                         [this](const QList<ThermalPrinterDevice> &devices) {
+                             if (!m_isScanning)
+                                 return;
+                             setDiscovered(devices);
+                             log("Discovered " + QString::number(devices.size()) + " printers");
+                         });
     try {
         co_await m_platform.getPrinters(discoveryTypes());
-        if (!alive)
-            co_return;
-        QObject::disconnect(m_scanSubscription);
-        m_scanSubscription =
-            QObject::connect(&m_platform.devicesStream(), &ThermalPrinterService::devicesChanged, this,
-                             [this](const QList<ThermalPrinterDevice> &devices) {
-                                 if (!m_isScanning)
-                                     return;
-                                 setDiscovered(devices);
-                                 log("Discovered " + QString::number(devices.size()) + " printers");
-                             });
     } catch (const std::exception &error) {
         log("Scan error: " + errorText(error));
     }
@@ -382,6 +386,9 @@ void ThermalPrinterManager::setSelected(std::optional<ThermalPrinterDevice> prin
 }
 
 void ThermalPrinterManager::setDiscovered(const QList<ThermalPrinterDevice> &devices) {
+    // Discovery repeats the whole list; an unchanged one leaves the rows on screen as they are.
+    if (m_discovered == devices)
+        return;
     m_discovered = devices;
     emit discoveredPrintersChanged();
 }

@@ -118,8 +118,8 @@ class HistoryController : public kit::Controller,
 public:
     static constexpr std::chrono::milliseconds searchDebounceDelay{500};
     static constexpr std::chrono::milliseconds receiptPdfLimit = OrderReceiptPrinter::receiptPdfLimit;
-    // Windows this wide or narrower open the details as the phone page.
-    static constexpr int phoneDetailsWidthLimit = 600;
+    // Windows at least this wide open the details as the dialog, narrower ones as the phone page.
+    static constexpr int dialogDetailsWidth = 600;
 
     // `repository` is owned by the controller.
     explicit HistoryController(HistoryRepository *repository, QObject *parent = nullptr);
@@ -230,8 +230,8 @@ public:
 
     // Actions on one order (named by its uniqueId) or on a mode's list.
     Q_INVOKABLE void fetchOrderDetails(const QString &orderId) override;
-    // Loads the details, then opens them as the phone page in a window 600 wide or less, else as the
-    // dialog. `row` is a list row as the models' `get` gives it.
+    // Loads the details, then opens them as the dialog in a window 600 wide or more, else as the phone
+    // page. `row` is a list row as the models' `get` gives it.
     Q_INVOKABLE void goToOrderDetails(const QVariantMap &row);
     // Asks for confirmation first.
     Q_INVOKABLE void deleteOrder(const QString &orderId);

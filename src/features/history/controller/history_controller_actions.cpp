@@ -182,13 +182,13 @@ QCoro::Task<void> HistoryController::goToOrderDetailsTask(QVariantMap row) {
     if (!alive)
         co_return;
     qreal width = kit::Units::instance().windowWidth();
-    if (width <= 0)
-        width = phoneDetailsWidthLimit;
-    // The order screens take a window of 600 as a phone; the details follow them.
-    if (width <= phoneDetailsWidthLimit)
-        kit::Navigator::instance().push(AppRoutes::mobileOrderDetails, row);
-    else
+    // A window that cannot be measured counts as 600 wide, which takes the dialog.
+    if (!(width > 0))
+        width = dialogDetailsWidth;
+    if (width >= dialogDetailsWidth)
         kit::Dialogs::instance().openDialog(tabletOrderDetailsPage, {{QStringLiteral("order"), row}});
+    else
+        kit::Navigator::instance().push(AppRoutes::mobileOrderDetails, row);
 }
 
 QCoro::Task<void> HistoryController::exportHistoryTask(bool isArchived, bool isDraft) {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The notices of the category and add-on screens.
+// The notices of the inventory screens.
 namespace inventory_notice {
 
 // On `background` with white text; the default notice look without one.

@@ -1,6 +1,7 @@
 #include "features/inventory/controller/translation_pair.h"
 
 #include "core/services/translation_service.h"
+#include "features/inventory/controller/inventory_notice.h"
 #include "kit/task.h"
 
 TranslationPair::TranslationPair(TextHolder *english, TextHolder *arabic, QObject *parent)
@@ -50,12 +51,18 @@ QCoro::Task<void> TranslationPair::translate(bool force) {
     const std::optional<QString> answer = co_await std::move(translating);
     if (!alive || request != m_latestRequest || !m_arabic)
         co_return;
+    const bool answered = answer && !answer->isEmpty();
     // The user may have written the Arabic meanwhile.
-    if (answer && !answer->isEmpty() && (force || !ownArabic())) {
+    if (answered && (force || !ownArabic())) {
         m_lastAutoText = *answer;
         m_arabic->setText(*answer);
     }
     setTranslating(false);
+    // Asked for by a tap, the missing answer is told; the typing pause's own attempt stays quiet.
+    if (!answered && force)
+        inventory_notice::showFailure(
+            QStringLiteral("Error"), QStringLiteral("No Arabic translation came back. Try again, or type the "
+                                                    "Arabic text yourself."));
 }
 
 void TranslationPair::cancel() {

@@ -31,6 +31,8 @@ public:
 
     // The English field's new text, as the user typed it: the translation follows after a pause.
     void onEnglishChanged(const QString &text);
+    // `force`, the translate control's: the user's own Arabic is replaced too, and an attempt that
+    // brings no translation says so.
     QCoro::Task<void> translate(bool force);
     // Forgets the waiting translation and any answer still on its way, and the last automatic text.
     void cancel();

@@ -277,6 +277,7 @@ private slots:
         QVERIFY(!printers->activePrinter());
     }
 
+    // What did start still lists its printers: the USB queues when Bluetooth is off.
     void scanThatCannotStartIsLoggedAndStaysOn() {
         m_service->discoveryError = QStringLiteral("Bluetooth is off");
         auto *printers = m_printers;
@@ -284,8 +285,29 @@ private slots:
         awaitTask(printers->startScan());
         QVERIFY(log.contains(QStringLiteral("ThermalPrinterManager: Scan error: Bluetooth is off")));
         QVERIFY(printers->isScanning());
+        m_service->deliver({usbPrinter(QStringLiteral("Counter"))});
+        QCOMPARE(printers->discoveredPrinters(),
+                 QList<ThermalPrinterDevice>{usbPrinter(QStringLiteral("Counter"))});
         printers->stopScan();
         QVERIFY(!printers->isScanning());
+    }
+
+    void reconnectGoesOnWhenPartOfDiscoveryCannotStart() {
+        VirtualClock clock;
+        m_service->discoveryError = QStringLiteral("Bluetooth is off");
+        store("thermal_printer_address", QVariant("Counter"));
+        store("thermal_printer_type", QVariant("USB"));
+        auto *printers = m_printers;
+        testing_support::LogCapture log;
+        auto task = printers->autoConnectSavedPrinter();
+        clock.runDue();
+        QVERIFY(log.contains(QStringLiteral("ThermalPrinterManager: Auto-connect error: Bluetooth is off")));
+        clock.advance(3000ms);
+        m_service->deliver({usbPrinter(QStringLiteral("Counter"))});
+        QTRY_VERIFY(!printers->isConnecting());
+        QCOMPARE(m_service->calls, (QStringList{"getPrinters", "connect Counter", "stopScan"}));
+        QCOMPARE(printers->selectedPrinter(),
+                 std::optional<ThermalPrinterDevice>(usbPrinter(QStringLiteral("Counter"))));
     }
 
     void realBluetoothLayerWithoutAnAdapterReportsAScanError() {

@@ -421,6 +421,38 @@ Item {
             compare(named(page, "deliveryRow").visible, false)
         }
 
+        // The history page as the window gives it, and a tap on its first order.
+        function test_detailsOpenAsTheDialogFromAWindowOf600_data() {
+            const rows = []
+            for (const language of ["en", "ar"]) {
+                rows.push({ tag: "600-" + language, w: 600, h: 900, dialog: true, language: language })
+                rows.push({ tag: "599-" + language, w: 599, h: 900, dialog: false, language: language })
+            }
+            return rows
+        }
+        function test_detailsOpenAsTheDialogFromAWindowOf600(data) {
+            testHelper.setLanguage(data.language === "ar" ? "ar_SA" : "en_US")
+            const page = show(historyView, data.w, data.h, {})
+            settle()
+            const wideForm = named(page, "historyForm").item.objectName === "tabletHistoryView"
+            const order = wideForm ? named(all(page, "historyRow")[0], "orderIdCell")
+                                   : named(all(page, "historyCard")[0], "cardTotal")
+            verify(order)
+            const route = Navigator.currentRoute
+            mouseClick(order)
+            tryVerify(function() { return testHelper.detailRequests() === 1 }, 3000)
+            if (data.dialog) {
+                tryVerify(function() { return named(overlay(), "tabletOrderDetailsView") !== null }, 5000)
+                compare(Navigator.currentRoute, route)
+                wait(300)
+                grabImage(root).save(testHelper.screenshotPath("order-details-dialog-" + data.tag))
+            } else {
+                tryVerify(function() { return Navigator.currentRoute === "/mobile_order_details" }, 5000)
+                compare(testHelper.openDialogs(), 0)
+                Navigator.pop()
+            }
+        }
+
         function test_hostPicksItsForm_data() {
             return [
                 { tag: "900 x 500", w: 900, h: 500, page: 900, form: "tabletHistoryView" },
