@@ -28,15 +28,15 @@ bool AppScreen::startProgram() {
     installMemoryTokenVaultOnce();
     QQmlApplicationEngine &programEngine = engine();
     kit::spawn(Startup::run(programEngine, m_windowOps), QStringLiteral("Start-up failed:"));
-    if (!QTest::qWaitFor([&] { return !programEngine.rootObjects().isEmpty(); }, 20000)) {
+    if (!QTest::qWaitFor([&] { return !programEngine.rootObjects().isEmpty(); }, eventBound)) {
         qWarning("The program's start-up made no window");
         return false;
     }
     auto *root = qobject_cast<QQuickWindow *>(programEngine.rootObjects().first());
-    if (!root || !QTest::qWaitFor([&] { return root->isVisible(); }))
+    if (!root || !QTest::qWaitFor([&] { return root->isVisible(); }, eventBound))
         return false;
     setWindow(root);
-    return QTest::qWaitForWindowExposed(root);
+    return QTest::qWaitForWindowExposed(root, eventBound);
 }
 
 void AppScreen::typeAtPersonsPace(const QString &text) const {
@@ -51,23 +51,23 @@ void AppScreen::typeAtPersonsPace(const QString &text) const {
 }
 
 bool AppScreen::typeInto(QQuickItem *field, const QString &text) const {
-    if (!field || !click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+    if (!field || !click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }, eventBound))
         return false;
     typeAtPersonsPace(text);
-    return QTest::qWaitFor([&] { return field->property("text").toString() == text; });
+    return QTest::qWaitFor([&] { return field->property("text").toString() == text; }, eventBound);
 }
 
 bool AppScreen::signInTo(const QString &storeSlug) {
     const QString store = QStringLiteral("storeCard_") + storeSlug;
-    return QTest::qWaitFor([this] { return shown(QStringLiteral("loginView")); }, 10000) &&
+    return QTest::qWaitFor([this] { return shown(QStringLiteral("loginView")); }, eventBound) &&
            typeInto(item(QStringLiteral("userIdField")), QStringLiteral("cashier")) &&
            typeInto(item(QStringLiteral("passwordField")), QStringLiteral("secret")) &&
            click(item(QStringLiteral("signInButton"))) &&
-           QTest::qWaitFor([&] { return shown(store); }, 10000) && click(item(store)) &&
+           QTest::qWaitFor([&] { return shown(store); }, eventBound) && click(item(store)) &&
            QTest::qWaitFor(
                [] { return kit::Navigator::instance().currentRoute() == QStringLiteral("/dashboard"); },
-               15000) &&
-           QTest::qWaitFor([this] { return shown(QStringLiteral("tabletOrderView")); }, 15000);
+               eventBound) &&
+           QTest::qWaitFor([this] { return shown(QStringLiteral("tabletOrderView")); }, eventBound);
 }
 
 QQuickItem *AppScreen::productCard(const QString &title) const {

@@ -43,7 +43,7 @@ bool QuickScreen::showEngineWindow() {
     if (!takeEngineWindow())
         return false;
     m_window->show();
-    return QTest::qWaitForWindowExposed(m_window);
+    return QTest::qWaitForWindowExposed(m_window, eventBound);
 }
 
 bool QuickScreen::openWindow(const QByteArray &qml, QSize size) {
@@ -52,10 +52,10 @@ bool QuickScreen::openWindow(const QByteArray &qml, QSize size) {
         return false;
     m_window->resize(size);
     kit::Units::instance().setWindowSize(size.width(), size.height());
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!QTest::qWaitForWindowExposed(m_window, eventBound))
         return false;
     m_window->requestActivate();
-    return QTest::qWaitForWindowActive(m_window);
+    return QTest::qWaitForWindowActive(m_window, eventBound);
 }
 
 void QuickScreen::close() {
@@ -216,7 +216,7 @@ void QuickScreen::paste(const QString &text) const {
 }
 
 bool QuickScreen::enter(QQuickItem *field, const QString &text, bool pasted) const {
-    if (!click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+    if (!click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }, eventBound))
         return false;
     QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_window, Qt::Key_Backspace);
@@ -235,10 +235,12 @@ bool QuickScreen::resize(const QSize &size) const {
     // A maximised window keeps its screen's size.
     m_window->setWindowStates(Qt::WindowNoState);
     m_window->resize(size);
-    return QTest::qWaitFor([&] {
-        return kit::Units::instance().windowWidth() == size.width() &&
-               kit::Units::instance().windowHeight() == size.height();
-    });
+    return QTest::qWaitFor(
+        [&] {
+            return kit::Units::instance().windowWidth() == size.width() &&
+                   kit::Units::instance().windowHeight() == size.height();
+        },
+        eventBound);
 }
 
 bool QuickScreen::setForm(const QSize &size, const QString &language) const {

@@ -23,6 +23,10 @@ namespace testing_support {
 // the delegates of views have no object parent.
 class QuickScreen {
 public:
+    // How long a helper waits for what it asked of the window (shown, resized, focused, signed in):
+    // far longer than a quiet machine needs, so that a fully loaded one still sees the event come.
+    static constexpr int eventBound = 60000;
+
     explicit QuickScreen(QQuickWindow *window = nullptr);
     ~QuickScreen();
     QuickScreen(const QuickScreen &) = delete;

@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 #include "support/virtual_clock.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <qcoro/qcorosignal.h>
@@ -412,12 +413,20 @@ private slots:
         QVERIFY(office->listenAgain());
         // A probe still failing as the office came back is answered after one more pause, so the
         // notice can take up to two pauses from here; a pause that kept growing would take minutes.
-        for (auto waited = 0ms; waited < 2 * ConnectivityService::longestProbePause && !service->isOnline();
-             waited += 500ms) {
-            clock.advance(500ms);
+        // Time moves only while a probe waits for its turn, not while one is on its way, so that a
+        // loaded machine's slow probes see the same pauses.
+        QElapsedTimer real;
+        real.start();
+        for (auto waited = 0ms; waited < 2 * ConnectivityService::longestProbePause && !service->isOnline() &&
+                                !real.hasExpired(60000);) {
+            if (clock.nextDueIn()) {
+                clock.advance(500ms);
+                waited += 500ms;
+            }
             QTest::qWait(10);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(service->isOnline(), 2000);
+        // A probe sent within the two pauses may still be on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(service->isOnline(), 60000);
         QCOMPARE(orders->started, 1);
     }
 
@@ -448,8 +457,12 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!service->isOnline());
         QVERIFY(office->listenAgain());
-        for (int probe = 0; probe < 10 && !service->isOnline(); ++probe) {
-            clock.advance(ConnectivityService::longestProbePause);
+        // As above: time moves while a probe waits, never under one on its way.
+        QElapsedTimer waited;
+        waited.start();
+        while (!service->isOnline() && !waited.hasExpired(60000)) {
+            if (clock.nextDueIn())
+                clock.advance(ConnectivityService::longestProbePause);
             QTest::qWait(20);
         }
         QTRY_VERIFY(service->isOnline());

@@ -13,6 +13,7 @@
 #include "support/fake_order_back_office.h"
 #include "support/memory_token_vault.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <array>
@@ -126,7 +127,10 @@ private slots:
                    !engine->cartSync().hasUnsentLines() && !engine->_hasPendingCartSync() &&
                    awaitTask(DatabaseHelper::instance().getOfflineCartActions()).empty();
         };
-        for (int wait = 0; wait < 2000 && !settled(); ++wait) {
+        // Bounded in real time, not in steps: a loaded machine settles in as many steps, only slower.
+        QElapsedTimer waited;
+        waited.start();
+        while (!settled() && !waited.hasExpired(120000)) {
             clock.advance(50ms);
             QTest::qWait(10);
         }

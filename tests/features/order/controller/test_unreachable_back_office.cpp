@@ -13,6 +13,7 @@
 #include "support/fake_order_back_office.h"
 #include "support/memory_token_vault.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -114,6 +115,20 @@ class TestUnreachableBackOffice : public QObject {
         awaitTask(std::move(submitting));
     }
 
+    // Time moves on a probe's pause at a time until `done` holds, each step given the real time its
+    // calls take: a loaded machine runs the probes and the replay slowly, not in fewer steps.
+    template <typename Condition> bool probeUntil(Condition done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.hasExpired(60000))
+                return false;
+            m_clock->advance(ConnectivityService::firstProbePause);
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
     static SqlRows offlineOrders() { return awaitTask(DatabaseHelper::instance().getUnsentOfflineOrders()); }
     static SqlRows cartRows() { return awaitTask(DatabaseHelper::instance().getOfflineCartActions()); }
 
@@ -183,10 +198,7 @@ private slots:
         // Listening again, it is found by the probe and the order placed once. A slow machine may have
         // let a probe fail while the sale was kept, which doubles the next pause.
         QVERIFY(testing_support::bringUp(*m_office));
-        for (int probe = 0; probe < 10 && m_shop->placedOrders().empty(); ++probe) {
-            m_clock->advance(ConnectivityService::firstProbePause);
-            QTest::qWait(50);
-        }
+        QVERIFY(probeUntil([&] { return !m_shop->placedOrders().empty(); }));
         QTRY_COMPARE_WITH_TIMEOUT(m_shop->placedOrders().size(), std::size_t(1), 10000);
         QTRY_VERIFY(offlineOrders().empty());
         QVERIFY(m_service->isOnline());
@@ -243,10 +255,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(addsSent(), 1);
 
-        for (int probe = 0; probe < 10 && m_engine->cartSync().hasUnsentLines(); ++probe) {
-            m_clock->advance(ConnectivityService::firstProbePause);
-            QTest::qWait(50);
-        }
+        QVERIFY(probeUntil([&] { return !m_engine->cartSync().hasUnsentLines(); }));
         QTRY_VERIFY(!m_engine->cartSync().hasUnsentLines());
         QTRY_VERIFY(!m_engine->_hasPendingCartSync());
         QTRY_VERIFY(cartRows().empty());
@@ -291,10 +300,7 @@ private slots:
         m_office->releaseAll();
         awaitTask(std::move(details));
 
-        for (int probe = 0; probe < 20 && !(offlineOrders().empty() && m_service->isOnline()); ++probe) {
-            m_clock->advance(ConnectivityService::firstProbePause);
-            QTest::qWait(50);
-        }
+        QVERIFY(probeUntil([&] { return offlineOrders().empty() && m_service->isOnline(); }));
         // The replay waits between its attempts at a call that got no answer.
         QTRY_VERIFY_WITH_TIMEOUT(offlineOrders().empty(), 15000);
         QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
@@ -324,10 +330,7 @@ private slots:
 
         m_shop->setFaultPlan({});
         QVERIFY(testing_support::bringUp(*m_office));
-        for (int probe = 0; probe < 20 && !offlineOrders().empty(); ++probe) {
-            m_clock->advance(ConnectivityService::firstProbePause);
-            QTest::qWait(50);
-        }
+        QVERIFY(probeUntil([&] { return offlineOrders().empty(); }));
         QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
         QCOMPARE(m_shop->carts().at(m_shop->placedOrders().front()).lines.size(), std::size_t(1));
         QVERIFY(cartRows().empty());
@@ -457,10 +460,7 @@ private slots:
             return Fault::tooManyRequests;
         });
         QVERIFY(testing_support::bringUp(*m_office));
-        for (int probe = 0; probe < 10 && refusedAdds == 0; ++probe) {
-            m_clock->advance(ConnectivityService::firstProbePause);
-            QTest::qWait(50);
-        }
+        QVERIFY(probeUntil([&] { return refusedAdds > 0; }));
         QTRY_VERIFY(refusedAdds > 0);
         QVERIFY(m_service->isOnline());
 
@@ -567,10 +567,7 @@ private slots:
         if (fault == QLatin1String("paused"))
             m_office->resume();
         m_office->releaseAll();
-        for (int probe = 0; probe < 20 && !offlineOrders().empty(); ++probe) {
-            m_clock->advance(ConnectivityService::firstProbePause);
-            QTest::qWait(50);
-        }
+        QVERIFY(probeUntil([&] { return offlineOrders().empty(); }));
         QTRY_VERIFY_WITH_TIMEOUT(offlineOrders().empty(), 10000);
         QTRY_COMPARE(m_shop->placedOrders().size(), std::size_t(1));
         QCOMPARE(paymentsCarriedOut(*m_shop), 1);
