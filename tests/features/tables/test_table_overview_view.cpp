@@ -257,11 +257,9 @@ private slots:
                 QVERIFY2(label->property("implicitWidth").toReal() <= label->width() + 0.5,
                          qPrintable(m_screen.textOf(QLatin1String(name), card)));
             }
-            const auto area = [](QQuickItem *item) {
-                return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            };
-            QVERIFY(!area(m_screen.item(QStringLiteral("tableCardName"), card))
-                         .intersects(area(m_screen.item(QStringLiteral("tableCardBadge"), card))));
+            QVERIFY(!QuickScreen::sceneBox(m_screen.item(QStringLiteral("tableCardName"), card))
+                         .intersects(
+                             QuickScreen::sceneBox(m_screen.item(QStringLiteral("tableCardBadge"), card))));
         }
         QVERIFY(m_screen.shoot(
             QStringLiteral("tables-overview-long-names-%1-wide-%2").arg(tables).arg(language.left(2))));

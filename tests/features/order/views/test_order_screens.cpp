@@ -408,10 +408,7 @@ private slots:
                                .horizontalAdvance(price->property("text").toString());
         const qreal drawn = price->property("contentWidth").toReal();
         QVERIFY2(drawn >= full * 0.93, qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(full)));
-        const auto area = [](QQuickItem *item) {
-            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        };
-        QVERIFY(!area(price).intersects(area(child(card, "stepper"))));
+        QVERIFY(!QuickScreen::sceneBox(price).intersects(QuickScreen::sceneBox(child(card, "stepper"))));
         QVERIFY(m_screen.shoot(QStringLiteral("product-card-stepper-") +
                                QString::fromLatin1(QTest::currentDataTag())));
     }
@@ -514,16 +511,13 @@ private slots:
         QTRY_VERIFY(!m_screen.visibleItems("cartLine").isEmpty());
         QVERIFY(m_screen.settle());
         QQuickItem *line = m_screen.visibleItems("cartLine").at(0);
-        const auto area = [](QQuickItem *item) {
-            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        };
-        const QRectF column = area(m_screen.item("cartLineDetails", line));
+        const QRectF column = QuickScreen::sceneBox(m_screen.item("cartLineDetails", line));
         for (const char *name : {"addonRowName", "addonRowAmount"}) {
-            const QRectF text = area(m_screen.item(QLatin1String(name), line));
+            const QRectF text = QuickScreen::sceneBox(m_screen.item(QLatin1String(name), line));
             QVERIFY2(text.width() > 0, name);
             QVERIFY2(text.left() >= column.left() - 0.5 && text.right() <= column.right() + 0.5, name);
-            QVERIFY2(!text.intersects(area(m_screen.item("removeAction", line))), name);
-            QVERIFY2(!text.intersects(area(m_screen.item("cartLineStepper", line))), name);
+            QVERIFY2(!text.intersects(QuickScreen::sceneBox(m_screen.item("removeAction", line))), name);
+            QVERIFY2(!text.intersects(QuickScreen::sceneBox(m_screen.item("cartLineStepper", line))), name);
         }
         // A Latin name or price in the Arabic form starts at the line's leading edge, as the Arabic
         // title does, not at the far side of its column.
