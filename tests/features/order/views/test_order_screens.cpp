@@ -74,6 +74,7 @@ class TestOrderScreens : public QObject {
     FakeConnectivitySource m_network;
     testing_support::AppScreen m_screen;
     OrderController *m_order = nullptr;
+    FakeOrderRepository *m_repository = nullptr;
 
     QList<ProductModel> catalogue() const {
         QList<ProductModel> products;
@@ -146,8 +147,9 @@ private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         // The engine's start-up load writes the catalogue lists; the scripted data goes in after it.
-        m_order = order_screen_fixture::openOrderScreen(m_screen, m_network,
-                                                        std::make_unique<FakeOrderRepository>());
+        auto repository = std::make_unique<FakeOrderRepository>();
+        m_repository = repository.get();
+        m_order = order_screen_fixture::openOrderScreen(m_screen, m_network, std::move(repository));
         QVERIFY(m_order);
     }
 
@@ -852,11 +854,16 @@ private slots:
         });
     }
 
-    // The phone grid pulled down past its top and let go: the catalogue loads again, once.
-    void pullingThePhoneGridDownReloads() {
-        setForm({360, 690}, QStringLiteral("en_US"));
-        QQuickItem *grid = m_screen.item("phoneProductGrid");
+    // Either grid pulled down past its top and let go: the catalogue loads again, once, and the
+    // spinner stays until that load has ended.
+    void pullingTheGridDownReloads_data() { QuickScreen::addFormsAndLanguages(); }
+    void pullingTheGridDownReloads() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        QQuickItem *grid = m_screen.item(size.width() > 600 ? "productGrid" : "phoneProductGrid");
         QVERIFY(grid);
+        QVERIFY(!m_screen.shown("pullRefreshIndicator"));
         QSignalSpy loaded(m_order, &OrderController::initialLoadFinished);
         const QPoint start = grid->mapToScene(QPointF(grid->width() / 2, 40)).toPoint();
         QTest::mousePress(m_screen.window(), Qt::LeftButton, {}, start);
@@ -864,7 +871,16 @@ private slots:
             QTest::mouseMove(m_screen.window(), start + QPoint(0, step * 15), 16);
         }
         QTRY_VERIFY(m_screen.shown("pullRefreshIndicator"));
+        m_repository->hold(QStringLiteral("fetchStaffTables"));
         QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, start + QPoint(0, 300), 16);
+        QTRY_COMPARE(m_repository->heldCalls(QStringLiteral("fetchStaffTables")).size(), 1);
+        // The grid is back at its top; the gesture lasts as long as the load.
+        QTRY_COMPARE(grid->property("verticalOvershoot").toReal(), 0.0);
+        QVERIFY(m_screen.shown("pullRefreshIndicator"));
+        QVERIFY(m_screen.shoot("order-pull-refresh-" + QString::fromLatin1(QTest::currentDataTag())));
+        m_repository->hold(QStringLiteral("fetchStaffTables"), false);
+        m_repository->settle(m_repository->heldCalls(QStringLiteral("fetchStaffTables")).front(),
+                             std::optional<StaffTablesResponse>());
         QTRY_COMPARE(loaded.count(), 1);
         QTRY_VERIFY(!m_screen.shown("pullRefreshIndicator"));
         loadCatalogue();
