@@ -567,6 +567,57 @@ private slots:
         QTRY_VERIFY(!m_screen.shown(QStringLiteral("productBrandChoice")));
     }
 
+    // The form made after the list's edit button prepared it, as that button does: it shows the
+    // product's own category and type, and saving it unchanged sends them.
+    void editingShowsTheProductsCategoryAndType_data() { QuickScreen::addFormsAndLanguages(); }
+    void editingShowsTheProductsCategoryAndType() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        if (kit::Navigator::instance().currentRoute() == AppRoutes::addProduct)
+            kit::Navigator::instance().pop();
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("addEditProductView")));
+        ProductModel cappuccino = product(60, "Cappuccino", "كابتشينو", 1.5);
+        cappuccino.description = QStringLiteral("Espresso and foam");
+        cappuccino.description_ar = QStringLiteral("إسبريسو ورغوة");
+        cappuccino.image = QStringLiteral("uploads/cappuccino.png");
+        m_office->script("GET", "/uploads/cappuccino.png",
+                         Reply::text(testing_support::pngBytes({8, 8}, QColor("#92400E")), "image/png"));
+        cappuccino.product_item_type = QStringLiteral("simple");
+        AddonModel shot;
+        shot.id = 5;
+        shot.title = QStringLiteral("Extra shot");
+        shot.title_ar = QStringLiteral("جرعة إضافية");
+        shot.price = 0.25;
+        shot.max = 2;
+        cappuccino.addons = {shot};
+        showRows({cappuccino});
+        setForm(size, language);
+
+        m_inventory->editProduct(60);
+        kit::Navigator::instance().push(AppRoutes::addProduct);
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("addEditProductView")));
+        QVERIFY(m_screen.settle());
+        QCOMPARE(m_screen.item(QStringLiteral("productCategoryChoice"))->property("displayText").toString(),
+                 QStringLiteral("Hot Drinks"));
+        QCOMPARE(m_screen.item(QStringLiteral("productTypeChoice"))->property("displayText").toString(),
+                 QStringLiteral("Addon"));
+        QVERIFY(m_screen.shown(QStringLiteral("addonsCard")));
+        scrollFormTo("productTypeChoice");
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-edit-cappuccino-") +
+                               QLatin1String(QTest::currentDataTag())));
+
+        m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}));
+        m_inventory->saveProductForm();
+        QTRY_COMPARE(m_office->requests(path("product/save")).size(), 1);
+        QStringList sent;
+        for (const auto &[name, text] : m_office->lastRequest(path("product/save"))->formFields()) {
+            if (name == QLatin1String("category_id") || name == QLatin1String("product_item_type"))
+                sent.append(name + "=" + text);
+        }
+        QCOMPARE(sent, QStringList({"category_id=1", "product_item_type=addon"}));
+        QTRY_VERIFY(!m_inventory->isSaving());
+    }
+
     void insideTheDashboardCancelAsksForTheList() {
         openForm();
         QQuickItem *form = m_screen.item(QStringLiteral("addEditProductView"));

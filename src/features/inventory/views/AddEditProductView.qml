@@ -401,7 +401,11 @@ Page {
                                     { text: "Addon", value: "Addon" }]
                             textRole: "text"
                             valueRole: "value"
-                            currentIndex: screen.controller ? Math.max(0, indexOfValue(screen.controller.productType)) : 0
+                            // Read again once the rows are in, as the category's choice is.
+                            currentIndex: {
+                                count
+                                return screen.controller ? Math.max(0, indexOfValue(screen.controller.productType)) : 0
+                            }
                             onActivated: screen.controller.chooseProductType(currentValue)
                         }
                     }
