@@ -315,6 +315,34 @@ private slots:
         }
     }
 
+    // A floor with a waiter on every state: each card shows its whole state word and its waiter's
+    // whole name, in each form and language.
+    void eachCardShowsItsWholeStateAndWaiter_data() { QuickScreen::addFormsAndLanguages(); }
+    void eachCardShowsItsWholeStateAndWaiter() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QVERIFY(m_screen.setForm(size, language));
+        showOverview(
+            Json::array({namedTable(1, "5", 0, nullptr, "Omar"), namedTable(2, "7", 1, "41", "Mohammed"),
+                         namedTable(3, "8", 2, "930", "Fatima"), namedTable(4, "9", 3, "812", "Sam"),
+                         namedTable(5, "12", 4, "77", "Noura"), namedTable(6, "14", 9, nullptr, "Ali")}));
+        QVERIFY(m_screen.settle());
+        const QList<QQuickItem *> cards = m_screen.visibleItems(QStringLiteral("tableCard"));
+        QCOMPARE(cards.size(), 6);
+        for (QQuickItem *found : cards) {
+            const QString name = m_screen.textOf(QStringLiteral("tableCardName"), found);
+            QList<QQuickItem *> texts = m_screen.visibleItems(QStringLiteral("tableCardBadgeText"), found);
+            QCOMPARE(texts.size(), 1);
+            texts += m_screen.visibleItems(QStringLiteral("tableCardChipText"), found);
+            QCOMPARE(texts.size(), 4 - (found->property("trimmedOrder").toString().isEmpty() ? 1 : 0));
+            for (QQuickItem *text : texts)
+                QVERIFY2(!text->property("truncated").toBool() &&
+                             text->property("implicitWidth").toReal() <= text->width() + 0.5,
+                         qPrintable(name + ": " + text->property("text").toString()));
+        }
+        QVERIFY(m_screen.shoot("tables-overview-waiters-" + QString::fromLatin1(QTest::currentDataTag())));
+    }
+
     // The filter row starts at the page's start edge: "All Tables" is in view in either direction.
     void theFirstFilterChipIsInView_data() { QuickScreen::addFormsAndLanguages(); }
     void theFirstFilterChipIsInView() {
