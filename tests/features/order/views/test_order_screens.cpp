@@ -886,6 +886,33 @@ private slots:
         loadCatalogue();
     }
 
+    // A card keeps its picture once its product is in the cart: the stepper takes the add button's
+    // place beside the price, in each form and language.
+    void aCardKeepsItsPictureOnceInTheCart_data() { QuickScreen::addFormsAndLanguages(); }
+    void aCardKeepsItsPictureOnceInTheCart() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString view = size.width() > 600 ? "tabletOrderView" : "phoneOrderLayout";
+        const QString title =
+            language.startsWith(QLatin1String("ar")) ? "كرواسون بالزبدة" : "Butter Croissant";
+        setForm(size, language);
+        m_order->mostSellingProducts()->setItems({});
+        QTRY_VERIFY(cardOf(title, view));
+        const qreal before = child(cardOf(title, view), "productPicture")->height();
+        QVERIFY(before > 0);
+        m_order->addToCart(catalogue().at(1), 12);
+        // Once the add button has turned into the stepper.
+        QTRY_COMPARE(child(cardOf(title, view), "stepper")->opacity(), 1.0);
+        QQuickItem *card = cardOf(title, view);
+        QTRY_COMPARE(child(card, "stepper")->parentItem()->width(), child(card, "stepper")->width());
+        QCOMPARE(child(card, "productPicture")->height(), before);
+        const QRectF price = QuickScreen::sceneBox(child(card, "productPrice"));
+        const QRectF stepper = QuickScreen::sceneBox(child(card, "stepper"));
+        QVERIFY(stepper.top() < price.bottom() && price.top() < stepper.bottom());
+        QVERIFY(!price.intersects(stepper));
+        QVERIFY(m_screen.shoot("order-card-in-cart-" + QString::fromLatin1(QTest::currentDataTag())));
+    }
+
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
 
     void screenshots() {
