@@ -913,6 +913,28 @@ private slots:
         QVERIFY(m_screen.shoot("order-card-in-cart-" + QString::fromLatin1(QTest::currentDataTag())));
     }
 
+    // The phone's category names are read whole under their circles, in either language.
+    void categoryNamesAreWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("phone-en") << QStringLiteral("en_US");
+        QTest::newRow("phone-ar") << QStringLiteral("ar_SA");
+    }
+    void categoryNamesAreWhole() {
+        QFETCH(QString, language);
+        setForm({360, 690}, language);
+        m_order->setCategories({category(1, "Hot Drinks", "مشروبات ساخنة"),
+                                category(2, "Cold Drinks", "مشروبات باردة"),
+                                category(3, "Sandwiches", "سندويشات"), category(4, "Desserts", "حلويات")});
+        QTRY_VERIFY(m_screen.visibleItems("categoryLabel").size() >= 4);
+        QVERIFY(m_screen.settle());
+        for (QQuickItem *label : m_screen.visibleItems("categoryLabel")) {
+            if (!QRectF(0, 0, 360, 690).contains(QuickScreen::sceneBox(label)))
+                continue;
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(label->property("text").toString()));
+        }
+        QVERIFY(m_screen.shoot("order-categories-" + QString::fromLatin1(QTest::currentDataTag())));
+    }
+
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
 
     void screenshots() {
