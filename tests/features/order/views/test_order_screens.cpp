@@ -682,6 +682,34 @@ private slots:
         QCOMPARE(m_order->cartCount(), 0);
     }
 
+    // The wide dialog is tall enough for its add-ons and the whole note box above its buttons.
+    void theWideAddonDialogShowsItsWholeNote_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QStringLiteral("en_US");
+        QTest::newRow("wide-ar") << QStringLiteral("ar_SA");
+    }
+    void theWideAddonDialogShowsItsWholeNote() {
+        QFETCH(QString, language);
+        setForm({1280, 800}, language);
+        ProductForms::openAddonEditor(catalogue().at(0), std::nullopt);
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QVERIFY(m_screen.settle());
+        QQuickItem *dialog = m_screen.item("tabletAddonDialog");
+        const QRectF note = QuickScreen::sceneBox(m_screen.item("addonNoteField", dialog));
+        const QRectF body = QuickScreen::sceneBox(m_screen.item("addonDialogBody", dialog));
+        QVERIFY2(body.contains(note), qPrintable(QStringLiteral("note %1..%2, body %3..%4")
+                                                     .arg(note.top())
+                                                     .arg(note.bottom())
+                                                     .arg(body.top())
+                                                     .arg(body.bottom())));
+        for (const char *button : {"addonFooterClose", "addonSubmitButton"})
+            QVERIFY2(!note.intersects(QuickScreen::sceneBox(m_screen.item(QLatin1String(button), dialog))),
+                     button);
+        QVERIFY(m_screen.shoot("addon-dialog-" + QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(m_screen.click(m_screen.item("addonFooterClose", dialog)));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
+    }
+
     void repeatChoiceOpensTheEditorForANewLine() {
         ProductForms::openRepeatChoice(catalogue().at(0));
         QTRY_VERIFY(m_screen.shown("tabletRepeatAddonDialog"));
