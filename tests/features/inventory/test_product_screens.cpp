@@ -618,6 +618,33 @@ private slots:
         QTRY_VERIFY(!m_inventory->isSaving());
     }
 
+    // A check that fails at Save shows its notice clear of the header's menu, Cancel and Save.
+    // A tablet held sideways leaves the centred notice no room between the title and the buttons.
+    void aFailedCheckKeepsClearOfTheHeader_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QSize(1280, 800) << QStringLiteral("en_US");
+        QTest::newRow("wide-ar") << QSize(1280, 800) << QStringLiteral("ar_SA");
+        QTest::newRow("tablet-en") << QSize(1024, 768) << QStringLiteral("en_US");
+        QTest::newRow("tablet-ar") << QSize(1024, 768) << QStringLiteral("ar_SA");
+    }
+    void aFailedCheckKeepsClearOfTheHeader() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        openForm();
+        setForm(size, language);
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("saveProductButton"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("noticeBar")));
+        QCOMPARE(kit::Notices::instance().message(), QStringLiteral("Please enter English product name"));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item(QStringLiteral("noticeBar")));
+        for (const char *name : {"productFormMenu", "productFormCancel", "saveProductButton"})
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(m_screen.item(QLatin1String(name)))), name);
+        QVERIFY(
+            m_screen.shoot(QStringLiteral("product-form-notice-") + QLatin1String(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
+    }
+
     void insideTheDashboardCancelAsksForTheList() {
         openForm();
         QQuickItem *form = m_screen.item(QStringLiteral("addEditProductView"));

@@ -43,6 +43,7 @@ ApplicationWindow {
         source: "qrc:/Valdrin/Tables/views/TableOverviewView.qml"
     }
     DialogHost {}
+    NoticeOverlay {}
 }
 )";
 
@@ -552,6 +553,37 @@ private slots:
                 QCOMPARE(openPage(), QString("TableCartSheet.qml"));
             }
         }
+    }
+
+    // A top notice, as the QR booking leaves when it closes onto this screen: it stands clear of the
+    // top bar's menu, search, refresh and "Scan & Book", and of the filter chips.
+    void aTopNoticeKeepsClearOfTheTopBar_data() { QuickScreen::addFormsAndLanguages(); }
+    void aTopNoticeKeepsClearOfTheTopBar() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QVERIFY(m_screen.setForm(size, language));
+        showOverview(floor());
+        kit::Notice booked;
+        booked.title = QStringLiteral("Table Booked & Assigned");
+        booked.message = QStringLiteral("Table 5 has been booked and assigned to Sam");
+        booked.background = QColor(0x10, 0xB9, 0x81);
+        booked.durationMs = 600000;
+        kit::Notices::instance().show(booked);
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("noticeBar")));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item(QStringLiteral("noticeBar")));
+        QStringList checked;
+        for (const char *name : {"tableMenu", "tableSearch", "tableRefresh", "tableQrButton"}) {
+            QQuickItem *control = m_screen.item(QLatin1String(name));
+            if (!control || !control->isVisible())
+                continue;
+            checked.append(QLatin1String(name));
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(control)), name);
+        }
+        QCOMPARE(checked.size(), size.width() > 600 ? 4 : 3);
+        QVERIFY(!notice.intersects(QuickScreen::sceneBox(m_screen.item(QStringLiteral("tableFilterBar")))));
+        QVERIFY(m_screen.shoot("tables-overview-notice-" + QString::fromLatin1(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
     }
 
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }

@@ -147,6 +147,7 @@ Page {
         RowLayout {
             objectName: "productFormHeader"
             visible: screen.wide
+            NoticeClearance.keepClear: true
             Layout.fillWidth: true
             Layout.margins: Ui.w(16)
             spacing: Ui.w(12)

@@ -180,6 +180,7 @@ Page {
             Rectangle {
                 id: orderBar
                 objectName: "floatingOrderBar"
+                NoticeClearance.keepClear: true
                 visible: phone.controller !== null && phone.controller.cartCount !== 0
                 anchors.left: parent.left
                 anchors.right: parent.right

@@ -963,6 +963,35 @@ private slots:
         QVERIFY(m_screen.shoot("order-categories-" + QString::fromLatin1(QTest::currentDataTag())));
     }
 
+    // A bottom notice over a cart, as restoring a draft leaves one: it stands clear of "Save As Draft"
+    // and "Place Order" on the wide screen and of the phone's order bar.
+    void aBottomNoticeKeepsClearOfTheCartButtons_data() { QuickScreen::addFormsAndLanguages(); }
+    void aBottomNoticeKeepsClearOfTheCartButtons() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        fillCart();
+        kit::Notice restored;
+        restored.title = kit::Translator::instance().text(QStringLiteral("success"));
+        restored.message = kit::Translator::instance().text(QStringLiteral("draft_restored_success"));
+        restored.background = QColor(0x43, 0xA0, 0x47);
+        restored.position = kit::Notice::Position::Bottom;
+        restored.durationMs = 600000;
+        kit::Notices::instance().show(restored);
+        QTRY_VERIFY(m_screen.shown("noticeBar"));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item("noticeBar"));
+        const QStringList buttons = size.width() > 600 ? QStringList{"parkOrderButton", "placeOrderButton"}
+                                                       : QStringList{"floatingOrderBar"};
+        for (const QString &name : buttons) {
+            QQuickItem *button = m_screen.item(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(button)), qPrintable(name));
+        }
+        QVERIFY(m_screen.shoot("order-notice-" + QString::fromLatin1(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
+    }
+
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
 
     void screenshots() {
