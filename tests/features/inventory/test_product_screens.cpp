@@ -352,6 +352,7 @@ private slots:
         const QString offer = QStringLiteral("Special offer price cannot be negative or empty");
         const QString less = QStringLiteral("Special offer price must be less than regular price");
         const QString whole = QStringLiteral("Please enter the quantity as a whole number of 0 or more.");
+        const QString stockAbove = QStringLiteral("A stock quantity cannot be above 2,147,483,647.");
         struct Case {
             const char *typed;
             const char *shown;
@@ -370,6 +371,7 @@ private slots:
             {"12.5.3", "12.5.3", price, "", offer, "", whole, ""},
             {"0.0004", "0.0004", price, "", {}, "0.0", whole, ""},
             {"10000000", "10000000", above, "", less, "", {}, "10000000"},
+            {"99999999999999", "99999999999999", above, "", less, "", stockAbove, ""},
             {"-1", "-1", price, "", offer, "", whole, ""},
             {"", "", price, "", offer, "", {}, "0"},
             {" 7 ", " 7 ", {}, "7.0", {}, "7.0", {}, "7"},
