@@ -4,7 +4,8 @@ import Valdrin.Kit
 
 // Shows the notice the queue holds, at the top or the bottom of the window, above every dialog and
 // sheet: the bar is a popup of its own, stacked over theirs, that leaves the rest of the window to
-// them and takes only the taps on itself.
+// them and takes only the taps on itself. It stands clear of the controls marked to keep clear
+// (NoticeClearance), placed again at each frame it shows on, since what lies under it moves.
 Item {
     id: overlay
     anchors.fill: parent
@@ -25,8 +26,28 @@ Item {
         width: Math.min(parent.width - Ui.w(24), Ui.w(720))
         height: column.implicitHeight + Ui.h(20)
         x: Math.round((parent.width - width) / 2)
-        y: Notices.atBottom ? parent.height - height - Ui.h(16) : Ui.h(16)
         background: null
+
+        function place() {
+            if (!parent)
+                return
+            const margin = Ui.h(16)
+            const top = Notices.barTop(Qt.rect(0, margin, parent.width, parent.height - 2 * margin),
+                                       Qt.rect(x, 0, width, height), parent, Ui.h(8))
+            if (y !== top)
+                y = top
+        }
+        onAboutToShow: place()
+        onWidthChanged: place()
+        onHeightChanged: place()
+        Connections {
+            target: Notices
+            function onCurrentChanged() { notice.place() }
+        }
+        Connections {
+            target: notice.visible ? overlay.Window.window : null
+            function onAfterAnimating() { notice.place() }
+        }
 
         contentItem: Rectangle {
             id: bar

@@ -1,6 +1,10 @@
 #include "kit/notices.h"
 
+#include "kit/notice_clearance.h"
+#include "kit/notice_placement.h"
+
 #include <QJSEngine>
+#include <QQuickItem>
 
 namespace kit {
 
@@ -47,6 +51,12 @@ void Notices::showNext() {
     m_queue.pop_front();
     m_timer.start(m_current->durationMs);
     emit currentChanged();
+}
+
+qreal Notices::barTop(const QRectF &area, const QRectF &bar, QObject *overlay, qreal gap) const {
+    const auto *shown = qobject_cast<QQuickItem *>(overlay);
+    const QList<QRectF> keepClear = shown ? NoticeClearance::keptClearOn(shown->window()) : QList<QRectF>();
+    return noticeBarTop(area, bar, atBottom(), keepClear, gap);
 }
 
 void Notices::reset() {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QRectF>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,6 +48,10 @@ public:
     QColor background() const { return m_current ? m_current->background : QColor(); }
     QColor textColor() const { return m_current ? m_current->textColor : QColor(); }
     bool atBottom() const { return m_current && m_current->position == Notice::Position::Bottom; }
+    // The top of the current notice's bar in `area` of the window `overlay` shows on: `bar` gives its
+    // left, width and height; it stands at its edge, clear of the items marked there to keep clear
+    // (NoticeClearance).
+    Q_INVOKABLE qreal barTop(const QRectF &area, const QRectF &bar, QObject *overlay, qreal gap) const;
 
     // Every notice asked for since the last reset, in order.
     const std::vector<Notice> &shown() const { return m_shown; }

@@ -114,9 +114,12 @@ int QuickScreen::pixelsNear(const QImage &picture, const QRect &area, const QCol
     return count;
 }
 
+QRectF QuickScreen::sceneBox(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 int QuickScreen::pixelsNear(const QImage &window, const QQuickItem *item, const QColor &colour) {
-    const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-    return pixelsNear(window, area, colour);
+    return pixelsNear(window, sceneBox(item).toAlignedRect(), colour);
 }
 
 void QuickScreen::addFormsAndLanguages() {

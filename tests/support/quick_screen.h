@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,9 @@ public:
     bool resize(const QSize &size) const;
     // The window in that form and language, laid out.
     bool setForm(const QSize &size, const QString &language) const;
+
+    // The item's whole box in the window; a text item's bounding rectangle is only its text's.
+    static QRectF sceneBox(const QQuickItem *item);
 
     // The pixels of `picture` within `area` close to `colour` (each channel within 40): how much of a
     // drawn shape shows in that colour.

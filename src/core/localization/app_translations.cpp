@@ -102,7 +102,7 @@ constexpr QStringView kKeyOrder[] = {
     u"result_not_known", u"result_not_known_message", u"invalid_price", u"price_above_largest",
     u"invalid_quantity", u"quantity_whole_number", u"invalid_limits", u"limits_whole_numbers",
     u"export_saved", u"export_no_opener", u"export_not_saved", u"not_a_picture", u"addon_row_price",
-    u"back_office_unreachable",
+    u"back_office_unreachable", u"stock_above_largest",
 };
 // clang-format on
 
@@ -329,6 +329,7 @@ constexpr Entry kEnglishExceptions[] = {
      u"read again: check it before trying again."},
     {u"price_above_largest", u"A price cannot be above 9,999,999.999."},
     {u"quantity_whole_number", u"Please enter the quantity as a whole number of 0 or more."},
+    {u"stock_above_largest", u"A stock quantity cannot be above 2,147,483,647."},
     {u"limits_whole_numbers", u"Minimum and maximum selection limits are whole numbers from 0 to 999."},
     {u"export_saved", u"@name is saved in @folder."},
     {u"export_no_opener", u"No program here opens .@type files."},
@@ -756,6 +757,7 @@ constexpr Entry kArabic[] = {
     {u"price_above_largest", u"لا يمكن أن يتجاوز السعر 9999999.999."},
     {u"invalid_quantity", u"كمية غير صالحة"},
     {u"quantity_whole_number", u"أدخل الكمية عددًا صحيحًا يساوي 0 أو أكثر."},
+    {u"stock_above_largest", u"لا يمكن أن تتجاوز كمية المخزون 2147483647."},
     {u"invalid_limits", u"حدود غير صالحة"},
     {u"limits_whole_numbers", u"الحد الأدنى والحد الأقصى للاختيار عددان صحيحان من 0 إلى 999."},
     {u"export_saved", u"تم حفظ @name في @folder."},

@@ -53,10 +53,15 @@ void BarcodeScannerService::onClose() {
     cancelTimers();
 }
 
+void BarcodeScannerService::setMainWindow(QWindow *window) {
+    s_mainWindow = window;
+}
+
 bool BarcodeScannerService::eventFilter(QObject *watched, QEvent *event) {
     // The window's copy comes first; the focus items' copies of the same event follow.
     const auto type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType())
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType() &&
+        (!s_mainWindow || watched == s_mainWindow))
         return handleKeyEvent(*static_cast<QKeyEvent *>(event));
     return QObject::eventFilter(watched, event);
 }

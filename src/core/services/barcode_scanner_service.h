@@ -3,7 +3,9 @@
 #include "kit/controller.h"
 #include "kit/scheduler.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +31,11 @@ public:
 
     // The registered instance, or none.
     static BarcodeScannerService *to();
+
+    // The program's main window, named by its page wrapper: the scanner reads the keys of that window
+    // alone, and leaves those of any other (the picture file dialog's) to it. Until one is named it
+    // reads every window's keys.
+    static void setMainWindow(QWindow *window);
 
     void onInit() override;
     void onClose() override;
@@ -65,4 +72,5 @@ private:
     kit::Scheduler::TimerId m_finishTimer = kit::Scheduler::NoTimer;
     size_t m_lastEventHash = 0;
     bool m_installed = false;
+    static inline QPointer<QWindow> s_mainWindow;
 };

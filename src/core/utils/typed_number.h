@@ -4,11 +4,13 @@
 
 #include <optional>
 
-// Numbers as people type them into the program's forms, and the bounds of a price.
+// Numbers as people type them into the program's forms, and the bounds of a price and a stock.
 namespace typed_number {
 
 // The largest price the till shows and sells: seven whole digits and the currency's three decimals.
 inline constexpr double largestPrice = 9'999'999.999;
+// The largest stock quantity the back office keeps: a signed 32-bit whole number.
+inline constexpr qint64 largestStock = 2'147'483'647;
 
 // The text with Arabic-Indic and Eastern Arabic-Indic digits made ASCII and a comma or the Arabic
 // decimal separator "٫" made a point; every other character stays, so a text that is no number is

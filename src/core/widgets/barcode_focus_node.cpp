@@ -13,10 +13,17 @@ BarcodeFocusNode::BarcodeFocusNode(QQuickItem *parent)
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptTouchEvents(true);
     setFiltersChildMouseEvents(true);
+    // The page wrapper stands on the main window: the one whose keys the scanner reads.
+    connect(this, &QQuickItem::windowChanged, this, [](QQuickWindow *window) {
+        if (window)
+            BarcodeScannerService::setMainWindow(window);
+    });
 }
 
 void BarcodeFocusNode::componentComplete() {
     QQuickItem::componentComplete();
+    if (window())
+        BarcodeScannerService::setMainWindow(window());
     ensureFocusAfterNextFrame();
 }
 

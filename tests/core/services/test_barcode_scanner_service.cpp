@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -102,12 +103,14 @@ class TestBarcodeScannerService : public QObject {
     fake::Garments *m_garments = nullptr;
     BarcodeScannerService *m_scanner = nullptr;
     ulong m_stamp = 1000;
+    // Where the keys go: the main window unless a test says otherwise.
+    QWindow *m_keysTo = nullptr;
 
     void send(QEvent::Type type, int key, const QString &text, quint32 scanCode,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text);
         event.setTimestamp(m_stamp++);
-        QCoreApplication::sendEvent(m_window, &event);
+        QCoreApplication::sendEvent(m_keysTo ? m_keysTo : m_window, &event);
     }
     void click(int key, const QString &text, quint32 scanCode,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -446,6 +449,46 @@ private slots:
         QCOMPARE(m_field->property("text").toString(), fieldText);
         QCOMPARE(m_order->lookups, QStringList{dispatched + "|quiet"});
         QCOMPARE(noticesFor(dispatched), 1);
+    }
+
+    // A window of its own, as the picture file dialog is: a fast burst typed into its field stays
+    // there with its Enter, and nothing is looked up; the main window still scans.
+    void keysOfAnotherWindowAreLeftToIt() {
+        kit::Navigator::instance().setRoutes({{"/dashboard", QUrl("qrc:/none.qml"), {}}});
+        QVERIFY(kit::Navigator::instance().push("/dashboard"));
+        QQmlComponent component(m_engine.get());
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            Window {
+                visible: true; width: 300; height: 200
+                TextField {
+                    objectName: "path"; width: 280; focus: true
+                    property int accepts: 0
+                    onAccepted: accepts++
+                }
+            })",
+                          QUrl());
+        std::unique_ptr<QQuickWindow> dialog(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY(dialog);
+        dialog->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QQuickItem *path = dialog->findChild<QQuickItem *>("path");
+        path->forceActiveFocus();
+        m_keysTo = dialog.get();
+        scan("pictures2024", "enter");
+        m_keysTo = nullptr;
+        QCOMPARE(path->property("text").toString(), QString("pictures2024"));
+        QCOMPARE(path->property("accepts").toInt(), 1);
+        QCOMPARE(m_order->lookups, QStringList());
+        QVERIFY(kit::Notices::instance().shown().empty());
+
+        dialog.reset();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        m_clock->advance(1s);
+        scan("4006381", "tab");
+        QCOMPARE(m_order->lookups, QStringList{"4006381|quiet"});
     }
 
     void secondDeliveryOfAnEventChangesNothing() {

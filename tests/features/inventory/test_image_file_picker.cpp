@@ -2,8 +2,11 @@
 #include "support/quick_screen.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,8 +29,19 @@ class TestImageFilePicker : public QObject {
         }(this);
     }
 
+    // The dialog's own window: any window but the screen's.
+    QQuickWindow *dialogWindow() const {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            auto *quick = qobject_cast<QQuickWindow *>(window);
+            if (quick && quick != m_screen.window() && quick->isVisible())
+                return quick;
+        }
+        return nullptr;
+    }
+
     QObject *dialog() const {
-        for (QObject *child : m_screen.window()->findChildren<QObject *>()) {
+        QQuickWindow *window = dialogWindow();
+        for (QObject *child : window ? window->findChildren<QObject *>() : QList<QObject *>()) {
             if (child->property("nameFilters").isValid() && child->property("fileMode").isValid())
                 return child;
         }
@@ -36,7 +50,8 @@ class TestImageFilePicker : public QObject {
 
     // The dialog drawn in Qt Quick where the platform has no dialog of its own.
     QObject *implementation() const {
-        for (QObject *child : m_screen.window()->findChildren<QObject *>()) {
+        QQuickWindow *window = dialogWindow();
+        for (QObject *child : window ? window->findChildren<QObject *>() : QList<QObject *>()) {
             if (QByteArray(child->metaObject()->className()) == "QQuickFileDialogImplAttached")
                 return child->parent();
         }
@@ -69,6 +84,43 @@ private slots:
         QCOMPARE(m_picked->path, std::optional<QString>(QUrl::fromLocalFile(chosen).toString()));
         QCOMPARE(m_picked->extension, QStringLiteral("webp"));
         QVERIFY(!m_picked->bytes);
+    }
+
+    // A window of its own over the screen's, as a system dialog is, so that what is typed into it is
+    // not the main window's; it goes with its answer.
+    void theDialogIsAWindowOfItsOwn() {
+        pick();
+        QTRY_VERIFY(dialog());
+        QQuickWindow *window = dialogWindow();
+        QCOMPARE(window->transientParent(), m_screen.window());
+        QCOMPARE(window->modality(), Qt::ApplicationModal);
+        QVERIFY(!m_screen.window()->findChildren<QObject *>().contains(dialog()));
+        QMetaObject::invokeMethod(dialog(), "reject");
+        QTRY_VERIFY(m_done);
+        QTRY_VERIFY(!dialogWindow());
+    }
+
+    // The user's Pictures folder when there is one, else the home folder; never the working folder.
+    void theDialogOpensInThePicturesFolder_data() {
+        QTest::addColumn<bool>("hasPictures");
+        QTest::newRow("with a Pictures folder") << true;
+        QTest::newRow("without one") << false;
+    }
+    void theDialogOpensInThePicturesFolder() {
+        QFETCH(bool, hasPictures);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(!pictures.isEmpty());
+        QVERIFY(pictures != QDir::homePath());
+        if (hasPictures)
+            QVERIFY(QDir().mkpath(pictures));
+        else
+            QVERIFY(!QFileInfo::exists(pictures) || QDir(pictures).removeRecursively());
+        pick();
+        QTRY_VERIFY(dialog());
+        QCOMPARE(dialog()->property("currentFolder").toUrl(),
+                 QUrl::fromLocalFile(hasPictures ? pictures : QDir::homePath()));
+        QMetaObject::invokeMethod(dialog(), "reject");
+        QTRY_VERIFY(m_done);
     }
 
     void aCancelledDialogPicksNothing() {

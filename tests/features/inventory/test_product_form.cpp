@@ -527,6 +527,7 @@ private slots:
         const QString offer = QStringLiteral("Special offer price cannot be negative or empty");
         const QString less = QStringLiteral("Special offer price must be less than regular price");
         const QString whole = QStringLiteral("Please enter the quantity as a whole number of 0 or more.");
+        const QString stockAbove = QStringLiteral("A stock quantity cannot be above 2,147,483,647.");
         const auto add = [](const char *field, const char *typed, const QString &notice, const char *sent) {
             QTest::addRow("%s \"%s\"", field, typed) << QString::fromLatin1(field) << QString::fromUtf8(typed)
                                                      << notice << QString::fromLatin1(sent);
@@ -561,6 +562,10 @@ private slots:
         add("stock", "12.5.3", whole, "");
         add("stock", "0.0004", whole, "");
         add("stock", "10000000", {}, "10000000");
+        add("stock", "2147483647", {}, "2147483647");
+        add("stock", "2147483648", stockAbove, "");
+        add("stock", "99999999999999", stockAbove, "");
+        add("stock", "99999999999999999999", stockAbove, "");
         add("stock", "-1", whole, "");
         add("stock", "", {}, "0");
         add("stock", " 7 ", {}, "7");

@@ -353,6 +353,7 @@ private slots:
         const QString offer = QStringLiteral("Special offer price cannot be negative or empty");
         const QString less = QStringLiteral("Special offer price must be less than regular price");
         const QString whole = QStringLiteral("Please enter the quantity as a whole number of 0 or more.");
+        const QString stockAbove = QStringLiteral("A stock quantity cannot be above 2,147,483,647.");
         struct Case {
             const char *typed;
             const char *shown;
@@ -371,6 +372,7 @@ private slots:
             {"12.5.3", "12.5.3", price, "", offer, "", whole, ""},
             {"0.0004", "0.0004", price, "", {}, "0.0", whole, ""},
             {"10000000", "10000000", above, "", less, "", {}, "10000000"},
+            {"99999999999999", "99999999999999", above, "", less, "", stockAbove, ""},
             {"-1", "-1", price, "", offer, "", whole, ""},
             {"", "", price, "", offer, "", {}, "0"},
             {" 7 ", " 7 ", {}, "7.0", {}, "7.0", {}, "7"},
@@ -566,6 +568,84 @@ private slots:
         QTRY_COMPARE(brand->property("displayText").toString(), QStringLiteral("Generic"));
         setPlan("restaurant");
         QTRY_VERIFY(!m_screen.shown(QStringLiteral("productBrandChoice")));
+    }
+
+    // The form made after the list's edit button prepared it, as that button does: it shows the
+    // product's own category and type, and saving it unchanged sends them.
+    void editingShowsTheProductsCategoryAndType_data() { QuickScreen::addFormsAndLanguages(); }
+    void editingShowsTheProductsCategoryAndType() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        if (kit::Navigator::instance().currentRoute() == AppRoutes::addProduct)
+            kit::Navigator::instance().pop();
+        QTRY_VERIFY(!m_screen.shown(QStringLiteral("addEditProductView")));
+        ProductModel cappuccino = product(60, "Cappuccino", "كابتشينو", 1.5);
+        cappuccino.description = QStringLiteral("Espresso and foam");
+        cappuccino.description_ar = QStringLiteral("إسبريسو ورغوة");
+        cappuccino.image = QStringLiteral("uploads/cappuccino.png");
+        m_office->script("GET", "/uploads/cappuccino.png",
+                         Reply::text(testing_support::pngBytes({8, 8}, QColor("#92400E")), "image/png"));
+        cappuccino.product_item_type = QStringLiteral("simple");
+        AddonModel shot;
+        shot.id = 5;
+        shot.title = QStringLiteral("Extra shot");
+        shot.title_ar = QStringLiteral("جرعة إضافية");
+        shot.price = 0.25;
+        shot.max = 2;
+        cappuccino.addons = {shot};
+        showRows({cappuccino});
+        setForm(size, language);
+
+        m_inventory->editProduct(60);
+        kit::Navigator::instance().push(AppRoutes::addProduct);
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("addEditProductView")));
+        QVERIFY(m_screen.settle());
+        QCOMPARE(m_screen.item(QStringLiteral("productCategoryChoice"))->property("displayText").toString(),
+                 QStringLiteral("Hot Drinks"));
+        QCOMPARE(m_screen.item(QStringLiteral("productTypeChoice"))->property("displayText").toString(),
+                 QStringLiteral("Addon"));
+        QVERIFY(m_screen.shown(QStringLiteral("addonsCard")));
+        scrollFormTo("productTypeChoice");
+        QVERIFY(m_screen.shoot(QStringLiteral("product-form-edit-cappuccino-") +
+                               QLatin1String(QTest::currentDataTag())));
+
+        m_office->script("POST", path("product/save"), Reply::json(Json{{"status", 200}}));
+        m_inventory->saveProductForm();
+        QTRY_COMPARE(m_office->requests(path("product/save")).size(), 1);
+        QStringList sent;
+        for (const auto &[name, text] : m_office->lastRequest(path("product/save"))->formFields()) {
+            if (name == QLatin1String("category_id") || name == QLatin1String("product_item_type"))
+                sent.append(name + "=" + text);
+        }
+        QCOMPARE(sent, QStringList({"category_id=1", "product_item_type=addon"}));
+        QTRY_VERIFY(!m_inventory->isSaving());
+    }
+
+    // A check that fails at Save shows its notice clear of the header's menu, Cancel and Save.
+    // A tablet held sideways leaves the centred notice no room between the title and the buttons.
+    void aFailedCheckKeepsClearOfTheHeader_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QSize(1280, 800) << QStringLiteral("en_US");
+        QTest::newRow("wide-ar") << QSize(1280, 800) << QStringLiteral("ar_SA");
+        QTest::newRow("tablet-en") << QSize(1024, 768) << QStringLiteral("en_US");
+        QTest::newRow("tablet-ar") << QSize(1024, 768) << QStringLiteral("ar_SA");
+    }
+    void aFailedCheckKeepsClearOfTheHeader() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        openForm();
+        setForm(size, language);
+        QVERIFY(m_screen.click(m_screen.item(QStringLiteral("saveProductButton"))));
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("noticeBar")));
+        QCOMPARE(kit::Notices::instance().message(), QStringLiteral("Please enter English product name"));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item(QStringLiteral("noticeBar")));
+        for (const char *name : {"productFormMenu", "productFormCancel", "saveProductButton"})
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(m_screen.item(QLatin1String(name)))), name);
+        QVERIFY(
+            m_screen.shoot(QStringLiteral("product-form-notice-") + QLatin1String(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
     }
 
     void insideTheDashboardCancelAsksForTheList() {

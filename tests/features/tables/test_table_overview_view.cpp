@@ -43,6 +43,7 @@ ApplicationWindow {
         source: "qrc:/Valdrin/Tables/views/TableOverviewView.qml"
     }
     DialogHost {}
+    NoticeOverlay {}
 }
 )";
 
@@ -257,11 +258,9 @@ private slots:
                 QVERIFY2(label->property("implicitWidth").toReal() <= label->width() + 0.5,
                          qPrintable(m_screen.textOf(QLatin1String(name), card)));
             }
-            const auto area = [](QQuickItem *item) {
-                return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            };
-            QVERIFY(!area(m_screen.item(QStringLiteral("tableCardName"), card))
-                         .intersects(area(m_screen.item(QStringLiteral("tableCardBadge"), card))));
+            QVERIFY(!QuickScreen::sceneBox(m_screen.item(QStringLiteral("tableCardName"), card))
+                         .intersects(
+                             QuickScreen::sceneBox(m_screen.item(QStringLiteral("tableCardBadge"), card))));
         }
         QVERIFY(m_screen.shoot(
             QStringLiteral("tables-overview-long-names-%1-wide-%2").arg(tables).arg(language.left(2))));
@@ -315,6 +314,34 @@ private slots:
                     chipsBottom = qMax(chipsBottom, sceneRect(chip).bottom());
             QVERIFY2(chipsBottom <= actions.top(), qPrintable(name->property("text").toString()));
         }
+    }
+
+    // A floor with a waiter on every state: each card shows its whole state word and its waiter's
+    // whole name, in each form and language.
+    void eachCardShowsItsWholeStateAndWaiter_data() { QuickScreen::addFormsAndLanguages(); }
+    void eachCardShowsItsWholeStateAndWaiter() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QVERIFY(m_screen.setForm(size, language));
+        showOverview(
+            Json::array({namedTable(1, "5", 0, nullptr, "Omar"), namedTable(2, "7", 1, "41", "Mohammed"),
+                         namedTable(3, "8", 2, "930", "Fatima"), namedTable(4, "9", 3, "812", "Sam"),
+                         namedTable(5, "12", 4, "77", "Noura"), namedTable(6, "14", 9, nullptr, "Ali")}));
+        QVERIFY(m_screen.settle());
+        const QList<QQuickItem *> cards = m_screen.visibleItems(QStringLiteral("tableCard"));
+        QCOMPARE(cards.size(), 6);
+        for (QQuickItem *found : cards) {
+            const QString name = m_screen.textOf(QStringLiteral("tableCardName"), found);
+            QList<QQuickItem *> texts = m_screen.visibleItems(QStringLiteral("tableCardBadgeText"), found);
+            QCOMPARE(texts.size(), 1);
+            texts += m_screen.visibleItems(QStringLiteral("tableCardChipText"), found);
+            QCOMPARE(texts.size(), 4 - (found->property("trimmedOrder").toString().isEmpty() ? 1 : 0));
+            for (QQuickItem *text : texts)
+                QVERIFY2(!text->property("truncated").toBool() &&
+                             text->property("implicitWidth").toReal() <= text->width() + 0.5,
+                         qPrintable(name + ": " + text->property("text").toString()));
+        }
+        QVERIFY(m_screen.shoot("tables-overview-waiters-" + QString::fromLatin1(QTest::currentDataTag())));
     }
 
     // The filter row starts at the page's start edge: "All Tables" is in view in either direction.
@@ -526,6 +553,37 @@ private slots:
                 QCOMPARE(openPage(), QString("TableCartSheet.qml"));
             }
         }
+    }
+
+    // A top notice, as the QR booking leaves when it closes onto this screen: it stands clear of the
+    // top bar's menu, search, refresh and "Scan & Book", and of the filter chips.
+    void aTopNoticeKeepsClearOfTheTopBar_data() { QuickScreen::addFormsAndLanguages(); }
+    void aTopNoticeKeepsClearOfTheTopBar() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QVERIFY(m_screen.setForm(size, language));
+        showOverview(floor());
+        kit::Notice booked;
+        booked.title = QStringLiteral("Table Booked & Assigned");
+        booked.message = QStringLiteral("Table 5 has been booked and assigned to Sam");
+        booked.background = QColor(0x10, 0xB9, 0x81);
+        booked.durationMs = 600000;
+        kit::Notices::instance().show(booked);
+        QTRY_VERIFY(m_screen.shown(QStringLiteral("noticeBar")));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item(QStringLiteral("noticeBar")));
+        QStringList checked;
+        for (const char *name : {"tableMenu", "tableSearch", "tableRefresh", "tableQrButton"}) {
+            QQuickItem *control = m_screen.item(QLatin1String(name));
+            if (!control || !control->isVisible())
+                continue;
+            checked.append(QLatin1String(name));
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(control)), name);
+        }
+        QCOMPARE(checked.size(), size.width() > 600 ? 4 : 3);
+        QVERIFY(!notice.intersects(QuickScreen::sceneBox(m_screen.item(QStringLiteral("tableFilterBar")))));
+        QVERIFY(m_screen.shoot("tables-overview-notice-" + QString::fromLatin1(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
     }
 
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }

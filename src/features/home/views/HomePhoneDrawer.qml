@@ -112,6 +112,12 @@ Drawer {
                 width: parent.width
                 clip: true
                 contentHeight: list.height
+                // Shown while the entries run past the fold: a mouse can drag it, and it tells that more
+                // entries lie below.
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "homePhoneDrawerScrollBar"
+                    policy: size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
                 Column {
                     id: list
                     width: parent.width

@@ -66,6 +66,7 @@ Page {
     header: ToolBar {
         objectName: "phoneTopBar"
         height: Ui.h(56)
+        NoticeClearance.keepClear: true
         background: Rectangle {
             color: "white"
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E5E7EB" }

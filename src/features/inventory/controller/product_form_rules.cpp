@@ -141,8 +141,14 @@ std::optional<Failure> firstFailedCheck(const Values &values) {
         if (*offer >= *price)
             return invalidDiscount("Special offer price must be less than regular price");
     }
-    if (values.isQuantityTracked && !typedQuantityOf(values.quantity))
-        return translated("invalid_quantity", "quantity_whole_number");
+    if (values.isQuantityTracked) {
+        // Past the bound also when it is too long for any whole number the program reads.
+        const std::optional<double> typed = typed_number::decimal(values.quantity);
+        if (typed && *typed > double(typed_number::largestStock))
+            return translated("invalid_quantity", "stock_above_largest");
+        if (!typedQuantityOf(values.quantity))
+            return translated("invalid_quantity", "quantity_whole_number");
+    }
     return std::nullopt;
 }
 

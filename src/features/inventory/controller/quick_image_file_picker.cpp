@@ -3,31 +3,58 @@
 #include "core/widgets/image_cropper_dialog.h"
 #include "features/inventory/inventory_log.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <qcoro/qcorosignal.h>
 
 namespace {
 
+// A window of its own, as the system's file dialogs are: the keys typed into it (a path, say) are
+// its own and not the barcode scanner's, which reads the main window alone.
 const QByteArray dialogSource = R"qml(
 import QtQuick
 import QtQuick.Dialogs
-FileDialog {
-    fileMode: FileDialog.OpenFile
-    nameFilters: ["Images (*.bmp *.gif *.jpeg *.jpg *.png *.webp)"]
+Window {
+    id: window
+    property url startFolder
+    readonly property FileDialog dialog: picker
+    title: "Choose a picture"
+    flags: Qt.Dialog
+    modality: Qt.ApplicationModal
+    width: 720
+    height: 560
+    color: palette.window
+    onClosing: picker.reject()
+    FileDialog {
+        id: picker
+        parentWindow: window
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Images (*.bmp *.gif *.jpeg *.jpg *.png *.webp)"]
+        Component.onCompleted: currentFolder = window.startFolder
+    }
 }
 )qml";
 
+// The user's Pictures folder, or the home folder when there is none.
+QUrl startFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 // Made outside the coroutine (the GCC 12 rule, docs/ARCHITECTURE.md).
-QVariantMap propertiesOver(QQuickWindow *window) {
+QVariantMap startProperties() {
     QVariantMap properties;
-    properties.insert(QStringLiteral("parentWindow"), QVariant::fromValue(window));
+    properties.insert(QStringLiteral("startFolder"), startFolder());
     return properties;
 }
 
@@ -51,13 +78,17 @@ QCoro::Task<std::optional<PickedFile>> QuickImageFilePicker::pickImage() {
         co_return std::nullopt;
     QQmlComponent component(engine);
     component.setData(dialogSource, QUrl());
-    QPointer<QObject> dialog = component.createWithInitialProperties(propertiesOver(window));
+    QPointer<QQuickWindow> shown =
+        qobject_cast<QQuickWindow *>(component.createWithInitialProperties(startProperties()));
+    QPointer<QObject> dialog = shown ? shown->property("dialog").value<QObject *>() : nullptr;
     if (!dialog) {
         qCWarning(lcInventory).noquote() << "Image file dialog:" << component.errorString();
+        delete shown;
         co_return std::nullopt;
     }
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
-    dialog->setParent(window);
+    QQmlEngine::setObjectOwnership(shown, QQmlEngine::CppOwnership);
+    shown->setTransientParent(window);
+    shown->show();
     std::unique_ptr<FileDialogAnswer> answer = std::make_unique<FileDialogAnswer>();
     QObject::connect(dialog, SIGNAL(accepted()), answer.get(), SLOT(accept()));
     QObject::connect(dialog, SIGNAL(rejected()), answer.get(), SLOT(reject()));
@@ -71,7 +102,7 @@ QCoro::Task<std::optional<PickedFile>> QuickImageFilePicker::pickImage() {
         if (!file.isEmpty())
             picked = PickedFile{file.toString(), std::nullopt, QFileInfo(file.path()).suffix()};
     }
-    if (dialog)
-        dialog->deleteLater();
+    if (shown)
+        shown->deleteLater();
     co_return picked;
 }

@@ -147,6 +147,7 @@ Page {
         RowLayout {
             objectName: "productFormHeader"
             visible: screen.wide
+            NoticeClearance.keepClear: true
             Layout.fillWidth: true
             Layout.margins: Ui.w(16)
             spacing: Ui.w(12)
@@ -401,7 +402,11 @@ Page {
                                     { text: "Addon", value: "Addon" }]
                             textRole: "text"
                             valueRole: "value"
-                            currentIndex: screen.controller ? Math.max(0, indexOfValue(screen.controller.productType)) : 0
+                            // Read again once the rows are in, as the category's choice is.
+                            currentIndex: {
+                                count
+                                return screen.controller ? Math.max(0, indexOfValue(screen.controller.productType)) : 0
+                            }
                             onActivated: screen.controller.chooseProductType(currentValue)
                         }
                     }

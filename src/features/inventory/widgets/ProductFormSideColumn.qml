@@ -132,8 +132,13 @@ ColumnLayout {
             model: side.controller ? side.controller.categories : null
             textRole: "name"
             valueRole: "categoryId"
-            currentIndex: side.controller && side.controller.selectedCategoryId !== undefined
-                          ? indexOfValue(side.controller.selectedCategoryId) : -1
+            // Read again once the rows are in: a form made for a product it was prepared with before
+            // finds no row in an empty box.
+            currentIndex: {
+                count
+                return side.controller && side.controller.selectedCategoryId !== undefined
+                       ? indexOfValue(side.controller.selectedCategoryId) : -1
+            }
             displayText: currentIndex < 0 ? "Select a category" : currentText
             onActivated: side.controller.selectedCategoryId = currentValue
         }

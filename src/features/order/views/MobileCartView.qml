@@ -124,6 +124,7 @@ Page {
             Item { width: 1; height: Ui.h(6) }
             Rectangle {
                 objectName: "mobilePlaceOrderButton"
+                NoticeClearance.keepClear: true
                 width: parent.width
                 height: Ui.h(52)
                 radius: Ui.r(12)

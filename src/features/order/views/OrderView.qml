@@ -40,8 +40,6 @@ Page {
             readonly property bool failed: controller ? controller.hasError : false
             readonly property real gap: Ui.w(Units.tablet ? 32 : 16)
             readonly property real ratio: Units.tablet ? 0.72 : 0.85
-            // How far the grid is pulled down before a release reloads it.
-            readonly property real pullDistance: Ui.h(80)
             property var categoryEntries: OrderScreens.categories()
 
             Connections {
@@ -76,8 +74,6 @@ Page {
                 visible: !(phone.loading && phone.productCount === 0) && !(phone.failed && phone.productCount === 0)
                 clip: true
                 boundsBehavior: Flickable.DragOverBounds
-                // Pulled down past the top and let go: the catalogue loads again.
-                onDragEnded: if (verticalOvershoot < -phone.pullDistance) OrderScreens.pullToRefresh()
                 cellWidth: width / 2
                 cellHeight: (cellWidth - phone.gap) / phone.ratio + phone.gap
                 model: phone.controller ? phone.controller.products : null
@@ -179,20 +175,12 @@ Page {
                 }
             }
 
-            BusyIndicator {
-                objectName: "pullRefreshIndicator"
-                anchors.horizontalCenter: grid.horizontalCenter
-                y: Ui.h(8)
-                width: Ui.w(36)
-                height: width
-                palette.dark: OrderTheme.accent
-                visible: grid.visible && (OrderScreens.refreshing || grid.verticalOvershoot < -phone.pullDistance / 3)
-                running: visible
-            }
+            CataloguePullIndicator { view: grid }
 
             Rectangle {
                 id: orderBar
                 objectName: "floatingOrderBar"
+                NoticeClearance.keepClear: true
                 visible: phone.controller !== null && phone.controller.cartCount !== 0
                 anchors.left: parent.left
                 anchors.right: parent.right

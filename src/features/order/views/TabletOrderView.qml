@@ -211,6 +211,8 @@ Page {
             }
         }
 
+        CataloguePullIndicator { view: grid }
+
         Rectangle {
             objectName: "loadingOverlay"
             anchors.fill: parent

@@ -118,8 +118,10 @@ Rectangle {
         }
         Item { width: 1; height: Ui.h(6) }
         Row {
+            objectName: "cartActions"
             width: parent.width
             spacing: Ui.w(10)
+            NoticeClearance.keepClear: true
             Rectangle {
                 id: parkButton
                 objectName: "parkOrderButton"

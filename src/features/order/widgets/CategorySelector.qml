@@ -33,7 +33,8 @@ HorizontalMouseScroll {
                 readonly property int categoryId: category ? category.id : 0
                 readonly property bool selected: categoryId === selector.selectedCategoryId
                 readonly property bool hasImage: category !== null && category.hasImage
-                width: Ui.w(72)
+                // As wide as its name, within bounds: a longer name is cut at the widest.
+                width: Math.min(Math.max(Ui.w(72), label.implicitWidth), Ui.w(120))
                 height: ListView.view.height
 
                 Rectangle {
@@ -86,6 +87,7 @@ HorizontalMouseScroll {
                     border.color: Qt.rgba(0.145, 0.388, 0.922, 0.18)
                 }
                 Label {
+                    id: label
                     objectName: "categoryLabel"
                     anchors.top: circle.bottom
                     anchors.topMargin: Ui.h(6)

@@ -478,6 +478,7 @@ Rectangle {
         anchors.margins: Ui.w(12)
         height: Ui.h(52)
         spacing: Ui.w(10)
+        NoticeClearance.keepClear: true
         readonly property real buttonWidth: (width - 2 * spacing) / 3
         readonly property bool loading: panel.controller !== null
                                         && (panel.controller.isLoading || panel.controller.isSubmitting)

@@ -69,6 +69,7 @@ Rectangle {
 
     Item {
         id: picture
+        objectName: "productPicture"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -159,8 +160,6 @@ Rectangle {
             objectName: "productDescription"
             anchors.top: titleText.bottom
             width: parent.width
-            // A price moved above the stepper may need its line.
-            visible: !priceRow.stacked || details.height >= titleText.height + implicitHeight + priceRow.implicitHeight
             text: card.info.description ? card.info.description : qsTrId("n_a")
             font.family: OrderTheme.fontFamily
             font.pixelSize: Ui.sp(card.wide ? 12 : 11)
@@ -171,33 +170,21 @@ Rectangle {
             color: OrderTheme.mutedText
         }
 
+        // The price and the add button or stepper share one line whatever the cart holds, so the
+        // picture keeps its height; a price too long for what the stepper leaves shrinks to fit.
         Item {
             id: priceRow
-            // Once the stepper shows, a price that no longer fits beside it takes the line above it
-            // instead of shrinking to a few pixels.
-            readonly property bool stacked: quantityControl.showStepper
-                                            && priceMetrics.advanceWidth > width - stepper.implicitWidth - Ui.w(4)
             anchors.bottom: parent.bottom
             width: parent.width
-            implicitHeight: stacked ? priceColumn.implicitHeight + quantityControl.height + Ui.h(2)
-                                    : Math.max(priceColumn.implicitHeight, quantityControl.height)
+            implicitHeight: Math.max(priceColumn.implicitHeight, quantityControl.height)
             height: implicitHeight
-
-            TextMetrics {
-                id: priceMetrics
-                font.family: OrderTheme.fontFamily
-                font.weight: card.wide ? Font.ExtraBold : Font.Bold
-                font.pixelSize: Ui.sp(card.wide ? 14 : 13)
-                text: card.formattedPrice
-            }
 
             Column {
                 id: priceColumn
                 anchors.left: parent.left
-                anchors.right: priceRow.stacked ? parent.right : quantityControl.left
-                anchors.rightMargin: priceRow.stacked ? 0 : Ui.w(4)
-                anchors.top: priceRow.stacked ? parent.top : undefined
-                anchors.verticalCenter: priceRow.stacked ? undefined : parent.verticalCenter
+                anchors.right: quantityControl.left
+                anchors.rightMargin: Ui.w(4)
+                anchors.verticalCenter: parent.verticalCenter
                 Label {
                     objectName: "productPrice"
                     width: parent.width
@@ -229,9 +216,11 @@ Rectangle {
             Item {
                 id: quantityControl
                 anchors.right: parent.right
-                anchors.bottom: priceRow.stacked ? parent.bottom : undefined
-                anchors.verticalCenter: priceRow.stacked ? undefined : parent.verticalCenter
+                anchors.verticalCenter: parent.verticalCenter
                 readonly property bool showStepper: card.cartQuantity >= 1
+                // The stepper's minus and plus: narrower than high on a phone card, which leaves
+                // the price more room.
+                readonly property real stepWidth: card.wide ? height : Ui.w(24)
                 height: Ui.w(card.wide ? 34 : 30)
                 width: showStepper ? stepper.implicitWidth : addButton.width
                 Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
@@ -284,7 +273,7 @@ Rectangle {
                         anchors.centerIn: parent
                         Item {
                             objectName: "stepperMinus"
-                            width: stepper.height
+                            width: quantityControl.stepWidth
                             height: stepper.height
                             AppIcon { anchors.centerIn: parent; name: "minus"; size: parent.height * 0.55; color: OrderTheme.accent }
                             MouseArea { anchors.fill: parent; enabled: quantityControl.showStepper; onClicked: card.decrement() }
@@ -298,12 +287,12 @@ Rectangle {
                             font.pixelSize: Ui.sp(card.wide ? 14 : 13)
                             color: OrderTheme.accent
                             horizontalAlignment: Text.AlignHCenter
-                            width: Math.max(implicitWidth, Ui.w(16))
+                            width: Math.max(implicitWidth, Ui.w(card.wide ? 16 : 12))
                         }
                         Item {
                             objectName: "stepperPlus"
                             readonly property bool active: card.plusEnabled
-                            width: stepper.height
+                            width: quantityControl.stepWidth
                             height: stepper.height
                             AppIcon {
                                 anchors.centerIn: parent

@@ -15,7 +15,10 @@ Pane {
 
     font.family: OrderTheme.fontFamily
     implicitWidth: Math.min(Ui.w(600), 600)
-    implicitHeight: Math.min(Ui.h(700), header.height + body.contentHeight + footer.height + Ui.h(48))
+    // Tall enough for the whole body, the note box last, between the header and the buttons; past
+    // 700 the body scrolls.
+    implicitHeight: Math.min(Ui.h(700), topPadding + header.height + body.anchors.topMargin + body.contentHeight
+                                        + body.anchors.bottomMargin + footer.height + bottomPadding)
     padding: Ui.w(20)
     background: Rectangle { radius: Ui.r(20); color: "white" }
 
@@ -62,6 +65,7 @@ Pane {
 
     Flickable {
         id: body
+        objectName: "addonDialogBody"
         anchors.top: header.bottom
         anchors.topMargin: Ui.h(12)
         anchors.bottom: footer.top

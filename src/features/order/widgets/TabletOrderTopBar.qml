@@ -20,6 +20,7 @@ Rectangle {
     implicitHeight: Ui.h(80)
     height: implicitHeight
     color: "white"
+    NoticeClearance.keepClear: true
 
     onLogoUrlChanged: console.info("logo URL : " + logoUrl)
 

@@ -42,7 +42,9 @@ Page {
     }
 
     header: ToolBar {
+        objectName: "tableTopBar"
         height: Ui.h(64)
+        NoticeClearance.keepClear: true
         background: Rectangle { color: "white"; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#E2E8F0" } }
         Row {
             anchors.fill: parent
@@ -138,6 +140,7 @@ Page {
     ListView {
         id: filterBar
         objectName: "tableFilterBar"
+        NoticeClearance.keepClear: true
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right

@@ -28,23 +28,25 @@ Rectangle {
     readonly property string trimmedStaff: staffName.trim()
     readonly property string trimmedOrder: orderId.trim()
     // A phone's two columns leave narrow cards: their parts draw smaller so that the whole name and
-    // two lines of chips fit above the actions.
+    // three lines of chips fit above the actions.
     readonly property bool compact: width < Ui.w(190)
-    readonly property real headerHeight: compact ? Ui.h(30) : Ui.h(36)
+    readonly property real headerHeight: compact ? Ui.h(28) : Ui.h(36)
     readonly property real actionHeight: compact ? Ui.h(32) : Ui.h(36)
-    readonly property real chipHeight: compact ? Ui.h(20) : Ui.h(24)
+    readonly property real chipHeight: compact ? Ui.h(18) : Ui.h(24)
+    readonly property real chipFont: compact ? Ui.sp(10) : Ui.sp(11)
 
     // The name and the badge share the header when both fit whole; otherwise the badge leads the
-    // chips, and each keeps its words. A phone's narrow card has no line to spare: there the badge
-    // takes what the whole name leaves, down to its dot.
+    // chips, and each keeps its words. A phone's narrow card never has room for both.
     readonly property bool badgeAmongChips:
-        !compact && nameLabel.implicitWidth + Ui.w(6) + headerBadge.naturalWidth > header.textRoom
+        compact || nameLabel.implicitWidth + Ui.w(6) + headerBadge.naturalWidth > header.textRoom
 
     component StateBadge: Rectangle {
         id: badge
         objectName: "tableCardBadge"
         readonly property string text: qsTrId(TableStatePalette.labelKey(card.flag))
-        readonly property real naturalWidth: Ui.w(26) + badgeLabel.implicitWidth
+        // The dot, the gap after it and the padding on both sides.
+        readonly property real chrome: card.compact ? Ui.w(21) : Ui.w(26)
+        readonly property real naturalWidth: chrome + badgeLabel.implicitWidth
         property real room: naturalWidth
         width: Math.min(naturalWidth, room)
         height: card.chipHeight
@@ -53,15 +55,21 @@ Rectangle {
         border.color: TableStatePalette.faded(card.accent, 0.25)
         Row {
             anchors.centerIn: parent
-            spacing: Ui.w(4)
-            Rectangle { width: Ui.w(6); height: width; radius: width / 2; color: card.accent; anchors.verticalCenter: parent.verticalCenter }
+            spacing: card.compact ? Ui.w(3) : Ui.w(4)
+            Rectangle {
+                width: card.compact ? Ui.w(5) : Ui.w(6)
+                height: width
+                radius: width / 2
+                color: card.accent
+                anchors.verticalCenter: parent.verticalCenter
+            }
             Label {
                 id: badgeLabel
                 objectName: "tableCardBadgeText"
                 text: badge.text
-                width: Math.max(0, badge.width - Ui.w(26))
+                width: Math.max(0, badge.width - badge.chrome)
                 elide: Text.ElideRight
-                font.pixelSize: Ui.sp(11)
+                font.pixelSize: card.chipFont
                 font.bold: true
                 color: card.accent
             }
@@ -91,7 +99,7 @@ Rectangle {
     Column {
         anchors.fill: parent
         anchors.margins: Ui.w(12)
-        spacing: card.compact ? Ui.h(5) : Ui.h(8)
+        spacing: card.compact ? Ui.h(4) : Ui.h(8)
 
         Item {
             id: header
@@ -128,8 +136,7 @@ Rectangle {
                 visible: !card.badgeAmongChips
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                room: card.compact ? Math.max(Ui.w(28), header.textRoom - nameLabel.implicitWidth - Ui.w(6))
-                                   : header.textRoom
+                room: header.textRoom
             }
         }
 
@@ -137,7 +144,7 @@ Rectangle {
             id: chips
             objectName: "tableCardChips"
             width: parent.width
-            spacing: card.compact ? Ui.w(4) : Ui.w(6)
+            spacing: card.compact ? Ui.w(3) : Ui.w(6)
             component InfoChip: Rectangle {
                 id: chip
                 property string icon
@@ -145,36 +152,42 @@ Rectangle {
                 property color tone
                 // The most the chip may take; its text is cut to fit.
                 property real room: card.width - Ui.w(24)
-                width: Math.min(Ui.w(29) + chipText.implicitWidth, room)
+                // The icon, the gap after it and the padding on both sides.
+                readonly property real chrome: card.compact ? Ui.w(24) : Ui.w(29)
+                width: Math.min(chrome + chipText.implicitWidth, room)
                 height: card.chipHeight
                 radius: Ui.r(8)
                 color: TableStatePalette.faded(tone, 0.08)
                 Row {
                     id: chipRow
                     anchors.verticalCenter: parent.verticalCenter
-                    x: Ui.w(6)
-                    spacing: Ui.w(4)
-                    AppIcon { name: chip.icon; size: Ui.w(13); color: chip.tone; anchors.verticalCenter: parent.verticalCenter }
+                    x: card.compact ? Ui.w(5) : Ui.w(6)
+                    spacing: card.compact ? Ui.w(3) : Ui.w(4)
+                    AppIcon {
+                        name: chip.icon
+                        size: card.compact ? Ui.w(11) : Ui.w(13)
+                        color: chip.tone
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Label {
                         id: chipText
+                        objectName: "tableCardChipText"
                         text: chip.text
-                        width: Math.max(0, chip.width - Ui.w(29))
+                        width: Math.max(0, chip.width - chip.chrome)
                         elide: Text.ElideRight
-                        font.pixelSize: Ui.sp(11)
+                        font.pixelSize: card.chipFont
                         color: chip.tone
                     }
                 }
             }
             StateBadge { visible: card.badgeAmongChips; room: card.width - Ui.w(24) }
-            InfoChip { id: seatsChip; objectName: "tableCardSeats"; icon: "person"; tone: "#64748B"; text: card.capacity + " " + qsTrId("seats") }
-            // On a narrow card the waiter shares the seats' line, so the chips keep to two lines.
+            InfoChip { objectName: "tableCardSeats"; icon: "person"; tone: "#64748B"; text: card.capacity + " " + qsTrId("seats") }
             InfoChip {
                 objectName: "tableCardWaiter"
                 visible: card.trimmedStaff !== ""
                 icon: "person"
                 tone: "#2563EB"
                 text: card.trimmedStaff
-                room: card.compact ? Math.max(Ui.w(44), chips.width - seatsChip.width - chips.spacing) : chips.width
             }
             InfoChip { objectName: "tableCardOrder"; visible: card.trimmedOrder !== ""; icon: "receipt"; tone: "#7C3AED"; text: "#" + card.trimmedOrder }
         }

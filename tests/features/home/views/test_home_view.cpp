@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 using testing_support::QuickScreen;
@@ -337,6 +338,74 @@ private slots:
         QVERIFY(m_screen.shoot(QStringLiteral("home-drawer-") + tag));
         QMetaObject::invokeMethod(m_screen.window()->findChild<QObject *>(drawer), "close");
         QTRY_VERIFY(drawerGone(drawer));
+    }
+
+    // The phone drawer's entries run past the fold of a 690-high window: its list shows a scroll bar
+    // whose handle, dragged to its end, brings the last entry into view. Every entry can be brought
+    // into view with the mouse wheel over the list as well, and then lies whole inside the drawer,
+    // clear of the pinned buttons, in either language.
+    void thePhoneDrawerReachesEveryEntry_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("phone-en") << QStringLiteral("en_US");
+        QTest::newRow("phone-ar") << QStringLiteral("ar_SA");
+    }
+    void thePhoneDrawerReachesEveryEntry() {
+        QFETCH(QString, language);
+        setForm({360, 690}, language);
+        showTab(0);
+        m_home->showNavigationDrawer();
+        QTRY_VERIFY(drawerOpen("homePhoneDrawer"));
+        QQuickItem *list = item("homePhoneDrawerList");
+        QVERIFY(list);
+        QStringList names;
+        for (QQuickItem *found : QuickScreen::descendants(list))
+            if (found->isVisible() && found->inherits("QQuickItemDelegate") &&
+                found->objectName().startsWith(QLatin1String("drawer")))
+                names.append(found->objectName());
+        for (const char *name : {"drawerEntry_11", "drawerSettings", "drawerLanguage"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        QVERIFY(!QuickScreen::sceneBox(list).contains(QuickScreen::sceneBox(item("drawerLanguage"))));
+        QQuickItem *bar = item("homePhoneDrawerScrollBar");
+        QVERIFY(bar && bar->isVisible());
+        const QPoint grip = QuickScreen::sceneBox(bar).topLeft().toPoint() + QPoint(bar->width() / 2, 4);
+        QTest::mousePress(m_screen.window(), Qt::LeftButton, {}, grip);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_screen.window(), grip + QPoint(0, int(bar->height()) * step / 10), 16);
+        QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, grip + QPoint(0, int(bar->height())), 16);
+        QTRY_VERIFY(QuickScreen::sceneBox(list).contains(QuickScreen::sceneBox(item("drawerLanguage"))));
+        const QRectF window(QPointF(0, 0), QSizeF(m_screen.window()->size()));
+        // A Flickable takes a wheel's turns by the time between them.
+        ulong stamp = 1000;
+        for (const QString &name : names) {
+            QQuickItem *entry = item(name);
+            QTRY_VERIFY2(([&] {
+                             const QRectF shown = QuickScreen::sceneBox(entry);
+                             if (QuickScreen::sceneBox(list).contains(shown))
+                                 return true;
+                             const bool below = shown.center().y() > QuickScreen::sceneBox(list).center().y();
+                             const QPointF over = QuickScreen::sceneBox(list).center();
+                             QWheelEvent wheel(over, m_screen.window()->mapToGlobal(over), QPoint(),
+                                               QPoint(0, below ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                                               Qt::NoScrollPhase, false);
+                             stamp += 50;
+                             wheel.setTimestamp(stamp);
+                             QCoreApplication::sendEvent(m_screen.window(), &wheel);
+                             return false;
+                         }()),
+                         qPrintable(name));
+            QVERIFY2(window.contains(QuickScreen::sceneBox(entry)), qPrintable(name));
+            QVERIFY2(!QuickScreen::sceneBox(entry).intersects(QuickScreen::sceneBox(item("drawerLogout"))),
+                     qPrintable(name));
+        }
+        for (const char *name : {"drawerSwitchStore", "drawerLogout"}) {
+            QQuickItem *pinned = item(QLatin1String(name));
+            QVERIFY2(!pinned->isVisible() || window.contains(QuickScreen::sceneBox(pinned)), name);
+        }
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QVERIFY(
+            m_screen.shoot(QStringLiteral("home-drawer-scrolled-") + QLatin1String(QTest::currentDataTag())));
+        QMetaObject::invokeMethod(m_screen.window()->findChild<QObject *>("homePhoneDrawer"), "close");
+        QTRY_VERIFY(drawerGone("homePhoneDrawer"));
     }
 
     // "Switch Branch (Main branch)" is read whole in both drawers: a second line, not an ellipsis.

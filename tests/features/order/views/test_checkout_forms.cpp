@@ -230,6 +230,10 @@ private slots:
         const auto &call = m_repository->call(m_repository->callsNamed("applyStaffDetails").last());
         QCOMPARE(call.args.value("orderBy").toLongLong(), 7);
         QCOMPARE(call.args.value("staffName").toString(), QString("Omar"));
+
+        // Applied, the name is what the next opening shows.
+        open(Form::TakeAway, "takeAwayDetailsForm");
+        QCOMPARE(textOf("takeAwayStaffField"), QString("Omar"));
         m_order->setIsStaffOptionEnabled(false);
     }
 

@@ -7,6 +7,7 @@
 #include "kit/navigator.h"
 #include "kit/notices.h"
 #include "kit/registry.h"
+#include "kit/translator.h"
 #include "order_screen_fixture.h"
 #include "support/app_screen.h"
 #include "support/fake_connectivity_source.h"
@@ -454,6 +455,30 @@ private slots:
             repository.call(repository.callsNamed("deleteOrder").first()).args.value("orderId").toString(),
             QString("5012"));
         QVERIFY(order_screen_fixture::backOffice()->listenAgain());
+    }
+
+    // A delivery without its address refused at Submit: the notice stands clear of Cancel, Draft and
+    // Submit, in the wide panel and on the phone's page.
+    void theDeliveryNoticeKeepsClearOfTheFooter_data() { QuickScreen::addFormsAndLanguages(); }
+    void theDeliveryNoticeKeepsClearOfTheFooter() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        openCheckout();
+        chooseSource(delivery);
+        m_order->startSubmitOrder(false);
+        QTRY_VERIFY(m_screen.shown("noticeBar"));
+        QCOMPARE(kit::Notices::instance().message(),
+                 kit::Translator::instance().text(QStringLiteral("address_and_delivery_charge_mandatory")));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item("noticeBar"));
+        for (const char *name : {"cancelButton", "draftButton", "submitButton"}) {
+            QQuickItem *button = m_screen.item(QLatin1String(name), panel());
+            QVERIFY2(button && button->isVisible(), name);
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(button)), name);
+        }
+        QVERIFY(m_screen.shoot("checkout-delivery-notice-" + QString::fromLatin1(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
     }
 
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }

@@ -74,6 +74,7 @@ class TestOrderScreens : public QObject {
     FakeConnectivitySource m_network;
     testing_support::AppScreen m_screen;
     OrderController *m_order = nullptr;
+    FakeOrderRepository *m_repository = nullptr;
 
     QList<ProductModel> catalogue() const {
         QList<ProductModel> products;
@@ -146,8 +147,9 @@ private slots:
     void initTestCase() {
         m_log = std::make_unique<testing_support::LogCapture>();
         // The engine's start-up load writes the catalogue lists; the scripted data goes in after it.
-        m_order = order_screen_fixture::openOrderScreen(m_screen, m_network,
-                                                        std::make_unique<FakeOrderRepository>());
+        auto repository = std::make_unique<FakeOrderRepository>();
+        m_repository = repository.get();
+        m_order = order_screen_fixture::openOrderScreen(m_screen, m_network, std::move(repository));
         QVERIFY(m_order);
     }
 
@@ -408,10 +410,7 @@ private slots:
                                .horizontalAdvance(price->property("text").toString());
         const qreal drawn = price->property("contentWidth").toReal();
         QVERIFY2(drawn >= full * 0.93, qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(full)));
-        const auto area = [](QQuickItem *item) {
-            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        };
-        QVERIFY(!area(price).intersects(area(child(card, "stepper"))));
+        QVERIFY(!QuickScreen::sceneBox(price).intersects(QuickScreen::sceneBox(child(card, "stepper"))));
         QVERIFY(m_screen.shoot(QStringLiteral("product-card-stepper-") +
                                QString::fromLatin1(QTest::currentDataTag())));
     }
@@ -514,16 +513,13 @@ private slots:
         QTRY_VERIFY(!m_screen.visibleItems("cartLine").isEmpty());
         QVERIFY(m_screen.settle());
         QQuickItem *line = m_screen.visibleItems("cartLine").at(0);
-        const auto area = [](QQuickItem *item) {
-            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        };
-        const QRectF column = area(m_screen.item("cartLineDetails", line));
+        const QRectF column = QuickScreen::sceneBox(m_screen.item("cartLineDetails", line));
         for (const char *name : {"addonRowName", "addonRowAmount"}) {
-            const QRectF text = area(m_screen.item(QLatin1String(name), line));
+            const QRectF text = QuickScreen::sceneBox(m_screen.item(QLatin1String(name), line));
             QVERIFY2(text.width() > 0, name);
             QVERIFY2(text.left() >= column.left() - 0.5 && text.right() <= column.right() + 0.5, name);
-            QVERIFY2(!text.intersects(area(m_screen.item("removeAction", line))), name);
-            QVERIFY2(!text.intersects(area(m_screen.item("cartLineStepper", line))), name);
+            QVERIFY2(!text.intersects(QuickScreen::sceneBox(m_screen.item("removeAction", line))), name);
+            QVERIFY2(!text.intersects(QuickScreen::sceneBox(m_screen.item("cartLineStepper", line))), name);
         }
         // A Latin name or price in the Arabic form starts at the line's leading edge, as the Arabic
         // title does, not at the far side of its column.
@@ -684,6 +680,34 @@ private slots:
         QVERIFY(m_screen.click(m_screen.item("addonFooterClose", dialog)));
         QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
         QCOMPARE(m_order->cartCount(), 0);
+    }
+
+    // The wide dialog is tall enough for its add-ons and the whole note box above its buttons.
+    void theWideAddonDialogShowsItsWholeNote_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("wide-en") << QStringLiteral("en_US");
+        QTest::newRow("wide-ar") << QStringLiteral("ar_SA");
+    }
+    void theWideAddonDialogShowsItsWholeNote() {
+        QFETCH(QString, language);
+        setForm({1280, 800}, language);
+        ProductForms::openAddonEditor(catalogue().at(0), std::nullopt);
+        QTRY_VERIFY(m_screen.shown("tabletAddonDialog"));
+        QVERIFY(m_screen.settle());
+        QQuickItem *dialog = m_screen.item("tabletAddonDialog");
+        const QRectF note = QuickScreen::sceneBox(m_screen.item("addonNoteField", dialog));
+        const QRectF body = QuickScreen::sceneBox(m_screen.item("addonDialogBody", dialog));
+        QVERIFY2(body.contains(note), qPrintable(QStringLiteral("note %1..%2, body %3..%4")
+                                                     .arg(note.top())
+                                                     .arg(note.bottom())
+                                                     .arg(body.top())
+                                                     .arg(body.bottom())));
+        for (const char *button : {"addonFooterClose", "addonSubmitButton"})
+            QVERIFY2(!note.intersects(QuickScreen::sceneBox(m_screen.item(QLatin1String(button), dialog))),
+                     button);
+        QVERIFY(m_screen.shoot("addon-dialog-" + QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(m_screen.click(m_screen.item("addonFooterClose", dialog)));
+        QTRY_VERIFY(!m_screen.shown("tabletAddonDialog"));
     }
 
     void repeatChoiceOpensTheEditorForANewLine() {
@@ -858,11 +882,16 @@ private slots:
         });
     }
 
-    // The phone grid pulled down past its top and let go: the catalogue loads again, once.
-    void pullingThePhoneGridDownReloads() {
-        setForm({360, 690}, QStringLiteral("en_US"));
-        QQuickItem *grid = m_screen.item("phoneProductGrid");
+    // Either grid pulled down past its top and let go: the catalogue loads again, once, and the
+    // spinner stays until that load has ended.
+    void pullingTheGridDownReloads_data() { QuickScreen::addFormsAndLanguages(); }
+    void pullingTheGridDownReloads() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        QQuickItem *grid = m_screen.item(size.width() > 600 ? "productGrid" : "phoneProductGrid");
         QVERIFY(grid);
+        QVERIFY(!m_screen.shown("pullRefreshIndicator"));
         QSignalSpy loaded(m_order, &OrderController::initialLoadFinished);
         const QPoint start = grid->mapToScene(QPointF(grid->width() / 2, 40)).toPoint();
         QTest::mousePress(m_screen.window(), Qt::LeftButton, {}, start);
@@ -870,10 +899,97 @@ private slots:
             QTest::mouseMove(m_screen.window(), start + QPoint(0, step * 15), 16);
         }
         QTRY_VERIFY(m_screen.shown("pullRefreshIndicator"));
+        m_repository->hold(QStringLiteral("fetchStaffTables"));
         QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, start + QPoint(0, 300), 16);
+        QTRY_COMPARE(m_repository->heldCalls(QStringLiteral("fetchStaffTables")).size(), 1);
+        // The grid is back at its top; the gesture lasts as long as the load.
+        QTRY_COMPARE(grid->property("verticalOvershoot").toReal(), 0.0);
+        QVERIFY(m_screen.shown("pullRefreshIndicator"));
+        QVERIFY(m_screen.shoot("order-pull-refresh-" + QString::fromLatin1(QTest::currentDataTag())));
+        m_repository->hold(QStringLiteral("fetchStaffTables"), false);
+        m_repository->settle(m_repository->heldCalls(QStringLiteral("fetchStaffTables")).front(),
+                             std::optional<StaffTablesResponse>());
         QTRY_COMPARE(loaded.count(), 1);
         QTRY_VERIFY(!m_screen.shown("pullRefreshIndicator"));
         loadCatalogue();
+    }
+
+    // A card keeps its picture once its product is in the cart: the stepper takes the add button's
+    // place beside the price, in each form and language.
+    void aCardKeepsItsPictureOnceInTheCart_data() { QuickScreen::addFormsAndLanguages(); }
+    void aCardKeepsItsPictureOnceInTheCart() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString view = size.width() > 600 ? "tabletOrderView" : "phoneOrderLayout";
+        const QString title =
+            language.startsWith(QLatin1String("ar")) ? "كرواسون بالزبدة" : "Butter Croissant";
+        setForm(size, language);
+        m_order->mostSellingProducts()->setItems({});
+        QTRY_VERIFY(cardOf(title, view));
+        const qreal before = child(cardOf(title, view), "productPicture")->height();
+        QVERIFY(before > 0);
+        m_order->addToCart(catalogue().at(1), 12);
+        // Once the add button has turned into the stepper.
+        QTRY_COMPARE(child(cardOf(title, view), "stepper")->opacity(), 1.0);
+        QQuickItem *card = cardOf(title, view);
+        QTRY_COMPARE(child(card, "stepper")->parentItem()->width(), child(card, "stepper")->width());
+        QCOMPARE(child(card, "productPicture")->height(), before);
+        const QRectF price = QuickScreen::sceneBox(child(card, "productPrice"));
+        const QRectF stepper = QuickScreen::sceneBox(child(card, "stepper"));
+        QVERIFY(stepper.top() < price.bottom() && price.top() < stepper.bottom());
+        QVERIFY(!price.intersects(stepper));
+        QVERIFY(m_screen.shoot("order-card-in-cart-" + QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    // The phone's category names are read whole under their circles, in either language.
+    void categoryNamesAreWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("phone-en") << QStringLiteral("en_US");
+        QTest::newRow("phone-ar") << QStringLiteral("ar_SA");
+    }
+    void categoryNamesAreWhole() {
+        QFETCH(QString, language);
+        setForm({360, 690}, language);
+        m_order->setCategories({category(1, "Hot Drinks", "مشروبات ساخنة"),
+                                category(2, "Cold Drinks", "مشروبات باردة"),
+                                category(3, "Sandwiches", "سندويشات"), category(4, "Desserts", "حلويات")});
+        QTRY_VERIFY(m_screen.visibleItems("categoryLabel").size() >= 4);
+        QVERIFY(m_screen.settle());
+        for (QQuickItem *label : m_screen.visibleItems("categoryLabel")) {
+            if (!QRectF(0, 0, 360, 690).contains(QuickScreen::sceneBox(label)))
+                continue;
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(label->property("text").toString()));
+        }
+        QVERIFY(m_screen.shoot("order-categories-" + QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    // A bottom notice over a cart, as restoring a draft leaves one: it stands clear of "Save As Draft"
+    // and "Place Order" on the wide screen and of the phone's order bar.
+    void aBottomNoticeKeepsClearOfTheCartButtons_data() { QuickScreen::addFormsAndLanguages(); }
+    void aBottomNoticeKeepsClearOfTheCartButtons() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        setForm(size, language);
+        fillCart();
+        kit::Notice restored;
+        restored.title = kit::Translator::instance().text(QStringLiteral("success"));
+        restored.message = kit::Translator::instance().text(QStringLiteral("draft_restored_success"));
+        restored.background = QColor(0x43, 0xA0, 0x47);
+        restored.position = kit::Notice::Position::Bottom;
+        restored.durationMs = 600000;
+        kit::Notices::instance().show(restored);
+        QTRY_VERIFY(m_screen.shown("noticeBar"));
+        QVERIFY(m_screen.settle());
+        const QRectF notice = QuickScreen::sceneBox(m_screen.item("noticeBar"));
+        const QStringList buttons = size.width() > 600 ? QStringList{"parkOrderButton", "placeOrderButton"}
+                                                       : QStringList{"floatingOrderBar"};
+        for (const QString &name : buttons) {
+            QQuickItem *button = m_screen.item(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QVERIFY2(!notice.intersects(QuickScreen::sceneBox(button)), qPrintable(name));
+        }
+        QVERIFY(m_screen.shoot("order-notice-" + QString::fromLatin1(QTest::currentDataTag())));
+        kit::Notices::instance().reset();
     }
 
     void screenshots_data() { QuickScreen::addFormsAndLanguages(); }
