@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,6 +96,10 @@ private slots:
         QCOMPARE(window->transientParent(), m_screen.window());
         QCOMPARE(window->modality(), Qt::ApplicationModal);
         QVERIFY(!m_screen.window()->findChildren<QObject *>().contains(dialog()));
+        QTRY_VERIFY(window->isExposed());
+        const QImage shown = window->grabWindow();
+        QVERIFY(!shown.isNull() &&
+                shown.save(testing_support::QuickScreen::screenshotPath("picture-dialog")));
         QMetaObject::invokeMethod(dialog(), "reject");
         QTRY_VERIFY(m_done);
         QTRY_VERIFY(!dialogWindow());
@@ -108,13 +113,21 @@ private slots:
     }
     void theDialogOpensInThePicturesFolder() {
         QFETCH(bool, hasPictures);
+        // A home of the test's own, so that no one's real folders are touched.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", homeBefore);
+            qputenv("XDG_CONFIG_HOME", configBefore);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        QVERIFY(!pictures.isEmpty());
-        QVERIFY(pictures != QDir::homePath());
+        QVERIFY(pictures.startsWith(home.path() + QLatin1Char('/')));
         if (hasPictures)
             QVERIFY(QDir().mkpath(pictures));
-        else
-            QVERIFY(!QFileInfo::exists(pictures) || QDir(pictures).removeRecursively());
         pick();
         QTRY_VERIFY(dialog());
         QCOMPARE(dialog()->property("currentFolder").toUrl(),

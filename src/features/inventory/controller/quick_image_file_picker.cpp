@@ -51,6 +51,31 @@ QUrl startFolder() {
     return QUrl::fromLocalFile(QDir::homePath());
 }
 
+// Where the platform has no file dialog of its own, Qt Quick draws one as a popup inside the window
+// it is given: that popup fills the window, which shows only then. A platform dialog has a window of
+// its own and the given one stays hidden.
+void showDrawnDialog(QQuickWindow *window) {
+    QObject *drawn = nullptr;
+    for (QObject *child : window->findChildren<QObject *>()) {
+        if (child->inherits("QQuickPopup")) {
+            drawn = child;
+            break;
+        }
+    }
+    if (!drawn)
+        return;
+    const auto fill = [window, popup = QPointer<QObject>(drawn)] {
+        if (popup) {
+            popup->setProperty("width", window->width());
+            popup->setProperty("height", window->height());
+        }
+    };
+    fill();
+    QObject::connect(window, &QWindow::widthChanged, drawn, fill);
+    QObject::connect(window, &QWindow::heightChanged, drawn, fill);
+    window->show();
+}
+
 // Made outside the coroutine (the GCC 12 rule, docs/ARCHITECTURE.md).
 QVariantMap startProperties() {
     QVariantMap properties;
@@ -88,12 +113,12 @@ QCoro::Task<std::optional<PickedFile>> QuickImageFilePicker::pickImage() {
     }
     QQmlEngine::setObjectOwnership(shown, QQmlEngine::CppOwnership);
     shown->setTransientParent(window);
-    shown->show();
     std::unique_ptr<FileDialogAnswer> answer = std::make_unique<FileDialogAnswer>();
     QObject::connect(dialog, SIGNAL(accepted()), answer.get(), SLOT(accept()));
     QObject::connect(dialog, SIGNAL(rejected()), answer.get(), SLOT(reject()));
     QObject::connect(dialog, SIGNAL(destroyed()), answer.get(), SLOT(reject()));
     QMetaObject::invokeMethod(dialog, "open");
+    showDrawnDialog(shown);
     if (!answer->isDone())
         co_await qCoro(answer.get(), &FileDialogAnswer::done);
     std::optional<PickedFile> picked;

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// The Qt Quick open-file dialog over the application's window, offering the image types.
+// The open-file dialog, in a window of its own over the application's, offering the image types.
 class QuickImageFilePicker final : public ImageFilePicker {
 public:
     QCoro::Task<std::optional<PickedFile>> pickImage() override;
