@@ -352,7 +352,7 @@ public:
                                                        std::function<void()> onChange) override;
     OrderCartView::Snapshot cartSnapshot() const override;
     void prefillTable(const QString &tableNumber, const QString &staffName) override;
-    QCoro::Task<void> handOverTableOrder(TableOrder order) override;
+    QCoro::Task<HandOverResult> handOverTableOrder(TableOrder order) override;
     QCoro::Task<void> reloadCatalogue(bool showAllCategories) override;
     QCoro::Task<void> sendKeptSales() override;
     void setCurrentOrderId(const QString &orderId) override;
@@ -549,6 +549,9 @@ private:
 
     // --- used only inside the controller
     QCoro::Task<void> _initData();
+    // A hand-over of a table ends once the cart holds another order, and the table's dine-in details go
+    // with it.
+    void followHandedOverTable();
     // Drops delivery details and discount locally and marks their removal on the back office.
     void _clearCheckoutFeesLocallyForEdit() override;
     // A notice at the bottom for 2 seconds; only logged while no screen can show it.
@@ -573,8 +576,8 @@ private:
     // What the submission asks of the cart.
     SubmissionRules::Cart submissionCart() const override;
     QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
-    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) override {
-        return m_saleCompletion->complete(std::move(snapshot), std::move(placedOrderId));
+    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString cartOrderId) override {
+        return m_saleCompletion->complete(std::move(snapshot), std::move(cartOrderId));
     }
     OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const override;
     void setSubmissionLoading(bool value) override { setIsLoading(value); }
