@@ -154,6 +154,7 @@ class OrderController : public kit::Controller,
     Q_PROPERTY(QString userRole READ userRole WRITE setUserRole NOTIFY userRoleChanged)
     Q_PROPERTY(
         QString currentOrderId READ currentOrderId WRITE setCurrentOrderId NOTIFY currentOrderIdChanged)
+    Q_PROPERTY(QString currentTableLabel READ currentTableLabel NOTIFY currentTableLabelChanged)
 public:
     enum class RightPanelView { cart, checkout };
     Q_ENUM(RightPanelView)
@@ -450,6 +451,8 @@ public:
     Q_INVOKABLE QString formatTableName(const QString &name) const {
         return m_checkout->formatTableName(name);
     }
+    // The cart's table as its chip names it; "" when the cart is no table's.
+    QString currentTableLabel() const;
     Q_INVOKABLE void showCheckout() { m_checkout->showCheckout(); }
     Q_INVOKABLE void showCart() { m_checkout->showCart(); }
     // The screens' entries to the checkout operations, each started without waiting.
@@ -536,6 +539,7 @@ signals:
     void userNameChanged();
     void userRoleChanged();
     void currentOrderIdChanged();
+    void currentTableLabelChanged();
     void isSubmittingChanged();
     void paymentAmountsChanged();
     // The screen asks "cancel_order" / "delete_order_confirm" with "no" and a red "yes", and answers
