@@ -1,12 +1,14 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/database/db_platform_service.h"
 #include "core/services/scanned_barcode_handler.h"
+#include "core/services/table_cart_access.h"
 #include "core/widgets/app_utils.h"
 #include "features/home/controller/home_controller.h"
 #include "features/inventory/controller/image_choice.h"
 #include "features/inventory/controller/inventory_controller.h"
 #include "features/order/controller/order_controller.h"
 #include "features/report/controller/report_controller.h"
+#include "features/tables/controller/table_controller.h"
 #include "kit/dialogs.h"
 #include "kit/navigator.h"
 #include "kit/notices.h"
@@ -19,6 +21,7 @@
 #include "support/fake_connectivity_source.h"
 #include "support/test_pictures.h"
 #include "support/test_support.h"
+#include "support/virtual_clock.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -119,19 +122,7 @@ class TestDemoShopPath : public QObject {
     }
 
     // The item scrolled into its list or form, so a tap reaches it as a finger would.
-    void bringIntoView(QQuickItem *entry) {
-        QVERIFY(entry);
-        for (QQuickItem *up = entry->parentItem(); up; up = up->parentItem()) {
-            if (!up->inherits("QQuickFlickable"))
-                continue;
-            const qreal top =
-                entry->mapToItem(up->property("contentItem").value<QQuickItem *>(), QPointF()).y();
-            const qreal room = up->height() - entry->height();
-            up->setProperty("contentY", std::max(0.0, top - room / 2));
-            QVERIFY(m_screen.settle());
-            return;
-        }
-    }
+    void bringIntoView(QQuickItem *entry) { QVERIFY(m_screen.scrollIntoView(entry)); }
 
     // The shown item of that class holding that text, such as one of an open list's rows.
     QQuickItem *shownWithText(const char *className, const QString &text) {
@@ -225,6 +216,23 @@ class TestDemoShopPath : public QObject {
         QTRY_COMPARE(order()->cartCount(), 0);
     }
 
+    // A juice parked as a draft at the back office, the cart empty again; its order, 0 when that failed.
+    qint64 parkAJuice() {
+        addPlain(QStringLiteral("Fresh Orange Juice"));
+        awaitCartSynced();
+        const qint64 draft = order()->currentOrderId().toLongLong();
+        [&] {
+            QVERIFY(m_shop->orders().carts().contains(draft));
+            // The notice of a sale before stands over the cart's buttons until it goes.
+            QTRY_VERIFY_WITH_TIMEOUT(!kit::Notices::instance().visible(), 20000);
+            click(item("parkOrderButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(order()->cartCount() == 0, 15000);
+            QTRY_COMPARE(m_shop->orders().carts().at(draft).isDraft, std::optional<int>(1));
+            QVERIFY(!m_shop->orders().carts().at(draft).placed);
+        }();
+        return QTest::currentTestFailed() ? 0 : draft;
+    }
+
     // The screen as it stands, shot in both forms and both languages; wide English again afterwards.
     void shootEveryForm(const QString &name) {
         const QList<std::tuple<QSize, QString, QString>> forms{
@@ -269,6 +277,43 @@ class TestDemoShopPath : public QObject {
                       [line->property("name").toString()] = {line->property("quantity").toString(),
                                                              line->property("amount").toString()};
         return groups;
+    }
+
+    // The tables tab's card of the table with that number.
+    QQuickItem *tableCard(const QString &number) {
+        for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("tableCard")))
+            if (card->property("label").toString().section(QLatin1Char(' '), -1) == number)
+                return card;
+        return nullptr;
+    }
+
+    // The table's bill opened from its card on the tables tab.
+    void openBill(const QString &number) {
+        openTab(11);
+        QTRY_VERIFY_WITH_TIMEOUT(tableCard(number), 10000);
+        bringIntoView(tableCard(number));
+        click(item("tableCardViewBill", tableCard(number)));
+        QTRY_VERIFY(m_screen.shown("tableCartSheet"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown("sheetLoading"), 10000);
+    }
+
+    QStringList sheetLines() {
+        QStringList names;
+        for (QQuickItem *name :
+             m_screen.visibleItems(QStringLiteral("sheetLineName"), item("tableCartSheet")))
+            names << name->property("text").toString();
+        return names;
+    }
+
+    TableCartAccess *tableCart() {
+        return kit::Registry::instance().existingImplementation<TableCartAccess>();
+    }
+
+    // The chip in the cart's header naming the table, empty when the chip is hidden.
+    QString cartChip(const QString &cart) {
+        QQuickItem *chip = item("cartTableChip", item(cart));
+        return chip && chip->isVisible() ? m_screen.textOf(QStringLiteral("cartTableChipText"), chip)
+                                         : QString();
     }
 
     // The completed list's row of that order, once the list shows it.
@@ -639,6 +684,227 @@ private slots:
         openTab(0);
     }
 
+    // Add Items on a table's bill: the search finds the catalogue's latte, its add-on is ticked, and
+    // the bill lists it after its two lines, at the back office as on the sheet.
+    void anItemAddedToATableFromItsSheetsSearch() {
+        openBill(QStringLiteral("3"));
+        QTRY_COMPARE(sheetLines(), (QStringList{QStringLiteral("Iced Latte"), QStringLiteral("Date Cake")}));
+        click(item("sheetAddItems"));
+        QTRY_VERIFY(m_screen.shown("addTableItemDialog"));
+        typeIn(item("addItemSearchField"), QStringLiteral("latte"));
+        QTRY_COMPARE(item("addItemSearchField")->property("text").toString(), QStringLiteral("latte"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.visibleItems(QStringLiteral("addItemHit")).size() == 1, 10000);
+        QTRY_COMPARE(m_office->lastRequest(mobile("search-items"))
+                         ->query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded),
+                     QStringLiteral("latte"));
+        shootEveryForm(QStringLiteral("demo-table-item-search"));
+        QTRY_VERIFY(m_screen.shown("addTableItemDialog"));
+        click(m_screen.visibleItems(QStringLiteral("addItemHit")).front());
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("addItemOption")).size(), 2);
+        // Oat milk
+        click(m_screen.visibleItems(QStringLiteral("addItemOption")).front());
+        QTRY_VERIFY(m_screen.textOf(QStringLiteral("addItemTotal")).contains(QStringLiteral("2.000")));
+        shootEveryForm(QStringLiteral("demo-table-item-addon"));
+        QTRY_VERIFY(m_screen.shown("addTableItemDialog"));
+        click(item("addItemSubmit"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Dialogs::instance().openCount(), 0, 10000);
+
+        const auto &bill = m_shop->orders().carts().at(7102).lines;
+        QCOMPARE(bill.size(), std::size_t(3));
+        QCOMPARE(bill.back().productId, qint64(103));
+        QCOMPARE(bill.back().addonIds, QStringLiteral("11"));
+        openBill(QStringLiteral("3"));
+        QTRY_COMPARE(sheetLines(), (QStringList{QStringLiteral("Iced Latte"), QStringLiteral("Date Cake"),
+                                                QStringLiteral("Iced Latte")}));
+        // 1.750 + 2 x 1.000 + 1.750 + 0.250
+        QTRY_VERIFY2(amountOf(QStringLiteral("sheetAmount_total")).contains(QStringLiteral("5.750")),
+                     qPrintable(amountOf(QStringLiteral("sheetAmount_total"))));
+        shootEveryForm(QStringLiteral("demo-table-item-added"));
+        QTRY_VERIFY(m_screen.shown("tableCartSheet"));
+        click(item("sheetClose"));
+        QTRY_VERIFY(!m_screen.shown("tableCartSheet"));
+    }
+
+    // View Bill, then Checkout: the table's three teas are in the cart and at the checkout, ready to
+    // pay; paid once, the order is completed and the table free.
+    void aTablesBillOpenedAndPaidFromItsSheet() {
+        QVERIFY(m_office->requests(mobile("orderaction/7103")).isEmpty());
+        openBill(QStringLiteral("5"));
+        QTRY_COMPARE(sheetLines(), QStringList{QStringLiteral("Black Tea")});
+        QCOMPARE(m_screen.textOf(QStringLiteral("sheetLineQuantity")), QStringLiteral("3x"));
+        QTRY_VERIFY(amountOf(QStringLiteral("sheetAmount_total")).contains(QStringLiteral("1.500")));
+        shootEveryForm(QStringLiteral("demo-table-bill"));
+        QTRY_VERIFY(m_screen.shown("tableCartSheet"));
+        click(item("sheetCheckout"));
+        QTRY_COMPARE_WITH_TIMEOUT(home()->tabIndex(), 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("checkoutPanel"), 10000);
+        QCOMPARE(order()->currentOrderId(), QStringLiteral("7103"));
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 1);
+        QCOMPARE(order()->cartItems()->at(0).title, QStringLiteral("Black Tea"));
+        QCOMPARE(order()->cartItems()->at(0).cartQuantity, 3);
+        QQuickItem *panel = item("checkoutPanel");
+        QTRY_VERIFY2(m_screen.textOf(QStringLiteral("amountToPay"), panel).contains(QStringLiteral("1.500")),
+                     qPrintable(m_screen.textOf(QStringLiteral("amountToPay"), panel)));
+        QCOMPARE(amountOf(QStringLiteral("totalQuantityRow"), panel), QStringLiteral("3"));
+        QVERIFY(m_screen.shown("tableOrderSection"));
+        QVERIFY(!m_screen.shown("sourceGrid"));
+        // The phone's checkout of a table's bill is shot in the flow that follows.
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-table-bill-checkout-wide-en")));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("ar_SA")));
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-table-bill-checkout-wide-ar")));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+        QTRY_VERIFY(m_screen.shown("checkoutPanel"));
+
+        QCOMPARE(payCashAndSubmit(), qint64(7103));
+        QTRY_COMPARE_WITH_TIMEOUT(m_shop->tables().tables().at(4).flag, qint64(0), 10000);
+        QCOMPARE(m_office->requests(mobile("orderaction/7103")).size(), 1);
+        openTab(11);
+        QTRY_VERIFY_WITH_TIMEOUT(tableCard(QStringLiteral("5")) &&
+                                     tableCard(QStringLiteral("5"))->property("flag").toInt() == 0,
+                                 15000);
+        QVERIFY(tableCard(QStringLiteral("5"))->property("orderId").toString().isEmpty());
+        QCOMPARE(m_office->requests(mobile("orderaction/7103")).size(), 1);
+        shootEveryForm(QStringLiteral("demo-table-bill-paid"));
+        openTab(0);
+    }
+
+    // A table's checkout, on the phone, left unpaid: the cart is the table's order and says so in its
+    // header, in both carts. A walk-in draft restored in its place is offered every order source and
+    // is paid, and the table keeps its bill.
+    void aWalkInAfterATablesCheckoutLeavesTheTablesBill() {
+        const qint64 walkIn = parkAJuice();
+        QVERIFY(walkIn > 0);
+
+        QVERIFY(m_screen.setForm({360, 690}, QStringLiteral("en_US")));
+        openBill(QStringLiteral("3"));
+        QTRY_COMPARE(sheetLines().size(), 3);
+        click(item("sheetCheckout"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("mobileCheckoutView"), 10000);
+        QCOMPARE(order()->currentOrderId(), QStringLiteral("7102"));
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 3);
+        QTRY_VERIFY(m_screen.textOf(QStringLiteral("amountToPay"), item("checkoutPanel")).contains("5.750"));
+        QVERIFY(m_screen.shown("tableOrderSection"));
+        QVERIFY(!m_screen.shown("sourceGrid"));
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-table-bill-checkout-phone-en")));
+        QVERIFY(m_screen.setForm({360, 690}, QStringLiteral("ar_SA")));
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("demo-table-bill-checkout-phone-ar")));
+        QVERIFY(m_screen.setForm({360, 690}, QStringLiteral("en_US")));
+        // Back from the checkout is the phone's cart, and back from there the order screen.
+        click(item("checkoutBack"));
+        QTRY_VERIFY(m_screen.shown("mobileCartView"));
+        click(item("cartBackButton"));
+        QTRY_VERIFY(!m_screen.shown("mobileCartView"));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+        openTab(0);
+        QTRY_VERIFY(m_screen.shown("cartPanel"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("cartLine"), item("cartPanel")).size(), 3);
+        QVERIFY(tableCart()->handedOverTable());
+
+        const auto tableLabel = [] {
+            return kit::Translator::instance().text(QStringLiteral("table_number")) + QStringLiteral(" 3");
+        };
+        for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("ar_SA")}) {
+            const QString tag = language.left(2);
+            QVERIFY(m_screen.setForm({1280, 800}, language));
+            QTRY_COMPARE(cartChip(QStringLiteral("cartPanel")), tableLabel());
+            QTest::qWait(300);
+            QVERIFY(m_screen.shoot(QStringLiteral("demo-table-cart-chip-wide-") + tag));
+            QVERIFY(m_screen.setForm({360, 690}, language));
+            QTRY_VERIFY_WITH_TIMEOUT(!kit::Notices::instance().visible(), 20000);
+            QTRY_VERIFY(m_screen.shown("floatingOrderBar"));
+            click(item("floatingOrderBar"));
+            QTRY_VERIFY(m_screen.shown("mobileCartView"));
+            QTRY_COMPARE(cartChip(QStringLiteral("mobileCartView")), tableLabel());
+            // The chip stands beside the order number, inside the bar, clear of the centred title.
+            const auto area = [](QQuickItem *part) {
+                return part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+            };
+            const QRectF heading = area(item("mobileCartTitle"));
+            const QRectF title = area(item("mobileOrderTitle"));
+            const QRectF chip = area(item("cartTableChip", item("mobileCartView")));
+            QVERIFY(!title.intersects(chip));
+            QVERIFY(!heading.intersects(title) && !heading.intersects(chip));
+            QVERIFY(QRectF(0, 0, 360, 690).contains(chip));
+            QTest::qWait(300);
+            QVERIFY(m_screen.shoot(QStringLiteral("demo-table-cart-chip-phone-") + tag));
+            click(item("cartBackButton"));
+            QTRY_VERIFY(!m_screen.shown("mobileCartView"));
+        }
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+
+        openTab(5);
+        QTRY_VERIFY_WITH_TIMEOUT(historyRow(walkIn), 10000);
+        click(item("restoreButton", historyRow(walkIn)));
+        QTRY_VERIFY(m_screen.shown("restorePrompt"));
+        click(item("restoreButton", item("restorePrompt")));
+        QTRY_COMPARE_WITH_TIMEOUT(home()->tabIndex(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(order()->currentOrderId(), QString::number(walkIn), 10000);
+        QTRY_COMPARE(order()->cartItems()->rowCount(), 1);
+        QVERIFY(!tableCart()->handedOverTable());
+        QCOMPARE(order()->tableNumber(), QString());
+        QTRY_COMPARE(cartChip(QStringLiteral("cartPanel")), QString());
+
+        openCheckout();
+        QTRY_VERIFY(m_screen.shown("sourceGrid"));
+        QTRY_COMPARE(m_screen.visibleItems(QStringLiteral("sourceTile"), item("checkoutPanel")).size(),
+                     order()->orderSources().size());
+        shootEveryForm(QStringLiteral("demo-walk-in-after-table-checkout"));
+        QTRY_VERIFY(m_screen.shown("checkoutPanel"));
+        chooseTakeAway(QStringLiteral("Lina"));
+        QCOMPARE(payCashAndSubmit(), walkIn);
+        QTest::qWait(500);
+        QVERIFY(m_office->requests(mobile("orderaction/7102")).isEmpty());
+        const DemoTables::Table &table = m_shop->tables().tables().at(2);
+        QCOMPARE(table.flag, qint64(3));
+        QCOMPARE(table.orderId, QStringLiteral("7102"));
+        QVERIFY(!m_shop->orders().carts().at(7102).placed);
+    }
+
+    // The back office no longer has the table's order when Checkout is pressed: the cashier is told
+    // so, in either language and form, and nothing is handed over: no checkout, no table waiting to
+    // be freed, the cart as it was.
+    void aTablesBillTheBackOfficeLostIsNotHandedOver() {
+        const QList<std::tuple<QSize, QString, QString>> forms{
+            {{1280, 800}, QStringLiteral("en_US"), QStringLiteral("wide-en")},
+            {{1280, 800}, QStringLiteral("ar_SA"), QStringLiteral("wide-ar")},
+            {{360, 690}, QStringLiteral("en_US"), QStringLiteral("phone-en")},
+            {{360, 690}, QStringLiteral("ar_SA"), QStringLiteral("phone-ar")}};
+        bool first = true;
+        for (const auto &[size, language, tag] : forms) {
+            QVERIFY(m_screen.setForm(size, language));
+            QTRY_VERIFY_WITH_TIMEOUT(!kit::Notices::instance().visible(), 20000);
+            kit::Notices::instance().reset();
+            openBill(QStringLiteral("3"));
+            if (first) {
+                // Read by the sheet, then gone from the back office.
+                QTRY_COMPARE(sheetLines().size(), 3);
+                m_shop->orders().deleteCart(7102);
+                first = false;
+            }
+            const int reads = int(m_office->requests(mobile("loadcart")).size());
+            click(item("sheetCheckout"));
+            const QString told = kit::Translator::instance().text(
+                QStringLiteral("table_order_unknown"), {{QStringLiteral("order"), QStringLiteral("7102")}});
+            QTRY_VERIFY_WITH_TIMEOUT(kit::Notices::instance().message() == told, 10000);
+            QVERIFY(int(m_office->requests(mobile("loadcart")).size()) > reads);
+            QVERIFY(!told.contains(QStringLiteral("@order")));
+            QCOMPARE(home()->tabIndex(), 11);
+            QVERIFY(!m_screen.shown("checkoutPanel"));
+            QVERIFY(!m_screen.shown("mobileCheckoutView"));
+            QVERIFY(!tableCart()->handedOverTable());
+            QCOMPARE(order()->currentOrderId(), QString());
+            QCOMPARE(order()->tableNumber(), QString());
+            QCOMPARE(order()->cartItems()->rowCount(), 0);
+            QTest::qWait(300);
+            QVERIFY(m_screen.shoot(QStringLiteral("demo-table-bill-unknown-") + tag));
+        }
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+        openTab(0);
+    }
+
     // A category saved through the inventory form joins the category list.
     void aSavedCategoryIsListed() {
         const QString picture = pictureFile(QStringLiteral("desserts.png"), QColor("#DB2777"));
@@ -680,14 +946,8 @@ private slots:
     // A cart parked as a draft is listed among the drafts; restored, its lines come back into the
     // cart from the back office, and paid, it is listed among the completed orders.
     void aDraftIsRestoredIntoTheCart() {
-        addPlain(QStringLiteral("Fresh Orange Juice"));
-        awaitCartSynced();
-        const qint64 draft = order()->currentOrderId().toLongLong();
-        QVERIFY(m_shop->orders().carts().contains(draft));
-        click(item("parkOrderButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(order()->cartCount() == 0, 15000);
-        QTRY_COMPARE(m_shop->orders().carts().at(draft).isDraft, std::optional<int>(1));
-        QVERIFY(!m_shop->orders().carts().at(draft).placed);
+        const qint64 draft = parkAJuice();
+        QVERIFY(draft > 0);
 
         openTab(5);
         QTRY_VERIFY_WITH_TIMEOUT(historyRow(draft), 10000);
@@ -850,6 +1110,59 @@ private slots:
         }
         QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
         openTab(0);
+    }
+
+    // The tables tab open for a minute of the program's clock, its sheet and a dialog opened and
+    // closed meanwhile: the tables are asked for once on showing and then once per interval, at most
+    // 13 times; on another tab, not at all.
+    void theTablesPollOncePerIntervalWhileShown() {
+        const auto tableRequests = [this] {
+            int count = 0;
+            for (const auto &request : m_office->requests())
+                if (request.path.startsWith(mobile("viewtable")) ||
+                    request.path.startsWith(mobile("ajax/tables")))
+                    ++count;
+            return count;
+        };
+        auto *tables = kit::Registry::instance().find<TableController>();
+        QVERIFY(tables);
+        QVERIFY(!tables->isPollTimerRunning());
+        {
+            VirtualClock clock;
+            // A minute of the clock in steps, each request answered before the next step.
+            const auto pass = [&](std::chrono::seconds span) {
+                for (auto step = std::chrono::seconds(0); step < span; step += std::chrono::seconds(1)) {
+                    clock.advance(std::chrono::seconds(1));
+                    QTRY_VERIFY(!tables->isPolling() && !tables->isLoading());
+                }
+            };
+            m_office->clearRequests();
+            openTab(11);
+            QTRY_VERIFY_WITH_TIMEOUT(tableCard(QStringLiteral("2")), 10000);
+            QVERIFY(tables->isPollTimerRunning());
+            pass(std::chrono::seconds(12));
+            openBill(QStringLiteral("2"));
+            pass(std::chrono::seconds(12));
+            click(item("sheetClose"));
+            QTRY_VERIFY(!m_screen.shown("tableCartSheet"));
+            pass(std::chrono::seconds(12));
+            QQuickItem *card = tableCard(QStringLiteral("1"));
+            QVERIFY(card);
+            click(item("tableCardAddItems", card));
+            QTRY_VERIFY(m_screen.shown("addTableItemDialog"));
+            pass(std::chrono::seconds(12));
+            kit::Dialogs::instance().reset();
+            QTRY_VERIFY(!m_screen.shown("addTableItemDialog"));
+            pass(std::chrono::seconds(12));
+            const int asked = tableRequests();
+            QVERIFY2(asked >= 10 && asked <= 13, qPrintable(QString::number(asked)));
+
+            openTab(0);
+            QTRY_VERIFY(!tables->isPollTimerRunning());
+            m_office->clearRequests();
+            pass(std::chrono::seconds(30));
+            QCOMPARE(tableRequests(), 0);
+        }
     }
 
     // The account's second store sells garments: switched to it, a product tap opens the variation

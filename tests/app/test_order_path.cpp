@@ -1,5 +1,6 @@
 #include "core/platform/connectivity/connectivity_source.h"
 #include "core/platform/database/db_platform_service.h"
+#include "core/platform/thermal_printer/thermal_printer_manager.h"
 #include "features/home/controller/home_controller.h"
 #include "features/home/models/event_model.h"
 #include "features/order/controller/order_controller.h"
@@ -12,9 +13,11 @@
 #include "support/app_screen.h"
 #include "support/await_task.h"
 #include "support/demo_store_loopback.h"
+#include "support/esc_pos_decoder.h"
 #include "support/fake_back_office_session.h"
 #include "support/fake_connectivity_source.h"
 #include "support/fake_order_back_office.h"
+#include "support/loopback_printer.h"
 #include "support/test_support.h"
 
 #include <QProcess>
@@ -48,6 +51,8 @@ class TestOrderPath : public QObject {
     std::unique_ptr<FakeOrderBackOffice> m_orders;
     FakeConnectivitySource m_network;
     testing_support::AppScreen m_screen;
+    // The receipt printer on the counter, from the phone's sales on.
+    std::unique_ptr<LoopbackPrinter> m_printer;
 
     OrderController *order() {
         auto &registry = kit::Registry::instance();
@@ -128,6 +133,50 @@ class TestOrderPath : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown("cartPanel"),
                                  OrderController::submitWaitBound.count() + 5000);
         QTRY_COMPARE(order()->cartCount(), 0);
+    }
+
+    // The juice into the cart from the phone's grid, then its cart page and checkout page.
+    void openPhoneCheckoutWithAJuice() {
+        QTRY_VERIFY(m_screen.shown("phoneProductGrid"));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY(card = [&]() -> QQuickItem * {
+            for (QQuickItem *each :
+                 m_screen.visibleItems(QStringLiteral("productCard"), item("phoneProductGrid")))
+                if (each->property("title").toString() == QStringLiteral("Fresh Orange Juice") ||
+                    each->property("title").toString() == QStringLiteral("عصير برتقال طازج"))
+                    return each;
+            return nullptr;
+        }());
+        QVERIFY(m_screen.scrollIntoView(card));
+        click(item("add_btn", card));
+        QTRY_COMPARE(order()->cartCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!order()->currentOrderId().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!kit::Notices::instance().visible(), 20000);
+        click(item("floatingOrderBar"));
+        QTRY_VERIFY(m_screen.shown("mobileCartView"));
+        click(item("mobilePlaceOrderButton"));
+        QTRY_VERIFY(m_screen.shown("mobileCheckoutView"));
+    }
+
+    // Take Away for `staff`, cash 10, all on the checkout shown, Submit brought into view; pressing it is
+    // left to the caller.
+    void chooseTakeAwayAndCash(const QString &staff) {
+        QTRY_VERIFY(tile("sourceTile", "sourceName", "Take Away"));
+        click(tile("sourceTile", "sourceName", "Take Away"));
+        QTRY_VERIFY(m_screen.shown("takeAwayDetailsForm"));
+        typeIn(item("takeAwayStaffField"), staff);
+        click(item("takeAwayApplyButton"));
+        QTRY_COMPARE(kit::Dialogs::instance().openCount(), 0);
+        QTRY_VERIFY(tile("paymentTile", "methodName", "Cash"));
+        QVERIFY(m_screen.scrollIntoView(tile("paymentTile", "methodName", "Cash")));
+        click(tile("paymentTile", "methodName", "Cash"));
+        QTRY_VERIFY(item("cashField", item("checkoutPanel")));
+        QVERIFY(m_screen.scrollIntoView(item("cashField", item("checkoutPanel"))));
+        typeIn(item("cashField", item("checkoutPanel")), QStringLiteral("10"));
+        QQuickItem *submit = item("submitButton", item("checkoutPanel"));
+        QVERIFY(submit);
+        QTRY_VERIFY_WITH_TIMEOUT(submit->isEnabled(), 10000);
+        QVERIFY(m_screen.scrollIntoView(submit));
     }
 
     QList<FakeBackOffice::Request> posts(const QStringList &paths) const {
@@ -352,6 +401,116 @@ private slots:
         QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const kit::Notice &notice) {
             return notice.message == QStringLiteral("1 offline order sent");
         }));
+    }
+
+    // Nothing of an order whose payment is on its way can be cancelled or parked: from the press of
+    // Submit to its decision, Cancel and Draft are off with Submit, in both forms.
+    void cancelAndDraftWaitForTheSubmitsDecision_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(360, 690);
+    }
+
+    void cancelAndDraftWaitForTheSubmitsDecision() {
+        QFETCH(QSize, size);
+        const bool phone = size.width() < 600;
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(m_screen.setForm(size, QStringLiteral("en_US")));
+        m_office->clearRequests();
+        if (phone) {
+            openPhoneCheckoutWithAJuice();
+        } else {
+            // The session's sales put their most-selling row above the grid: the juice's row is
+            // scrolled to.
+            QTRY_VERIFY(!m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")).isEmpty());
+            for (QQuickItem *card : m_screen.visibleItems(QStringLiteral("productCard"), item("productGrid")))
+                if (card->property("title").toString() == QStringLiteral("Fresh Orange Juice")) {
+                    QVERIFY(m_screen.scrollIntoView(card));
+                    break;
+                }
+            addTwoProducts();
+            click(item("placeOrderButton"));
+            QTRY_VERIFY(m_screen.shown("checkoutPanel"));
+        }
+        chooseTakeAwayAndCash(QStringLiteral("Mona"));
+        m_orders->setFaultPlan([](const FakeBackOffice::Request &request) {
+            return request.path == placePath ? FakeOrderBackOffice::Fault::heldAnswer
+                                             : FakeOrderBackOffice::Fault::none;
+        });
+        QQuickItem *panel = item("checkoutPanel");
+        QQuickItem *cancel = item("cancelButton", panel);
+        QQuickItem *draft = item("draftButton", panel);
+        QQuickItem *submit = item("submitButton", panel);
+        QVERIFY(cancel && draft && submit);
+        QVERIFY(cancel->isEnabled() && draft->isEnabled());
+        // The held payment is carried out at once; only its answer waits.
+        const std::size_t placedBefore = m_orders->placedOrders().size();
+        click(submit);
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(!draft->isEnabled());
+        QVERIFY(!submit->isEnabled());
+        QTRY_COMPARE(m_office->heldCount(), 1);
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(!draft->isEnabled());
+        QVERIFY(m_screen.shoot(QStringLiteral("order-payment-in-flight-") + tag + QStringLiteral("-en")));
+        QVERIFY(m_screen.setForm(size, QStringLiteral("ar_SA")));
+        QTest::qWait(300);
+        QVERIFY(m_screen.shoot(QStringLiteral("order-payment-in-flight-") + tag + QStringLiteral("-ar")));
+        panel = item("checkoutPanel");
+        cancel = item("cancelButton", panel);
+        draft = item("draftButton", panel);
+        QVERIFY(!cancel->isEnabled() && !draft->isEnabled());
+        // A tap on either changes nothing while the payment is out.
+        QVERIFY(m_screen.click(cancel));
+        QVERIFY(m_screen.click(draft));
+        QCOMPARE(kit::Dialogs::instance().openCount(), 0);
+        m_orders->setFaultPlan({});
+        m_office->releaseAll();
+        QTRY_COMPARE_WITH_TIMEOUT(m_orders->placedOrders().size(), placedBefore + 1, 15000);
+        QTRY_COMPARE(order()->cartCount(), 0);
+        QVERIFY(posts({QStringLiteral("/pos/api/mobile/deleteorder")}).isEmpty());
+        QCOMPARE(posts({placePath}).size(), 1);
+        if (phone)
+            QTRY_COMPARE(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"));
+        else
+            QTRY_VERIFY(m_screen.shown("cartPanel"));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
+    }
+
+    // A sale through the phone's screens prints its receipt on the counter's printer as the wide form
+    // does, in either language: the back office's receipt asked for, the printer's bytes a page.
+    void aPhoneSalePrintsItsReceipt_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en_US");
+        QTest::newRow("ar") << QStringLiteral("ar_SA");
+    }
+
+    void aPhoneSalePrintsItsReceipt() {
+        QFETCH(QString, language);
+        if (!m_printer) {
+            m_printer = std::make_unique<LoopbackPrinter>();
+            QVERIFY(testing_support::awaitTask(ThermalPrinterManager::findOrCreate().connectNetworkPrinter(
+                QStringLiteral("127.0.0.1"), QStringLiteral("Counter"), m_printer->port())));
+            // The connection test opens and closes one empty connection.
+            QTRY_COMPARE(m_printer->closedCount(), 1);
+        }
+        QVERIFY(m_screen.setForm({360, 690}, language));
+        const int printedBefore = m_printer->closedCount();
+        openPhoneCheckoutWithAJuice();
+        chooseTakeAwayAndCash(QStringLiteral("Lina"));
+        const std::size_t placedBefore = m_orders->placedOrders().size();
+        click(item("submitButton", item("checkoutPanel")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_orders->placedOrders().size(), placedBefore + 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Navigator::instance().currentRoute(), QStringLiteral("/dashboard"),
+                                  15000);
+        const qint64 placed = m_orders->placedOrders().back();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_office->requests(receiptPrefix + QString::number(placed)).isEmpty(),
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printer->closedCount(), printedBefore + 1, 30000);
+        const auto commands = EscPosDecoder::decode(m_printer->connections().last().bytes);
+        QCOMPARE(EscPosDecoder::pages(commands).size(), 1);
+        QVERIFY(m_screen.shoot(QStringLiteral("order-phone-sale-printed-phone-") + language.left(2)));
+        QVERIFY(m_screen.setForm({1280, 800}, QStringLiteral("en_US")));
     }
 
     // The wide order screen reads the dashboard through core's DashboardStatus: its chips follow the

@@ -357,14 +357,14 @@ bool DemoShop::serveTables(const QString &dir) {
         return false;
     const Json &first = (*branches).value("data", Json::array());
     const qint64 branchId = first.empty() ? 1 : first.front().value("id", qint64(1));
-    m_tables =
-        std::make_unique<DemoTables>(m_office, staffAndTables->value("staff", Json::array()), branchId);
+    m_tables = std::make_unique<DemoTables>(m_office, *m_orders, m_cafe.products,
+                                            staffAndTables->value("staff", Json::array()), branchId);
     // A table's order is read through the cart call, naming the table.
     const QString loadPath = mobile + QStringLiteral("loadcart");
     FakeBackOffice::Responder carts = m_office.responder("GET", loadPath);
     m_office.respond("GET", loadPath, [this, carts](const Request &request) {
         if (const auto table = m_tables->tableCart(request))
-            return Reply::json(*table);
+            return Reply::json(*table, table->value("status", 200));
         return carts(request);
     });
     return true;

@@ -1,9 +1,12 @@
 #include "support/demo_tables.h"
 
+#include <algorithm>
+
 namespace {
 
 using Json = DemoTables::Json;
 using Reply = FakeBackOffice::Reply;
+using Line = FakeOrderBackOffice::Line;
 
 const QString mobile = QStringLiteral("/pos/api/mobile/");
 
@@ -11,37 +14,55 @@ std::string money(double amount) {
     return QString::number(amount, 'f', 3).toStdString();
 }
 
-Json line(const char *name, int quantity, double price) {
-    return {{"name", name}, {"qty", quantity}, {"price", money(price)}, {"total", money(price * quantity)}};
-}
-
 Json ok(const char *message) {
     return {{"status", 200}, {"valid", true}, {"message", message}};
 }
 
+QString textOf(const Json &value) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return value.is_null() ? QString() : QString::fromStdString(value.dump());
+}
+
+double amountOf(const Json &value) {
+    return value.is_number() ? value.get<double>() : textOf(value).toDouble();
+}
+
+// An order's line of `quantity` of the product, without add-ons.
+Line line(qint64 productId, qint64 quantity) {
+    Line made;
+    made.productId = productId;
+    made.quantity = quantity;
+    return made;
+}
+
 } // namespace
 
-DemoTables::DemoTables(FakeBackOffice &office, Json staff, qint64 branchId)
+DemoTables::DemoTables(FakeBackOffice &office, FakeOrderBackOffice &orders, const Json &menu, Json staff,
+                       qint64 branchId)
     : m_office(office)
+    , m_orders(orders)
+    , m_menu(menu)
     , m_staff(std::move(staff))
     , m_branchId(branchId) {
     m_tables = {
-        {1, QStringLiteral("1"), 0, {}, {}, 2, Json::array()},
-        {2,
-         QStringLiteral("2"),
-         2,
-         QStringLiteral("7101"),
-         {},
-         4,
-         Json::array({line("Cappuccino", 2, 1.5), line("Croissant", 1, 0.75)})},
-        {3, QStringLiteral("3"), 3, QStringLiteral("7102"), QStringLiteral("sara"), 4,
-         Json::array({line("Iced Latte", 1, 1.75), line("Date Cake", 2, 1.0)})},
-        {4, QStringLiteral("4"), 1, {}, QStringLiteral("omar"), 6, Json::array()},
-        {5, QStringLiteral("5"), 4, QStringLiteral("7103"), QStringLiteral("cashier"), 4,
-         Json::array({line("Black Tea", 3, 0.5)})},
-        {6, QStringLiteral("6"), 0, {}, {}, 8, Json::array()},
+        {1, QStringLiteral("1"), 0, {}, {}, 2},
+        {2, QStringLiteral("2"), 2, QStringLiteral("7101"), {}, 4},
+        {3, QStringLiteral("3"), 3, QStringLiteral("7102"), QStringLiteral("sara"), 4},
+        {4, QStringLiteral("4"), 1, {}, QStringLiteral("omar"), 6},
+        {5, QStringLiteral("5"), 4, QStringLiteral("7103"), QStringLiteral("cashier"), 4},
+        {6, QStringLiteral("6"), 0, {}, {}, 8},
     };
+    // Two cappuccinos and a croissant, an iced latte and two date cakes, three black teas.
+    const std::vector<std::pair<qint64, std::vector<Line>>> bills{
+        {7101, {line(101, 2), line(105, 1)}}, {7102, {line(103, 1), line(106, 2)}}, {7103, {line(102, 3)}}};
+    for (const auto &[orderId, lines] : bills) {
+        m_orders.openCart(orderId);
+        for (const Line &each : lines)
+            m_orders.addLine(orderId, each);
+    }
     serve();
+    serveItems();
 }
 
 Json DemoTables::tableJson(const Table &table) const {
@@ -78,6 +99,31 @@ DemoTables::Table *DemoTables::byToken(const QString &token) {
     return nullptr;
 }
 
+QString DemoTables::keyOf(const Request &request) {
+    return request.path.section(QLatin1Char('/'), -1);
+}
+
+Json DemoTables::billLine(const Line &line) const {
+    const Json *product = m_orders.product(line.productId);
+    const Json known = product ? *product : Json::object();
+    Json subproducts = Json::array();
+    const QStringList ids = line.addonIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList quantities = line.addonQtys.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        for (const Json &offered : known.value("addons", Json::array()))
+            if (textOf(offered.value("addons_id", Json())) == ids.at(i))
+                subproducts.push_back({{"id", ids.at(i).toLongLong()},
+                                       {"name", offered.value("addons_name", Json(""))},
+                                       {"price", money(amountOf(offered.value("addons_amount", Json())))},
+                                       {"qty", i < quantities.size() ? quantities.at(i).toLongLong() : 1}});
+    return {{"name", known.value("title", Json(""))},
+            {"qty", line.quantity},
+            {"price", money(amountOf(known.value("price", Json())))},
+            {"total", money(m_orders.lineAmount(line))},
+            {"subproducts", subproducts},
+            {"special_request", line.specialRequest.toStdString()}};
+}
+
 std::optional<Json> DemoTables::tableCart(const Request &request) const {
     const QString tableId = request.query.queryItemValue(QStringLiteral("table_id"));
     if (tableId.isEmpty())
@@ -85,9 +131,17 @@ std::optional<Json> DemoTables::tableCart(const Request &request) const {
     for (const Table &table : m_tables) {
         if (QString::number(table.id) != tableId)
             continue;
+        Json items = Json::array();
         double subtotal = 0;
-        for (const Json &item : table.items)
-            subtotal += QString::fromStdString(item["total"].get<std::string>()).toDouble();
+        if (!table.orderId.isEmpty()) {
+            const auto cart = m_orders.carts().find(table.orderId.toLongLong());
+            if (cart == m_orders.carts().end() || cart->second.deleted)
+                return Json{{"status", 422}, {"message", "No such order"}};
+            for (const Line &each : cart->second.lines) {
+                items.push_back(billLine(each));
+                subtotal += m_orders.lineAmount(each);
+            }
+        }
         return Json{{"status", 200},
                     {"order_id", table.orderId.toStdString()},
                     {"order_unique_id", table.orderId.toStdString()},
@@ -96,7 +150,7 @@ std::optional<Json> DemoTables::tableCart(const Request &request) const {
                     {"subtotal", money(subtotal)},
                     {"tax", money(0)},
                     {"total", money(subtotal)},
-                    {"items", table.items}};
+                    {"items", items}};
     }
     return Json{{"status", 404}, {"message", "No such table"}};
 }
@@ -114,58 +168,53 @@ void DemoTables::serve() {
                          return json({{"tables", list()}});
                      });
 
-    for (const Table &each : m_tables) {
-        const qint64 id = each.id;
-        // A table is named by its order where it has one, else by its own id.
-        QStringList keys{QString::number(id)};
-        if (!each.orderId.isEmpty())
-            keys << each.orderId;
-        for (const QString &key : keys) {
-            const QString accept = mobile + QStringLiteral("orderaccept/") + key;
-            m_office.respond("GET", accept, [this, json](const Request &) {
-                return json({{"staff", m_staff}});
-            });
-            m_office.respond("POST", accept, [this, key, json](const Request &request) {
-                Table *table = byOrderOrId(key);
-                if (!table)
-                    return json({{"status", 404}, {"message", "No such order"}}, 404);
-                const Json body = request.json().value_or(Json::object());
-                // An order accepted opens its bill; a table without one is only assigned, and booked
-                // when it was free.
-                if (!table->orderId.isEmpty())
-                    table->flag = 3;
-                else if (table->flag == 0)
-                    table->flag = 1;
-                table->staffName = QString::fromStdString(body.value("cashier_name", std::string()));
-                return json(ok("Order accepted"));
-            });
-            const auto freeTable = [this, key, json](const char *message) {
-                return [this, key, json, message](const Request &) {
-                    Table *table = byOrderOrId(key);
-                    if (!table)
-                        return json({{"status", 404}, {"message", "No such order"}}, 404);
-                    *table = Table{table->id, table->number, 0, {}, {}, table->capacity, Json::array()};
-                    return json(ok(message));
-                };
-            };
-            m_office.respond("POST", mobile + QStringLiteral("orderaction/") + key,
-                             freeTable("Order completed"));
-            m_office.respond("POST", mobile + QStringLiteral("delete-table-order/") + key,
-                             freeTable("Order cancelled"));
-        }
-        const QString token = QStringLiteral("TBL") + each.number;
-        m_office.respond("GET", mobile + QStringLiteral("check-table-by-qr/") + token,
-                         [this, token, json](const Request &) {
-                             const Table *table = byToken(token);
-                             Json found = tableJson(*table);
-                             found["orderId"] = found["order_id"];
-                             found["branch_name"] = "Main branch";
-                             found["is_free"] = table->flag == 0;
-                             found["is_booked"] = table->flag == 1;
-                             found["has_active_order"] = !table->orderId.isEmpty();
-                             return json({{"status", 200}, {"table", found}});
-                         });
-    }
+    // A table's order is named by its order where it has one, else by the table's own id.
+    m_office.respondUnder("GET", mobile + QStringLiteral("orderaccept"), [this, json](const Request &) {
+        return json({{"staff", m_staff}});
+    });
+    m_office.respondUnder(
+        "POST", mobile + QStringLiteral("orderaccept"), [this, json](const Request &request) {
+            Table *table = byOrderOrId(keyOf(request));
+            if (!table)
+                return json({{"status", 404}, {"message", "No such order"}}, 404);
+            const Json body = request.json().value_or(Json::object());
+            // An order accepted opens its bill; a table without one is only assigned, and booked when it was
+            // free.
+            if (!table->orderId.isEmpty())
+                table->flag = 3;
+            else if (table->flag == 0)
+                table->flag = 1;
+            table->staffName = QString::fromStdString(body.value("cashier_name", std::string()));
+            return json(ok("Order accepted"));
+        });
+    const auto freeTable = [this, json](const char *message, bool cancel) {
+        return [this, json, message, cancel](const Request &request) {
+            Table *table = byOrderOrId(keyOf(request));
+            if (!table)
+                return json({{"status", 404}, {"message", "No such order"}}, 404);
+            if (cancel && !table->orderId.isEmpty())
+                m_orders.deleteCart(table->orderId.toLongLong());
+            *table = Table{table->id, table->number, 0, {}, {}, table->capacity};
+            return json(ok(message));
+        };
+    };
+    m_office.respondUnder("POST", mobile + QStringLiteral("orderaction"),
+                          freeTable("Order completed", false));
+    m_office.respondUnder("POST", mobile + QStringLiteral("delete-table-order"),
+                          freeTable("Order cancelled", true));
+    m_office.respondUnder("GET", mobile + QStringLiteral("check-table-by-qr"),
+                          [this, json](const Request &request) {
+                              const Table *table = byToken(keyOf(request));
+                              if (!table)
+                                  return json({{"status", 404}, {"message", "Table not found"}}, 404);
+                              Json found = tableJson(*table);
+                              found["orderId"] = found["order_id"];
+                              found["branch_name"] = "Main branch";
+                              found["is_free"] = table->flag == 0;
+                              found["is_booked"] = table->flag == 1;
+                              found["has_active_order"] = !table->orderId.isEmpty();
+                              return json({{"status", 200}, {"table", found}});
+                          });
     m_office.respond("POST", mobile + QStringLiteral("book-table"), [this, json](const Request &request) {
         const Json body = request.json().value_or(Json::object());
         Table *table = byToken(QString::fromStdString(body.value("qr_token", std::string())));
@@ -187,5 +236,72 @@ void DemoTables::serve() {
         table->flag = 0;
         table->staffName.clear();
         return json(ok("Table released"));
+    });
+}
+
+Json DemoTables::searchMenu(const QString &text) const {
+    const QString wanted = text.trimmed();
+    Json items = Json::array();
+    for (const Json &product : m_menu) {
+        const QString words = textOf(product.value("title", Json())) + QLatin1Char(' ') +
+                              textOf(product.value("title_ar", Json()));
+        if (!wanted.isEmpty() && !words.contains(wanted, Qt::CaseInsensitive))
+            continue;
+        items.push_back({{"id", product.value("id", Json(0))},
+                         {"name", product.value("title", Json(""))},
+                         {"price", amountOf(product.value("price", Json()))},
+                         {"has_subproducts", !product.value("addons", Json::array()).empty()}});
+    }
+    return {{"status", 200}, {"items", items}};
+}
+
+Json DemoTables::addItem(const Json &body) {
+    const auto tableId = static_cast<qint64>(amountOf(body.value("table_id", Json())));
+    const auto table =
+        std::find_if(m_tables.begin(), m_tables.end(), [&](const Table &each) { return each.id == tableId; });
+    const auto recipe = static_cast<qint64>(amountOf(body.value("recipe_id", Json())));
+    if (table == m_tables.end() || !m_orders.product(recipe))
+        return {{"status", 422}, {"valid", false}, {"message", "No such table or item"}};
+    Line added;
+    added.productId = recipe;
+    added.quantity = std::max<qint64>(1, static_cast<qint64>(amountOf(body.value("qty", Json(1)))));
+    QStringList ids;
+    QStringList quantities;
+    for (const Json &id : body.value("sub_product", Json::array())) {
+        ids << textOf(id);
+        quantities << textOf(body.value("subqty_" + textOf(id).toStdString(), Json(1)));
+    }
+    added.addonIds = ids.join(QLatin1Char(','));
+    added.addonQtys = quantities.join(QLatin1Char(','));
+    // A table without an open bill gets one.
+    if (table->orderId.isEmpty() || !m_orders.addLine(table->orderId.toLongLong(), added)) {
+        table->orderId = QString::number(m_orders.openCart());
+        m_orders.addLine(table->orderId.toLongLong(), added);
+        if (table->flag == 0 || table->flag == 1)
+            table->flag = 3;
+    }
+    Json reply = ok("Item added to table");
+    reply["order_id"] = table->orderId.toStdString();
+    return reply;
+}
+
+void DemoTables::serveItems() {
+    m_office.respond("GET", mobile + QStringLiteral("search-items"), [this](const Request &request) {
+        return Reply::json(
+            searchMenu(request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded)));
+    });
+    m_office.respondUnder(
+        "GET", mobile + QStringLiteral("productdetailsmenu"), [this](const Request &request) {
+            const Json *product = m_orders.product(keyOf(request).toLongLong());
+            Json options = Json::array();
+            for (const Json &addon : product ? product->value("addons", Json::array()) : Json::array())
+                options.push_back({{"id", addon.value("addons_id", Json(0))},
+                                   {"name", addon.value("addons_name", Json(""))},
+                                   {"price", amountOf(addon.value("addons_amount", Json()))}});
+            return Reply::json({{"status", 200}, {"subproducts", options}});
+        });
+    m_office.respond("POST", mobile + QStringLiteral("add_with_subproducts"), [this](const Request &request) {
+        const Json reply = addItem(request.json().value_or(Json::object()));
+        return Reply::json(reply, reply.value("status", 200));
     });
 }

@@ -302,10 +302,18 @@ FakeBackOffice::Responder FakeBackOffice::responder(const QByteArray &method, co
     return m_responders.value(routeKey(method, path));
 }
 
+void FakeBackOffice::respondUnder(const QByteArray &method, const QString &folder, Responder responder) {
+    QString key = folder;
+    if (!key.endsWith(QLatin1Char('/')))
+        key += QLatin1Char('/');
+    m_folderResponders.insert(routeKey(method, key), std::move(responder));
+}
+
 void FakeBackOffice::clearScript() {
     m_rules.clear();
     m_queued.clear();
     m_responders.clear();
+    m_folderResponders.clear();
 }
 
 bool FakeBackOffice::loadFixtures(const QString &directory) {
@@ -479,6 +487,10 @@ FakeBackOffice::Reply FakeBackOffice::answerFor(const Request &request) {
     const auto queued = m_queued.find(routeKey(request.method, request.path));
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->takeFirst();
+    const QString folder = request.path.left(request.path.lastIndexOf(QLatin1Char('/')) + 1);
+    const auto under = m_folderResponders.constFind(routeKey(request.method, folder));
+    if (under != m_folderResponders.constEnd() && folder.size() < request.path.size())
+        return (*under)(request);
     const Rule *best = nullptr;
     for (const auto &rule : m_rules) {
         if (rule.method != request.method || rule.path != request.path ||

@@ -110,6 +110,10 @@ public:
     // The responder of (method, path), empty when there is none: for a responder that handles some
     // requests itself and hands the others to the one it replaces.
     Responder responder(const QByteArray &method, const QString &path) const;
+    // Answers the requests of (method, any path one step below `folder`, such as "/orderaction/" and
+    // "/orderaction/7103") that neither a responder of their own nor a one-shot answer takes: for
+    // paths that name a record made while the test runs.
+    void respondUnder(const QByteArray &method, const QString &folder, Responder responder);
     void clearScript();
 
     // Scripts the routes of a fixture folder (its routes.json); false with a log line when unreadable.
@@ -165,6 +169,7 @@ private:
     std::vector<Rule> m_rules;
     QHash<QString, QList<Reply>> m_queued;
     QHash<QString, Responder> m_responders;
+    QHash<QString, Responder> m_folderResponders;
     QList<Request> m_requests;
     std::vector<Pending> m_held;
     bool m_paused = false;

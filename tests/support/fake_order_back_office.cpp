@@ -99,10 +99,9 @@ FakeOrderBackOffice::~FakeOrderBackOffice() {
 
 std::vector<qint64> FakeOrderBackOffice::placedOrders() const {
     std::vector<qint64> placed;
-    for (const auto &[id, cart] : m_carts) {
-        if (cart.placed)
+    for (const qint64 id : m_placingOrder)
+        if (const auto found = m_carts.find(id); found != m_carts.end() && found->second.placed)
             placed.push_back(id);
-    }
     return placed;
 }
 
@@ -243,6 +242,7 @@ Json FakeOrderBackOffice::place(const Json &body) {
     ++cart.payments;
     if (!cart.placed) {
         cart.placed = true;
+        m_placingOrder.push_back(*orderId);
         cart.amountToBePaid = amountOf(body.value("amount_tobe_pay_x", Json()));
         cart.paidAmount = amountOf(body.value("paidamount", Json()));
         cart.isDraft = body.value("isDraft", 0);
@@ -261,6 +261,32 @@ Json FakeOrderBackOffice::split(const Json &body) {
         return refusal("Order already placed");
     cart.splits.push_back(body);
     return {{"status", 200}, {"message", "Payment methods applied"}};
+}
+
+qint64 FakeOrderBackOffice::openCart(qint64 orderId) {
+    const qint64 id = orderId > 0 ? orderId : m_nextOrderId++;
+    m_carts.try_emplace(id);
+    return id;
+}
+
+bool FakeOrderBackOffice::addLine(qint64 orderId, Line line) {
+    const auto found = m_carts.find(orderId);
+    if (found == m_carts.end() || found->second.deleted || found->second.placed)
+        return false;
+    line.rowId = m_nextLineId++;
+    ++found->second.adds;
+    found->second.lines.push_back(std::move(line));
+    return true;
+}
+
+void FakeOrderBackOffice::deleteCart(qint64 orderId) {
+    if (const auto found = m_carts.find(orderId); found != m_carts.end())
+        found->second.deleted = true;
+}
+
+const FakeOrderBackOffice::Json *FakeOrderBackOffice::product(qint64 productId) const {
+    const auto found = m_catalogue.find(productId);
+    return found == m_catalogue.end() ? nullptr : &found->second;
 }
 
 void FakeOrderBackOffice::setCatalogue(const Json &products) {

@@ -115,11 +115,21 @@ public:
     void setNextOrderId(qint64 id) { m_nextOrderId = id; }
     // The back office loses the order: every request naming it is answered 422 "No such order".
     void forgetOrder(qint64 orderId) { m_carts.erase(orderId); }
+    // Carts a back office holds of its own, as a restaurant's open table bills: `orderId` opens the cart
+    // of that order (kept when it has one), 0 the next of the back office's own numbers; its id.
+    qint64 openCart(qint64 orderId = 0);
+    // One line into an open cart, as an add of it would put it there; false when there is no such cart.
+    bool addLine(qint64 orderId, Line line);
+    // The order is cancelled: its cart deleted, as "deleteorder" does.
+    void deleteCart(qint64 orderId);
+    // The catalogue's product of that id, null when the catalogue has none.
+    const Json *product(qint64 productId) const;
 
     const std::map<qint64, Cart> &carts() const { return m_carts; }
     // A line's amount as the client counts it: the unit price times the quantity, and its add-ons
     // once per line, not multiplied by the line's quantity.
     double lineAmount(const Line &line) const;
+    // The placed orders, in the order they were placed.
     std::vector<qint64> placedOrders() const;
     // The payments carried out beyond the first, over all carts.
     int repeatPayments() const;
@@ -157,6 +167,8 @@ private:
     qint64 m_nextLineId = 1;
     bool m_withoutOrderId = false;
     bool m_placedKeepLines = false;
+    // Every order this placed, first placed first.
+    std::vector<qint64> m_placingOrder;
     bool m_draftsStayOpen = false;
     std::map<qint64, Json> m_refusedProducts;
     std::map<qint64, Json> m_catalogue;

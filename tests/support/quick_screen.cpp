@@ -14,6 +14,7 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testing_support {
@@ -201,6 +202,19 @@ bool QuickScreen::click(QQuickItem *item) const {
         return false;
     }
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+bool QuickScreen::scrollIntoView(QQuickItem *item) const {
+    if (!item)
+        return false;
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        const qreal top = item->mapToItem(up->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+        up->setProperty("contentY", std::max(0.0, top - (up->height() - item->height()) / 2));
+        return settle();
+    }
     return true;
 }
 

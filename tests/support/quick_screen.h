@@ -74,6 +74,9 @@ public:
     bool settle() const;
     // A click at the item's centre once the window has settled; false when the item went meanwhile.
     bool click(QQuickItem *item) const;
+    // The item scrolled to the middle of the list or page holding it, as a finger brings it into reach;
+    // false when there is no item.
+    bool scrollIntoView(QQuickItem *item) const;
     // Each character as a key press; one beyond Latin-1 (Arabic digits) carries its text, as an
     // Arabic keyboard layout sends it.
     void type(const QString &text) const;

@@ -621,6 +621,89 @@ private slots:
         QVERIFY(std::stoll(latteCart()) > first);
         QVERIFY(!listed({{"isDraft", "0"}}).contains(QString::number(first)));
     }
+
+    // Every bill the dining room lists is a cart the shop keeps: the till reads it by its order, the
+    // table's sheet by its table, and both see its lines; paid, the order is placed.
+    void everyTableBillIsACartWithItsLines_data() {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("the QR order on table 2")
+            << 2 << "7101" << QStringList{"2 Cappuccino", "1 Croissant"} << "3.750";
+        QTest::newRow("the bill of table 3")
+            << 3 << "7102" << QStringList{"1 Iced Latte", "2 Date Cake"} << "3.750";
+        QTest::newRow("the billing table 5") << 5 << "7103" << QStringList{"3 Black Tea"} << "1.500";
+    }
+
+    void everyTableBillIsACartWithItsLines() {
+        QFETCH(int, table);
+        QFETCH(QString, order);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, total);
+        const Json cart = call("GET", QStringLiteral("loadcart?order_id=") + order);
+        QCOMPARE(cart.value("status", 0), 200);
+        QCOMPARE(cart["cart_items"].size(), std::size_t(lines.size()));
+        QCOMPARE(QString::number(cart.value("total_payable", 0.0), 'f', 3), total);
+        const Json bill = call(
+            "GET", QStringLiteral("loadcart?order_id=%1&table_number=%2&table_id=%2").arg(order).arg(table));
+        QStringList shown;
+        for (const Json &line : bill["items"])
+            shown << QStringLiteral("%1 %2")
+                         .arg(line.value("qty", 0))
+                         .arg(line.value("name", std::string()).c_str());
+        QCOMPARE(shown, lines);
+        QCOMPARE(QString::fromStdString(bill.value("total", std::string())), total);
+        place(order.toStdString());
+        QVERIFY(m_shop->orders().carts().at(order.toLongLong()).placed);
+    }
+
+    // The table's item search finds the catalogue, with each item's add-ons; an item added goes onto the
+    // table's bill, and a free table gets a bill of its own.
+    void aTablesItemSearchFindsTheCatalogueAndAddsToItsBill() {
+        const Json hits = call("GET", "search-items?search=latte&query=latte");
+        QCOMPARE(titlesOf(hits, "items", "name"), QStringList{"Iced Latte"});
+        QCOMPARE(hits["items"].at(0).value("has_subproducts", false), true);
+        const Json options = call("GET", "productdetailsmenu/103");
+        QCOMPARE(titlesOf(options, "subproducts", "name").size(), 2);
+        const qint64 extra = options["subproducts"].at(0).value("id", qint64(0));
+
+        const Json onBill = call("POST", "add_with_subproducts",
+                                 {{"order_id", "7103"},
+                                  {"recipe_id", 103},
+                                  {"qty", 1},
+                                  {"sub_product", Json::array({extra})},
+                                  {"table_id", 5},
+                                  {"subqty_" + std::to_string(extra), 1}});
+        QCOMPARE(onBill.value("order_id", std::string()), std::string("7103"));
+        const Json bill = call("GET", "loadcart?order_id=7103&table_number=5&table_id=5");
+        QCOMPARE(bill["items"].size(), std::size_t(2));
+        QCOMPARE(bill["items"].at(1)["subproducts"].size(), std::size_t(1));
+        QCOMPARE(call("GET", "loadcart?order_id=7103")["cart_items"].at(1)["addons"].size(), std::size_t(1));
+
+        const Json opened = call("POST", "add_with_subproducts",
+                                 {{"order_id", "1"},
+                                  {"recipe_id", 104},
+                                  {"qty", 2},
+                                  {"sub_product", Json::array()},
+                                  {"table_id", 1}});
+        const QString order = QString::fromStdString(opened.value("order_id", std::string()));
+        QVERIFY(!order.isEmpty());
+        QCOMPARE(m_shop->tables().tables().at(0).orderId, order);
+        QCOMPARE(m_shop->tables().tables().at(0).flag, 3);
+        QCOMPARE(call("GET", QStringLiteral("loadcart?order_id=") + order).value("total_payable", 0.0), 2.5);
+        QCOMPARE(call("POST", QStringLiteral("orderaction/") + order, {{"order_id", order.toLongLong()}})
+                     .value("status", 0),
+                 200);
+        QCOMPARE(m_shop->tables().tables().at(0).flag, 0);
+    }
+
+    // A bill the shop no longer has is refused by both reads, as a back office that lost the order.
+    void aLostBillIsRefusedByBothReads() {
+        m_shop->orders().forgetOrder(7103);
+        QCOMPARE(call("GET", "loadcart?order_id=7103").value("status", 0), 422);
+        QCOMPARE(call("GET", "loadcart?order_id=7103&table_number=5&table_id=5").value("status", 0), 422);
+    }
 };
 
 QTEST_MAIN(TestDemoShop)

@@ -20,9 +20,18 @@ public:
         RestaurantTableRef table;
     };
 
+    enum class HandOverResult {
+        atCheckout,
+        // The back office has no such order; the cart stays as it was.
+        orderUnknown,
+        // Its cart could not be read; the cart stays as it was.
+        orderNotRead,
+    };
+
     // The order screen starts with this table and waiter.
     virtual void prefillTable(const QString &tableNumber, const QString &staffName) = 0;
     // Opens the table's order in the cart, takes table and waiter over, sets dine-in up and shows
-    // checkout. Throws when the order screen closes on the way.
-    virtual QCoro::Task<void> handOverTableOrder(TableOrder order) = 0;
+    // checkout; a table without an order keeps the cart's. Throws when the order screen closes on the
+    // way.
+    virtual QCoro::Task<HandOverResult> handOverTableOrder(TableOrder order) = 0;
 };

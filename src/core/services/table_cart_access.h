@@ -17,7 +17,12 @@ public:
     virtual ~TableCartAccess() = default;
     virtual std::optional<RestaurantTableRef> handedOverTable() const = 0;
     virtual void clearHandedOverTable() = 0;
+    // The cart now holds `orderId` ("" for none): a hand-over belongs to one order, the table's, or
+    // for a table without one the cart's when it was handed over, else the first the cart opens
+    // after; any other order ends it. True when this ended a hand-over.
+    virtual bool cartOrderChanged(const QString &orderId) = 0;
     virtual std::optional<RestaurantTableRef> openedTable() const = 0;
-    // Completes and frees the order's table without a notice; never raises.
+    // Completes and frees the table of the order the cart held at its submission, without a notice;
+    // never raises.
     virtual QCoro::Task<void> releaseTableForOrder(QString orderId, QString tableNumber) = 0;
 };

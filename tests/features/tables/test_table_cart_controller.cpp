@@ -288,21 +288,69 @@ private slots:
         QVERIFY(kit::Notices::instance().shown().empty());
     }
 
-    void theHandedOverTableWinsAndIsTakenAtOnce() {
-        listTables(Json::array({table(3, 0, 3), table(8, 0, 3)}));
-        m_office->script("POST", orderActionPath(3), Reply::json(Json{{"status", 200}}).held());
+    // The handed-over table is taken at once, and freed only by a payment of its own order, whatever
+    // number came with it; any other paid order is released by the usual rules and leaves it taken.
+    void theHandedOverTableIsFreedByItsOwnOrderOnly_data() {
+        QTest::addColumn<QString>("paidOrder");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<qint64>("freed");
+        QTest::newRow("its own order, another table's number") << "777"
+                                                               << "T8" << qint64(3);
+        QTest::newRow("another order on another table") << "999"
+                                                        << "T8" << qint64(8);
+        QTest::newRow("another order without a table") << "999"
+                                                       << "" << qint64(0);
+    }
+
+    void theHandedOverTableIsFreedByItsOwnOrderOnly() {
+        QFETCH(QString, paidOrder);
+        QFETCH(QString, number);
+        QFETCH(qint64, freed);
+        Json handed = table(3, 0, 3);
+        handed["order_id"] = "777";
+        listTables(Json::array({handed, table(8, 0, 3)}));
+        for (const qint64 id : {qint64(777), qint64(8), qint64(999)})
+            m_office->script("POST", orderActionPath(id), Reply::json(Json{{"status", 200}}).held());
         awaitTask(cart().transferToFullPos(*listed(3)));
         QCOMPARE(cart().handedOverTable()->tableNumber, QStringLiteral("T3"));
-        auto release = cart().releaseTableForOrder(QStringLiteral("999"), QStringLiteral("T8"));
+        auto release = cart().releaseTableForOrder(paidOrder, number);
         QVERIFY(!cart().pendingReleaseTable());
-        QTRY_COMPARE(requestsTo(orderActionPath(3)), 1);
+        const QString completed = orderActionPath(freed == 3 ? 777 : freed == 8 ? 8 : 999);
+        QTRY_COMPARE(requestsTo(completed), 1);
         m_office->releaseAll();
         awaitTask(std::move(release));
-        QCOMPARE(listed(3)->tableFlage, qint64(0));
-        QCOMPARE(listed(8)->tableFlage, qint64(3));
-        m_office->script("POST", orderActionPath(8), Reply::json(Json{{"status", 200}}));
-        awaitTask(cart().releaseTableForOrder(QStringLiteral("999"), QStringLiteral("T8")));
-        QCOMPARE(listed(8)->tableFlage, qint64(0));
+        QCOMPARE(m_office->requests(orderActionPath(777)).size(), freed == 3 ? 1 : 0);
+        QCOMPARE(listed(3)->tableFlage, freed == 3 ? qint64(0) : qint64(3));
+        QCOMPARE(listed(8)->tableFlage, freed == 8 ? qint64(0) : qint64(3));
+    }
+
+    // A hand-over belongs to one order: the table's, else the first the cart opens for it; the cart
+    // holding any other ends it.
+    void aHandOverEndsWhenTheCartHoldsAnotherOrder_data() {
+        QTest::addColumn<QString>("tableOrder");
+        QTest::addColumn<QStringList>("cartOrders");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("the table's order again") << "777" << QStringList{"777"} << false;
+        QTest::newRow("another order") << "777" << QStringList{"5030"} << true;
+        QTest::newRow("the cart emptied") << "777" << QStringList{""} << true;
+        QTest::newRow("a free table's first order") << "" << QStringList{"5030"} << false;
+        QTest::newRow("a free table's order, then another") << "" << QStringList{"5030", "5031"} << true;
+    }
+
+    void aHandOverEndsWhenTheCartHoldsAnotherOrder() {
+        QFETCH(QString, tableOrder);
+        QFETCH(QStringList, cartOrders);
+        QFETCH(bool, ended);
+        Json handed = table(3, 0, tableOrder.isEmpty() ? 0 : 3);
+        if (!tableOrder.isEmpty())
+            handed["order_id"] = tableOrder.toStdString();
+        listTables(Json::array({handed}));
+        awaitTask(cart().transferToFullPos(*listed(3)));
+        bool endedNow = false;
+        for (const QString &order : cartOrders)
+            endedNow = cart().cartOrderChanged(order);
+        QCOMPARE(endedNow, ended);
+        QCOMPARE(cart().handedOverTable().has_value(), !ended);
     }
 
     void theStaffForAcceptIsReadFromEveryShape_data() {

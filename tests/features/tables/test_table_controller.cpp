@@ -44,14 +44,16 @@ class TestTableController : public QObject {
         QTRY_VERIFY(!controller().isPolling());
     }
 
-    // Branches 4 and 11 with two tables each, no branch chosen, the overview on screen.
-    void showTwoBranches() {
+    // Branches 4 and 11 with two tables each, no branch chosen, the overview on screen; the list it
+    // shows is the one read a moment before, not read again.
+    void showTwoBranches(QObject *screen = nullptr) {
         m_office->script("GET", viewTablePath,
                          Reply::json(viewTable(
                              Json::array({table(1, 4), table(2, 4), table(3, 11), table(4, 11)}), {4, 11})));
         awaitTask(controller().loadViewTable(true));
-        controller().onScreenResume();
-        QTRY_COMPARE(requestsTo(viewTablePath), 2);
+        controller().onScreenResume(screen);
+        QCoreApplication::processEvents();
+        QCOMPARE(requestsTo(viewTablePath), 1);
     }
 
 private slots:
@@ -132,6 +134,64 @@ private slots:
         m_clock->advance(30s);
         QCoreApplication::processEvents();
         QCOMPARE(requestsTo(ajaxPath(4)), 0);
+        QVERIFY(!controller().isPollTimerRunning());
+    }
+
+    // Every request for the tables puts the next poll a whole interval off: the list is never asked
+    // for twice within one.
+    void aLoadPutsTheNextPollAWholeIntervalOff() {
+        showTwoBranches();
+        m_office->script("GET", ajaxPath(4), Reply::json(polled(Json::array({table(1, 4)}))));
+        m_clock->advance(3s);
+        controller().refresh();
+        QTRY_COMPARE(requestsTo(viewTablePath), 2);
+        QTRY_VERIFY(!controller().isLoading());
+        m_clock->advance(4999ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(requestsTo(ajaxPath(4)), 0);
+        m_clock->advance(1ms);
+        QTRY_COMPARE(requestsTo(ajaxPath(4)), 1);
+    }
+
+    // Shown again, or its tab chosen again, within the interval, the overview reads nothing more; after
+    // it, it reads the list once.
+    void theOverviewShownAgainSoonReadsNothingMore() {
+        showTwoBranches();
+        controller().onScreenPause();
+        m_clock->advance(2s);
+        controller().onScreenResume();
+        controller().reloadTableList();
+        QCoreApplication::processEvents();
+        QCOMPARE(requestsTo(viewTablePath), 1);
+        controller().onScreenPause();
+        m_clock->advance(10s);
+        controller().onScreenResume();
+        controller().reloadTableList();
+        QTRY_COMPARE(requestsTo(viewTablePath), 2);
+        QTRY_VERIFY(!controller().isLoading());
+        QCoreApplication::processEvents();
+        QCOMPARE(requestsTo(viewTablePath), 2);
+    }
+
+    // Two overviews on screen at once (the window changing form builds the new one before the old one
+    // goes) poll as one, until the last of them leaves the screen or goes.
+    void overviewsOnScreenTogetherPollAsOne() {
+        QObject first;
+        auto second = std::make_unique<QObject>();
+        showTwoBranches(&first);
+        controller().onScreenResume(second.get());
+        m_office->script("GET", ajaxPath(4), Reply::json(polled(Json::array({table(1, 4)}))));
+        tick();
+        QCOMPARE(requestsTo(ajaxPath(4)), 1);
+        controller().onScreenPause(&first);
+        QVERIFY(controller().isScreenVisible());
+        tick();
+        QCOMPARE(requestsTo(ajaxPath(4)), 2);
+        second.reset();
+        QVERIFY(!controller().isScreenVisible());
+        m_clock->advance(20s);
+        QCoreApplication::processEvents();
+        QCOMPARE(requestsTo(ajaxPath(4)), 2);
         QVERIFY(!controller().isPollTimerRunning());
     }
 

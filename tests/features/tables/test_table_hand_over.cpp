@@ -8,6 +8,7 @@
 #include "features/tables/controller/table_cart_controller.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/widgets/tables_screens.h"
+#include "kit/notices.h"
 #include "kit/registry.h"
 #include "support/await_task.h"
 #include "support/fake_connectivity_source.h"
@@ -37,6 +38,17 @@ Json engineCart(const char *orderId) {
     return Json{{"status", 200},
                 {"order_id", orderId},
                 {"cart_items", Json::array({Json{{"cart_id", 901}, {"product_id", 1}, {"quantity", 2}}})}};
+}
+
+// The cart's own line, already sent to the back office.
+ProductModel teaLine() {
+    ProductModel line;
+    line.id = 1;
+    line.title = QStringLiteral("Tea");
+    line.price = 1;
+    line.cartQuantity = 3;
+    line.cartItemId = 900;
+    return line;
 }
 
 } // namespace
@@ -127,15 +139,7 @@ private slots:
     }
 
     void aTableWithoutOrderKeepsTheCart() {
-        engine().cartItems()->append([] {
-            ProductModel line;
-            line.id = 1;
-            line.title = QStringLiteral("Tea");
-            line.price = 1;
-            line.cartQuantity = 3;
-            line.cartItemId = 900;
-            return line;
-        }());
+        engine().cartItems()->append(teaLine());
         engine().setCurrentOrderId(QStringLiteral("5012"));
         awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5012")));
         m_office->script("GET", loadCartPath, Reply::json(engineCart("5012")));
@@ -164,6 +168,74 @@ private slots:
         QTRY_COMPARE(listed(14)->tableFlage, qint64(0));
         QVERIFY(!m_cart->pendingReleaseTable());
         QVERIFY(!engine().isTableOrder());
+    }
+
+    // The back office no longer has the table's order, or gives no cart for it: the cashier is told,
+    // the cart keeps its own order and lines (none of them moves to a new order), no checkout opens,
+    // and no later sale frees the table.
+    void aTableOrderThatCannotBeReadIsNotHandedOver_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("unknown to the back office")
+            << Reply::json(Json{{"message", "No such order"}}, 422)
+            << QStringLiteral("The back office no longer has order #640 of this table. Refresh the tables "
+                              "and open it again.");
+        QTest::newRow("not answered")
+            << Reply::dropped() << QStringLiteral("Failed to load data. Please try again.");
+    }
+
+    void aTableOrderThatCannotBeReadIsNotHandedOver() {
+        QFETCH(Reply, reply);
+        QFETCH(QString, notice);
+        engine().cartItems()->append(teaLine());
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5012")));
+        engine().setCurrentOrderId(QStringLiteral("5012"));
+        m_office->script("GET", loadCartPath, reply);
+        awaitTask(m_cart->transferToFullPos(*listed(14)));
+        QCOMPARE(engine().currentOrderId(), QStringLiteral("5012"));
+        QCOMPARE(awaitTask(SharedPref::getCurrentOrderId()), QStringLiteral("5012"));
+        QCOMPARE(engine().cartItems()->size(), 1);
+        QCOMPARE(engine().cartItems()->at(0).title, QStringLiteral("Tea"));
+        QCOMPARE(engine().rightPanel(), OrderController::RightPanelView::cart);
+        QVERIFY(engine().tableNumber().isEmpty());
+        QVERIFY(!engine().isTableOrder());
+        QVERIFY(!m_cart->pendingReleaseTable());
+        QVERIFY(m_dashboard->tabChanges.isEmpty());
+        const auto &shown = kit::Notices::instance().shown();
+        QVERIFY(!shown.empty());
+        QCOMPARE(shown.back().message, notice);
+        QCoreApplication::processEvents();
+        QVERIFY(m_office->requests(staffPath).isEmpty());
+        QVERIFY(m_office->requests(QStringLiteral("/pos/api/mobile/add-to-cart")).isEmpty());
+    }
+
+    // A draft restored into the cart is another order: the hand-over ends with the table's number and
+    // waiter, checkout offers every source, and paying the draft leaves the table's bill open.
+    void anotherOrderInTheCartEndsTheHandOver() {
+        m_office->script("GET", loadCartPath, Reply::json(engineCart("640")));
+        awaitTask(m_cart->transferToFullPos(*listed(14)));
+        QTRY_VERIFY(m_office->lastRequest(staffPath).has_value());
+        QVERIFY(engine().isTableOrder());
+        engine().showCart();
+        m_office->script("GET", loadCartPath, Reply::json(engineCart("5030")));
+        awaitTask(SharedPref::setCurrentOrderId(QStringLiteral("5030")));
+        awaitTask(engine().fetchAndSyncCart());
+        QCOMPARE(engine().currentOrderId(), QStringLiteral("5030"));
+        QVERIFY(!m_cart->pendingReleaseTable());
+        QVERIFY(engine().tableNumber().isEmpty());
+        QVERIFY(engine().staffName().isEmpty());
+        QVERIFY(!engine().isTableOrder());
+        engine().showCheckout();
+        QVERIFY(engine().orderType().isEmpty());
+        m_office->script("POST", placePath, Reply::json(Json{{"status", 200}, {"order_id", 5030}}));
+        m_office->script("POST", orderActionPath(5030), Reply::json(Json{{"status", 200}}));
+        engine().setOrderType(QStringLiteral("Take Away"));
+        engine().setSelectedPaymentMethod(QStringLiteral("KNET"));
+        awaitTask(engine().submitOrder(false));
+        QTRY_VERIFY(!engine().isSubmitting());
+        QTRY_COMPARE(m_office->requests(orderActionPath(5030)).size(), 1);
+        QVERIFY(m_office->requests(orderActionPath(640)).isEmpty());
+        QCOMPARE(listed(14)->tableFlage, qint64(3));
     }
 
     void aHandOverThatFailsLeavesNothingToFree() {

@@ -43,7 +43,6 @@ QCoro::Task<void> CartReconciler::fetchAndSyncCart(bool force, bool skipRestore)
         co_return;
     const int version = sync.cartVersion();
     const int epoch = sync.epoch();
-    const auto stale = [&] { return sync.cartVersion() != version || sync.hasPendingSync(); };
     const CartRead read = co_await m_repository.readCart(orderId);
     if (!alive)
         co_return;
@@ -53,11 +52,39 @@ QCoro::Task<void> CartReconciler::fetchAndSyncCart(bool force, bool skipRestore)
             keepLinesInNewOrder(orderId);
         co_return;
     }
-    const std::optional<CartResponseModel> &cart = read.cart;
+    co_await showServerCart(*read.cart, version, epoch, force, skipRestore);
+}
+
+QCoro::Task<CartReconciler::Opening> CartReconciler::openOrder(QString orderId) {
+    const kit::Liveness alive(this);
+    // The edits of the cart on screen go to its own order first; lines still waiting offline could
+    // reach the other order only.
+    co_await ensureCartSynced();
+    if (!alive || m_sync.hasUnsentLines())
+        co_return Opening::notRead;
+    auto reading = m_repository.readCart(orderId);
+    const CartRead read = co_await std::move(reading);
+    if (!alive)
+        co_return Opening::notRead;
+    if (!read.cart)
+        co_return read.orderUnknown ? Opening::orderUnknown : Opening::notRead;
+    auto storing = m_host._persistCurrentOrderId(orderId);
+    co_await std::move(storing);
+    if (!alive)
+        co_return Opening::notRead;
+    co_await showServerCart(*read.cart, m_sync.cartVersion(), m_sync.epoch(), true, false);
+    co_return Opening::opened;
+}
+
+QCoro::Task<void> CartReconciler::showServerCart(CartResponseModel cart, int version, int epoch, bool force,
+                                                 bool skipRestore) {
+    const kit::Liveness alive(this);
+    const CartSyncEngine &sync = m_sync;
+    const auto stale = [&] { return sync.cartVersion() != version || sync.hasPendingSync(); };
     // A cart of an order that was reset meanwhile is not this cart's.
     if (epoch != sync.epoch() || sync.hasUnsentLines() || (!force && stale()))
         co_return;
-    for (const ProductModel &line : cart->cartItems) {
+    for (const ProductModel &line : cart.cartItems) {
         const ProductModel *cached = m_catalogCache.find(line.id);
         const bool thin = cached && cached->variations.isEmpty() && !cached->quantity;
         if (cached && !thin)
@@ -79,8 +106,8 @@ QCoro::Task<void> CartReconciler::fetchAndSyncCart(bool force, bool skipRestore)
         co_return;
 
     m_sync.keepBindingsInUse();
-    m_lines.setItems(cart->cartItems);
-    m_host.showServerTotals(*cart);
+    m_lines.setItems(cart.cartItems);
+    m_host.showServerTotals(cart);
     if (!skipRestore)
         m_host._restoreCartQuantities();
 }

@@ -3,12 +3,14 @@
 #include "kit/scheduler.h"
 
 #include <QObject>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 
 class CartReconcilerHost;
+struct CartResponseModel;
 class CartSyncEngine;
 class CatalogCache;
 class OrderRepository;
@@ -28,6 +30,11 @@ public:
                    ProductListModel &lines, CatalogCache &cache);
 
     QCoro::Task<void> fetchAndSyncCart(bool force, bool skipRestore);
+    enum class Opening { opened, orderUnknown, notRead };
+    // Makes `orderId` the cart's order, its lines on screen, once the back office has given its cart;
+    // when it has not, the cart and its order stay as they were: the lines on screen are another
+    // order's, so none of them moves.
+    QCoro::Task<Opening> openOrder(QString orderId);
     // Returns once every edit made so far has reached the back office (or cannot, for want of network).
     QCoro::Task<void> ensureCartSynced();
     // A reconnect that arrives while one runs is run once more after it, never beside it.
@@ -38,6 +45,10 @@ public:
     void cancelRetryReplay();
 
 private:
+    // The server cart read at `version` and `epoch` of the sync, on screen unless an edit made since
+    // then (or, with `force`, a reset) says it is out of date.
+    QCoro::Task<void> showServerCart(CartResponseModel cart, int version, int epoch, bool force,
+                                     bool skipRestore);
     QCoro::Task<void> runConnectionRestored();
     // The back office no longer has `lostOrderId`: its id is dropped and the lines on screen are sent
     // again as a new order.

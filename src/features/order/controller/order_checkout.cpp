@@ -591,9 +591,17 @@ QCoro::Task<bool> OrderCheckout::cancellationConfirmed() {
 
 QCoro::Task<void> OrderCheckout::cancelCheckoutAndOrder() {
     const kit::Liveness alive(this);
+    // An order whose payment may be going through is not cancelled under it.
+    const auto submitting = [this] {
+        if (m_host.isSubmitting())
+            qCInfo(lcOrder).noquote() << "A submission runs; the order is not cancelled.";
+        return m_host.isSubmitting();
+    };
+    if (submitting())
+        co_return;
     try {
         co_await m_host.cartReachedBackOffice();
-        if (!alive)
+        if (!alive || submitting())
             co_return;
         if (m_host.currentOrderId().isEmpty()) {
             m_host.clearCart();
@@ -601,7 +609,7 @@ QCoro::Task<void> OrderCheckout::cancelCheckoutAndOrder() {
             co_return;
         }
         const bool confirmed = co_await cancellationConfirmed();
-        if (!alive || !confirmed)
+        if (!alive || !confirmed || submitting())
             co_return;
     } catch (const std::exception &error) {
         qCWarning(lcOrder).noquote() << "Error cancelling order: " + errorText(error);

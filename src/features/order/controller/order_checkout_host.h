@@ -25,6 +25,8 @@ public:
     virtual QCoro::Task<void> reloadCartTotals() = 0;
     // Empties the cart and everything chosen at checkout.
     virtual void clearCart() = 0;
+    // A Submit runs, from its press to its decision.
+    virtual bool isSubmitting() const = 0;
 
     // Name of the selected order source; "" means none.
     virtual QString orderType() const = 0;

@@ -150,5 +150,8 @@ QMetaObject::Connection OrderController::observeCurrentOrderId(QObject *receiver
 }
 
 void OrderController::setCurrentOrderId(const QString &orderId) {
+    if (m_currentOrderId == orderId)
+        return;
     assign(m_currentOrderId, QString(orderId), &OrderController::currentOrderIdChanged);
+    followHandedOverTable();
 }

@@ -154,6 +154,7 @@ class OrderController : public kit::Controller,
     Q_PROPERTY(QString userRole READ userRole WRITE setUserRole NOTIFY userRoleChanged)
     Q_PROPERTY(
         QString currentOrderId READ currentOrderId WRITE setCurrentOrderId NOTIFY currentOrderIdChanged)
+    Q_PROPERTY(QString currentTableLabel READ currentTableLabel NOTIFY currentTableLabelChanged)
 public:
     enum class RightPanelView { cart, checkout };
     Q_ENUM(RightPanelView)
@@ -352,7 +353,7 @@ public:
                                                        std::function<void()> onChange) override;
     OrderCartView::Snapshot cartSnapshot() const override;
     void prefillTable(const QString &tableNumber, const QString &staffName) override;
-    QCoro::Task<void> handOverTableOrder(TableOrder order) override;
+    QCoro::Task<HandOverResult> handOverTableOrder(TableOrder order) override;
     QCoro::Task<void> reloadCatalogue(bool showAllCategories) override;
     QCoro::Task<void> sendKeptSales() override;
     void setCurrentOrderId(const QString &orderId) override;
@@ -450,6 +451,8 @@ public:
     Q_INVOKABLE QString formatTableName(const QString &name) const {
         return m_checkout->formatTableName(name);
     }
+    // The cart's table as its chip names it; "" when the cart is no table's.
+    QString currentTableLabel() const;
     Q_INVOKABLE void showCheckout() { m_checkout->showCheckout(); }
     Q_INVOKABLE void showCart() { m_checkout->showCart(); }
     // The screens' entries to the checkout operations, each started without waiting.
@@ -536,6 +539,7 @@ signals:
     void userNameChanged();
     void userRoleChanged();
     void currentOrderIdChanged();
+    void currentTableLabelChanged();
     void isSubmittingChanged();
     void paymentAmountsChanged();
     // The screen asks "cancel_order" / "delete_order_confirm" with "no" and a red "yes", and answers
@@ -549,6 +553,9 @@ private:
 
     // --- used only inside the controller
     QCoro::Task<void> _initData();
+    // A hand-over of a table ends once the cart holds another order, and the table's dine-in details go
+    // with it.
+    void followHandedOverTable();
     // Drops delivery details and discount locally and marks their removal on the back office.
     void _clearCheckoutFeesLocallyForEdit() override;
     // A notice at the bottom for 2 seconds; only logged while no screen can show it.
@@ -573,8 +580,8 @@ private:
     // What the submission asks of the cart.
     SubmissionRules::Cart submissionCart() const override;
     QString submissionOrderBy(bool isDraft, bool isParkOrder) const override;
-    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) override {
-        return m_saleCompletion->complete(std::move(snapshot), std::move(placedOrderId));
+    QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString cartOrderId) override {
+        return m_saleCompletion->complete(std::move(snapshot), std::move(cartOrderId));
     }
     OrderSubmissionSnapshot takeSnapshot(bool isDraft, bool isParkOrder) const override;
     void setSubmissionLoading(bool value) override { setIsLoading(value); }

@@ -32,6 +32,16 @@ void OrderController::forwardCheckoutSignals() {
     connect(checkout, &OrderCheckout::tableListChanged, this, &OrderController::tableListChanged);
     connect(checkout, &OrderCheckout::cancelConfirmationRequested, this,
             &OrderController::cancelConfirmationRequested);
+    for (auto changed : {&OrderController::tableNumberChanged, &OrderController::currentOrderIdChanged,
+                         &OrderController::tableListChanged})
+        connect(this, changed, this, &OrderController::currentTableLabelChanged);
+    const kit::Translator *translator = &kit::Translator::instance();
+    for (auto changed : {&kit::Translator::languageChanged, &kit::Translator::textsChanged})
+        connect(translator, changed, this, &OrderController::currentTableLabelChanged);
+}
+
+QString OrderController::currentTableLabel() const {
+    return formatTableName(currentTableNumber());
 }
 
 void OrderController::showNotice(const QString &titleKey, const QString &messageKey, const QColor &background,

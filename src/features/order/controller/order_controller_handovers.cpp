@@ -1,7 +1,8 @@
 // What other features ask of the cart engine, through the interfaces it registers as.
 #include "features/order/controller/order_controller.h"
 
-#include "core/utils/preferences/shared_pref.h"
+#include "core/services/table_cart_access.h"
+#include "kit/registry.h"
 #include "kit/task.h"
 
 #include <stdexcept>
@@ -27,18 +28,18 @@ void OrderController::prefillTable(const QString &tableNumber, const QString &st
     setStaffName(staffName);
 }
 
-QCoro::Task<void> OrderController::handOverTableOrder(TableOrder order) {
+QCoro::Task<DineInHandover::HandOverResult> OrderController::handOverTableOrder(TableOrder order) {
     const kit::Liveness alive(this);
     const auto closed = [] { return std::runtime_error("the order screen closed during the hand-over"); };
     if (!order.orderId.isEmpty()) {
-        auto store = SharedPref::setCurrentOrderId(order.orderId);
-        co_await std::move(store);
+        auto opening = m_reconciler->openOrder(order.orderId);
+        const CartReconciler::Opening opened = co_await std::move(opening);
         if (!alive)
             throw closed();
-        setCurrentOrderId(order.orderId);
-        co_await fetchAndSyncCart();
-        if (!alive)
-            throw closed();
+        if (opened == CartReconciler::Opening::orderUnknown)
+            co_return HandOverResult::orderUnknown;
+        if (opened == CartReconciler::Opening::notRead)
+            co_return HandOverResult::orderNotRead;
     }
     setTableNumber(order.tableNumber);
     if (!order.staffName.isEmpty())
@@ -48,6 +49,22 @@ QCoro::Task<void> OrderController::handOverTableOrder(TableOrder order) {
     if (!alive)
         throw closed();
     showCheckout();
+    co_return HandOverResult::atCheckout;
+}
+
+void OrderController::followHandedOverTable() {
+    auto *tables = kit::Registry::instance().existingImplementation<TableCartAccess>();
+    if (!tables)
+        return;
+    const std::optional<RestaurantTableRef> table = tables->handedOverTable();
+    if (!tables->cartOrderChanged(m_currentOrderId) || !table)
+        return;
+    // The table and waiter came with the hand-over; kept, they would make the cart's new order a dine-in
+    // order of that table, and its payment would free the table.
+    if (tableNumber() == table->tableNumber)
+        setTableNumber(QString());
+    if (table->staffName && !table->staffName->isEmpty() && staffName() == *table->staffName)
+        setStaffName(QString());
 }
 
 QCoro::Task<void> OrderController::reloadCatalogue(bool showAllCategories) {

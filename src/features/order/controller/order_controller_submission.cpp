@@ -77,10 +77,17 @@ QCoro::Task<void> OrderController::settleCheckout() {
 }
 
 void OrderController::returnAfterOrder() {
-    if (usesPhoneRoutes())
-        kit::Navigator::instance().replaceAll(AppRoutes::dashboard);
-    else
+    if (!usesPhoneRoutes()) {
         showCart();
+        return;
+    }
+    // Back down to the dashboard this cart belongs to: made anew, it would take this controller with
+    // the old one, and what follows the sale (its receipt, its table's release) with it.
+    auto &navigator = kit::Navigator::instance();
+    if (navigator.stack().value(0) == AppRoutes::dashboard)
+        navigator.popUntil(AppRoutes::dashboard);
+    else
+        navigator.replaceAll(AppRoutes::dashboard);
 }
 
 void OrderController::clearCart() {

@@ -41,8 +41,9 @@ public:
     // Keeps the open cart as an offline order; `mayBePaidAs` names the back-office order whose
     // payment got no answer.
     virtual QCoro::Task<void> _saveOrderOffline(QString actionType, std::optional<QString> mayBePaidAs) = 0;
-    // The back office took the order: the cart is emptied and the receipt printed.
-    virtual QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString placedOrderId) = 0;
+    // The back office took the order the cart held, `cartOrderId` (the payment's answer may name
+    // another, kept in the snapshot for the receipt): the cart is emptied and the receipt printed.
+    virtual QCoro::Task<void> completeSubmission(OrderSubmissionSnapshot snapshot, QString cartOrderId) = 0;
     // Sends what was kept on the device while the back office answers.
     virtual QCoro::Task<void> onConnectionRestored() = 0;
 };

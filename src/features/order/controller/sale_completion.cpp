@@ -94,12 +94,12 @@ void SaleCompletion::fillReceipt(OrderSubmissionSnapshot &snapshot) const {
     snapshot.userName = m_host.userName();
 }
 
-QCoro::Task<void> SaleCompletion::complete(OrderSubmissionSnapshot snapshot, QString placedOrderId) {
+QCoro::Task<void> SaleCompletion::complete(OrderSubmissionSnapshot snapshot, QString cartOrderId) {
     const kit::Liveness alive(this);
     fillReceipt(snapshot);
     const bool placed = !snapshot.isDraft && !snapshot.isParkOrder;
     if (placed)
-        kit::spawn(releaseTableAfterOrder(placedOrderId, snapshot.table),
+        kit::spawn(releaseTableAfterOrder(cartOrderId, snapshot.table),
                    QStringLiteral("❌ Error releasing table after order: "));
     m_host.setSubmissionLoading(false);
     m_host.clearCart();

@@ -27,7 +27,8 @@ public:
     SaleCompletion(SaleCompletionHost &host, const ProductListModel &lines, const OrderCheckout &checkout,
                    OrderCatalogue &catalogue, ReceiptQueue &receipts);
 
-    QCoro::Task<void> complete(OrderSubmissionSnapshot snapshot, QString placedOrderId);
+    // `cartOrderId` is the order the cart held when it was submitted; its table is the one freed.
+    QCoro::Task<void> complete(OrderSubmissionSnapshot snapshot, QString cartOrderId);
 
 private:
     // The cart's lines, totals and payment, read before the cart is emptied.

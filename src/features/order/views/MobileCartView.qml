@@ -32,21 +32,41 @@ Page {
             onClicked: Navigator.pop()
         }
         Label {
+            id: cartTitle
+            objectName: "mobileCartTitle"
             anchors.centerIn: parent
             text: qsTrId("cart")
             font.pixelSize: Ui.sp(18)
             font.bold: true
             color: OrderTheme.text
         }
-        Label {
-            objectName: "mobileOrderTitle"
+        // The order title and the table chip keep to the trailing side of the centred title: on a
+        // narrow bar the order title's letters shrink to leave the chip its room.
+        Row {
+            id: orderTitleRow
+            readonly property real room: parent.width / 2 - cartTitle.implicitWidth / 2 - Ui.w(20)
             anchors.right: parent.right
             anchors.rightMargin: Ui.w(12)
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTrId("order") + " " + OrderTheme.isolated("#" + (view.controller && view.controller.currentOrderId !== "" ? view.controller.currentOrderId : "New"))
-            font.pixelSize: Ui.sp(13)
-            font.bold: true
-            color: OrderTheme.accent
+            spacing: Ui.w(6)
+            Label {
+                objectName: "mobileOrderTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, orderTitleRow.room - tableChip.width
+                                            - (tableChip.visible ? orderTitleRow.spacing : 0)))
+                text: qsTrId("order") + " " + OrderTheme.isolated("#" + (view.controller && view.controller.currentOrderId !== "" ? view.controller.currentOrderId : "New"))
+                font.pixelSize: Ui.sp(13)
+                font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Ui.sp(9)
+                elide: Text.ElideRight
+                color: OrderTheme.accent
+            }
+            CartTableChip {
+                id: tableChip
+                anchors.verticalCenter: parent.verticalCenter
+                label: view.controller ? view.controller.currentTableLabel : ""
+            }
         }
     }
 

@@ -4,8 +4,8 @@ import Valdrin.Kit
 import Valdrin.Core
 import Valdrin.Order
 
-// The wide screen's open cart: header with the order number and the drafts link, the lines or the
-// empty state, and, with lines, the totals and the two order buttons.
+// The wide screen's open cart: header with the order number, its table and the drafts link, the lines
+// or the empty state, and, with lines, the totals and the two order buttons.
 Rectangle {
     id: panel
     objectName: "cartPanel"
@@ -29,14 +29,22 @@ Rectangle {
         anchors.margins: Ui.w(14)
         height: Ui.h(48)
 
-        Label {
-            objectName: "orderTitle"
+        Row {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: panel.orderTitle
-            font.pixelSize: Ui.sp(18)
-            font.bold: true
-            color: OrderTheme.text
+            spacing: Ui.w(8)
+            Label {
+                objectName: "orderTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: panel.orderTitle
+                font.pixelSize: Ui.sp(18)
+                font.bold: true
+                color: OrderTheme.text
+            }
+            CartTableChip {
+                anchors.verticalCenter: parent.verticalCenter
+                label: panel.controller ? panel.controller.currentTableLabel : ""
+            }
         }
         Rectangle {
             objectName: "draftOrdersLink"

@@ -490,6 +490,7 @@ Rectangle {
             fill: OrderTheme.error
             iconName: "close"
             text: qsTrId("cancel")
+            enabled: !footer.loading
             onClicked: if (panel.controller) panel.controller.startCancelCheckoutAndOrder()
         }
         CheckoutFooterButton {

@@ -2,8 +2,8 @@
 
 #include "core/json_fields/json_fields.h"
 #include "core/platform/error_text.h"
+#include "core/services/cart_order_access.h"
 #include "core/services/dashboard_context.h"
-#include "core/services/dine_in_handover.h"
 #include "core/utils/preferences/shared_pref.h"
 #include "features/tables/controller/table_controller.h"
 #include "features/tables/controller/table_notice_colors.h"
@@ -165,8 +165,11 @@ QCoro::Task<void> TableCartController::releaseTableForOrder(QString orderId, QSt
     qCInfo(lcTables).noquote() << "🍽️ releaseTableForOrder called: orderId=" + orderId +
                                       ", tableNumber=" + tableNumber;
     // Taken before the first wait: the cart engine clears its cart, and with it this, straight after
-    // calling.
-    std::optional<RestaurantTableModel> candidate = m_pendingReleaseTable;
+    // calling. The handed-over table is freed by its own order only: another sale paid meanwhile
+    // leaves its bill open.
+    std::optional<RestaurantTableModel> candidate;
+    if (!orderId.isEmpty() && orderId == m_handOverOrderId)
+        candidate = m_pendingReleaseTable;
     setPendingReleaseTable(std::nullopt);
     const kit::Liveness alive(this);
     try {
@@ -203,11 +206,24 @@ QCoro::Task<void> TableCartController::transferToFullPos(RestaurantTableModel ta
             }
     if (!resolved)
         resolved = m_selectedTable ? m_selectedTable : table;
+    const QString tableOrder = resolved->orderId.value_or(QString());
     setPendingReleaseTable(resolved);
+    m_handOverOrderId = tableOrder.isEmpty() ? cartOrderId() : tableOrder;
     const kit::Liveness alive(this);
     try {
         auto handing = handOver(*resolved);
-        co_await std::move(handing);
+        const DineInHandover::HandOverResult result = co_await std::move(handing);
+        if (!alive || result == DineInHandover::HandOverResult::atCheckout)
+            co_return;
+        // Nothing of the order reached the checkout: no later sale may free this table.
+        setPendingReleaseTable(std::nullopt);
+        const bool unknown = result == DineInHandover::HandOverResult::orderUnknown;
+        table_notices::show(kit::translated(QStringLiteral("error")),
+                            unknown
+                                ? kit::Translator::instance().text(QStringLiteral("table_order_unknown"),
+                                                                   {{QStringLiteral("order"), tableOrder}})
+                                : kit::translated(QStringLiteral("failed_to_load_data")),
+                            table_notice_colors::error, table_notice_colors::standardMs);
     } catch (const std::exception &error) {
         qCWarning(lcTables).noquote() << "❌ Error transferring to full POS: " + errorText(error);
         // A checkout that never opened must not free this table when some later order is paid.
@@ -216,16 +232,25 @@ QCoro::Task<void> TableCartController::transferToFullPos(RestaurantTableModel ta
     }
 }
 
-QCoro::Task<void> TableCartController::handOver(RestaurantTableModel table) {
+QCoro::Task<DineInHandover::HandOverResult> TableCartController::handOver(RestaurantTableModel table) {
+    auto result = DineInHandover::HandOverResult::atCheckout;
     if (DineInHandover *engine = orderEngine()) {
         auto handing = engine->handOverTableOrder({.orderId = table.orderId.value_or(QString()),
                                                    .tableNumber = table.tableNumber,
                                                    .staffName = table.staffName.value_or(QString()),
                                                    .table = table.ref()});
-        co_await std::move(handing);
+        result = co_await std::move(handing);
     }
+    if (result != DineInHandover::HandOverResult::atCheckout)
+        co_return result;
     if (auto *dashboard = kit::Registry::instance().findImplementation<DashboardContext>())
         dashboard->changeTabIndex(0);
+    co_return result;
+}
+
+QString TableCartController::cartOrderId() {
+    const auto *cart = kit::Registry::instance().existingImplementation<CartOrderAccess>();
+    return cart ? cart->currentOrderId() : QString();
 }
 
 std::optional<RestaurantTableRef> TableCartController::handedOverTable() const {
@@ -234,6 +259,19 @@ std::optional<RestaurantTableRef> TableCartController::handedOverTable() const {
 
 void TableCartController::clearHandedOverTable() {
     setPendingReleaseTable(std::nullopt);
+}
+
+bool TableCartController::cartOrderChanged(const QString &orderId) {
+    if (!m_pendingReleaseTable)
+        return false;
+    if (m_handOverOrderId.isEmpty() || orderId == m_handOverOrderId) {
+        m_handOverOrderId = orderId;
+        return false;
+    }
+    qCInfo(lcTables).noquote() << "🍽️ The cart left order " + m_handOverOrderId + " of table " +
+                                      m_pendingReleaseTable->tableNumber + "; it is no longer handed over.";
+    setPendingReleaseTable(std::nullopt);
+    return true;
 }
 
 std::optional<RestaurantTableRef> TableCartController::openedTable() const {
@@ -258,6 +296,8 @@ void TableCartController::setSelectedTable(std::optional<RestaurantTableModel> t
 }
 
 void TableCartController::setPendingReleaseTable(std::optional<RestaurantTableModel> table) {
+    if (!table)
+        m_handOverOrderId.clear();
     if (m_pendingReleaseTable == table)
         return;
     m_pendingReleaseTable = std::move(table);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/dine_in_handover.h"
 #include "core/services/table_cart_access.h"
 #include "features/tables/models/menu_search_item_model.h"
 #include "features/tables/models/restaurant_table_model.h"
@@ -18,8 +19,6 @@
 
 #include <memory>
 #include <optional>
-
-class DineInHandover;
 
 // The server order of one table at a time and what the tables screens do with it: load, cancel,
 // complete and free, free the right table once the main checkout was paid, hand the order to the main
@@ -86,6 +85,7 @@ public:
 
     std::optional<RestaurantTableRef> handedOverTable() const override;
     void clearHandedOverTable() override;
+    bool cartOrderChanged(const QString &orderId) override;
     std::optional<RestaurantTableRef> openedTable() const override;
 
 signals:
@@ -107,11 +107,16 @@ private:
     // The candidate of releaseTableForOrder among the opened table and the list.
     std::optional<RestaurantTableModel> tableForRelease(const QString &orderId,
                                                         const QString &tableNumber) const;
-    QCoro::Task<void> handOver(RestaurantTableModel table);
+    // What the cart engine made of the hand-over; at checkout when there is no engine to hand to.
+    QCoro::Task<DineInHandover::HandOverResult> handOver(RestaurantTableModel table);
+    // The order the cart holds now, "" without one or without a cart engine.
+    static QString cartOrderId();
 
     std::unique_ptr<TableRepository> m_repository;
     std::optional<RestaurantTableModel> m_selectedTable;
     std::optional<RestaurantTableModel> m_pendingReleaseTable;
+    // The order the hand-over belongs to; "" until the cart opens one for a table without an order.
+    QString m_handOverOrderId;
     std::optional<TableCartModel> m_tableCart;
     bool m_isLoadingCart = false;
     bool m_isAcceptingOrder = false;

@@ -44,6 +44,7 @@ QCoro::Task<void> TableController::loadViewTable(bool showLoading) {
     if (showLoading)
         setLoading(true);
     try {
+        markAsked();
         auto request = m_repository->fetchViewTable(m_selectedBranchId);
         const auto reply = co_await std::move(request);
         if (!alive)
@@ -92,6 +93,7 @@ QCoro::Task<void> TableController::pollTables() {
             auto load = loadViewTable(false);
             co_await std::move(load);
         } else {
+            markAsked();
             auto request = m_repository->fetchAjaxTables(branchId);
             QList<RestaurantTableModel> polled = co_await std::move(request);
             if (alive && !polled.isEmpty()) {
@@ -189,19 +191,52 @@ void TableController::scheduleTick() {
 
 void TableController::onTick() {
     scheduleTick();
-    if (m_isScreenVisible)
+    if (isScreenVisible())
         requestPoll();
 }
 
-void TableController::onScreenResume() {
-    m_isScreenVisible = true;
-    startPolling();
-    kit::spawn(loadViewTable(false), QStringLiteral("❌ Error loading viewtable: "));
+void TableController::markAsked() {
+    m_lastAskedMs = kit::Scheduler::current().nowMs();
+    if (isPollTimerRunning())
+        startPolling();
 }
 
-void TableController::onScreenPause() {
-    m_isScreenVisible = false;
-    stopPolling();
+bool TableController::askedWithinInterval() const {
+    if (!m_lastAskedMs)
+        return false;
+    // A clock that went back (another scheduler) says nothing of the last request.
+    const qint64 since = kit::Scheduler::current().nowMs() - *m_lastAskedMs;
+    return since >= 0 && since < pollInterval.count();
+}
+
+void TableController::onScreenResume(QObject *screen) {
+    if (m_shownScreens.contains(screen))
+        return;
+    const bool first = m_shownScreens.isEmpty();
+    m_shownScreens.insert(screen);
+    if (screen)
+        connect(screen, &QObject::destroyed, this, [this, screen] { onScreenPause(screen); });
+    if (!first)
+        return;
+    startPolling();
+    // The list read a moment ago (by this controller's first load, or by the tab that showed it) is
+    // the one shown.
+    if (!askedWithinInterval())
+        kit::spawn(loadViewTable(false), QStringLiteral("❌ Error loading viewtable: "));
+}
+
+void TableController::onScreenPause(QObject *screen) {
+    if (!m_shownScreens.remove(screen))
+        return;
+    if (screen)
+        disconnect(screen, nullptr, this, nullptr);
+    if (m_shownScreens.isEmpty())
+        stopPolling();
+}
+
+void TableController::reloadTableList() {
+    if (!askedWithinInterval())
+        refresh();
 }
 
 void TableController::changeFilter(const QString &filter) {

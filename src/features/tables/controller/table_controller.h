@@ -70,8 +70,10 @@ public:
     Q_INVOKABLE void requestPoll();
     void startPolling();
     void stopPolling();
-    Q_INVOKABLE void onScreenResume();
-    Q_INVOKABLE void onScreenPause();
+    // An overview came on screen or left it (hidden behind another tab or page, or gone); the list
+    // polls while at least one is shown. Without a screen, the one screen of a caller that has none.
+    Q_INVOKABLE void onScreenResume(QObject *screen = nullptr);
+    Q_INVOKABLE void onScreenPause(QObject *screen = nullptr);
     Q_INVOKABLE void changeFilter(const QString &filter);
     Q_INVOKABLE void updateSearch(const QString &text);
 
@@ -86,7 +88,7 @@ public:
     QString searchQuery() const { return m_searchQuery; }
     bool isLoading() const { return m_isLoading; }
     bool isPolling() const { return m_isPolling; }
-    bool isScreenVisible() const { return m_isScreenVisible; }
+    bool isScreenVisible() const { return !m_shownScreens.isEmpty(); }
     bool isPollTimerRunning() const;
 
     QList<RestaurantTableModel> filteredTables() const;
@@ -100,7 +102,9 @@ public:
     int billingCount() const;
 
     QList<RestaurantTableRef> tables() const override;
-    void reloadTableList() override { refresh(); }
+    // The dashboard's tables tab was chosen: a load with the loading flag, unless the list was asked
+    // for within the poll interval.
+    void reloadTableList() override;
 
     // Booking by QR code. Each parses the scanned text again; a successful book, release or accept
     // reloads the list before it answers.
@@ -126,13 +130,18 @@ private:
     void setPolling(bool on);
     void scheduleTick();
     void onTick();
+    // Every request for the tables counts: the next poll comes a whole interval after the latest.
+    void markAsked();
+    bool askedWithinInterval() const;
     // The list a poll of `branchId` makes of the current one; see pollTables.
     QList<RestaurantTableModel> mergedPoll(QList<RestaurantTableModel> polled, qint64 branchId) const;
     void _checkForNewPendingOrders(const QList<RestaurantTableModel> &tables);
     void playAlertChime();
     int countOf(std::initializer_list<qint64> flags) const;
 
-    bool m_isScreenVisible = false;
+    // The overviews on screen now.
+    QSet<const QObject *> m_shownScreens;
+    std::optional<qint64> m_lastAskedMs;
     std::unique_ptr<TableRepository> m_repository;
     TableListModel m_tables;
     TableOverviewModel m_shown{this};

@@ -5,7 +5,8 @@ import Valdrin.Core
 import Valdrin.Tables
 
 // The waiters' screen: a live grid of table cards with the state chips, the search, the branch choice,
-// a refresh and the entry to QR booking. It polls from its first build until it goes.
+// a refresh and the entry to QR booking. It polls while it is on screen: not while another tab or
+// page hides it, nor once it goes.
 Page {
     id: overview
     objectName: "tableOverviewView"
@@ -20,8 +21,17 @@ Page {
     font.family: TableDialogTheme.fontFamily
     background: Rectangle { color: "#F8FAFC" }
 
-    Component.onCompleted: if (tables) tables.onScreenResume()
-    Component.onDestruction: if (tables) tables.onScreenPause()
+    function followVisibility() {
+        if (!tables)
+            return
+        if (visible)
+            tables.onScreenResume(overview)
+        else
+            tables.onScreenPause(overview)
+    }
+    Component.onCompleted: followVisibility()
+    onVisibleChanged: followVisibility()
+    Component.onDestruction: if (tables) tables.onScreenPause(overview)
 
     component BranchChoice: ComboBox {
         objectName: "tableBranchChoice"

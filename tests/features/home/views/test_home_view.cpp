@@ -276,14 +276,24 @@ private slots:
         QTRY_COMPARE(m_home->tabIndex(), 1);
     }
 
-    void theTablesTabKeepsPollingOnThePhoneUntilTheDashboardGoes() {
+    void theTablesTabPollsOnThePhoneOnlyWhileItIsShown() {
         setForm({360, 690});
         QTRY_VERIFY(m_screen.shown("phoneFrame"));
-        // Built with the frame: the tables poll while another tab is shown.
-        QTRY_VERIFY(tables()->isScreenVisible());
-        QTRY_VERIFY(tables()->isPollTimerRunning());
+        showTab(0);
+        // Built with the frame, but hidden behind another tab: the tables are not polled.
+        const auto built = [this] {
+            const auto items = QuickScreen::descendants(m_screen.window()->contentItem());
+            return std::any_of(items.cbegin(), items.cend(), [](const QQuickItem *each) {
+                return each->objectName() == QStringLiteral("tableOverviewView");
+            });
+        };
+        QTRY_VERIFY(built());
+        QVERIFY(!tables()->isScreenVisible());
+        QVERIFY(!tables()->isPollTimerRunning());
 
         showTab(11);
+        QTRY_VERIFY(tables()->isScreenVisible());
+        QVERIFY(tables()->isPollTimerRunning());
         QTRY_VERIFY(m_screen.shown("tablePhoneBranchChoice"));
         QQuickItem *choice = item("tablePhoneBranchChoice");
         QTRY_COMPARE(choice->property("count").toInt(), 3);
@@ -299,7 +309,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(choice, "activated", Q_ARG(int, 0)));
 
         showTab(0);
-        QVERIFY(tables()->isPollTimerRunning());
+        QTRY_VERIFY(!tables()->isScreenVisible());
+        QVERIFY(!tables()->isPollTimerRunning());
+        showTab(11);
+        QTRY_VERIFY(tables()->isPollTimerRunning());
 
         kit::Navigator::instance().replaceAll(AppRoutes::loginView);
         QTRY_VERIFY(!m_screen.shown("homeView"));

@@ -62,6 +62,7 @@ public:
     QStringList released;
     std::optional<RestaurantTableRef> handedOverTable() const override { return handedOver; }
     void clearHandedOverTable() override { handedOver.reset(); }
+    bool cartOrderChanged(const QString &) override { return false; }
     std::optional<RestaurantTableRef> openedTable() const override { return std::nullopt; }
     QCoro::Task<void> releaseTableForOrder(QString orderId, QString tableNumber) override {
         released.append(orderId + QLatin1Char('/') + tableNumber);
