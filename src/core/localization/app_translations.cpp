@@ -101,9 +101,9 @@ constexpr QStringView kKeyOrder[] = {
     u"branch_switched_success", u"no_branches_found", u"all_branches",
     u"done", u"unsent_sales_pending", u"price_missing", u"price_missing_message",
     u"result_not_known", u"result_not_known_message", u"invalid_price", u"price_above_largest",
-    u"invalid_quantity", u"quantity_whole_number", u"invalid_limits", u"limits_whole_numbers",
-    u"export_saved", u"export_no_opener", u"export_not_saved", u"not_a_picture", u"addon_row_price",
-    u"back_office_unreachable", u"stock_above_largest",
+    u"invalid_quantity", u"quantity_whole_number", u"stock_above_largest", u"invalid_limits",
+    u"limits_whole_numbers", u"export_saved", u"export_no_opener", u"export_not_saved", u"not_a_picture", u"addon_row_price",
+    u"back_office_unreachable",
 };
 // clang-format on
 
