@@ -41,8 +41,8 @@ private slots:
 void TestAppTranslations::localeSizes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("size");
-    QTest::newRow("english") << kEnglish << 427;
-    QTest::newRow("arabic") << kArabic << 425;
+    QTest::newRow("english") << kEnglish << 428;
+    QTest::newRow("arabic") << kArabic << 426;
 }
 
 void TestAppTranslations::localeSizes() {
